@@ -30,7 +30,7 @@ struct L2Port {
   SwitchportMode mode = SwitchportMode::DynamicAuto;
   uint16_t access_vlan = 1;
   uint16_t native_vlan = 1;
-  VlanRanges allowed = VlanRanges::all();
+  VlanRanges allowed = vlan_ranges::all();
   bool routed = false;
   bool nonegotiate = false;
   bool portfast = false;

@@ -30,23 +30,27 @@ bool valid_id(uint16_t id) { return id >= kFirstVlan && id <= kLastVlan; }
 
 }  // namespace
 
-VlanRanges VlanRanges::all() { return VlanRanges{{{kFirstVlan, kLastVlan}}}; }
+namespace vlan_ranges {
 
-VlanRanges VlanRanges::from_ids(std::vector<uint16_t> ids) {
+VlanRanges all() { return VlanRanges{{kFirstVlan, kLastVlan}}; }
+
+bool is_all(const VlanRanges& list) { return list == all(); }
+
+VlanRanges from_ids(std::vector<uint16_t> ids) {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   VlanRanges out;
   for (uint16_t id : ids) {
-    if (!out.ranges.empty() && static_cast<uint32_t>(out.ranges.back().second) + 1 == id) {
-      out.ranges.back().second = id;
+    if (!out.empty() && static_cast<uint32_t>(out.back().second) + 1 == id) {
+      out.back().second = id;
     } else {
-      out.ranges.emplace_back(id, id);
+      out.emplace_back(id, id);
     }
   }
   return out;
 }
 
-std::optional<VlanRanges> VlanRanges::parse(std::string_view text) {
+std::optional<VlanRanges> parse(std::string_view text) {
   std::vector<uint16_t> ids;
   while (true) {
     const auto comma = text.find(',');
@@ -69,39 +73,37 @@ std::optional<VlanRanges> VlanRanges::parse(std::string_view text) {
   return from_ids(std::move(ids));
 }
 
-VlanRanges VlanRanges::union_of(const VlanRanges& a, const VlanRanges& b) {
-  std::vector<uint16_t> ids = a.ids();
-  const std::vector<uint16_t> more = b.ids();
-  ids.insert(ids.end(), more.begin(), more.end());
-  return from_ids(std::move(ids));
+VlanRanges union_of(const VlanRanges& a, const VlanRanges& b) {
+  std::vector<uint16_t> all_ids = ids(a);
+  const std::vector<uint16_t> more = ids(b);
+  all_ids.insert(all_ids.end(), more.begin(), more.end());
+  return from_ids(std::move(all_ids));
 }
 
-VlanRanges VlanRanges::remove(const VlanRanges& from, const VlanRanges& drop) {
-  std::vector<uint16_t> ids = from.ids();
-  std::erase_if(ids, [&](uint16_t id) { return drop.contains(id); });
-  return from_ids(std::move(ids));
+VlanRanges remove(const VlanRanges& from, const VlanRanges& drop) {
+  std::vector<uint16_t> kept = ids(from);
+  std::erase_if(kept, [&](uint16_t id) { return contains(drop, id); });
+  return from_ids(std::move(kept));
 }
 
-std::vector<uint16_t> VlanRanges::ids() const {
+std::vector<uint16_t> ids(const VlanRanges& list) {
   std::vector<uint16_t> out;
-  for (const auto& [lo, hi] : ranges) {
+  for (const auto& [lo, hi] : list) {
     // 32-bit counter: a range ending at 65535 must not wrap and loop for ever.
     for (uint32_t id = lo; id <= hi; ++id) out.push_back(static_cast<uint16_t>(id));
   }
   return out;
 }
 
-bool VlanRanges::contains(uint16_t id) const {
-  return std::any_of(ranges.begin(), ranges.end(),
+bool contains(const VlanRanges& list, uint16_t id) {
+  return std::any_of(list.begin(), list.end(),
                      [id](const VlanRange& r) { return r.first <= id && id <= r.second; });
 }
 
-bool VlanRanges::is_all() const { return *this == all(); }
-
-std::string VlanRanges::to_text() const {
-  if (ranges.empty()) return "none";
+std::string to_text(const VlanRanges& list) {
+  if (list.empty()) return "none";
   std::string out;
-  for (const auto& [lo, hi] : ranges) {
+  for (const auto& [lo, hi] : list) {
     if (!out.empty()) out += ',';
     out += std::to_string(lo);
     if (lo != hi) {
@@ -112,4 +114,5 @@ std::string VlanRanges::to_text() const {
   return out;
 }
 
+}  // namespace vlan_ranges
 }  // namespace qmx

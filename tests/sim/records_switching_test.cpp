@@ -19,7 +19,7 @@ TEST(SwitchingRecords, NewRecordsHoldTheirDefaults) {
   EXPECT_EQ(port.mode, SwitchportMode::DynamicAuto);
   EXPECT_EQ(port.access_vlan, 1);
   EXPECT_EQ(port.native_vlan, 1);
-  EXPECT_TRUE(port.allowed.is_all());
+  EXPECT_TRUE(vlan_ranges::is_all(port.allowed));
   EXPECT_EQ(port.stp_priority, 128);
   EXPECT_FALSE(port.stp_cost.has_value());
   EXPECT_FALSE(port.channel.has_value());
@@ -44,9 +44,9 @@ TEST(SwitchingRecords, NewRecordsHoldTheirDefaults) {
 }
 
 std::optional<std::string> parsed(const char* text) {
-  const auto r = VlanRanges::parse(text);
+  const auto r = vlan_ranges::parse(text);
   if (!r) return std::nullopt;
-  return r->to_text();
+  return vlan_ranges::to_text(*r);
 }
 
 TEST(VlanRanges, ParseNormalisesAndRejectsBadPieces) {
@@ -73,24 +73,25 @@ TEST(VlanRanges, ParseNormalisesAndRejectsBadPieces) {
 }
 
 TEST(VlanRanges, SetOperationsAndText) {
-  EXPECT_EQ(VlanRanges{}.to_text(), "none");
-  EXPECT_EQ(VlanRanges::all().to_text(), "1-4094");
-  EXPECT_FALSE(VlanRanges::from_ids({1, 2, 4094}).is_all());
+  using namespace vlan_ranges;
+  EXPECT_EQ(to_text({}), "none");
+  EXPECT_EQ(to_text(all()), "1-4094");
+  EXPECT_FALSE(is_all(from_ids({1, 2, 4094})));
 
-  const VlanRanges middle{{{10, 20}}};
-  EXPECT_EQ(VlanRanges::remove(VlanRanges::all(), middle).to_text(), "1-9,21-4094");
-  EXPECT_TRUE(VlanRanges::union_of(VlanRanges::remove(VlanRanges::all(), middle), middle).is_all());
-  EXPECT_EQ(VlanRanges::from_ids({7, 3, 4, 3, 5, 9}).to_text(), "3-5,7,9");
-  EXPECT_EQ(VlanRanges::from_ids({}), VlanRanges{});
+  const VlanRanges middle{{10, 20}};
+  EXPECT_EQ(to_text(remove(all(), middle)), "1-9,21-4094");
+  EXPECT_TRUE(is_all(union_of(remove(all(), middle), middle)));
+  EXPECT_EQ(to_text(from_ids({7, 3, 4, 3, 5, 9})), "3-5,7,9");
+  EXPECT_EQ(from_ids({}), VlanRanges{});
 
   // A list read from a file is taken as written: unsorted, overlapping, or
   // reaching the top of the 16-bit range.
-  const VlanRanges odd{{{30, 40}, {1, 5}, {65534, 65535}}};
-  EXPECT_TRUE(odd.contains(3));
-  EXPECT_TRUE(odd.contains(65535));
-  EXPECT_FALSE(odd.contains(6));
-  EXPECT_EQ(odd.ids().size(), 11u + 5u + 2u);
-  EXPECT_EQ(VlanRanges::from_ids(odd.ids()).to_text(), "1-5,30-40,65534-65535");
+  const VlanRanges odd{{30, 40}, {1, 5}, {65534, 65535}};
+  EXPECT_TRUE(contains(odd, 3));
+  EXPECT_TRUE(contains(odd, 65535));
+  EXPECT_FALSE(contains(odd, 6));
+  EXPECT_EQ(ids(odd).size(), 11u + 5u + 2u);
+  EXPECT_EQ(to_text(from_ids(ids(odd))), "1-5,30-40,65534-65535");
 }
 
 }  // namespace
