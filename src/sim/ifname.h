@@ -11,26 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "sim/if_kind.h"
+
 namespace qmx {
 
-// Declaration order is part of the saved and sorted forms: do not reorder.
-enum class IfKind : uint8_t {
-  Ethernet,
-  FastEthernet,
-  GigabitEthernet,
-  Serial,
-  Vlan,
-  Loopback,
-  Port,
-  Console,
-  Rs232,
-  PortChannel,
-  Wireless,
-  Internet,
-  Modem,
-  Coaxial,
-  Null,
-};
 
 inline constexpr int kIfKindCount = 15;
 
