@@ -1,0 +1,26 @@
+// The kinds of interface names. The name record and its texts live with the
+// interface-name code; this header holds only the enumeration so that the
+// catalogue can describe ports without depending on the parser.
+#pragma once
+
+namespace qmx {
+
+enum class IfKind {
+  Ethernet,
+  FastEthernet,
+  GigabitEthernet,
+  Serial,
+  Vlan,
+  Loopback,
+  Port,
+  Console,
+  Rs232,
+  PortChannel,
+  Wireless,
+  Internet,
+  Modem,
+  Coaxial,
+  Null,
+};
+
+}  // namespace qmx
