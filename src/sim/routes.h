@@ -46,7 +46,7 @@ struct Eigrp {
   bool external = false;
   friend bool operator==(const Eigrp&, const Eigrp&) = default;
 };
-// The default route through a non-routing device's default gateway.
+// The default route made from the stack's default gateway.
 struct Gateway {
   friend bool operator==(const Gateway&, const Gateway&) = default;
 };
