@@ -14,8 +14,8 @@ constexpr std::string_view kNotNumberKey = "invalid value: expected key to be a 
 // The key is read the way the JSON text reader reads a number standing alone:
 // it must begin with a digit or a minus sign and hold nothing after the
 // number. Faults found inside the number carry the count of key bytes read.
-Status parse_unsigned_key(std::string_view key, const KeyWhere& where, std::uint64_t max, std::string_view name,
-                          std::uint64_t& out) {
+Status parse_unsigned_key(std::string_view key, const KeyWhere& where, std::uint64_t max,
+                          std::string_view name, std::uint64_t& out) {
   if (key.empty() || !(is_digit(key[0]) || key[0] == '-')) return where.fail(std::string(kNotNumberKey));
   std::size_t pos = 0;
   const bool negative = key[0] == '-';
@@ -63,7 +63,8 @@ Status parse_unsigned_key(std::string_view key, const KeyWhere& where, std::uint
   if (is_float) {
     const double d = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(d)) return where.fail_at("number out of range", pos);
-    return where.fail_at("invalid type: floating point `" + format_f64(d) + "`, expected " + std::string(name), pos);
+    return where.fail_at(
+        "invalid type: floating point `" + format_f64(d) + "`, expected " + std::string(name), pos);
   }
   if (negative || mag > max)
     return where.fail_at("invalid value: integer `" + number + "`, expected " + std::string(name), pos);

@@ -73,8 +73,8 @@ struct Codec<bool> {
 };
 
 template <typename T>
-concept SavedInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-                       sizeof(T) <= 8;
+concept SavedInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && sizeof(T) <= 8;
 
 template <typename T>
 constexpr std::string_view integer_name() {
@@ -113,7 +113,8 @@ Status read_integer(In& in, T& out, std::string_view name) {
         return {};
       }
     }
-    default: return invalid_type(in, name);
+    default:
+      return invalid_type(in, name);
   }
 }
 
@@ -150,8 +151,8 @@ struct Codec<unsigned __int128> {
 // value beyond the 32-bit range becoming an infinity of its sign.
 inline float narrow_to_f32(double d) {
   // The midpoint between FLT_MAX and 2^128 rounds up to infinity.
-  if (std::fabs(d) >= 0x1.ffffffp127) return d < 0 ? -std::numeric_limits<float>::infinity()
-                                                    : std::numeric_limits<float>::infinity();
+  if (std::fabs(d) >= 0x1.ffffffp127)
+    return d < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
   return static_cast<float>(d);
 }
 
@@ -159,10 +160,17 @@ template <typename F>
 Status read_float(In& in, F& out, std::string_view name) {
   double d = 0;
   switch (in.kind()) {
-    case Kind::UInt: d = static_cast<double>(in.get_u64()); break;
-    case Kind::NegInt: d = static_cast<double>(in.get_i64()); break;
-    case Kind::Float: d = in.get_f64(); break;
-    default: return invalid_type(in, name);
+    case Kind::UInt:
+      d = static_cast<double>(in.get_u64());
+      break;
+    case Kind::NegInt:
+      d = static_cast<double>(in.get_i64());
+      break;
+    case Kind::Float:
+      d = in.get_f64();
+      break;
+    default:
+      return invalid_type(in, name);
   }
   if constexpr (std::is_same_v<F, float>) {
     // Integers go to the nearest f32 directly, not through double's rounding.
@@ -335,8 +343,9 @@ template <typename Tup>
 struct TupleCodec {
   static constexpr std::size_t N = std::tuple_size_v<Tup>;
   static Status read(In& in, Tup& out) {
-    return read_fixed(in, N, "a tuple of size " + std::to_string(N),
-                      [&](std::size_t i, In& e) { return read_tuple_at(i, e, out, std::make_index_sequence<N>{}); });
+    return read_fixed(in, N, "a tuple of size " + std::to_string(N), [&](std::size_t i, In& e) {
+      return read_tuple_at(i, e, out, std::make_index_sequence<N>{});
+    });
   }
   static Status write(Out& out, const Tup& v) { return write_tuple(out, v, std::make_index_sequence<N>{}); }
 };
@@ -380,12 +389,11 @@ struct KeyCodec<std::string> {
 // Reads a key text as a JSON number the way the value reader reads a number:
 // `name` and `max` give the unsigned type. Messages of the number itself end
 // with the place in the key.
-Status parse_unsigned_key(std::string_view key, const KeyWhere& where, std::uint64_t max, std::string_view name,
-                          std::uint64_t& out);
+Status parse_unsigned_key(std::string_view key, const KeyWhere& where, std::uint64_t max,
+                          std::string_view name, std::uint64_t& out);
 
 template <typename K>
-  requires(SavedInteger<K> && std::is_unsigned_v<K>)
-struct KeyCodec<K> {
+requires(SavedInteger<K>&& std::is_unsigned_v<K>) struct KeyCodec<K> {
   static std::string to_key(K k) { return std::to_string(k); }
   static Status from_key(std::string_view key, const KeyWhere& where, K& out) {
     std::uint64_t v = 0;

@@ -19,16 +19,24 @@ Error KeyWhere::fail_at(std::string msg, std::size_t column) const {
 Kind In::kind() const {
   if (node_) return node_->kind;
   switch (json_->type()) {
-    case nlohmann::json::value_t::null: return Kind::Null;
-    case nlohmann::json::value_t::boolean: return Kind::Bool;
-    case nlohmann::json::value_t::number_unsigned: return Kind::UInt;
+    case nlohmann::json::value_t::null:
+      return Kind::Null;
+    case nlohmann::json::value_t::boolean:
+      return Kind::Bool;
+    case nlohmann::json::value_t::number_unsigned:
+      return Kind::UInt;
     case nlohmann::json::value_t::number_integer:
       return json_->get_ref<const nlohmann::json::number_integer_t&>() < 0 ? Kind::NegInt : Kind::UInt;
-    case nlohmann::json::value_t::number_float: return Kind::Float;
-    case nlohmann::json::value_t::string: return Kind::String;
-    case nlohmann::json::value_t::array: return Kind::Array;
-    case nlohmann::json::value_t::object: return Kind::Object;
-    default: return Kind::Null;  // binary and discarded values never come from our parser
+    case nlohmann::json::value_t::number_float:
+      return Kind::Float;
+    case nlohmann::json::value_t::string:
+      return Kind::String;
+    case nlohmann::json::value_t::array:
+      return Kind::Array;
+    case nlohmann::json::value_t::object:
+      return Kind::Object;
+    default:
+      return Kind::Null;  // binary and discarded values never come from our parser
   }
 }
 
@@ -44,7 +52,9 @@ std::int64_t In::get_i64() const {
   return node_ ? node_->i : json_->get_ref<const nlohmann::json::number_integer_t&>();
 }
 
-double In::get_f64() const { return node_ ? node_->f : json_->get_ref<const nlohmann::json::number_float_t&>(); }
+double In::get_f64() const {
+  return node_ ? node_->f : json_->get_ref<const nlohmann::json::number_float_t&>();
+}
 
 const std::string& In::str() const { return node_ ? node_->s : json_->get_ref<const std::string&>(); }
 
@@ -66,12 +76,18 @@ In In::element(std::size_t i) {
 namespace {
 nlohmann::json to_json(TextNode& n) {
   switch (n.kind) {
-    case Kind::Null: return nullptr;
-    case Kind::Bool: return n.b;
-    case Kind::UInt: return n.u;
-    case Kind::NegInt: return n.i;
-    case Kind::Float: return n.f;
-    case Kind::String: return std::move(n.s);
+    case Kind::Null:
+      return nullptr;
+    case Kind::Bool:
+      return n.b;
+    case Kind::UInt:
+      return n.u;
+    case Kind::NegInt:
+      return n.i;
+    case Kind::Float:
+      return n.f;
+    case Kind::String:
+      return std::move(n.s);
     case Kind::Array: {
       nlohmann::json a = nlohmann::json::array();
       for (auto& e : n.items) a.push_back(to_json(e));
@@ -169,9 +185,11 @@ bool needs_unicode_escape(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
   if (c == 0xAD || c == 0x34F || c == 0x61C || c == 0x180E || c == 0xFEFF) return true;
   if ((c >= 0x300 && c <= 0x36F) || (c >= 0x483 && c <= 0x489) || (c >= 0x591 && c <= 0x5BD)) return true;
-  if ((c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF)) return true;
+  if ((c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF))
+    return true;
   if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F)) return true;
-  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F)) return true;
+  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F))
+    return true;
   if ((c >= 0xE000 && c <= 0xF8FF) || (c >= 0xFFF0 && c <= 0xFFFB) || c == 0xFFFE || c == 0xFFFF) return true;
   if (c >= 0xE0000) return true;
   return false;
@@ -185,13 +203,26 @@ std::string debug_quote(std::string_view s) {
   while (i < s.size()) {
     const char32_t c = decode_utf8(s, i);
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      case 0: out += "\\0"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case 0:
+        out += "\\0";
+        continue;
+      default:
+        break;
     }
     if (needs_unicode_escape(c)) {
       char buf[16];
@@ -207,14 +238,22 @@ std::string debug_quote(std::string_view s) {
 
 std::string found_text(const In& v) {
   switch (v.kind()) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return v.get_bool() ? "boolean `true`" : "boolean `false`";
-    case Kind::UInt: return "integer `" + std::to_string(v.get_u64()) + "`";
-    case Kind::NegInt: return "integer `" + std::to_string(v.get_i64()) + "`";
-    case Kind::Float: return "floating point `" + format_f64(v.get_f64()) + "`";
-    case Kind::String: return "string " + debug_quote(v.str());
-    case Kind::Array: return "sequence";
-    case Kind::Object: return "map";
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return v.get_bool() ? "boolean `true`" : "boolean `false`";
+    case Kind::UInt:
+      return "integer `" + std::to_string(v.get_u64()) + "`";
+    case Kind::NegInt:
+      return "integer `" + std::to_string(v.get_i64()) + "`";
+    case Kind::Float:
+      return "floating point `" + format_f64(v.get_f64()) + "`";
+    case Kind::String:
+      return "string " + debug_quote(v.str());
+    case Kind::Array:
+      return "sequence";
+    case Kind::Object:
+      return "map";
   }
   return "null";
 }

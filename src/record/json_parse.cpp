@@ -48,7 +48,8 @@ struct CountingIter {
 // itself begins at its first letter.
 bool starts_literal(const std::string& token) {
   for (char c : token) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':' || c == '[' || c == '{') continue;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':' || c == '[' || c == '{')
+      continue;
     return c == 't' || c == 'f' || c == 'n';
   }
   return false;
@@ -66,7 +67,8 @@ class SaxBase {
   std::size_t count = 0;
   std::string error;
 
-  bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception& ex) {
+  bool parse_error(std::size_t position, const std::string& last_token,
+                   const nlohmann::detail::exception& ex) {
     if (!error.empty()) return false;
     const std::string what = ex.what();
     std::size_t at = position > text_.size() ? text_.size() : position;
@@ -294,7 +296,12 @@ bool run(std::string_view text, Sax& sax) {
   }
   CountingIter first{text.data(), &sax.count};
   CountingIter last{text.data() + text.size(), &sax.count};
-  const bool ok = nlohmann::json::sax_parse(first, last, &sax, nlohmann::json::input_format_t::json, true, false);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(first, last, &sax, nlohmann::json::input_format_t::json, true, false);
+  } catch (const std::exception&) {
+    ok = false;  // the library reports faults through the handler; nothing may escape regardless
+  }
   if (!ok && sax.error.empty()) sax.error = "expected value" + text_position(text, sax.count);
   return ok && sax.error.empty();
 }

@@ -80,13 +80,27 @@ void append_json_string(std::string& out, std::string_view s) {
     }
     flush();
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         out += "\\u00";
         out.push_back(hex[c >> 4]);
@@ -258,12 +272,23 @@ void Out::end_object() {
 Status Out::tree(const nlohmann::json& v) {
   using T = nlohmann::json::value_t;
   switch (v.type()) {
-    case T::null: null(); return {};
-    case T::boolean: boolean(v.get_ref<const bool&>()); return {};
-    case T::number_unsigned: u64(v.get_ref<const nlohmann::json::number_unsigned_t&>()); return {};
-    case T::number_integer: i64(v.get_ref<const nlohmann::json::number_integer_t&>()); return {};
-    case T::number_float: return f64(v.get_ref<const nlohmann::json::number_float_t&>());
-    case T::string: string(v.get_ref<const std::string&>()); return {};
+    case T::null:
+      null();
+      return {};
+    case T::boolean:
+      boolean(v.get_ref<const bool&>());
+      return {};
+    case T::number_unsigned:
+      u64(v.get_ref<const nlohmann::json::number_unsigned_t&>());
+      return {};
+    case T::number_integer:
+      i64(v.get_ref<const nlohmann::json::number_integer_t&>());
+      return {};
+    case T::number_float:
+      return f64(v.get_ref<const nlohmann::json::number_float_t&>());
+    case T::string:
+      string(v.get_ref<const std::string&>());
+      return {};
     case T::array:
       begin_array();
       for (const auto& e : v) {
@@ -281,7 +306,9 @@ Status Out::tree(const nlohmann::json& v) {
       }
       end_object();
       return {};
-    default: null(); return {};
+    default:
+      null();
+      return {};
   }
 }
 

@@ -10,15 +10,15 @@
 // A float that is not finite is refused in both forms: JSON has no text for it
 // and writing null would give a file that cannot be read back into a float
 // field. Invalid UTF-8 in a string is written as U+FFFD, never refused.
-// After the first failure the sink ignores everything; the writer returns it.
+// A writer stops at the first failure and returns it; the partly written
+// document is dropped with the sink.
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "base/result.h"
 

@@ -13,11 +13,10 @@
 //   rec::parse_json(text)                the JSON text reader alone
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "base/result.h"
 #include "record/codec.h"

@@ -15,9 +15,10 @@
 //   };
 //
 // Presence classes:
-//   Required       absent key: "missing field `k`"; short array: "invalid length p, expected struct N with M elements"
-//   Optional       member is a std::optional; absent key: none; in the array form its element must be there
-//   Defaulted      absent key, or left off the end of the array: the member's value in a value-initialised
+//   Required       absent key: "missing field `k`"; short array: "invalid length p, expected struct N with M
+//   elements" Optional       member is a std::optional; absent key: none; in the array form its element must
+//   be there Defaulted      absent key, or left off the end of the array: the member's value in a
+//   value-initialised
 //                  record, i.e. its default member initialiser (so "defaults to SrcDstMac" is written
 //                  `LoadBalance load_balance = LoadBalance::SrcDstMac;`)
 //   default_to(v)  as Defaulted, taking v;  default_by(&make) as Defaulted, taking make() afresh each time
@@ -233,7 +234,8 @@ Status fill_missing(In& in, T& rec, const std::array<bool, sizeof...(I)>& seen, 
   Status st;
   (void)((seen[I] || fill_absent<T, I>(rec, false)
               ? false
-              : (st = in.fail_end("missing field `" + std::string(std::get<I>(Schema<T>::fields).key) + "`"), true)) ||
+              : (st = in.fail_end("missing field `" + std::string(std::get<I>(Schema<T>::fields).key) + "`"),
+                 true)) ||
          ...);
   return st;
 }
@@ -273,7 +275,8 @@ Status read_object(In& in, T& out) {
 template <typename T>
 std::string with_elements() {
   constexpr std::size_t M = field_count<T>();
-  return "struct " + std::string(Schema<T>::name) + " with " + std::to_string(M) + (M == 1 ? " element" : " elements");
+  return "struct " + std::string(Schema<T>::name) + " with " + std::to_string(M) +
+         (M == 1 ? " element" : " elements");
 }
 
 template <typename T, std::size_t... I>
@@ -360,7 +363,8 @@ Status split_tagged(In& in, F&& then) {
   return in.each_member([&](std::string_view key, In v, const KeyWhere&) -> Status { return then(key, &v); });
 }
 
-inline Error unknown_variant(const In& at, std::string_view name, const std::string_view* names, std::size_t n) {
+inline Error unknown_variant(const In& at, std::string_view name, const std::string_view* names,
+                             std::size_t n) {
   return at.fail("unknown variant `" + std::string(name) + "`, expected " + one_of(names, n));
 }
 
@@ -454,7 +458,8 @@ Status read_variant_payload(const D& d, In& at, In* payload, A& alt) {
     if (!payload) return at.fail("invalid type: unit variant, expected tuple variant");
     if (payload->kind() != Kind::Array) return invalid_type(*payload, "tuple variant");
     // An empty array reaches the variant as no value at all.
-    if (payload->size() == 0) return payload->fail("invalid type: null, expected " + tuple_variant_text<V>(d.name));
+    if (payload->size() == 0)
+      return payload->fail("invalid type: null, expected " + tuple_variant_text<V>(d.name));
     const std::string short_text =
         tuple_variant_text<V>(d.name) + " with " + std::to_string(N) + (N == 1 ? " element" : " elements");
     Status st;
@@ -470,7 +475,8 @@ Status read_variant_payload(const D& d, In& at, In* payload, A& alt) {
     };
     std::apply([&](auto... mp) { (void)(one(mp) && ...); }, d.members);
     if (!st) return st;
-    if (payload->size() > N) return invalid_length_at_end(*payload, payload->size(), "fewer elements in array");
+    if (payload->size() > N)
+      return invalid_length_at_end(*payload, payload->size(), "fewer elements in array");
     return {};
   } else {
     if (!payload) return at.fail("invalid type: unit variant, expected newtype variant");
@@ -528,26 +534,26 @@ template <VariantEnum V>
 struct Codec<V> {
   static constexpr std::size_t N = detail::variant_count<V>();
   static_assert(N == std::variant_size_v<V>, "one variant descriptor per alternative, in order");
-  static constexpr std::array<std::string_view, N> names = detail::variant_names<V>(std::make_index_sequence<N>{});
+  static constexpr std::array<std::string_view, N> names =
+      detail::variant_names<V>(std::make_index_sequence<N>{});
 
   static Status read(In& in, V& out) {
     return detail::split_tagged(in, [&](std::string_view name, In* payload) -> Status {
       for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == name) return detail::read_variant_at(i, in, payload, out, std::make_index_sequence<N>{});
+        if (names[i] == name)
+          return detail::read_variant_at(i, in, payload, out, std::make_index_sequence<N>{});
       return detail::unknown_variant(in, name, names.data(), N);
     });
   }
-  static Status write(Out& out, const V& v) {
-    return write_at(out, v, std::make_index_sequence<N>{});
-  }
+  static Status write(Out& out, const V& v) { return write_at(out, v, std::make_index_sequence<N>{}); }
 
  private:
   template <std::size_t... I>
   static Status write_at(Out& out, const V& v, std::index_sequence<I...>) {
     Status st;
-    (void)((v.index() == I ? (st = detail::write_variant<V>(out, std::get<I>(Schema<V>::variants), std::get<I>(v)),
-                              true)
-                           : false) ||
+    (void)((v.index() == I
+                ? (st = detail::write_variant<V>(out, std::get<I>(Schema<V>::variants), std::get<I>(v)), true)
+                : false) ||
            ...);
     return st;
   }

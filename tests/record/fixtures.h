@@ -36,8 +36,8 @@ struct IpStack {
   std::string hostname;
   bool routing = false;
   std::vector<Iface> ifaces;
-  std::uint8_t f3 = 0, f4 = 0, f5 = 0, f6 = 0, f7 = 0, f8 = 0, f9 = 0, f10 = 0, f11 = 0, f12 = 0, f13 = 0, f14 = 0,
-               f15 = 0, f16 = 0, f17 = 0, f18 = 0, f19 = 0, f20 = 0;
+  std::uint8_t f3 = 0, f4 = 0, f5 = 0, f6 = 0, f7 = 0, f8 = 0, f9 = 0, f10 = 0, f11 = 0, f12 = 0, f13 = 0,
+               f14 = 0, f15 = 0, f16 = 0, f17 = 0, f18 = 0, f19 = 0, f20 = 0;
   bool operator==(const IpStack&) const = default;
 };
 
@@ -179,8 +179,9 @@ struct Schema<IpStack> {
   static constexpr auto fields = std::make_tuple(
       field("hostname", &IpStack::hostname, Required), field("routing", &IpStack::routing, Defaulted),
       field("ifaces", &IpStack::ifaces, Required), field("f3", &IpStack::f3, Defaulted),
-      field("f4", &IpStack::f4, Defaulted), field("f5", &IpStack::f5, Defaulted), field("f6", &IpStack::f6, Defaulted),
-      field("f7", &IpStack::f7, Defaulted), field("f8", &IpStack::f8, Defaulted), field("f9", &IpStack::f9, Defaulted),
+      field("f4", &IpStack::f4, Defaulted), field("f5", &IpStack::f5, Defaulted),
+      field("f6", &IpStack::f6, Defaulted), field("f7", &IpStack::f7, Defaulted),
+      field("f8", &IpStack::f8, Defaulted), field("f9", &IpStack::f9, Defaulted),
       field("f10", &IpStack::f10, Defaulted), field("f11", &IpStack::f11, Defaulted),
       field("f12", &IpStack::f12, Defaulted), field("f13", &IpStack::f13, Defaulted),
       field("f14", &IpStack::f14, Defaulted), field("f15", &IpStack::f15, Defaulted),
@@ -256,9 +257,9 @@ struct Schema<Extras> {
   static constexpr std::string_view name = "Extras";
   static constexpr bool record_default = true;
   static Extras default_value() { return Extras{"fresh", {7}, 1.0f}; }
-  static constexpr auto fields =
-      std::make_tuple(field("notes", &Extras::notes, Required), read_only(field("rects", &Extras::rects, Defaulted)),
-                      field("zoom", &Extras::zoom, Required));
+  static constexpr auto fields = std::make_tuple(field("notes", &Extras::notes, Required),
+                                                 read_only(field("rects", &Extras::rects, Defaulted)),
+                                                 field("zoom", &Extras::zoom, Required));
 };
 
 template <>
@@ -303,9 +304,9 @@ struct Schema<AppSettings> {
 template <>
 struct Schema<HsrpTrack> {
   static constexpr std::string_view name = "HsrpTrack";
-  static constexpr auto fields =
-      std::make_tuple(field("iface", &HsrpTrack::iface, Required), field("sub", &HsrpTrack::sub, Optional),
-                      field("decrement", &HsrpTrack::decrement, Required), field("path", &HsrpTrack::path, Defaulted));
+  static constexpr auto fields = std::make_tuple(
+      field("iface", &HsrpTrack::iface, Required), field("sub", &HsrpTrack::sub, Optional),
+      field("decrement", &HsrpTrack::decrement, Required), field("path", &HsrpTrack::path, Defaulted));
 };
 
 template <>

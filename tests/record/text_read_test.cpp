@@ -21,7 +21,8 @@ std::string defaults_with(std::string_view theme, std::string_view names, std::s
          ",\n  \"prefs\": " + std::string(prefs) + "\n}";
 }
 
-const std::string kPrefs = "{\n    \"port_labels\": \"OnHover\",\n    \"device_names\": true,\n    \"model_names\": true\n  }";
+const std::string kPrefs =
+    "{\n    \"port_labels\": \"OnHover\",\n    \"device_names\": true,\n    \"model_names\": true\n  }";
 
 TEST(RecordReadText, PreferencesRules) {
   struct Row {
@@ -36,7 +37,8 @@ TEST(RecordReadText, PreferencesRules) {
       {R"({"Theme": "Dark"})", defaults_with("Light", "{}", kPrefs)},
       {R"({"prefs": {"device_names": false}})",
        defaults_with("Light", "{}",
-                     "{\n    \"port_labels\": \"OnHover\",\n    \"device_names\": false,\n    \"model_names\": true\n  }")},
+                     "{\n    \"port_labels\": \"OnHover\",\n    \"device_names\": false,\n    "
+                     "\"model_names\": true\n  }")},
       {R"({"model_names": {"pc": "Desk", "pc": "Office", "router-2g": "R"}})",
        defaults_with("Light", "{\n    \"pc\": \"Office\",\n    \"router-2g\": \"R\"\n  }", kPrefs)},
       {R"({"theme": "Dark", "theme": "Light"})", "duplicate field `theme` at line 1 column 34"},
@@ -44,9 +46,12 @@ TEST(RecordReadText, PreferencesRules) {
       {R"({"theme": {"Dark": 1}})", "invalid type: integer `1`, expected unit at line 1 column 20"},
       {R"({"prefs": {"port_labels": "onhover"}})",
        "unknown variant `onhover`, expected one of `Never`, `OnHover`, `Always` at line 1 column 35"},
-      {R"({"prefs": {"model_names": 1}})", "invalid type: integer `1`, expected a boolean at line 1 column 27"},
-      {"{\"model_names\": {\"pc\": 5}\n}", "invalid type: integer `5`, expected a string at line 1 column 24"},
-      {"\n\n  [\"Dark\", {}, {}, 1]", "invalid length 4, expected fewer elements in array at line 3 column 20"},
+      {R"({"prefs": {"model_names": 1}})",
+       "invalid type: integer `1`, expected a boolean at line 1 column 27"},
+      {"{\"model_names\": {\"pc\": 5}\n}",
+       "invalid type: integer `5`, expected a string at line 1 column 24"},
+      {"\n\n  [\"Dark\", {}, {}, 1]",
+       "invalid length 4, expected fewer elements in array at line 3 column 20"},
       {"5", "invalid type: integer `5`, expected struct Settings at line 1 column 1"},
       {R"({"prefs": [1]})", "invalid type: integer `1`, expected string or map at line 1 column 12"},
       {R"({"prefs": "x"})", "invalid type: string \"x\", expected struct Prefs at line 1 column 13"},
@@ -75,7 +80,8 @@ TEST(RecordReadText, DefaultSettingsTextIsTheNineLines) {
   Result<std::string> w = write_file(AppSettings{});
   ASSERT_TRUE(w.ok());
   EXPECT_EQ(w.value(),
-            "{\n  \"theme\": \"Light\",\n  \"model_names\": {},\n  \"prefs\": {\n    \"port_labels\": \"OnHover\",\n"
+            "{\n  \"theme\": \"Light\",\n  \"model_names\": {},\n  \"prefs\": {\n    \"port_labels\": "
+            "\"OnHover\",\n"
             "    \"device_names\": true,\n    \"model_names\": true\n  }\n}");
   AppSettings s{};
   s.model_names = {{"router-2g", "Edge \"R\""}, {"pc", "Desk\\1"}};

@@ -32,16 +32,33 @@ TEST(FloatText, ShortestDigitsAndLayout) {
   struct Row {
     double v;
     const char* f64;
-  } rows64[] = {{2.0, "2.0"},         {100.0, "100.0"}, {123.25, "123.25"},   {0.00001, "0.00001"},
-                {0.000001, "1e-6"},   {1.5e-7, "1.5e-7"}, {1e15, "1000000000000000.0"}, {1e16, "1e+16"},
-                {1.5e16, "1.5e+16"},  {0.0, "0.0"},     {-0.0, "-0.0"},       {-2.5, "-2.5"},
-                {18446744073709551616.0, "1.8446744073709552e+19"}, {0.1, "0.1"}, {1e300, "1e+300"}};
+  } rows64[] = {{2.0, "2.0"},
+                {100.0, "100.0"},
+                {123.25, "123.25"},
+                {0.00001, "0.00001"},
+                {0.000001, "1e-6"},
+                {1.5e-7, "1.5e-7"},
+                {1e15, "1000000000000000.0"},
+                {1e16, "1e+16"},
+                {1.5e16, "1.5e+16"},
+                {0.0, "0.0"},
+                {-0.0, "-0.0"},
+                {-2.5, "-2.5"},
+                {18446744073709551616.0, "1.8446744073709552e+19"},
+                {0.1, "0.1"},
+                {1e300, "1e+300"}};
   for (const auto& r : rows64) EXPECT_EQ(format_f64(r.v), r.f64) << r.v;
   struct Row32 {
     float v;
     const char* f32;
-  } rows32[] = {{3.0f, "3.0"},     {0.1f, "0.1"},      {0.000001f, "0.000001"}, {0.0000001f, "1e-7"},
-                {1e13f, "1e+13"},  {1e12f, "1000000000000.0"}, {-0.0f, "-0.0"}, {16777216.0f, "16777216.0"},
+  } rows32[] = {{3.0f, "3.0"},
+                {0.1f, "0.1"},
+                {0.000001f, "0.000001"},
+                {0.0000001f, "1e-7"},
+                {1e13f, "1e+13"},
+                {1e12f, "1000000000000.0"},
+                {-0.0f, "-0.0"},
+                {16777216.0f, "16777216.0"},
                 {3.4028235e38f, "3.4028235e+38"}};
   for (const auto& r : rows32) EXPECT_EQ(format_f32(r.v), r.f32) << r.v;
   EXPECT_EQ(format_f64(static_cast<double>(0.1f)), "0.10000000149011612");
@@ -71,7 +88,8 @@ TEST(RecordWrite, FileFormLayout) {
             "  \"sub\": null\n"
             "}");
   HsrpTrack empty{};
-  EXPECT_EQ(file_text(empty), "{\n  \"iface\": \"\",\n  \"sub\": null,\n  \"decrement\": 0,\n  \"path\": []\n}");
+  EXPECT_EQ(file_text(empty),
+            "{\n  \"iface\": \"\",\n  \"sub\": null,\n  \"decrement\": 0,\n  \"path\": []\n}");
 }
 
 TEST(RecordWrite, EnumerationsAndEmptyContainers) {
@@ -88,15 +106,18 @@ TEST(RecordWrite, EnumerationsAndEmptyContainers) {
             "  }\n"
             "}");
   Port r{Duplex::Auto, CmdRename{"a", "b"}};
-  EXPECT_EQ(file_text(r), "{\n  \"duplex\": \"Auto\",\n  \"cmd\": {\n    \"Rename\": [\n      \"a\",\n      \"b\"\n    ]\n  }\n}");
+  EXPECT_EQ(file_text(r),
+            "{\n  \"duplex\": \"Auto\",\n  \"cmd\": {\n    \"Rename\": [\n      \"a\",\n      \"b\"\n    ]\n "
+            " }\n}");
   Port u{Duplex::Auto, CmdUser{"bob"}};
   EXPECT_EQ(file_text(u), "{\n  \"duplex\": \"Auto\",\n  \"cmd\": {\n    \"User\": \"bob\"\n  }\n}");
   Port l{Duplex::Full, CmdList{}};
   EXPECT_EQ(file_text(l), "{\n  \"duplex\": \"Full\",\n  \"cmd\": \"List\"\n}");
   Fabric f{};
-  EXPECT_EQ(file_text(f),
-            "{\n  \"vlans\": {},\n  \"mac_table\": [],\n  \"areas\": [],\n  \"tags\": {},\n  \"color\": [\n    0,\n"
-            "    0,\n    0\n  ]\n}");
+  EXPECT_EQ(
+      file_text(f),
+      "{\n  \"vlans\": {},\n  \"mac_table\": [],\n  \"areas\": [],\n  \"tags\": {},\n  \"color\": [\n    0,\n"
+      "    0,\n    0\n  ]\n}");
 }
 
 TEST(RecordWrite, MapKeyOrderDiffersBetweenForms) {
@@ -162,10 +183,19 @@ TEST(RecordWrite, NonFiniteFloatRefusesTheSave) {
 
 TEST(RecordWrite, StringEscapesAndInvalidUtf8) {
   Vlan v{"tab\t quote\" back\\ one\x01 e\xC3\xA9 slash/ del\x7F"};
-  EXPECT_EQ(file_text(v), "{\n  \"name\": \"tab\\t quote\\\" back\\\\ one\\u0001 e\xC3\xA9 slash/ del\x7F\"\n}");
-  Vlan bad{"a\xFF" "b\xC3" "c\xED\xA0\x80" "d"};  // stray byte, cut sequence, surrogate
+  EXPECT_EQ(file_text(v),
+            "{\n  \"name\": \"tab\\t quote\\\" back\\\\ one\\u0001 e\xC3\xA9 slash/ del\x7F\"\n}");
+  Vlan bad{
+      "a\xFF"
+      "b\xC3"
+      "c\xED\xA0\x80"
+      "d"};  // stray byte, cut sequence, surrogate
   const std::string text = file_text(bad);
-  EXPECT_EQ(text, "{\n  \"name\": \"a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "d\"\n}");
+  EXPECT_EQ(text,
+            "{\n  \"name\": \"a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD"
+            "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "d\"\n}");
   ASSERT_TRUE(read_document<Vlan>(text).ok());
   Result<nlohmann::json> tree = write_value(bad);
   ASSERT_TRUE(tree.ok());
@@ -183,20 +213,31 @@ Everything sample() {
   Everything e{};
   e.ip.hostname = "core \"1\"";
   e.ip.routing = true;
-  e.ip.ifaces = {Iface{"Gi0/0", Mac{0, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, std::make_pair(167772161u, std::uint8_t{24}), 9000},
+  e.ip.ifaces = {Iface{"Gi0/0", Mac{0, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E},
+                       std::make_pair(167772161u, std::uint8_t{24}), 9000},
                  Iface{"Gi0/1", Mac{}, std::nullopt, 1500}};
   e.ip.f20 = 200;
-  e.ps = PortSec{true, 3, true, Violation::Restrict, std::make_pair(Mac{1, 2, 3, 4, 5, 6}, std::uint16_t{10})};
+  e.ps =
+      PortSec{true, 3, true, Violation::Restrict, std::make_pair(Mac{1, 2, 3, 4, 5, 6}, std::uint16_t{10})};
   e.fab.vlans = {{1, Vlan{"default"}}, {10, Vlan{"users"}}, {2, Vlan{""}}};
   e.fab.mac_table = {{{1, Mac{0, 0, 0, 0, 0, 9}}, 3}, {{10, Mac{0, 0, 0, 0, 0, 2}}, 4}};
   e.fab.areas = {0, 7, 4294967295u};
   e.fab.tags = {{"b", 2}, {"a", 1}, {"é", 3}};
   e.fab.color = {255, 128, 0};
-  e.nums = Nums{255, 65535, 4294967295u, UINT64_MAX, -2147483647 - 1, INT64_MIN, -0.1f, 1.0 / 3.0,
-                UINT64_MAX, nlohmann::json::parse(R"({"k":[1,2.5,"s",null]})"),
+  e.nums = Nums{255,
+                65535,
+                4294967295u,
+                UINT64_MAX,
+                -2147483647 - 1,
+                INT64_MIN,
+                -0.1f,
+                1.0 / 3.0,
+                UINT64_MAX,
+                nlohmann::json::parse(R"({"k":[1,2.5,"s",null]})"),
                 std::make_tuple(std::uint16_t{1}, std::uint16_t{2}, std::string("three"))};
-  e.ports = {Port{Duplex::Full, CmdUser{"u"}}, Port{Duplex::Half, CmdRename{"x", "y"}}, Port{Duplex::Auto, CmdList{}},
-             Port{Duplex::Auto, Vlan{"put"}}, Port{Duplex::Auto, CmdSub{1, std::nullopt, false}}};
+  e.ports = {Port{Duplex::Full, CmdUser{"u"}}, Port{Duplex::Half, CmdRename{"x", "y"}},
+             Port{Duplex::Auto, CmdList{}}, Port{Duplex::Auto, Vlan{"put"}},
+             Port{Duplex::Auto, CmdSub{1, std::nullopt, false}}};
   e.extras = Extras{"notes\nline", {7}, 0.75f};
   return e;
 }
