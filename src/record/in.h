@@ -1,0 +1,100 @@
+// In: the cursor every field reader takes its value from.
+//
+// It sits over one value of either input: a nlohmann::json value tree (the
+// workspace files and the GUI's kept trees) or a TextNode of a text document
+// (the preferences file). Readers consume what they read: strings and raw
+// values are moved out. The message helpers build the reading messages; in a
+// text document they end with " at line L column C", in a tree they carry no
+// position.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "record/json_parse.h"
+
+namespace qmx::rec {
+
+class In;
+
+// Where a map key came from, for the messages of keys read as numbers.
+class KeyWhere {
+ public:
+  KeyWhere(std::string_view text, std::size_t key_end) : text_(text), key_end_(key_end) {}
+  // A key fault without a place ("invalid value: expected key to be a number in quotes").
+  Error fail(std::string msg) const;
+  // A key fault found after `column` bytes of the key text: in a tree this is
+  // " at line 1 column {column}", the key being read as a text of its own.
+  Error fail_at(std::string msg, std::size_t column) const;
+
+ private:
+  std::string_view text_;  // empty for a value tree
+  std::size_t key_end_;
+};
+
+class In {
+ public:
+  explicit In(nlohmann::json& v) : json_(&v) {}
+  In(TextNode& n, std::string_view text) : node_(&n), text_(text) {}
+
+  Kind kind() const;
+  bool text_mode() const { return node_ != nullptr; }
+
+  bool get_bool() const;
+  std::uint64_t get_u64() const;  // Kind::UInt
+  std::int64_t get_i64() const;   // Kind::NegInt
+  double get_f64() const;         // Kind::Float
+  const std::string& str() const;
+  std::string take_string();
+
+  std::size_t size() const;  // elements of an array, members of an object
+  In element(std::size_t i);
+
+  // Visits the members in the input's order (key order in a tree, text order
+  // in a document); stops at the first failing visit and returns its status.
+  template <typename F>
+  Status each_member(F&& visit) {
+    if (node_) {
+      for (auto& m : node_->members) {
+        Status st = visit(std::string_view(m.key), In(m.value, text_), KeyWhere(text_, m.key_end));
+        if (!st) return st;
+      }
+      return {};
+    }
+    for (auto& [key, value] : json_->items()) {
+      Status st = visit(std::string_view(key), In(value), KeyWhere({}, 0));
+      if (!st) return st;
+    }
+    return {};
+  }
+
+  // The value as a tree of its own (for raw JSON fields).
+  nlohmann::json take_json();
+
+  // A message about this value; in a document it ends with its place.
+  Error fail(std::string msg) const;
+  // A message about a container found at its end (missing field, length).
+  Error fail_end(std::string msg) const;
+
+ private:
+  nlohmann::json* json_ = nullptr;
+  TextNode* node_ = nullptr;
+  std::string_view text_;
+};
+
+// The found part of a message: "null", "boolean `true`", "integer `-7`",
+// "floating point `2.0`", "string \"x\"", "sequence", "map".
+std::string found_text(const In& v);
+// Text in double quotes with the escapes of a debug print.
+std::string debug_quote(std::string_view s);
+
+Error invalid_type(const In& v, std::string_view expected);
+Error invalid_value(const In& v, std::string_view expected);
+Error invalid_length_at_end(const In& v, std::size_t n, std::string_view expected);
+// "`A`", "`A` or `B`", "one of `A`, `B`, `C`".
+std::string one_of(const std::string_view* names, std::size_t count);
+
+}  // namespace qmx::rec

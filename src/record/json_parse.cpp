@@ -1,0 +1,323 @@
+#include "record/json_parse.h"
+
+#include <iterator>
+
+namespace qmx::rec {
+
+std::string text_position(std::string_view text, std::size_t offset) {
+  if (offset > text.size()) offset = text.size();
+  std::size_t line = 1, col = 0;
+  for (std::size_t k = 0; k < offset; ++k) {
+    if (text[k] == '\n') {
+      ++line;
+      col = 0;
+    } else {
+      ++col;
+    }
+  }
+  return " at line " + std::to_string(line) + " column " + std::to_string(col);
+}
+
+namespace {
+
+// Counts the bytes the library's lexer has pulled from the input, which is
+// how the SAX handlers learn where each value ends.
+struct CountingIter {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+  const char* p = nullptr;
+  std::size_t* count = nullptr;
+  reference operator*() const { return *p; }
+  CountingIter& operator++() {
+    ++p;
+    ++*count;
+    return *this;
+  }
+  CountingIter operator++(int) {
+    CountingIter old = *this;
+    ++*this;
+    return old;
+  }
+  bool operator==(const CountingIter& o) const { return p == o.p; }
+};
+
+// The lexer's token text may carry what came before the token; the literal
+// itself begins at its first letter.
+bool starts_literal(const std::string& token) {
+  for (char c : token) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':' || c == '[' || c == '{')
+      continue;
+    return c == 't' || c == 'f' || c == 'n';
+  }
+  return false;
+}
+
+bool is_number_char(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// What both handlers share: the input, the byte counter, the open containers
+// (for EOF messages and the depth bound) and the first error.
+class SaxBase {
+ public:
+  explicit SaxBase(std::string_view text) : text_(text) {}
+  std::size_t count = 0;
+  std::string error;
+
+  bool parse_error(std::size_t position, const std::string& last_token,
+                   const nlohmann::detail::exception& ex) {
+    if (!error.empty()) return false;
+    const std::string what = ex.what();
+    std::size_t at = position > text_.size() ? text_.size() : position;
+    std::string msg;
+    const bool eof = position > text_.size() || what.find("unexpected end of input") != std::string::npos;
+    const bool trailing = what.find("; expected end of input") != std::string::npos;
+    const char last = last_token.empty() ? '\0' : last_token.back();
+    if (what.find("number overflow") != std::string::npos) {
+      msg = "number out of range";
+    } else if (eof && !trailing) {
+      at = text_.size();
+      if (what.find("missing closing quote") != std::string::npos)
+        msg = "EOF while parsing a string";
+      else if (stack_.empty() || after_key_)
+        msg = "EOF while parsing a value";
+      else
+        msg = stack_.back() == '{' ? "EOF while parsing an object" : "EOF while parsing a list";
+    } else if (trailing) {
+      msg = "trailing characters";
+    } else if ((last == '}' || last == ']') && previous_is_comma(at)) {
+      msg = "trailing comma";
+    } else if (what.find("; expected string literal") != std::string::npos) {
+      msg = "key must be a string";
+    } else if (what.find("; expected ':'") != std::string::npos) {
+      msg = "expected `:`";
+    } else if (what.find("; expected '}'") != std::string::npos) {
+      msg = "expected `,` or `}`";
+    } else if (what.find("; expected ']'") != std::string::npos) {
+      msg = "expected `,` or `]`";
+    } else if (what.find("invalid string") != std::string::npos) {
+      if (what.find("control character") != std::string::npos)
+        msg = "control character (\\u0000-\\u001F) found while parsing a string";
+      else if (what.find("surrogate") != std::string::npos)
+        msg = "lone leading surrogate in hex escape";
+      else if (what.find("UTF-8") != std::string::npos)
+        msg = "invalid unicode code point";
+      else
+        msg = "invalid escape";
+    } else if (what.find("invalid number") != std::string::npos) {
+      msg = "invalid number";
+    } else if (what.find("invalid literal") != std::string::npos && starts_literal(last_token)) {
+      msg = "expected ident";
+    } else {
+      msg = "expected value";
+    }
+    error = msg + text_position(text_, at);
+    return false;
+  }
+
+ protected:
+  bool open(char bracket) {
+    after_key_ = false;
+    if (static_cast<int>(stack_.size()) >= kMaxDepth) {
+      error = "recursion limit exceeded" + text_position(text_, count);
+      return false;
+    }
+    stack_.push_back(bracket);
+    return true;
+  }
+  void close() {
+    stack_.pop_back();
+    after_key_ = false;
+  }
+  // Offset just past a number: the lexer has read one byte beyond it unless
+  // the number ends the input.
+  std::size_t number_end() const {
+    if (count > 0 && count <= text_.size() && !is_number_char(text_[count - 1])) return count - 1;
+    return count;
+  }
+  bool after_key_ = false;
+  std::string_view text_;
+
+ private:
+  bool previous_is_comma(std::size_t at) const {
+    // `at` is just past the closing bracket; look before the bracket.
+    std::size_t k = at >= 1 ? at - 1 : 0;
+    while (k > 0) {
+      const char c = text_[k - 1];
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        --k;
+        continue;
+      }
+      return c == ',';
+    }
+    return false;
+  }
+  std::vector<char> stack_;
+};
+
+class TreeSax : public SaxBase {
+ public:
+  using SaxBase::SaxBase;
+  nlohmann::json root;
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(std::int64_t v) {
+    // Non-negative integers arrive as unsigned; the integer 0 can only be "-0".
+    if (v == 0) return put(-0.0);
+    return put(v);
+  }
+  bool number_unsigned(std::uint64_t v) { return put(v); }
+  bool number_float(double v, const std::string&) { return put(v); }
+  bool string(std::string& v) { return put(std::move(v)); }
+  bool binary(nlohmann::json::binary_t&) { return false; }
+  bool start_object(std::size_t) {
+    if (!open('{')) return false;
+    return push(nlohmann::json::object());
+  }
+  bool key(std::string& k) {
+    after_key_ = true;
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() { return pop(); }
+  bool start_array(std::size_t) {
+    if (!open('[')) return false;
+    return push(nlohmann::json::array());
+  }
+  bool end_array() { return pop(); }
+  using SaxBase::parse_error;
+
+ private:
+  nlohmann::json* slot() {
+    if (open_.empty()) return &root;
+    nlohmann::json& top = *open_.back();
+    if (top.is_object()) {
+      after_key_ = false;
+      return &top[key_];  // a repeated key keeps its last value
+    }
+    top.push_back(nullptr);
+    return &top.back();
+  }
+  template <typename V>
+  bool put(V&& v) {
+    *slot() = std::forward<V>(v);
+    return true;
+  }
+  bool push(nlohmann::json&& container) {
+    nlohmann::json* s = slot();
+    *s = std::move(container);
+    open_.push_back(s);
+    return true;
+  }
+  bool pop() {
+    open_.pop_back();
+    close();
+    return true;
+  }
+  std::vector<nlohmann::json*> open_;
+  std::string key_;
+};
+
+class DocSax : public SaxBase {
+ public:
+  using SaxBase::SaxBase;
+  TextNode root;
+
+  bool null() { return put(Kind::Null, count); }
+  bool boolean(bool v) { return put(Kind::Bool, count)->b = v, true; }
+  bool number_integer(std::int64_t v) {
+    TextNode* n = put(v == 0 ? Kind::Float : Kind::NegInt, number_end());
+    if (v == 0)
+      n->f = -0.0;
+    else
+      n->i = v;
+    return true;
+  }
+  bool number_unsigned(std::uint64_t v) { return put(Kind::UInt, number_end())->u = v, true; }
+  bool number_float(double v, const std::string&) { return put(Kind::Float, number_end())->f = v, true; }
+  bool string(std::string& v) { return put(Kind::String, count)->s = std::move(v), true; }
+  bool binary(nlohmann::json::binary_t&) { return false; }
+  bool start_object(std::size_t) {
+    if (!open('{')) return false;
+    open_.push_back(put(Kind::Object, count - 1));
+    return true;
+  }
+  bool key(std::string& k) {
+    after_key_ = true;
+    open_.back()->members.push_back(TextMember{std::move(k), count, TextNode{}});
+    return true;
+  }
+  bool end_object() { return pop(); }
+  bool start_array(std::size_t) {
+    if (!open('[')) return false;
+    open_.push_back(put(Kind::Array, count - 1));
+    return true;
+  }
+  bool end_array() { return pop(); }
+  using SaxBase::parse_error;
+
+ private:
+  TextNode* put(Kind kind, std::size_t pos) {
+    TextNode* n = &root;
+    if (!open_.empty()) {
+      TextNode& top = *open_.back();
+      if (top.kind == Kind::Object) {
+        after_key_ = false;
+        n = &top.members.back().value;
+      } else {
+        top.items.emplace_back();
+        n = &top.items.back();
+      }
+    }
+    n->kind = kind;
+    n->pos = pos;
+    return n;
+  }
+  bool pop() {
+    open_.back()->end = count - 1;
+    open_.pop_back();
+    close();
+    return true;
+  }
+  std::vector<TextNode*> open_;
+};
+
+bool has_bom(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+template <typename Sax>
+bool run(std::string_view text, Sax& sax) {
+  if (has_bom(text)) {
+    sax.error = "expected value" + text_position(text, 1);
+    return false;
+  }
+  CountingIter first{text.data(), &sax.count};
+  CountingIter last{text.data() + text.size(), &sax.count};
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(first, last, &sax, nlohmann::json::input_format_t::json, true, false);
+  } catch (const std::exception&) {
+    ok = false;  // the library reports faults through the handler; nothing may escape regardless
+  }
+  if (!ok && sax.error.empty()) sax.error = "expected value" + text_position(text, sax.count);
+  return ok && sax.error.empty();
+}
+
+}  // namespace
+
+Result<nlohmann::json> parse_json(std::string_view text) {
+  TreeSax sax(text);
+  if (!run(text, sax)) return Error{sax.error};
+  return std::move(sax.root);
+}
+
+Result<TextNode> parse_text_doc(std::string_view text) {
+  DocSax sax(text);
+  if (!run(text, sax)) return Error{sax.error};
+  return std::move(sax.root);
+}
+
+}  // namespace qmx::rec

@@ -1,0 +1,80 @@
+// Out: the sink every writer writes into, in one of two forms.
+//
+//  - File form: indented JSON text straight into one buffer (members in the
+//    order written, two-space indent, f32 printed at 32-bit width, u128 in
+//    full). "world.json", "meta.json" and the preferences file.
+//  - Value form: a nlohmann::json value tree (objects key-sorted by the tree
+//    itself, f32 widened to f64, u128 above 2^64-1 refused with "number out of
+//    range"). The GUI's kept trees and "gui.json".
+//
+// A float that is not finite is refused in both forms: JSON has no text for it
+// and writing null would give a file that cannot be read back into a float
+// field. Invalid UTF-8 in a string is written as U+FFFD, never refused.
+// A writer stops at the first failure and returns it; the partly written
+// document is dropped with the sink.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace qmx::rec {
+
+enum class Form { File, Value };
+
+inline constexpr std::string_view kNotFinite = "float must be finite (got NaN or +/-inf)";
+inline constexpr std::string_view kOutOfRange = "number out of range";
+
+class Out {
+ public:
+  explicit Out(Form form) : form_(form) {}
+  Form form() const { return form_; }
+
+  void null();
+  void boolean(bool v);
+  void u64(std::uint64_t v);
+  void i64(std::int64_t v);
+  Status f32(float v);
+  Status f64(double v);
+  Status u128(std::uint64_t hi, std::uint64_t lo);
+  void string(std::string_view s);
+  void begin_array();
+  void end_array();
+  void begin_object();
+  void key(std::string_view k);  // the next value is this member's
+  void end_object();
+  // A whole value tree at the current place (raw JSON fields, tree printing).
+  Status tree(const nlohmann::json& v);
+
+  std::string take_text() { return std::move(text_); }
+  nlohmann::json take_value() { return std::move(root_); }
+
+ private:
+  void before_value();
+  nlohmann::json* slot();
+  void put(nlohmann::json v);
+
+  Form form_;
+  // file form
+  std::string text_;
+  std::vector<bool> has_items_;  // per open container
+  bool after_key_ = false;
+  // value form
+  nlohmann::json root_;
+  std::vector<nlohmann::json*> open_;
+  std::string key_;
+};
+
+// A JSON string with the escapes of the saved files; invalid UTF-8 becomes U+FFFD.
+void append_json_string(std::string& out, std::string_view s);
+// Invalid UTF-8 replaced by U+FFFD.
+std::string repair_utf8(std::string_view s);
+
+// A value tree printed with the file form's layout (64-bit floats); "gui.json".
+Result<std::string> print_tree(const nlohmann::json& v);
+
+}  // namespace qmx::rec
