@@ -1,7 +1,7 @@
 // Codec<T>: how one field type is read from an In and written to an Out.
 //
 // Built in: bool; every integer width (u8..u64, i8..i64, and unsigned
-// __int128 as the "u128" hook); float ("f32") and double ("f64");
+// U128 as "u128"); float ("f32") and double ("f64");
 // std::string; std::optional (null is none); std::vector and std::set
 // (arrays); std::map (an object when the key type has a KeyCodec, otherwise
 // an array of [key, value] pairs); std::pair and std::tuple ("a tuple of size
@@ -22,6 +22,8 @@
 // Readers report faults with the helpers of record/in.h so the texts stay the
 // shared ones; a reader may leave `out` in any state when it fails.
 #pragma once
+
+#include "base/u128.h"
 
 #include <array>
 #include <cmath>
@@ -132,19 +134,16 @@ struct Codec<T> {
 
 // The u128 hook: a value tree holds at most 2^64-1, so reading takes the u64
 // range under the name "u128"; the file form writes every digit and the value
-// form refuses what does not fit ("number out of range"). A 128-bit class type
-// gets its Codec by converting through this one.
+// form refuses what does not fit ("number out of range").
 template <>
-struct Codec<unsigned __int128> {
-  static Status read(In& in, unsigned __int128& out) {
+struct Codec<U128> {
+  static Status read(In& in, U128& out) {
     std::uint64_t v = 0;
     Status st = read_integer(in, v, "u128");
-    if (st) out = v;
+    if (st) out = U128(v);
     return st;
   }
-  static Status write(Out& out, unsigned __int128 v) {
-    return out.u128(static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v));
-  }
+  static Status write(Out& out, const U128& v) { return out.u128(v.high(), v.low()); }
 };
 
 // Any number is taken: an integer to the nearest float, a float narrowed, a

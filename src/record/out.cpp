@@ -1,5 +1,7 @@
 #include "record/out.h"
 
+#include "base/u128.h"
+
 #include <cmath>
 
 #include "record/float_text.h"
@@ -189,14 +191,8 @@ Status Out::u128(std::uint64_t hi, std::uint64_t lo) {
     return {};
   }
   if (form_ == Form::Value) return Error{std::string(kOutOfRange)};
-  unsigned __int128 v = (static_cast<unsigned __int128>(hi) << 64) | lo;
-  std::string digits;
-  while (v != 0) {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-    v /= 10;
-  }
   before_value();
-  text_ += digits;
+  text_ += U128::from_parts(hi, lo).to_string();
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/u128.h"
 #include "record/record.h"
 
 namespace qmx::rec::test {
@@ -71,7 +72,7 @@ struct Nums {
   std::int64_t f = 0;
   float g = 0;
   double h = 0;
-  unsigned __int128 w = 0;
+  U128 w;
   std::optional<nlohmann::json> raw;
   std::optional<std::tuple<std::uint16_t, std::uint16_t, std::string>> trip;
   bool operator==(const Nums&) const = default;

@@ -150,7 +150,7 @@ TEST(RecordWrite, FloatWidthDiffersBetweenForms) {
 
 TEST(RecordWrite, U128InFullInFileFormRefusedInValueForm) {
   Nums n{};
-  n.w = static_cast<unsigned __int128>(1) << 64;
+  n.w = U128(1) << 64;
   EXPECT_NE(file_text(n).find("\"w\": 18446744073709551616,"), std::string::npos);
   Result<nlohmann::json> v = write_value(n);
   ASSERT_FALSE(v.ok());
@@ -159,7 +159,7 @@ TEST(RecordWrite, U128InFullInFileFormRefusedInValueForm) {
   EXPECT_TRUE(write_value(n).ok());
   // What the file form writes above 2^64-1 is a float to the reader, so it does
   // not read back; such a word position is out of reach in practice.
-  n.w = (static_cast<unsigned __int128>(1) << 64) + 5;
+  n.w = (U128(1) << 64) + U128(5);
   Result<Nums> back = read_document<Nums>(file_text(n));
   ASSERT_FALSE(back.ok());
   EXPECT_EQ(back.error(), "invalid type: floating point `1.8446744073709552e+19`, expected u128");
