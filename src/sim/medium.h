@@ -1,0 +1,30 @@
+// The physical medium of a port. The order matters: code asks whether a
+// medium comes before Console (a data port) or before Serial (Ethernet).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace qmx {
+
+enum class Medium {
+  Copper,
+  Fibre,
+  Serial,
+  Console,
+  Rs232,
+  Radio,
+  Phone,
+  Coaxial,
+};
+
+inline constexpr std::array<std::string_view, 8> kMediumNames = {
+    "Copper", "Fibre", "Serial", "Console", "Rs232", "Radio", "Phone", "Coaxial",
+};
+
+// The saved form: the variant name.
+std::string_view medium_name(Medium m);
+std::optional<Medium> medium_from_name(std::string_view name);
+
+}  // namespace qmx
