@@ -191,22 +191,23 @@ std::string iot_state_text(const IotState& state) {
 namespace describe_detail {
 
 std::optional<PduLayer> tcp_app_layer(const TcpPayload& payload) {
-  return std::visit(Overloaded{
-                        [](const TcpNone&) -> std::optional<PduLayer> { return std::nullopt; },
-                        [](const HttpRequest& r) -> std::optional<PduLayer> { return http_request_layer(r); },
-                        [](const HttpResponse& r) -> std::optional<PduLayer> { return http_response_layer(r); },
-                        [](const TermInput& t) -> std::optional<PduLayer> { return term_input_layer(t); },
-                        [](const TermEcho& t) -> std::optional<PduLayer> { return term_echo_layer(t); },
-                        [](const TacacsMessage& m) -> std::optional<PduLayer> { return tacacs_layer(m); },
-                        [](const FtpCommand& c) -> std::optional<PduLayer> { return ftp_command_layer(c); },
-                        [](const FtpReply& r) -> std::optional<PduLayer> { return ftp_reply_layer(r); },
-                        [](const SmtpSend& s) -> std::optional<PduLayer> { return smtp_send_layer(s); },
-                        [](const SmtpReply& r) -> std::optional<PduLayer> { return smtp_reply_layer(r); },
-                        [](const Pop3Request& r) -> std::optional<PduLayer> { return pop3_request_layer(r); },
-                        [](const Pop3Reply& r) -> std::optional<PduLayer> { return pop3_reply_layer(r); },
-                        [](const IotMessage& m) -> std::optional<PduLayer> { return iot_layer(m); },
-                    },
-                    payload);
+  return std::visit(
+      Overloaded{
+          [](const TcpNone&) -> std::optional<PduLayer> { return std::nullopt; },
+          [](const HttpRequest& r) -> std::optional<PduLayer> { return http_request_layer(r); },
+          [](const HttpResponse& r) -> std::optional<PduLayer> { return http_response_layer(r); },
+          [](const TermInput& t) -> std::optional<PduLayer> { return term_input_layer(t); },
+          [](const TermEcho& t) -> std::optional<PduLayer> { return term_echo_layer(t); },
+          [](const TacacsMessage& m) -> std::optional<PduLayer> { return tacacs_layer(m); },
+          [](const FtpCommand& c) -> std::optional<PduLayer> { return ftp_command_layer(c); },
+          [](const FtpReply& r) -> std::optional<PduLayer> { return ftp_reply_layer(r); },
+          [](const SmtpSend& s) -> std::optional<PduLayer> { return smtp_send_layer(s); },
+          [](const SmtpReply& r) -> std::optional<PduLayer> { return smtp_reply_layer(r); },
+          [](const Pop3Request& r) -> std::optional<PduLayer> { return pop3_request_layer(r); },
+          [](const Pop3Reply& r) -> std::optional<PduLayer> { return pop3_reply_layer(r); },
+          [](const IotMessage& m) -> std::optional<PduLayer> { return iot_layer(m); },
+      },
+      payload);
 }
 
 }  // namespace describe_detail

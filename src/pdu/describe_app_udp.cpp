@@ -126,7 +126,8 @@ PduLayer tftp_layer(const TftpMessage& m) {
 PduLayer dhcpv6_layer(const Dhcpv6Message& m) {
   Rows rows;
   auto kind = static_cast<size_t>(m.kind);
-  add(rows, "MSG TYPE", kind < kDhcpv6KindTitles.size() ? std::string(kDhcpv6KindTitles[kind]) : std::string());
+  add(rows, "MSG TYPE",
+      kind < kDhcpv6KindTitles.size() ? std::string(kDhcpv6KindTitles[kind]) : std::string());
   add(rows, "TRANSACTION ID", hex_digits(m.xid & 0xFFFFFF, 6, HexCase::Upper));
   add(rows, "CLIENT DUID", format_mac(m.client));
   if (m.server) add(rows, "SERVER DUID", format_mac(*m.server));

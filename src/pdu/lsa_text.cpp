@@ -63,16 +63,17 @@ std::string debug_text(const LsaHeader& header) {
 
 std::string debug_text(const RouterLink& link) {
   RecordText r(variant_name(link));
-  std::visit(Overloaded{
-                 [&r](const PointToPointLink& l) {
-                   r.field("neighbor", l.neighbor).field("iface_ip", l.iface_ip).field("cost", l.cost);
-                 },
-                 [&r](const TransitLink& l) {
-                   r.field("dr_ip", l.dr_ip).field("iface_ip", l.iface_ip).field("cost", l.cost);
-                 },
-                 [&r](const StubLink& l) { r.field("net", l.net).field("mask", l.mask).field("cost", l.cost); },
-             },
-             link);
+  std::visit(
+      Overloaded{
+          [&r](const PointToPointLink& l) {
+            r.field("neighbor", l.neighbor).field("iface_ip", l.iface_ip).field("cost", l.cost);
+          },
+          [&r](const TransitLink& l) {
+            r.field("dr_ip", l.dr_ip).field("iface_ip", l.iface_ip).field("cost", l.cost);
+          },
+          [&r](const StubLink& l) { r.field("net", l.net).field("mask", l.mask).field("cost", l.cost); },
+      },
+      link);
   return r.done();
 }
 
