@@ -1,7 +1,5 @@
 #include "shell/ios/regex.h"
 
-#include <map>
-#include <optional>
 #include <string>
 
 #include "base/utf8.h"
@@ -164,82 +162,71 @@ class Matcher {
     return cur;
   }
 
+  // The ends of `min` to `max` repetitions. Once `min` is reached, a
+  // repetition that does not move adds no end that is not already there, so
+  // the unbounded case is the closure of the set under one more repetition,
+  // grown only from the positions that are new (each position enters once).
   PosSet repeat(const RegexItem& item, const PosSet& in) {
-    PosSet out(n_ + 1, 0);
     PosSet cur = in;
-    for (uint64_t i = 0;; ++i) {
-      if (i >= item.min) {
-        for (std::size_t q = 0; q <= n_; ++q) out[q] |= cur[q];
+    for (uint32_t i = 0; i < item.min; ++i) {
+      cur = step(item.atom, cur);
+      if (empty(cur)) return cur;
+    }
+    PosSet out = cur;
+    PosSet fresh = std::move(cur);
+    for (uint64_t i = item.min; i < item.max && !empty(fresh); ++i) {
+      PosSet next = step(item.atom, fresh);
+      for (std::size_t q = 0; q <= n_; ++q) {
+        next[q] = next[q] && !out[q];
+        out[q] |= next[q];
       }
-      if (i == item.max || empty(cur) || i > n_) break;
-      const bool must_move = i >= item.min;
-      PosSet next(n_ + 1, 0);
-      for (std::size_t p = 0; p <= n_; ++p) {
-        if (!cur[p]) continue;
-        step(item.atom, p, [&](std::size_t q) {
-          if (!must_move || q > p) next[q] = 1;
-        });
-      }
-      cur = std::move(next);
+      fresh = std::move(next);
     }
     return out;
   }
 
-  template <typename Emit>
-  void step(const RegexAtom& atom, std::size_t p, Emit&& emit) {
-    const bool has_char = p < n_;
-    switch (atom.kind) {
-      case RegexAtomKind::Literal:
-        if (has_char && s_[p] == atom.ch) emit(p + 1);
-        return;
-      case RegexAtomKind::Any:
-        if (has_char) emit(p + 1);
-        return;
-      case RegexAtomKind::Class: {
-        if (!has_char) return;
-        bool in = false;
-        for (const RegexRange& r : atom.ranges) in = in || (s_[p] >= r.lo && s_[p] <= r.hi);
-        if (in != atom.negated) emit(p + 1);
-        return;
-      }
-      case RegexAtomKind::Separator:
-        if (has_char && is_separator_char(s_[p])) {
-          emit(p + 1);
-        } else if (p == 0 || p == n_) {
-          emit(p);
+  PosSet step(const RegexAtom& atom, const PosSet& from) {
+    if (atom.kind == RegexAtomKind::Group) return alternatives(*atom.group, from);
+    PosSet out(n_ + 1, 0);
+    for (std::size_t p = 0; p <= n_; ++p) {
+      if (!from[p]) continue;
+      const bool has_char = p < n_;
+      switch (atom.kind) {
+        case RegexAtomKind::Literal:
+          if (has_char && s_[p] == atom.ch) out[p + 1] = 1;
+          break;
+        case RegexAtomKind::Any:
+          if (has_char) out[p + 1] = 1;
+          break;
+        case RegexAtomKind::Class: {
+          if (!has_char) break;
+          bool in = false;
+          for (const RegexRange& r : atom.ranges) in = in || (s_[p] >= r.lo && s_[p] <= r.hi);
+          if (in != atom.negated) out[p + 1] = 1;
+          break;
         }
-        return;
-      case RegexAtomKind::LineStart:
-        if (p == 0) emit(p);
-        return;
-      case RegexAtomKind::LineEnd:
-        if (p == n_) emit(p);
-        return;
-      case RegexAtomKind::Group: {
-        const PosSet& ends = group_from(*atom.group, p);
-        for (std::size_t q = 0; q <= n_; ++q)
-          if (ends[q]) emit(q);
-        return;
+        case RegexAtomKind::Separator:
+          if (has_char && is_separator_char(s_[p])) {
+            out[p + 1] = 1;
+          } else if (p == 0 || p == n_) {
+            out[p] = 1;
+          }
+          break;
+        case RegexAtomKind::LineStart:
+          if (p == 0) out[p] = 1;
+          break;
+        case RegexAtomKind::LineEnd:
+          if (p == n_) out[p] = 1;
+          break;
+        case RegexAtomKind::Group:
+          break;
       }
     }
-  }
-
-  // A group's ends from one position are the same wherever the group is
-  // reached from, so each is computed once per line.
-  const PosSet& group_from(const RegexAlternatives& group, std::size_t p) {
-    auto& memo = memo_[&group];
-    if (memo.empty()) memo.resize(n_ + 1);
-    if (!memo[p]) {
-      PosSet start(n_ + 1, 0);
-      start[p] = 1;
-      memo[p] = alternatives(group, start);
-    }
-    return *memo[p];
+    return out;
   }
 
   std::vector<char32_t> s_;
   std::size_t n_;
-  std::map<const RegexAlternatives*, std::vector<std::optional<PosSet>>> memo_;
 };
 
 }  // namespace
