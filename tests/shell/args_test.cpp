@@ -1,6 +1,7 @@
+#include "shell/ios/args.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/ios/args.h"
 #include "shell/ios/matcher.h"
 
 namespace qmx {

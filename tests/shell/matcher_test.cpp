@@ -1,8 +1,8 @@
+#include "shell/ios/matcher.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "shell/ios/matcher.h"
 
 namespace qmx {
 namespace {
@@ -11,28 +11,28 @@ std::optional<std::string> noop(CommandContext&) { return std::nullopt; }
 
 // A small table in the shape of the EXEC and interface tables.
 constexpr std::string_view kRows[] = {
-    "show ip route",                   // 0
-    "show ip route <ip>",              // 1
-    "show ip route connected",         // 2
-    "show ip route static",            // 3
-    "show ipv6 route",                 // 4
-    "show interfaces <if>",            // 5
-    "ssh <word>",                      // 6
-    "enable",                          // 7
-    "exit",                            // 8
-    "ping <ip>",                       // 9
-    "ping <v6>",                       // 10
-    "ping <word>",                     // 11
-    "ping ipv6 <v6>",                  // 12
-    "terminal length <num:0-512>",     // 13
-    "telnet <word>",                   // 14
-    "traceroute <ip>",                 // 15
-    "interface <if>",                  // 16
-    "interface range <ifr>",           // 17
-    "description <line>",              // 18
+    "show ip route",                     // 0
+    "show ip route <ip>",                // 1
+    "show ip route connected",           // 2
+    "show ip route static",              // 3
+    "show ipv6 route",                   // 4
+    "show interfaces <if>",              // 5
+    "ssh <word>",                        // 6
+    "enable",                            // 7
+    "exit",                              // 8
+    "ping <ip>",                         // 9
+    "ping <v6>",                         // 10
+    "ping <word>",                       // 11
+    "ping ipv6 <v6>",                    // 12
+    "terminal length <num:0-512>",       // 13
+    "telnet <word>",                     // 14
+    "traceroute <ip>",                   // 15
+    "interface <if>",                    // 16
+    "interface range <ifr>",             // 17
+    "description <line>",                // 18
     "encapsulation dot1Q <num:1-4094>",  // 19
-    "ip address <ip> <mask>",          // 20
-    "area <area> range <ip> <mask>",   // 21
+    "ip address <ip> <mask>",            // 20
+    "area <area> range <ip> <mask>",     // 21
 };
 
 MatchResult match(std::string_view line) { return match_patterns(kRows, line); }
@@ -126,7 +126,8 @@ TEST(Matcher, ValuesOnePerPatternWordInPatternOrder) {
   EXPECT_EQ(std::get<CommandMatch>(d).args, (std::vector<Arg>{kw("description"), arg::Line{"two    words"}}));
 
   const auto e = match("encap dot1q 10");
-  EXPECT_EQ(std::get<CommandMatch>(e).args, (std::vector<Arg>{kw("encapsulation"), kw("dot1Q"), arg::Num{10}}));
+  EXPECT_EQ(std::get<CommandMatch>(e).args,
+            (std::vector<Arg>{kw("encapsulation"), kw("dot1Q"), arg::Num{10}}));
 }
 
 TEST(Matcher, RowOrderDecidesBetweenSlotsThatBothFit) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/ios/output_filter.h"
+
+#include <gtest/gtest.h>
 
 namespace qmx {
 namespace {
@@ -71,15 +71,18 @@ const Lines kConfig = {
 };
 
 TEST(OutputModifier, AppliesEachKind) {
-  EXPECT_EQ(apply_output_modifier(parsed("include ^interface"), kConfig), (Lines{"interface GigabitEthernet0/0"}));
+  EXPECT_EQ(apply_output_modifier(parsed("include ^interface"), kConfig),
+            (Lines{"interface GigabitEthernet0/0"}));
   EXPECT_EQ(apply_output_modifier(parsed("exclude ^ |!"), kConfig),
             (Lines{"hostname R1", "interface GigabitEthernet0/0", "router ospf 1", "router rip", "", "end"}));
   EXPECT_EQ(apply_output_modifier(parsed("begin ^router"), kConfig),
             (Lines{"router ospf 1", " network 10.0.0.0 0.255.255.255 area 0", "router rip", " version 2", "",
                    " stray", "end"}));
   EXPECT_EQ(apply_output_modifier(parsed("begin nothing-here"), kConfig), Lines{});
-  EXPECT_EQ(apply_output_modifier(parsed("count 0"), kConfig), (Lines{"Number of lines which match regexp = 3"}));
-  EXPECT_EQ(apply_output_modifier(parsed("count zzz"), Lines{}), (Lines{"Number of lines which match regexp = 0"}));
+  EXPECT_EQ(apply_output_modifier(parsed("count 0"), kConfig),
+            (Lines{"Number of lines which match regexp = 3"}));
+  EXPECT_EQ(apply_output_modifier(parsed("count zzz"), Lines{}),
+            (Lines{"Number of lines which match regexp = 0"}));
 }
 
 TEST(OutputModifier, SectionKeepsWholeBlocks) {
@@ -87,7 +90,8 @@ TEST(OutputModifier, SectionKeepsWholeBlocks) {
             (Lines{"router ospf 1", " network 10.0.0.0 0.255.255.255 area 0", "router rip", " version 2"}));
   // A match on an indented line keeps its block; an empty line heads a block.
   EXPECT_EQ(apply_output_modifier(parsed("section stray|shut"), kConfig),
-            (Lines{"interface GigabitEthernet0/0", " ip address 10.0.0.1 255.0.0.0", " no shutdown", "", " stray"}));
+            (Lines{"interface GigabitEthernet0/0", " ip address 10.0.0.1 255.0.0.0", " no shutdown", "",
+                   " stray"}));
   // Indented lines before the first flush line are a block of their own.
   EXPECT_EQ(apply_output_modifier(parsed("section a"), Lines{" a", " b", "c", " d"}), (Lines{" a", " b"}));
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/ios/pager.h"
+
+#include <gtest/gtest.h>
 
 namespace qmx {
 namespace {
@@ -36,7 +36,7 @@ TEST(OutputPager, PageSizeFollowsTheTerminalLength) {
   struct Case {
     std::optional<uint16_t> length;
     bool paging;
-    std::size_t shown;       // of 30 lines
+    std::size_t shown;      // of 30 lines
     std::size_t next_page;  // lines released by key 0 from what is held
   };
   const Case cases[] = {
@@ -70,7 +70,11 @@ TEST(OutputPager, NewOutputReplacesHeldLinesOnlyWhenItOverflows) {
 }
 
 TEST(OutputPager, ContinuationLinesJoinBeforeCounting) {
-  EXPECT_EQ(join_continuation_lines({"\x01lead", "a", "\x01" "b", "\x01", "c"}), (Lines{"lead", "ab", "c"}));
+  EXPECT_EQ(join_continuation_lines({"\x01lead", "a",
+                                     "\x01"
+                                     "b",
+                                     "\x01", "c"}),
+            (Lines{"lead", "ab", "c"}));
   OutputPager pager;
   pager.paging = true;
   pager.terminal_length = 3;

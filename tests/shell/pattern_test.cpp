@@ -1,7 +1,8 @@
+#include "shell/ios/pattern.h"
+
 #include <gtest/gtest.h>
 
 #include "shell/ios/command_spec.h"
-#include "shell/ios/pattern.h"
 #include "shell/ios/tokenize.h"
 
 namespace qmx {
@@ -15,10 +16,10 @@ TEST(PatternToken, ClassifiesSlotsByExactSpellingOnly) {
     ArgKind kind;
   };
   const Case cases[] = {
-      {"<ip>", ArgKind::Ip},       {"<mask>", ArgKind::Mask},  {"<wild>", ArgKind::Wild},
-      {"<word>", ArgKind::Word},   {"<line>", ArgKind::Line},  {"<if>", ArgKind::If},
-      {"<ifr>", ArgKind::IfRange}, {"<v6>", ArgKind::V6},      {"<v6p>", ArgKind::V6p},
-      {"<mac>", ArgKind::Mac},     {"<area>", ArgKind::Area},  {"<IP>", ArgKind::Keyword},
+      {"<ip>", ArgKind::Ip},       {"<mask>", ArgKind::Mask},    {"<wild>", ArgKind::Wild},
+      {"<word>", ArgKind::Word},   {"<line>", ArgKind::Line},    {"<if>", ArgKind::If},
+      {"<ifr>", ArgKind::IfRange}, {"<v6>", ArgKind::V6},        {"<v6p>", ArgKind::V6p},
+      {"<mac>", ArgKind::Mac},     {"<area>", ArgKind::Area},    {"<IP>", ArgKind::Keyword},
       {"<ip", ArgKind::Keyword},   {"<name>", ArgKind::Keyword}, {"dot1Q", ArgKind::Keyword},
       {"<num", ArgKind::Keyword},
   };
@@ -97,7 +98,8 @@ TEST(PlatformClass, AcceptedDeviceKinds) {
     for (std::size_t k = 0; k < kDeviceKindNames.size(); ++k) {
       const K kind = static_cast<K>(k);
       const bool expected = std::find(c.accepted.begin(), c.accepted.end(), kind) != c.accepted.end();
-      EXPECT_EQ(platform_accepts(c.c, kind), expected) << platform_class_name(c.c) << " " << kDeviceKindNames[k];
+      EXPECT_EQ(platform_accepts(c.c, kind), expected)
+          << platform_class_name(c.c) << " " << kDeviceKindNames[k];
     }
   }
   EXPECT_TRUE(platform_accepts(PlatformClass::All, K::Firewall));

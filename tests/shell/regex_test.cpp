@@ -1,8 +1,8 @@
+#include "shell/ios/regex.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "shell/ios/regex.h"
 
 namespace qmx {
 namespace {
@@ -67,8 +67,8 @@ TEST(Regex, Dialect) {
 }
 
 TEST(Regex, CompileErrors) {
-  for (std::string_view bad : {"a**", "a+?", "*a", "+", "?", "(ab", "ab)", "[ab", "[", "[^", "a\\", "(|",
-                               "x|*"}) {
+  for (std::string_view bad :
+       {"a**", "a+?", "*a", "+", "?", "(ab", "ab)", "[ab", "[", "[^", "a\\", "(|", "x|*"}) {
     EXPECT_FALSE(Regex::compile(bad).ok()) << bad;
   }
   EXPECT_FALSE(Regex::compile(std::string(1000, '(') + std::string(1000, ')')).ok());

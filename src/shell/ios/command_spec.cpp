@@ -4,24 +4,36 @@ namespace qmx {
 
 std::string_view platform_class_name(PlatformClass c) {
   switch (c) {
-    case PlatformClass::All: return "all";
-    case PlatformClass::Routers: return "routers";
-    case PlatformClass::Switches: return "switches";
-    case PlatformClass::Layer3: return "layer-3 devices";
-    case PlatformClass::Layer2Switches: return "layer-2 switches";
-    case PlatformClass::MultilayerSwitches: return "multilayer switches";
+    case PlatformClass::All:
+      return "all";
+    case PlatformClass::Routers:
+      return "routers";
+    case PlatformClass::Switches:
+      return "switches";
+    case PlatformClass::Layer3:
+      return "layer-3 devices";
+    case PlatformClass::Layer2Switches:
+      return "layer-2 switches";
+    case PlatformClass::MultilayerSwitches:
+      return "multilayer switches";
   }
   return "unknown";
 }
 
 bool platform_accepts(PlatformClass c, DeviceKind kind) {
   switch (c) {
-    case PlatformClass::All: return true;
-    case PlatformClass::Routers: return kind == DeviceKind::Router;
-    case PlatformClass::Switches: return kind == DeviceKind::Switch || kind == DeviceKind::L3Switch;
-    case PlatformClass::Layer3: return kind == DeviceKind::L3Switch || kind == DeviceKind::Router;
-    case PlatformClass::Layer2Switches: return kind == DeviceKind::Switch;
-    case PlatformClass::MultilayerSwitches: return kind == DeviceKind::L3Switch;
+    case PlatformClass::All:
+      return true;
+    case PlatformClass::Routers:
+      return kind == DeviceKind::Router;
+    case PlatformClass::Switches:
+      return kind == DeviceKind::Switch || kind == DeviceKind::L3Switch;
+    case PlatformClass::Layer3:
+      return kind == DeviceKind::L3Switch || kind == DeviceKind::Router;
+    case PlatformClass::Layer2Switches:
+      return kind == DeviceKind::Switch;
+    case PlatformClass::MultilayerSwitches:
+      return kind == DeviceKind::L3Switch;
   }
   return false;
 }

@@ -31,9 +31,9 @@ MatchResult choose_first_complete(std::span<const std::vector<PatternToken>> pat
 
 }  // namespace
 
-std::variant<CandidateList, MatchError> match_command_line(std::span<const std::vector<PatternToken>> patterns,
-                                                           std::span<const LineToken> words,
-                                                           std::string_view line) {
+std::variant<CandidateList, MatchError> match_command_line(
+    std::span<const std::vector<PatternToken>> patterns, std::span<const LineToken> words,
+    std::string_view line) {
   // With words to match and no row to offer them to, the first word is what
   // cannot be taken; calling that incomplete would send the user looking
   // for missing words.
@@ -80,7 +80,8 @@ std::variant<CandidateList, MatchError> match_command_line(std::span<const std::
 
       if (!keyword_hits.empty()) {
         if (exact) {
-          std::erase_if(keyword_hits, [&](const MatchCandidate* c) { return patterns[c->row][step].text != typed; });
+          std::erase_if(keyword_hits,
+                        [&](const MatchCandidate* c) { return patterns[c->row][step].text != typed; });
         } else {
           const std::string_view first = patterns[keyword_hits.front()->row][step].text;
           for (const MatchCandidate* c : keyword_hits) {

@@ -48,9 +48,9 @@ using CandidateList = std::vector<MatchCandidate>;
 // The candidates (in list order) that consumed all of `words`, complete or
 // still expecting pattern words; or Invalid / Ambiguous. `patterns[i]` is
 // the parsed pattern of candidate row i; `line` is the text `words` point into.
-std::variant<CandidateList, MatchError> match_command_line(std::span<const std::vector<PatternToken>> patterns,
-                                                           std::span<const LineToken> words,
-                                                           std::string_view line);
+std::variant<CandidateList, MatchError> match_command_line(
+    std::span<const std::vector<PatternToken>> patterns, std::span<const LineToken> words,
+    std::string_view line);
 
 // Whether the candidate has consumed a whole pattern.
 inline bool is_complete(const MatchCandidate& c, std::span<const std::vector<PatternToken>> patterns) {

@@ -7,7 +7,9 @@
 namespace qmx {
 namespace {
 
-bool begins_with_blank(const std::string& line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
+bool begins_with_blank(const std::string& line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
 
 std::vector<std::string> filter_sections(const Regex& re, std::vector<std::string> lines) {
   std::vector<std::string> out;
@@ -72,7 +74,8 @@ std::variant<OutputModifier, ModifierError> parse_output_modifier(std::string_vi
   return OutputModifier{found->kind, std::move(*re)};
 }
 
-std::vector<std::string> apply_output_modifier(const OutputModifier& modifier, std::vector<std::string> lines) {
+std::vector<std::string> apply_output_modifier(const OutputModifier& modifier,
+                                               std::vector<std::string> lines) {
   const Regex& re = modifier.pattern;
   std::vector<std::string> out;
   switch (modifier.kind) {

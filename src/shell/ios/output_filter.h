@@ -54,6 +54,7 @@ using ModifierError = std::variant<ModifierIncomplete, ModifierInvalid>;
 // unique prefix in any letter case; the pattern is the rest, trimmed.
 std::variant<OutputModifier, ModifierError> parse_output_modifier(std::string_view text);
 
-std::vector<std::string> apply_output_modifier(const OutputModifier& modifier, std::vector<std::string> lines);
+std::vector<std::string> apply_output_modifier(const OutputModifier& modifier,
+                                               std::vector<std::string> lines);
 
 }  // namespace qmx

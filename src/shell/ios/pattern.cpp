@@ -40,19 +40,32 @@ Result<uint32_t> parse_bound(std::string_view text) {
 
 std::string_view arg_kind_name(ArgKind kind) {
   switch (kind) {
-    case ArgKind::Keyword: return "Keyword";
-    case ArgKind::Ip: return "Ip";
-    case ArgKind::Mask: return "Mask";
-    case ArgKind::Wild: return "Wild";
-    case ArgKind::Num: return "Num";
-    case ArgKind::Word: return "Word";
-    case ArgKind::Line: return "Line";
-    case ArgKind::If: return "If";
-    case ArgKind::IfRange: return "IfRange";
-    case ArgKind::V6: return "V6";
-    case ArgKind::V6p: return "V6p";
-    case ArgKind::Mac: return "Mac";
-    case ArgKind::Area: return "Area";
+    case ArgKind::Keyword:
+      return "Keyword";
+    case ArgKind::Ip:
+      return "Ip";
+    case ArgKind::Mask:
+      return "Mask";
+    case ArgKind::Wild:
+      return "Wild";
+    case ArgKind::Num:
+      return "Num";
+    case ArgKind::Word:
+      return "Word";
+    case ArgKind::Line:
+      return "Line";
+    case ArgKind::If:
+      return "If";
+    case ArgKind::IfRange:
+      return "IfRange";
+    case ArgKind::V6:
+      return "V6";
+    case ArgKind::V6p:
+      return "V6p";
+    case ArgKind::Mac:
+      return "Mac";
+    case ArgKind::Area:
+      return "Area";
   }
   return "Keyword";
 }

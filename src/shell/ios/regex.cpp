@@ -54,10 +54,17 @@ class Parser {
       RegexItem item{std::move(*atom), 1, 1};
       if (!at_end()) {
         switch (p_[i_]) {
-          case U'*': item.min = 0, item.max = kRegexUnbounded, ++i_; break;
-          case U'+': item.min = 1, item.max = kRegexUnbounded, ++i_; break;
-          case U'?': item.min = 0, item.max = 1, ++i_; break;
-          default: break;
+          case U'*':
+            item.min = 0, item.max = kRegexUnbounded, ++i_;
+            break;
+          case U'+':
+            item.min = 1, item.max = kRegexUnbounded, ++i_;
+            break;
+          case U'?':
+            item.min = 0, item.max = 1, ++i_;
+            break;
+          default:
+            break;
         }
       }
       seq.push_back(std::move(item));
@@ -69,18 +76,28 @@ class Parser {
     const char32_t c = p_[i_++];
     RegexAtom atom;
     switch (c) {
-      case U'.': atom.kind = RegexAtomKind::Any; return atom;
-      case U'^': atom.kind = RegexAtomKind::LineStart; return atom;
-      case U'$': atom.kind = RegexAtomKind::LineEnd; return atom;
-      case U'_': atom.kind = RegexAtomKind::Separator; return atom;
+      case U'.':
+        atom.kind = RegexAtomKind::Any;
+        return atom;
+      case U'^':
+        atom.kind = RegexAtomKind::LineStart;
+        return atom;
+      case U'$':
+        atom.kind = RegexAtomKind::LineEnd;
+        return atom;
+      case U'_':
+        atom.kind = RegexAtomKind::Separator;
+        return atom;
       case U'*':
       case U'+':
-      case U'?': return Result<RegexAtom>::err("repeat without anything to repeat");
+      case U'?':
+        return Result<RegexAtom>::err("repeat without anything to repeat");
       case U'\\':
         if (at_end()) return Result<RegexAtom>::err("'\\' at the end of the pattern");
         atom.ch = p_[i_++];
         return atom;
-      case U'[': return parse_class();
+      case U'[':
+        return parse_class();
       case U'(': {
         if (depth + 1 > kMaxGroupDepth) return Result<RegexAtom>::err("groups nested too deeply");
         auto inner = parse_alternatives(depth + 1);
@@ -91,7 +108,9 @@ class Parser {
         atom.group = std::make_shared<const RegexAlternatives>(std::move(*inner));
         return atom;
       }
-      default: atom.ch = c; return atom;
+      default:
+        atom.ch = c;
+        return atom;
     }
   }
 

@@ -29,9 +29,9 @@ enum class RegexAtomKind : uint8_t { Literal, Any, Class, Separator, LineStart, 
 
 struct RegexAtom {
   RegexAtomKind kind = RegexAtomKind::Literal;
-  char32_t ch = 0;                   // Literal
-  std::vector<RegexRange> ranges;    // Class
-  bool negated = false;              // Class
+  char32_t ch = 0;                                 // Literal
+  std::vector<RegexRange> ranges;                  // Class
+  bool negated = false;                            // Class
   std::shared_ptr<const RegexAlternatives> group;  // Group; shared so a compiled pattern copies cheaply
 };
 

@@ -205,8 +205,8 @@ std::string normalize_interface_range(std::string_view rest) {
   return out;
 }
 
-std::optional<ArgMatch> validate_arg(const PatternToken& slot, std::span<const LineToken> words, std::size_t at,
-                                     std::string_view line) {
+std::optional<ArgMatch> validate_arg(const PatternToken& slot, std::span<const LineToken> words,
+                                     std::size_t at, std::string_view line) {
   if (at >= words.size()) return std::nullopt;
   const std::string_view word = words[at].text;
   const std::size_t rest_words = words.size() - at;
@@ -221,7 +221,8 @@ std::optional<ArgMatch> validate_arg(const PatternToken& slot, std::span<const L
       if (auto ip = parse_dotted_ipv4(word); ip && is_contiguous_mask(ip->value())) return ArgMatch{*ip, 1};
       return std::nullopt;
     case ArgKind::Num:
-      if (auto n = parse_decimal_u32(word); n && *n >= slot.lo && *n <= slot.hi) return ArgMatch{arg::Num{*n}, 1};
+      if (auto n = parse_decimal_u32(word); n && *n >= slot.lo && *n <= slot.hi)
+        return ArgMatch{arg::Num{*n}, 1};
       return std::nullopt;
     case ArgKind::Word:
       return ArgMatch{arg::Word{std::string(word)}, 1};

@@ -24,8 +24,8 @@ struct ArgMatch {
 // Validates the slot `slot` against the words starting at `words[at]`
 // (`at` < words.size()); `line` is the text the words point into. A keyword
 // token is never accepted here.
-std::optional<ArgMatch> validate_arg(const PatternToken& slot, std::span<const LineToken> words, std::size_t at,
-                                     std::string_view line);
+std::optional<ArgMatch> validate_arg(const PatternToken& slot, std::span<const LineToken> words,
+                                     std::size_t at, std::string_view line);
 
 // The pieces, kept public because help, completion and handlers of other
 // command families read typed text the same way.
