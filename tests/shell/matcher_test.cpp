@@ -175,5 +175,30 @@ TEST(Matcher, MatchesCommandRows) {
   EXPECT_EQ(error_of(match_in_tables(candidates, "speed 5")), MatchError::invalid(6));
 }
 
+TEST(Matcher, PlatformAndNoFormFilterComeBeforeMatching) {
+  static constexpr CommandSpec kConfig[] = {
+      {"hostname <word>", noop, PlatformClass::All, Negatable::Yes},
+      {"router ospf <num:1-65535>", noop, PlatformClass::Layer3, Negatable::Yes},
+      {"spanning-tree mode <word>", noop, PlatformClass::Switches, Negatable::No},
+  };
+  static constexpr CommandSpec kMore[] = {
+      {"ip routing", noop, PlatformClass::MultilayerSwitches, Negatable::Yes},
+  };
+  const CommandTable tables[] = {kConfig, kMore};
+
+  const auto on_switch = candidate_rows(tables, DeviceKind::Switch, NoForm::No);
+  EXPECT_EQ(on_switch, (std::vector<const CommandSpec*>{&kConfig[0], &kConfig[2]}));
+  // A router-only row is invisible on a switch: the same words are invalid there.
+  EXPECT_EQ(error_of(match_in_tables(on_switch, "router ospf 1")), MatchError::invalid(0));
+
+  const auto no_on_l3 = candidate_rows(tables, DeviceKind::L3Switch, NoForm::Yes);
+  EXPECT_EQ(no_on_l3, (std::vector<const CommandSpec*>{&kConfig[0], &kConfig[1], &kMore[0]}));
+  EXPECT_EQ(error_of(match_in_tables(no_on_l3, "spanning-tree mode pvst")), MatchError::invalid(0));
+  EXPECT_EQ(row_of(match_in_tables(no_on_l3, "ip rout")), 2u);
+
+  EXPECT_EQ(candidate_rows(tables, DeviceKind::Firewall, NoForm::No),
+            (std::vector<const CommandSpec*>{&kConfig[0]}));
+}
+
 }  // namespace
 }  // namespace qmx

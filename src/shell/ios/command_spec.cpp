@@ -38,4 +38,17 @@ bool platform_accepts(PlatformClass c, DeviceKind kind) {
   return false;
 }
 
+std::vector<const CommandSpec*> candidate_rows(std::span<const CommandTable> tables, DeviceKind kind,
+                                               NoForm no_form) {
+  std::vector<const CommandSpec*> rows;
+  for (const CommandTable& table : tables) {
+    for (const CommandSpec& row : table) {
+      if (!row.accepts(kind)) continue;
+      if (no_form == NoForm::Yes && !row.has_no_form()) continue;
+      rows.push_back(&row);
+    }
+  }
+  return rows;
+}
+
 }  // namespace qmx

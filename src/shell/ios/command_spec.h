@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/device_kind.h"
 
@@ -52,5 +53,13 @@ struct CommandSpec {
 };
 
 using CommandTable = std::span<const CommandSpec>;
+
+enum class NoForm : uint8_t { No, Yes };
+
+// The rows of `tables`, in table order, that a device of `kind` is offered;
+// for a "no" line only the rows with a "no" form. The dispatcher, the "?"
+// listing and Tab completion all choose their candidates this way.
+std::vector<const CommandSpec*> candidate_rows(std::span<const CommandTable> tables, DeviceKind kind,
+                                               NoForm no_form);
 
 }  // namespace qmx
