@@ -1,0 +1,84 @@
+// The IoT registration service of a server device: its accounts, the things
+// registered with it, the conditions its users added and (in memory only)
+// the sign-ins of its web pages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sim/iot_thing_records.h"
+
+namespace qmx {
+
+// The test of a condition's watched value against its `when_value`.
+enum class IotOp : uint8_t {
+  Is,
+  IsNot,
+  Below,
+  Above,
+};
+inline constexpr std::array<std::string_view, 4> kIotOpNames{"Is", "IsNot", "Below", "Above"};
+
+// People sign in to the web pages with an account; things register under it.
+struct IotAccount {
+  std::string name;
+  std::string password;
+
+  friend bool operator==(const IotAccount&, const IotAccount&) = default;
+};
+
+// A thing as the service knows it. Conditions name things by `serial` (the
+// thing device's serial number); `owner` is the account it registered under.
+struct RegisteredThing {
+  uint32_t serial = 0;
+  std::string name;
+  ThingType thing = ThingType::Lamp;
+  std::string owner;
+  // The property values the thing last reported, in its kind's property order.
+  std::vector<int32_t> state;
+
+  // runtime, not saved: simulated time (µs) the service last heard from the
+  // thing. The pages call it online while this is under 16 s old; a read
+  // record has none, so the thing is offline until it reports again.
+  std::optional<uint64_t> last_report;
+
+  friend bool operator==(const RegisteredThing&, const RegisteredThing&) = default;
+};
+
+// "If <when_thing> <when_prop> <op> <when_value>, set <then_thing> <then_prop>
+// to <then_value>". The value texts are interpreted against their property
+// only when the condition is evaluated; nothing here is checked on load.
+struct IotRule {
+  std::string owner;
+  std::string name;
+  uint32_t when_thing = 0;
+  std::string when_prop;
+  IotOp op = IotOp::Is;
+  std::string when_value;
+  uint32_t then_thing = 0;
+  std::string then_prop;
+  std::string then_value;
+
+  friend bool operator==(const IotRule&, const IotRule&) = default;
+};
+
+// Services::iot. A service left out of a saved file is off and empty.
+struct IotService {
+  bool on = false;
+  std::vector<IotAccount> accounts;
+  std::vector<RegisteredThing> things;
+  std::vector<IotRule> rules;
+
+  // runtime, not saved: the web pages' sign-ins as (cookie value, account
+  // name); empty after a read, so everyone signs in again.
+  std::vector<std::pair<std::string, std::string>> sessions;
+
+  friend bool operator==(const IotService&, const IotService&) = default;
+};
+
+}  // namespace qmx
