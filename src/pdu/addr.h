@@ -68,7 +68,7 @@ Ipv4Addr prefix_mask(uint8_t len);
 // the same value serves as an interface address and as a network. A stored
 // length above 32 is treated as 32 by every operation.
 struct Ipv4Cidr {
-  Ipv4Addr addr;
+  Ipv4Addr addr{};
   uint8_t len = 0;
 
   // The length is clamped to 32.
@@ -119,7 +119,7 @@ struct Ipv6Addr {
 // An IPv6 address with a prefix length; a stored length above 128 is treated
 // as 128 where the prefix is computed with.
 struct Ipv6Cidr {
-  Ipv6Addr addr;
+  Ipv6Addr addr{};
   uint8_t len = 0;
 
   // The length is clamped to 128.

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "pdu/bpdu.h"
+#include "pdu/frame.h"  // BridgeId
 
 namespace qmx {
 
