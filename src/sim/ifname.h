@@ -11,26 +11,9 @@
 #include <utility>
 #include <vector>
 
-namespace qmx {
+#include "sim/if_kind.h"
 
-// Declaration order is part of the saved and sorted forms: do not reorder.
-enum class IfKind : uint8_t {
-  Ethernet,
-  FastEthernet,
-  GigabitEthernet,
-  Serial,
-  Vlan,
-  Loopback,
-  Port,
-  Console,
-  Rs232,
-  PortChannel,
-  Wireless,
-  Internet,
-  Modem,
-  Coaxial,
-  Null,
-};
+namespace qmx {
 
 inline constexpr int kIfKindCount = 15;
 
