@@ -16,24 +16,23 @@
 
 namespace qmx {
 
-namespace pool_lease {
 // "lease <days> [<hours> [<minutes>]]".
-struct Time {
+struct PoolLeaseTime {
   uint32_t days = 0;
   uint32_t hours = 0;
   uint32_t mins = 0;
 
-  friend bool operator==(const Time&, const Time&) = default;
+  friend bool operator==(const PoolLeaseTime&, const PoolLeaseTime&) = default;
 };
 // "lease infinite".
-struct Infinite {
-  friend bool operator==(const Infinite&, const Infinite&) = default;
+struct PoolLeaseInfinite {
+  friend bool operator==(const PoolLeaseInfinite&, const PoolLeaseInfinite&) = default;
 };
-}  // namespace pool_lease
 
 // The lease time a pool was given on its command line.
-using PoolLease = std::variant<pool_lease::Time, pool_lease::Infinite>;
+using PoolLease = std::variant<PoolLeaseTime, PoolLeaseInfinite>;
 inline constexpr std::array<std::string_view, 2> kPoolLeaseNames{"Time", "Infinite"};
+constexpr const auto& variant_names(const PoolLease&) { return kPoolLeaseNames; }
 
 // One address pool of the DHCP server ("ip dhcp pool <name>"). A new pool
 // has only its name: every setting unset, both extra lists empty.
@@ -73,7 +72,8 @@ struct Lease {
 // Where a DHCP client stands in its exchange.
 enum class DhcpState { Idle, Selecting, Requesting, Bound, Failed };
 inline constexpr std::array<std::string_view, 5> kDhcpStateNames{"Idle", "Selecting", "Requesting", "Bound",
-                                                                  "Failed"};
+                                                                 "Failed"};
+constexpr const auto& enum_names(DhcpState) { return kDhcpStateNames; }
 
 // The DHCP client of an IPv4 stack (`IpStack.dhcp_client`). A stopped client
 // is this record's default: idle, interface 0, no offer, no server.

@@ -16,22 +16,21 @@
 
 namespace qmx {
 
-namespace obj_nat {
 // "nat (<real>,<mapped>) dynamic interface".
-struct DynamicInterface {
-  friend bool operator==(const DynamicInterface&, const DynamicInterface&) = default;
+struct ObjNatDynamicInterface {
+  friend bool operator==(const ObjNatDynamicInterface&, const ObjNatDynamicInterface&) = default;
 };
 // "nat (<real>,<mapped>) static <ip>".
-struct Static {
+struct ObjNatStatic {
   Ipv4Addr addr;
 
-  friend bool operator==(const Static&, const Static&) = default;
+  friend bool operator==(const ObjNatStatic&, const ObjNatStatic&) = default;
 };
-}  // namespace obj_nat
 
 // The kind of a network object's NAT rule.
-using ObjNat = std::variant<obj_nat::DynamicInterface, obj_nat::Static>;
+using ObjNat = std::variant<ObjNatDynamicInterface, ObjNatStatic>;
 inline constexpr std::array<std::string_view, 2> kObjNatNames{"DynamicInterface", "Static"};
+constexpr const auto& variant_names(const ObjNat&) { return kObjNatNames; }
 
 // An object's NAT rule as saved: the interface written before the comma,
 // the one written after it (each a `nameif` or "any"), and the kind.

@@ -4,18 +4,42 @@
 // no network statements.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "pdu/addr.h"
 #include "sim/ifname.h"
+#include "sim/ospf_records.h"
 
 namespace qmx {
 
 // "ipv6 ospf <pid> area <area>": process number, area.
 using Ospf6IfArea = std::pair<uint16_t, uint32_t>;
+
+// One neighbour on one interface, identified by (router_id, iface).
+struct Ospf6Neighbor {
+  // Source of its last Hello (its link-local address): unicast packets to it
+  // and routes through it use this address.
+  Ipv6Addr addr;
+  // Position in IpStack::ifaces of the interface it was heard on.
+  std::size_t iface = 0;
+  // Simulated time (µs) of its last Hello.
+  uint64_t last_heard = 0;
+  Ipv4Addr router_id;
+  // The Interface ID announced in its Hello.
+  uint32_t intf_id = 0;
+  // Router IDs it announced as DR and BDR.
+  Ipv4Addr dr;
+  Ipv4Addr bdr;
+  uint8_t priority = 0;
+  OspfNeighborState state = OspfNeighborState::Init;
+
+  friend bool operator==(const Ospf6Neighbor&, const Ospf6Neighbor&) = default;
+};
 
 // IpStack::ospf6; a device runs at most one process.
 struct Ospf6 {
@@ -27,6 +51,25 @@ struct Ospf6 {
   bool passive_default = false;
   bool default_originate = false;
   uint32_t ref_bw_mbps = 100;
+
+  // runtime, not saved: empty, zero or false when the process is created or
+  // read.
+  // In the order the neighbours were first heard.
+  std::vector<Ospf6Neighbor> neighbors;
+  // Interface position -> (DR, BDR) router IDs of the last election; 0.0.0.0
+  // is none.
+  std::map<std::size_t, std::pair<Ipv4Addr, Ipv4Addr>> dr_bdr;
+  // Interface position -> simulated time (µs) the interface was first seen
+  // active; the DR election waits 40 s from it.
+  std::map<std::size_t, uint64_t> wait_started;
+  // Interface position -> simulated time (µs) the next Hello is due.
+  std::map<std::size_t, uint64_t> hello_due;
+  std::optional<Ipv4Addr> chosen_router_id;
+  // The missing-router-ID message has been logged for this process.
+  bool nortrid_logged = false;
+  // Own LSA instances originated so far; numbers the next instance.
+  uint32_t seq_count = 0;
+  uint32_t spf_runs = 0;
 
   friend bool operator==(const Ospf6&, const Ospf6&) = default;
 };

@@ -3,7 +3,7 @@
 // rate limits live with the switch port; learned bindings are run-time state.
 #pragma once
 
-#include "sim/pending_types.h"
+#include "sim/vlan_ranges.h"
 
 namespace qmx {
 

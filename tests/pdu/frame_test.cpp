@@ -61,7 +61,8 @@ TEST(PduKind, TcpIsClassifiedByPortsOnly) {
     EXPECT_EQ(v4_tcp(c.src, c.dst).pdu_kind(), c.kind) << c.src << "->" << c.dst;
   }
   // The payload plays no part: an IoT message on port 80 is still HTTP.
-  EXPECT_EQ(v4_tcp(1025, 80, {}, IotMessage{IotAck{}}).pdu_kind(), PduKind::Http);
+  TcpPayload iot{std::in_place_type<IotMessage>, IotAck{}};
+  EXPECT_EQ(v4_tcp(1025, 80, {}, iot).pdu_kind(), PduKind::Http);
   // The same rule holds over IPv6.
   EXPECT_EQ(v6("2001:db8::1", "2001:db8::2", TcpSegment{1025, 22, 0, 0, {}, TcpNone{}}).pdu_kind(),
             PduKind::Ssh);

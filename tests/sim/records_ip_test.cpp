@@ -6,6 +6,7 @@
 #include "sim/aaa_records.h"
 #include "sim/acl_records.h"
 #include "sim/home_router_records.h"
+#include "sim/l3if.h"
 #include "sim/host_firewall_records.h"
 #include "sim/login_security_records.h"
 #include "sim/nat_records.h"
@@ -78,6 +79,21 @@ TEST(RecordsIp, NewRecordsHoldTheirDocumentedDefaults) {
   EXPECT_TRUE(home.dhcp_on);
   EXPECT_EQ(home.dhcp_start, ip(192, 168, 0, 100));
   EXPECT_EQ(home.dhcp_max, 50u);
+}
+
+TEST(RecordsIp, NewInterfaceHoldsItsDocumentedDefaults) {
+  L3If iface;
+  EXPECT_TRUE(std::holds_alternative<bind::Port>(iface.bind));
+  EXPECT_FALSE(iface.v4.has_value());
+  EXPECT_EQ(iface.nat, NatRole::None);
+  EXPECT_EQ(iface.eigrp, EigrpIf{});
+  EXPECT_FALSE(iface.eigrp.delay.has_value());
+  EXPECT_EQ(iface.ospf6, Ospf6If{});
+  EXPECT_FALSE(iface.bandwidth_kbps.has_value());
+  EXPECT_FALSE(iface.nameif.has_value());
+  EXPECT_EQ(iface.security_level, 0u);
+  EXPECT_EQ(iface.hsrp.version, 1u);
+  EXPECT_TRUE(iface.hsrp.groups.empty());
 }
 
 TEST(RecordsIp, VariantFlagsAndEmptyTextsTakePartInEquality) {

@@ -8,6 +8,7 @@
 #include "sim/etherchannel_records.h"
 #include "sim/l2_port.h"
 #include "sim/lldp_records.h"
+#include "sim/stp_records.h"
 #include "sim/vlan_ranges.h"
 #include "sim/vtp_records.h"
 
@@ -35,6 +36,15 @@ TEST(SwitchingRecords, NewRecordsHoldTheirDefaults) {
   EXPECT_EQ(vtp.revision, 0u);
   EXPECT_EQ(vtp.updater, Ipv4Addr{});
   EXPECT_FALSE(vtp.modified_at.has_value());
+
+  StpState stp;
+  EXPECT_TRUE(stp.enabled);
+  EXPECT_FALSE(stp.rapid);
+  EXPECT_FALSE(stp.portfast_default);
+  EXPECT_EQ(stp_vlan_priority(stp, 1), 32768);
+  stp.priority[10] = 4096;
+  EXPECT_EQ(stp_vlan_priority(stp, 10), 4096);
+  EXPECT_EQ(stp_vlan_priority(stp, 11), 32768);
 
   EXPECT_EQ(LldpGlobal{}, (LldpGlobal{false, 30, 120, 2}));
   EXPECT_EQ(LldpPort{}, (LldpPort{true, true}));
