@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/udp_messages.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -25,15 +26,7 @@ struct HsrpTrack {
   friend bool operator==(const HsrpTrack&, const HsrpTrack&) = default;
 };
 
-enum class HsrpState : uint8_t {
-  Init,
-  Listen,
-  Speak,
-  Standby,
-  Active,
-};
-inline constexpr std::array<std::string_view, 5> kHsrpStateNames{"Init", "Listen", "Speak", "Standby",
-                                                                 "Active"};
+// HsrpState comes with the HSRP message of the frame model (one definition).
 
 // Another router of the group as last heard in its messages.
 struct HsrpPeer {
