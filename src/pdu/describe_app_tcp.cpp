@@ -83,7 +83,7 @@ PduLayer tacacs_layer(const TacacsMessage& m) {
 PduLayer ftp_command_layer(const FtpCommand& c) {
   Rows rows;
   std::visit(Overloaded{
-                 [&rows](const FtpUser& u) {
+                 [&rows](const FtpUserCommand& u) {
                    add(rows, "COMMAND", "USER");
                    add(rows, "ARGUMENT", u.name);
                  },

@@ -663,7 +663,7 @@ TEST(Describe, TcpApplications) {
        app("TACACS+"),
        {"TACACS+", 7, {{"TYPE", "Authentication REPLY"}, {"STATUS", "FAIL"}}}},
       {"FTP USER",
-       tcp_as<FtpCommand>(FtpUser{"cisco"}),
+       tcp_as<FtpCommand>(FtpUserCommand{"cisco"}),
        app("FTP"),
        {"FTP", 7, {{"COMMAND", "USER"}, {"ARGUMENT", "cisco"}}}},
       {"FTP PASS",
