@@ -24,9 +24,9 @@ bool is_show_word(std::string_view word) {
 
 std::optional<std::string_view> help_text_for_key(std::string_view key) {
   const auto table = help_table();
-  const auto it = std::lower_bound(table.begin(), table.end(), key, [](const HelpEntry& e, std::string_view k) {
-    return help_key_before(e.key, k);
-  });
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), key,
+                       [](const HelpEntry& e, std::string_view k) { return help_key_before(e.key, k); });
   if (it == table.end() || it->key != key) return std::nullopt;
   return it->text;
 }
@@ -71,18 +71,30 @@ std::optional<std::string_view> help_key_for_tokens(std::string_view prefix,
 
 std::string_view help_mode_prefix(HelpMode mode) {
   switch (mode) {
-    case HelpMode::Exec: return "exec";
-    case HelpMode::Config: return "config";
-    case HelpMode::Interface: return "if";
-    case HelpMode::Line: return "line";
-    case HelpMode::Ospf: return "ospf";
-    case HelpMode::Rip: return "rip";
-    case HelpMode::Eigrp: return "eigrp";
-    case HelpMode::Vlan: return "vlan";
-    case HelpMode::Dhcp: return "dhcp";
-    case HelpMode::Acl: return "acl";
-    case HelpMode::Other: return "other";
-    case HelpMode::Aaa: return "aaa";
+    case HelpMode::Exec:
+      return "exec";
+    case HelpMode::Config:
+      return "config";
+    case HelpMode::Interface:
+      return "if";
+    case HelpMode::Line:
+      return "line";
+    case HelpMode::Ospf:
+      return "ospf";
+    case HelpMode::Rip:
+      return "rip";
+    case HelpMode::Eigrp:
+      return "eigrp";
+    case HelpMode::Vlan:
+      return "vlan";
+    case HelpMode::Dhcp:
+      return "dhcp";
+    case HelpMode::Acl:
+      return "acl";
+    case HelpMode::Other:
+      return "other";
+    case HelpMode::Aaa:
+      return "aaa";
   }
   return "other";
 }
