@@ -252,7 +252,7 @@ constexpr HelpEntry kRows[] = {
     {"show ipv6 protocols", "IPv6 Routing Protocols"},
     {"show ipv6 route", "Show IPv6 route table entries"},
     {"show mac address-table", "MAC forwarding table"},
-    {"show spanning-tree vlan *", "VLAN id"},
+    {"show spanning-tree vlan *", "vlan range, example: 1,3-5,7,9-11"},
     {"show vlan id", "VTP VLAN status by VLAN id"},
     {"show vlan id *", "ISL VLAN IDs 1-4094"},
     {"spanning-tree mode", "Spanning tree operating mode"},
