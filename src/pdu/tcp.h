@@ -52,9 +52,9 @@ constexpr const auto& variant_names(const TacacsMessage&) { return kTacacsMessag
 
 // ---- FTP -------------------------------------------------------------------
 
-struct FtpUser {
+struct FtpUserCommand {
   std::string name{};
-  bool operator==(const FtpUser&) const = default;
+  bool operator==(const FtpUserCommand&) const = default;
 };
 struct FtpPass {
   std::string password{};
@@ -84,7 +84,7 @@ struct FtpQuit {
   bool operator==(const FtpQuit&) const = default;
 };
 
-using FtpCommand = std::variant<FtpUser, FtpPass, FtpPut, FtpGet, FtpList, FtpDelete, FtpRename, FtpQuit>;
+using FtpCommand = std::variant<FtpUserCommand, FtpPass, FtpPut, FtpGet, FtpList, FtpDelete, FtpRename, FtpQuit>;
 inline constexpr std::array<std::string_view, 8> kFtpCommandNames{"User", "Pass",   "Put",    "Get",
                                                                   "List", "Delete", "Rename", "Quit"};
 constexpr const auto& variant_names(const FtpCommand&) { return kFtpCommandNames; }

@@ -47,7 +47,7 @@ TEST(TcpPayload, ByteSize) {
       {"ftp put huge", FtpCommand{FtpPut{FileData::sized("f", 5000)}}, 1460},
       {"ftp put u64 max", FtpCommand{FtpPut{FileData::sized("f", std::numeric_limits<uint64_t>::max())}},
        1460},
-      {"ftp user", FtpCommand{FtpUser{"bob"}}, 20},
+      {"ftp user", FtpCommand{FtpUserCommand{"bob"}}, 20},
       {"ftp quit", FtpCommand{FtpQuit{}}, 20},
       {"ftp reply file", FtpReply{150, "ok", FileData::sized("f", 10), {}}, 30},
       {"ftp reply file u64 max",

@@ -1,0 +1,108 @@
+// IPv4 access lists: the table of lists by identifier, each list's entries
+// in list order, and the address and port tests of one entry.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "pdu/addr.h"
+
+namespace qmx {
+
+// The protocol an entry matches; `Ip` matches every IPv4 packet.
+enum class Proto { Ip, Icmp, Tcp, Udp };
+inline constexpr std::array<std::string_view, 4> kProtoNames{"Ip", "Icmp", "Tcp", "Udp"};
+
+namespace addr_match {
+struct Any {
+  friend bool operator==(const Any&, const Any&) = default;
+};
+struct Host {
+  Ipv4Addr addr;
+  friend bool operator==(const Host&, const Host&) = default;
+};
+// Bits set in `wildcard` are not compared.
+struct Wild {
+  Ipv4Addr addr;
+  Ipv4Addr wildcard;
+  friend bool operator==(const Wild&, const Wild&) = default;
+};
+}  // namespace addr_match
+
+using AddrMatch = std::variant<addr_match::Any, addr_match::Host, addr_match::Wild>;
+inline constexpr std::array<std::string_view, 3> kAddrMatchNames{"Any", "Host", "Wild"};
+static_assert(std::variant_size_v<AddrMatch> == kAddrMatchNames.size());
+
+namespace port_match {
+struct Any {
+  friend bool operator==(const Any&, const Any&) = default;
+};
+struct Eq {
+  uint16_t port = 0;
+  friend bool operator==(const Eq&, const Eq&) = default;
+};
+struct Neq {
+  uint16_t port = 0;
+  friend bool operator==(const Neq&, const Neq&) = default;
+};
+struct Gt {
+  uint16_t port = 0;
+  friend bool operator==(const Gt&, const Gt&) = default;
+};
+struct Lt {
+  uint16_t port = 0;
+  friend bool operator==(const Lt&, const Lt&) = default;
+};
+// Both ends included.
+struct Range {
+  uint16_t first = 0;
+  uint16_t last = 0;
+  friend bool operator==(const Range&, const Range&) = default;
+};
+}  // namespace port_match
+
+using PortMatch = std::variant<port_match::Any, port_match::Eq, port_match::Neq, port_match::Gt,
+                               port_match::Lt, port_match::Range>;
+inline constexpr std::array<std::string_view, 6> kPortMatchNames{"Any", "Eq", "Neq", "Gt", "Lt", "Range"};
+static_assert(std::variant_size_v<PortMatch> == kPortMatchNames.size());
+
+// One line of an access list.
+struct AclEntry {
+  uint32_t seq = 0;
+  bool permit = false;
+  Proto proto = Proto::Ip;
+  AddrMatch src;
+  PortMatch src_port;
+  AddrMatch dst;
+  PortMatch dst_port;
+  bool established = false;          // only TCP segments carrying ACK or RST
+  std::optional<std::string> icmp;   // the ICMP keyword ("echo", "echo-reply")
+  std::optional<std::string> remark; // a remark line, which never matches
+  uint64_t hits = 0;                 // saved, and counting goes on after a load
+  // The text as typed on a firewall appliance; removing an entry by its text
+  // compares against this first.
+  std::optional<std::string> source;
+  friend bool operator==(const AclEntry&, const AclEntry&) = default;
+};
+
+struct Acl {
+  bool extended = false;
+  bool numbered = false;            // numbered lines, else a named section
+  std::vector<AclEntry> entries;    // list order; a load keeps repeats of `seq`
+  friend bool operator==(const Acl&, const Acl&) = default;
+};
+
+// Every list of a device by identifier: a numbered list under its number in
+// decimal ("10", "101"), a named list under its name; iterated in byte order.
+struct AclTable {
+  std::map<std::string, Acl> acls;
+  friend bool operator==(const AclTable&, const AclTable&) = default;
+};
+
+}  // namespace qmx

@@ -1,0 +1,35 @@
+// The ARP cache entries of an IP stack and the packets waiting for their next
+// hop's MAC address to be resolved.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pdu/addr.h"
+#include "pdu/ipv4.h"
+
+namespace qmx {
+
+// The value of one cache entry; the key is the IPv4 address. An entry is
+// valid while static or younger than the ARP lifetime (120 s on a host,
+// four hours elsewhere). Aged entries stay in the map until relearned;
+// lookups and listings pass over them.
+struct ArpEntry {
+  MacAddr mac;
+  std::size_t iface = 0;  // position in `ifaces` when learned
+  uint64_t learned = 0;   // simulated microseconds of learning or last refresh
+  bool is_static = false; // never expires, never changed by learning
+  friend bool operator==(const ArpEntry&, const ArpEntry&) = default;
+};
+
+// A packet queued for address resolution, as it will be sent (outbound
+// access list and NAT already applied).
+struct Pending {
+  std::size_t iface = 0;  // the interface it leaves by
+  Ipv4Addr next_hop;      // the address being resolved
+  Ipv4Packet pkt;
+  uint64_t since = 0;     // simulated microseconds when queued
+  friend bool operator==(const Pending&, const Pending&) = default;
+};
+
+}  // namespace qmx

@@ -1,0 +1,27 @@
+// EtherChannel membership of one switch port ("channel-group N mode M").
+// Kept apart from the port-channel record because the switch-port record holds
+// a membership while a port-channel holds a switch-port record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace qmx {
+
+// On joins without negotiation; Active/Passive negotiate with LACP,
+// Desirable/Auto with PAgP.
+enum class ChannelMode : uint8_t { On, Active, Passive, Desirable, Auto };
+inline constexpr std::array<std::string_view, 5> kChannelModeNames{"On", "Active", "Passive", "Desirable",
+                                                                   "Auto"};
+constexpr const auto& enum_names(ChannelMode) { return kChannelModeNames; }
+
+struct ChannelGroup {
+  // The channel-group number, which is also the number of the port-channel.
+  uint16_t id = 0;
+  ChannelMode mode = ChannelMode::On;
+
+  friend bool operator==(const ChannelGroup&, const ChannelGroup&) = default;
+};
+
+}  // namespace qmx

@@ -1,0 +1,27 @@
+// A port-channel: the logical interface standing for one channel group.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/channel_group.h"
+#include "sim/l2_port.h"
+
+namespace qmx {
+
+struct PortChannel {
+  // The switch-port settings of the port-channel interface itself.
+  L2Port l2;
+  std::string description;
+  // `rep` and `bundled` are kept up to date by the EtherChannel recompute but
+  // are saved with the configuration. Both are positions in the device's port
+  // list and may name no port after a damaged file: users must check.
+  std::optional<std::size_t> rep;
+  std::vector<std::size_t> bundled;
+
+  friend bool operator==(const PortChannel&, const PortChannel&) = default;
+};
+
+}  // namespace qmx

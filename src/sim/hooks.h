@@ -1,0 +1,91 @@
+// The operations of the data plane, the routing engines and the services
+// that the world kernel calls: frame reception, local delivery, EtherChannel,
+// spanning tree and VTP, the IPv4 send path and ARP, the routing engines'
+// timers and re-evaluation, the DHCP client, logging and syslog, the wireless,
+// NTP and IoT timers and the application jobs. The kernel is written against
+// these declarations; each subsystem supplies the bodies of its own
+// operations (hooks_stub.cpp holds the ones not written yet, which do nothing).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "pdu/addr.h"
+#include "pdu/frame.h"
+#include "pdu/icmp.h"
+#include "pdu/ipv4.h"
+#include "pdu/ipv6.h"
+#include "sim/keys.h"
+
+namespace qmx {
+
+struct World;
+
+// --- Switching and IPv4 data plane ---
+
+// A frame reaches port `port` of a powered device; the trace record is open.
+void receive_frame(World& world, DeviceKey dev, std::size_t port, Frame frame);
+// An IPv4 packet addressed to the device, on layer-3 interface `iface`.
+void deliver_ipv4_locally(World& world, DeviceKey dev, std::size_t iface, Ipv4Packet packet);
+// Recomputes the device's EtherChannel bundles; the lowest port whose bundle
+// changed, or none.
+std::optional<std::size_t> recompute_channels(World& world, DeviceKey dev);
+void stp_port_changed(World& world, DeviceKey dev, std::size_t port, bool link_up);
+// The link-light test: true when the port passes traffic.
+bool stp_port_state(const World& world, DeviceKey dev, std::size_t port);
+void stp_hello_tick(World& world, DeviceKey dev);
+void stp_tick(World& world, DeviceKey dev);
+void vtp_propagate(World& world);
+// True when the packet was handed on, false when it was dropped.
+bool send_ipv4(World& world, DeviceKey dev, Ipv4Packet packet);
+void arp_tick(World& world, DeviceKey dev, Ipv4Addr target, std::size_t iface, uint8_t attempt);
+// Whether layer-3 interface `iface` can pass traffic now.
+bool ip_interface_is_up(const World& world, DeviceKey dev, std::size_t iface);
+// Closes the job's TCP connection (when it holds one) and finishes the job.
+void tcp_close(World& world, JobKey job);
+
+// --- Routing protocols, first-hop redundancy and IPv6 ---
+
+void ospf_refresh(World& world, DeviceKey dev);
+void rip_refresh(World& world, DeviceKey dev);
+void eigrp_refresh(World& world, DeviceKey dev);
+void ospf6_refresh(World& world, DeviceKey dev);
+void hsrp_interface_refresh(World& world, DeviceKey dev, std::size_t iface, std::size_t group, bool flag);
+void ospf_send_hellos(World& world, DeviceKey dev);
+void ospf_tick(World& world, DeviceKey dev);
+void rip_tick(World& world, DeviceKey dev);
+void eigrp_tick(World& world, DeviceKey dev);
+void ospf6_tick(World& world, DeviceKey dev);
+void hsrp_tick(World& world, DeviceKey dev);
+void ipv6_rs_tick(World& world, DeviceKey dev);
+void dhcpv6_client_step(World& world, DeviceKey dev);
+void deliver_ipv6_locally(World& world, DeviceKey dev, std::size_t iface, Ipv6Packet packet);
+// Sends the next echo of a Ping6 job or finishes it.
+void ping6_job_step(World& world, JobKey job);
+// The Ping6 job's answer routine with a time-out for echo `seq`.
+void ping6_reply_timed_out(World& world, JobKey job, uint16_t seq);
+
+// --- Network services, security, wireless and IoT ---
+
+void log_state_changes(World& world, DeviceKey dev);
+void send_queued_syslog(World& world);
+void dhcp_client_start(World& world, DeviceKey dev);
+void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid);
+void capwap_tick(World& world, DeviceKey dev);
+void ntp_tick(World& world, DeviceKey dev);
+void iot_tick(World& world, DeviceKey dev);
+// The step of an App job.
+void app_job_step(World& world, JobKey job);
+// Whether the App job holds a TCP connection that must be closed before the
+// job is removed.
+bool app_job_holds_connection(const World& world, JobKey job);
+
+// --- Traffic generator ---
+
+// Whether a traffic job took the ICMP answer.
+bool traffic_answer_received(World& world, DeviceKey dev, const Ipv4Packet& packet, const IcmpMessage& message);
+// The JobStep of a Traffic job.
+void traffic_job_step(World& world, JobKey job);
+
+}  // namespace qmx

@@ -1,0 +1,50 @@
+#include "sim/hooks.h"
+
+#include "sim/world.h"
+
+// Operations not written yet: each does nothing (or answers "no") until its
+// subsystem replaces the body with the real one.
+
+namespace qmx {
+
+void receive_frame(World&, DeviceKey, std::size_t, Frame) {}
+void deliver_ipv4_locally(World&, DeviceKey, std::size_t, Ipv4Packet) {}
+std::optional<std::size_t> recompute_channels(World&, DeviceKey) { return std::nullopt; }
+void stp_port_changed(World&, DeviceKey, std::size_t, bool) {}
+bool stp_port_state(const World&, DeviceKey, std::size_t) { return false; }
+void stp_hello_tick(World&, DeviceKey) {}
+void stp_tick(World&, DeviceKey) {}
+void vtp_propagate(World&) {}
+bool send_ipv4(World&, DeviceKey, Ipv4Packet) { return false; }
+void arp_tick(World&, DeviceKey, Ipv4Addr, std::size_t, uint8_t) {}
+bool ip_interface_is_up(const World&, DeviceKey, std::size_t) { return false; }
+void tcp_close(World&, JobKey) {}
+void ospf_refresh(World&, DeviceKey) {}
+void rip_refresh(World&, DeviceKey) {}
+void eigrp_refresh(World&, DeviceKey) {}
+void ospf6_refresh(World&, DeviceKey) {}
+void hsrp_interface_refresh(World&, DeviceKey, std::size_t, std::size_t, bool) {}
+void ospf_send_hellos(World&, DeviceKey) {}
+void ospf_tick(World&, DeviceKey) {}
+void rip_tick(World&, DeviceKey) {}
+void eigrp_tick(World&, DeviceKey) {}
+void ospf6_tick(World&, DeviceKey) {}
+void hsrp_tick(World&, DeviceKey) {}
+void ipv6_rs_tick(World&, DeviceKey) {}
+void dhcpv6_client_step(World&, DeviceKey) {}
+void deliver_ipv6_locally(World&, DeviceKey, std::size_t, Ipv6Packet) {}
+void ping6_job_step(World&, JobKey) {}
+void ping6_reply_timed_out(World&, JobKey, uint16_t) {}
+void log_state_changes(World&, DeviceKey) {}
+void send_queued_syslog(World&) {}
+void dhcp_client_start(World&, DeviceKey) {}
+void dhcp_client_retry(World&, DeviceKey, uint32_t) {}
+void capwap_tick(World&, DeviceKey) {}
+void ntp_tick(World&, DeviceKey) {}
+void iot_tick(World&, DeviceKey) {}
+void app_job_step(World&, JobKey) {}
+bool app_job_holds_connection(const World&, JobKey) { return false; }
+bool traffic_answer_received(World&, DeviceKey, const Ipv4Packet&, const IcmpMessage&) { return false; }
+void traffic_job_step(World&, JobKey) {}
+
+}  // namespace qmx

@@ -1,0 +1,77 @@
+// The host firewall of an end device: an IPv4 and an IPv6 switch, each with
+// its ordered rules, and the memory of recently sent traffic whose replies
+// are let in whatever the rules say.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "pdu/addr.h"
+
+namespace qmx {
+
+// An inclusive port range; a single port has `hi` == `lo`. A loaded range may
+// have `lo` above `hi`, which matches no port.
+struct PortRange {
+  uint16_t lo = 0;
+  uint16_t hi = 0;
+  friend bool operator==(const PortRange&, const PortRange&) = default;
+};
+
+enum class FwAction { Allow, Deny };
+inline constexpr std::array<std::string_view, 2> kFwActionNames{"Allow", "Deny"};
+
+enum class FwProto { Ip, Icmp, Tcp, Udp };
+inline constexpr std::array<std::string_view, 4> kFwProtoNames{"Ip", "Icmp", "Tcp", "Udp"};
+
+// One IPv4 rule. Only `Tcp` and `Udp` rules test the ports; none means any.
+struct FwRule {
+  FwAction action = FwAction::Allow;
+  FwProto proto = FwProto::Ip;
+  Ipv4Addr remote;    // the source of an arriving packet
+  Ipv4Addr wildcard;  // bits set here are not compared
+  std::optional<PortRange> remote_port;
+  std::optional<PortRange> local_port;
+  friend bool operator==(const FwRule&, const FwRule&) = default;
+};
+
+struct Fw6Rule {
+  FwAction action = FwAction::Allow;
+  FwProto proto = FwProto::Ip;
+  Ipv6Cidr remote;  // the prefix the source must fall in
+  std::optional<PortRange> remote_port;
+  std::optional<PortRange> local_port;
+  friend bool operator==(const Fw6Rule&, const Fw6Rule&) = default;
+};
+
+// The far end of a sent packet: none for a broadcast or multicast
+// destination, whose replies come from anywhere.
+using SentRemote = std::variant<std::monostate, Ipv4Addr, Ipv6Addr>;
+
+// One packet this host sent: TCP and UDP with their ports, ICMP echo requests
+// with the echo identifier as `local_port` and 0 as `remote_port`.
+struct SentTraffic {
+  uint64_t time = 0;  // simulated microseconds
+  uint16_t local_port = 0;
+  uint16_t remote_port = 0;
+  SentRemote remote;
+  uint8_t protocol = 0;  // IP protocol number
+  friend bool operator==(const SentTraffic&, const SentTraffic&) = default;
+};
+
+struct HostFirewall {
+  bool on = false;
+  std::vector<FwRule> rules;  // first match decides
+  bool v6_on = false;
+  std::vector<Fw6Rule> v6_rules;
+  // runtime, not saved: the last 60 seconds of sent traffic; a loaded
+  // firewall starts with none, so no reply gets in for traffic sent before.
+  std::vector<SentTraffic> sent_traffic;
+  friend bool operator==(const HostFirewall&, const HostFirewall&) = default;
+};
+
+}  // namespace qmx

@@ -1,0 +1,60 @@
+// The IP stack of a device: its layer-3 interfaces, routing configuration
+// and learned routes, ARP cache and waiting packets, access lists, NAT, TCP
+// connections, DHCP client and the IPv6 side.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "pdu/addr.h"
+#include "sim/acl_records.h"
+#include "sim/arp.h"
+#include "sim/dhcp_records.h"
+#include "sim/eigrp_records.h"
+#include "sim/ipv6_records.h"
+#include "sim/l3if.h"
+#include "sim/nat_records.h"
+#include "sim/ospf6_records.h"
+#include "sim/ospf_records.h"
+#include "sim/rip_records.h"
+#include "sim/routes.h"
+#include "sim/tcp_records.h"
+
+namespace qmx {
+
+struct IpStack {
+  std::vector<L3If> ifaces;  // an interface's position here is its index everywhere
+  // OSPF areas entered in dotted-decimal form, so that they are shown that way.
+  std::set<uint32_t> ospf_dotted_areas;
+  // An end host: ARP lifetime 120 s instead of four hours, TTL 128 instead of
+  // 255 on its TCP packets, and its own handling of unresolved next hops.
+  bool host = false;
+  bool ip_routing = false;
+  std::vector<StaticRoute> static_routes;
+  std::optional<Ipv4Addr> default_gateway;
+  std::optional<Ipv4Addr> dns_server;
+  std::map<Ipv4Addr, ArpEntry> arp;  // in address order (10.0.0.2 before 10.0.0.10)
+  std::vector<Pending> pending;      // queueing order, no length limit
+  // Address -> time of the latest request; no second request for an address
+  // goes out within one second of the last.
+  std::map<Ipv4Addr, uint64_t> arp_outstanding;
+  // Each originated packet takes next_id + 1 (wrapping) and stores it back,
+  // so a new stack's first packet carries 1.
+  uint16_t next_id = 0;
+  std::vector<Route> dynamic_routes;
+  std::optional<Rip> rip;
+  std::optional<Eigrp> eigrp;
+  std::optional<Ospf6> ospf6;
+  AclTable acls;
+  NatConfig nat;
+  V6Stack v6;
+  std::optional<Ospf> ospf;
+  TcpTable tcp;
+  DhcpClient dhcp_client;
+  friend bool operator==(const IpStack&, const IpStack&) = default;
+};
+
+}  // namespace qmx

@@ -1,0 +1,29 @@
+// Login protection of a router or switch: the "login block-for" rule, the
+// access list exempt from quiet mode, and the failure/success log switches.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qmx {
+
+// "login block-for <block> attempts <attempts> within <within>". The command
+// accepts 1..65535 for each number, but a saved world may hold any u32,
+// including 0, so the login code must cope with the whole range.
+struct BlockFor {
+  uint32_t block = 0;     // seconds of quiet mode once the rule fires
+  uint32_t attempts = 0;  // failed logins that fire the rule
+  uint32_t within = 0;    // seconds of the window in which failures count
+  friend bool operator==(const BlockFor&, const BlockFor&) = default;
+};
+
+struct LoginSecurity {
+  std::optional<BlockFor> block;         // none: failures never start quiet mode
+  std::optional<std::string> quiet_acl;  // none: the log names "sl_def_acl"
+  bool on_failure_log = false;
+  bool on_success_log = false;
+  friend bool operator==(const LoginSecurity&, const LoginSecurity&) = default;
+};
+
+}  // namespace qmx

@@ -1,0 +1,99 @@
+// Network address translation of one IP stack: static address and port
+// translations, address pools and dynamic source rules, with the running
+// translation table beside them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "pdu/addr.h"
+#include "sim/ifname.h"
+
+namespace qmx {
+
+// The NAT role of a layer-3 interface ("ip nat inside" / "ip nat outside").
+enum class NatRole { None, Inside, Outside };
+inline constexpr std::array<std::string_view, 3> kNatRoleNames{"None", "Inside", "Outside"};
+
+// The protocol of a static port translation or a translation row; `None`
+// marks an address-only translation, which matches every protocol and port.
+enum class NatProto { Icmp, Tcp, Udp, None };
+inline constexpr std::array<std::string_view, 4> kNatProtoNames{"Icmp", "Tcp", "Udp", "None"};
+
+namespace nat_target {
+struct Pool {
+  std::string name;
+  friend bool operator==(const Pool&, const Pool&) = default;
+};
+struct Interface {
+  IfName iface;
+  friend bool operator==(const Interface&, const Interface&) = default;
+};
+}  // namespace nat_target
+
+// Where a dynamic rule takes its global addresses from.
+using NatTarget = std::variant<nat_target::Pool, nat_target::Interface>;
+inline constexpr std::array<std::string_view, 2> kNatTargetNames{"Pool", "Interface"};
+static_assert(std::variant_size_v<NatTarget> == kNatTargetNames.size());
+
+// "ip nat inside source list <acl> pool <name> [overload]" or
+// "... interface <if> overload".
+struct NatRule {
+  std::string acl;  // list name or number, as text
+  NatTarget target;
+  bool overload = false;
+  friend bool operator==(const NatRule&, const NatRule&) = default;
+};
+
+using AddrPort = std::pair<Ipv4Addr, uint16_t>;
+
+// "ip nat inside source static tcp|udp <ip> <port> <ip> <port>".
+struct StaticPort {
+  NatProto proto = NatProto::Icmp;
+  AddrPort local;   // inside local
+  AddrPort global;  // inside global
+  friend bool operator==(const StaticPort&, const StaticPort&) = default;
+};
+
+// "ip nat pool <name> <start> <end> netmask <mask>"; the mask is shown, not
+// used to allocate.
+struct NatPool {
+  std::string name;
+  Ipv4Addr start;
+  Ipv4Addr end;
+  Ipv4Addr mask;
+  friend bool operator==(const NatPool&, const NatPool&) = default;
+};
+
+// One row of the translation table ("show ip nat translations").
+struct NatTranslation {
+  Ipv4Addr inside_local;
+  uint16_t inside_local_port = 0;
+  Ipv4Addr inside_global;
+  uint16_t inside_global_port = 0;
+  Ipv4Addr outside;  // outside local and global are the same
+  uint16_t outside_port = 0;
+  NatProto proto = NatProto::None;
+  bool configured = false;  // a row made from the static configuration
+  friend bool operator==(const NatTranslation&, const NatTranslation&) = default;
+};
+
+struct NatConfig {
+  std::vector<std::pair<Ipv4Addr, Ipv4Addr>> statics;  // (inside local, inside global)
+  std::vector<StaticPort> static_ports;
+  std::vector<NatPool> pools;
+  std::vector<NatRule> rules;  // configuration order
+  // runtime, not saved: dynamic translations and the hit and miss counts of
+  // "show ip nat statistics"; a loaded config starts empty with both at 0.
+  std::vector<NatTranslation> translations;
+  uint64_t hit_count = 0;
+  uint64_t miss_count = 0;
+  friend bool operator==(const NatConfig&, const NatConfig&) = default;
+};
+
+}  // namespace qmx

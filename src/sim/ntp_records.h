@@ -1,0 +1,21 @@
+// The NTP part of the IOS-style configuration.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pdu/addr.h"
+
+namespace qmx {
+
+struct NtpConfig {
+  std::vector<Ipv4Addr> servers;  // "ntp server <ip>", in configuration order
+  // "ntp master [<stratum>]" (plain form: 8); none: not a master. A loaded
+  // world may hold any u8, outside the command's 1..15.
+  std::optional<uint8_t> master;
+  bool update_calendar = false;
+  friend bool operator==(const NtpConfig&, const NtpConfig&) = default;
+};
+
+}  // namespace qmx

@@ -1,0 +1,35 @@
+// Port security of one switch port: the settings of "switchport port-security"
+// and the violation state the switching engine keeps beside them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pdu/addr.h"
+
+namespace qmx {
+
+// What a frame from one address too many does to the port.
+enum class Violation : uint8_t { Shutdown, Restrict, Protect };
+inline constexpr std::array<std::string_view, 3> kViolationNames{"Shutdown", "Restrict", "Protect"};
+constexpr const auto& enum_names(Violation) { return kViolationNames; }
+
+struct PortSecurity {
+  bool enabled = false;
+  uint32_t maximum = 1;
+  Violation violation = Violation::Shutdown;
+  bool sticky = false;
+  std::vector<MacAddr> static_macs;
+  std::vector<MacAddr> sticky_macs;
+  uint32_t violations = 0;
+  // Source address and VLAN of the frame behind the last violation.
+  std::optional<std::pair<MacAddr, uint16_t>> last_source;
+
+  friend bool operator==(const PortSecurity&, const PortSecurity&) = default;
+};
+
+}  // namespace qmx
