@@ -39,7 +39,11 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWi
 bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0) {
   ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
   ImGui::SetNextWindowSize(ImVec2(r.w, r.h));
-  return ImGui::Begin(id, nullptr, kPanelFlags | extra);
+  // Panels tile the window edge to edge: square corners.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  const bool open = ImGui::Begin(id, nullptr, kPanelFlags | extra);
+  ImGui::PopStyleVar();
+  return open;
 }
 
 // File > New, Open, Save and Save As; the rest of the menu bar joins here.
@@ -55,7 +59,6 @@ void file_menu_ui(App& app, FrameServices& s, double now) {
 void central_area_ui(App& app, const Rect& r, double now) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   const ThemeColors& c = theme_colors();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, col32(c.base));
   if (begin_panel("##central", r)) {
@@ -67,7 +70,7 @@ void central_area_ui(App& app, const Rect& r, double now) {
   }
   ImGui::End();
   ImGui::PopStyleColor();
-  ImGui::PopStyleVar(3);
+  ImGui::PopStyleVar(2);
 }
 
 void confirm_new_ui(App& app) {

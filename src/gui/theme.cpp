@@ -13,7 +13,6 @@ namespace qmx {
 namespace {
 
 TextStyles g_styles;
-ImFontAtlas* g_styles_atlas = nullptr;
 
 ImVec4 col(Rgb c, float alpha = 1.0f) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha); }
 
@@ -48,7 +47,10 @@ const unsigned short* glyph_ranges() {
 
 void install_fonts() {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  if (g_styles_atlas == atlas && g_styles.body != nullptr) return;
+  // Installed already when this atlas holds our body font. (A new context's
+  // atlas may sit where a destroyed one was, so the atlas address alone
+  // proves nothing.)
+  if (g_styles.body != nullptr && atlas->Fonts.contains(g_styles.body)) return;
   atlas->Clear();
   // Inter comes as CFF outlines, which stb_truetype cannot read; FreeType can.
   atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
@@ -68,7 +70,6 @@ void install_fonts() {
   s.button = s.body;
   ImGui::GetIO().FontDefault = s.body;
   g_styles = s;
-  g_styles_atlas = atlas;
 }
 
 void apply_visuals(bool dark) {
