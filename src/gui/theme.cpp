@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include "gui/app.h"
 #include "gui/assets.h"
 #include "gui/theme_colors.h"
 
@@ -120,6 +121,13 @@ void apply_style() {
   style.ChildRounding = 6.0f;
   style.WindowRounding = 10.0f;
   style.PopupRounding = 6.0f;
+}
+
+void apply_theme(App& app, bool dark, bool save) {
+  app.dark_theme = dark;
+  set_dark_theme(dark);
+  apply_visuals(dark);
+  if (save) save_settings(app);
 }
 
 }  // namespace qmx

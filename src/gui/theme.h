@@ -6,6 +6,8 @@ struct ImFont;
 
 namespace qmx {
 
+struct App;
+
 // The baked text styles. Null until install_fonts has run.
 struct TextStyles {
   ImFont* small = nullptr;    // Inter 12
@@ -30,5 +32,10 @@ void install_fonts();
 void apply_visuals(bool dark);
 // Spacing, padding and radii on the current style.
 void apply_style();
+
+// A theme change from Options > Dark theme or the Preferences window: the
+// App's flag, the GUI-memory flag and the visuals at once, then the
+// preferences file when `save` is set.
+void apply_theme(App& app, bool dark, bool save);
 
 }  // namespace qmx

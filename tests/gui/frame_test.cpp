@@ -118,6 +118,22 @@ TEST_F(HeadlessFrame, NewQuestionShowsWhileDirtyAndIsDroppedWhenClean) {
   EXPECT_TRUE(app.confirm_new);  // only a button ends it
 }
 
+TEST_F(HeadlessFrame, ThemeSwitchAppliesAtOnceAndWritesTheFile) {
+  const auto dir = std::filesystem::temp_directory_path() / "qmx-theme-switch";
+  std::filesystem::remove_all(dir);
+  app.settings_path = dir / "settings.json";
+  frame();
+  apply_theme(app, true, true);
+  EXPECT_TRUE(app.dark_theme);
+  EXPECT_TRUE(is_dark_theme());
+  const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  EXPECT_EQ(static_cast<int>(bg.x * 255.0f + 0.5f), theme_colors(true).surface.r);
+  EXPECT_TRUE(read_settings_file(*app.settings_path).theme == ThemeMode::Dark);
+  apply_theme(app, false, false);  // not saved: the file still says Dark
+  EXPECT_TRUE(read_settings_file(*app.settings_path).theme == ThemeMode::Dark);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ThemeColorTables, EverySlotDiffersButMist) {
   const ThemeColors& l = theme_colors(false);
   const ThemeColors& d = theme_colors(true);
