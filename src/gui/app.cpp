@@ -46,7 +46,8 @@ void save_settings(const App& app) {
 
 std::string window_title(const App& app) {
   std::string name;
-  if (app.file_path && app.file_path->has_filename()) name = sanitize_utf8(app.file_path->filename().string());
+  if (app.file_path && app.file_path->has_filename())
+    name = sanitize_utf8(app.file_path->filename().string());
   if (name.empty()) name = "Untitled";
   if (app.dirty) name += " \u2022";
   return name + " \u2014 Quillmesh";

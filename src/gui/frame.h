@@ -18,8 +18,8 @@ struct FrameServices {
 
 // What the frame asks of the window after it ran.
 struct FrameRequests {
-  std::optional<std::string> title;           // a changed window title
-  std::optional<double> repaint_within;       // seconds; none: wait for input
+  std::optional<std::string> title;      // a changed window title
+  std::optional<double> repaint_within;  // seconds; none: wait for input
 };
 
 // The first-frame set-up: fonts, the GUI-memory theme flag and the visuals.

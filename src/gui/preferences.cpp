@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace qmx {
 
@@ -184,9 +183,12 @@ std::string_view theme_mode_name(ThemeMode m) { return m == ThemeMode::Dark ? "D
 
 std::string_view port_label_mode_name(PortLabelMode m) {
   switch (m) {
-    case PortLabelMode::Never: return "Never";
-    case PortLabelMode::OnHover: return "OnHover";
-    case PortLabelMode::Always: return "Always";
+    case PortLabelMode::Never:
+      return "Never";
+    case PortLabelMode::OnHover:
+      return "OnHover";
+    case PortLabelMode::Always:
+      return "Always";
   }
   return "OnHover";
 }

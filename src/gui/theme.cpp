@@ -1,9 +1,9 @@
 #include "gui/theme.h"
 
-#include <cstdio>
-
 #include <imgui.h>
 #include <imgui_freetype.h>
+
+#include <cstdio>
 
 #include "gui/app.h"
 #include "gui/assets.h"
@@ -84,20 +84,22 @@ void apply_visuals(bool dark) {
   const ThemeColors& c = theme_colors(dark);
   ImVec4* k = style.Colors;
   k[ImGuiCol_WindowBg] = k[ImGuiCol_ChildBg] = k[ImGuiCol_PopupBg] = col(c.surface);
-  for (ImGuiCol i : {ImGuiCol_FrameBg, ImGuiCol_Button, ImGuiCol_Header, ImGuiCol_MenuBarBg, ImGuiCol_ScrollbarBg,
-                     ImGuiCol_TableRowBgAlt, ImGuiCol_TitleBg, ImGuiCol_TitleBgCollapsed, ImGuiCol_Tab,
-                     ImGuiCol_TableHeaderBg})
+  for (ImGuiCol i : {ImGuiCol_FrameBg, ImGuiCol_Button, ImGuiCol_Header, ImGuiCol_MenuBarBg,
+                     ImGuiCol_ScrollbarBg, ImGuiCol_TableRowBgAlt, ImGuiCol_TitleBg,
+                     ImGuiCol_TitleBgCollapsed, ImGuiCol_Tab, ImGuiCol_TableHeaderBg})
     k[i] = col(c.panel);
-  for (ImGuiCol i : {ImGuiCol_Border, ImGuiCol_Separator, ImGuiCol_TableBorderStrong, ImGuiCol_TableBorderLight})
+  for (ImGuiCol i :
+       {ImGuiCol_Border, ImGuiCol_Separator, ImGuiCol_TableBorderStrong, ImGuiCol_TableBorderLight})
     k[i] = col(c.border);
   k[ImGuiCol_Text] = col(c.text);
   k[ImGuiCol_TextDisabled] = col(c.text_weak);
-  for (ImGuiCol i : {ImGuiCol_CheckMark, ImGuiCol_SliderGrab, ImGuiCol_SliderGrabActive, ImGuiCol_NavHighlight,
-                     ImGuiCol_SeparatorHovered, ImGuiCol_SeparatorActive, ImGuiCol_ResizeGripHovered,
-                     ImGuiCol_ResizeGripActive, ImGuiCol_TabActive})
+  for (ImGuiCol i : {ImGuiCol_CheckMark, ImGuiCol_SliderGrab, ImGuiCol_SliderGrabActive,
+                     ImGuiCol_NavHighlight, ImGuiCol_SeparatorHovered, ImGuiCol_SeparatorActive,
+                     ImGuiCol_ResizeGripHovered, ImGuiCol_ResizeGripActive, ImGuiCol_TabActive})
     k[i] = col(c.accent);
-  for (ImGuiCol i : {ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive,
-                     ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive, ImGuiCol_TabHovered, ImGuiCol_TitleBgActive})
+  for (ImGuiCol i :
+       {ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive,
+        ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive, ImGuiCol_TabHovered, ImGuiCol_TitleBgActive})
     k[i] = col(c.accent_bg);
   k[ImGuiCol_TextSelectedBg] = col(c.accent_bg);
   // The screen behind a modal dialog: black at alpha 100.

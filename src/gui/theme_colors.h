@@ -12,8 +12,8 @@ struct Rgb {
 };
 
 struct ThemeColors {
-  Rgb base, base_alt, surface, panel, border, text, text_weak, accent, accent_bg, green, amber, red, slate, sky,
-      orange, rose, yellow_bg, ink, mist;
+  Rgb base, base_alt, surface, panel, border, text, text_weak, accent, accent_bg, green, amber, red, slate,
+      sky, orange, rose, yellow_bg, ink, mist;
   friend bool operator==(const ThemeColors&, const ThemeColors&) = default;
 };
 

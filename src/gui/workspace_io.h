@@ -26,7 +26,8 @@ class WorkspaceIo {
   virtual Result<OpenedWorkspace> open(const std::filesystem::path& path) = 0;
   // `created` is none for a network that was not opened from a file; the
   // error text is the one shown after "Could not save: ".
-  virtual Status save(const std::filesystem::path& path, const World& world, std::optional<uint64_t> created) = 0;
+  virtual Status save(const std::filesystem::path& path, const World& world,
+                      std::optional<uint64_t> created) = 0;
 };
 
 // Until the archive code exists, opening and saving say so plainly.

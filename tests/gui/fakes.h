@@ -12,7 +12,7 @@ class FakeIo final : public WorkspaceIo {
  public:
   std::optional<std::string> open_error;  // set: every open fails with it
   std::optional<std::string> save_error;
-  uint64_t opened_clock = 0;           // the clock of the world an open returns
+  uint64_t opened_clock = 0;  // the clock of the world an open returns
   std::optional<uint64_t> opened_created;
   std::vector<std::filesystem::path> saved;
   std::vector<std::optional<uint64_t>> saved_created;

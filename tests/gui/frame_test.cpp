@@ -65,7 +65,8 @@ TEST_F(HeadlessFrame, FirstFrameInstallsFontsAndTheme) {
   // Every symbol the texts use has a glyph of its own in the proportional
   // faces (Inter, or JetBrains Mono behind it).
   for (ImFont* f : {t.body, t.small, t.heading})
-    for (ImWchar c : {0x00D7, 0x00B0, 0x00B5, 0x2014, 0x2013, 0x2026, 0x2022, 0x203A, 0x2192, 0x2194, 0x2B06, 0xFFFD})
+    for (ImWchar c :
+         {0x00D7, 0x00B0, 0x00B5, 0x2014, 0x2013, 0x2026, 0x2022, 0x203A, 0x2192, 0x2194, 0x2B06, 0xFFFD})
       EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << std::hex << c;
   const ThemeColors& dark = theme_colors(true);
   const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
@@ -102,6 +103,15 @@ TEST_F(HeadlessFrame, CtrlSSavesAndIsTakenOutOfTheInput) {
   EXPECT_EQ(io.saved[0], std::filesystem::path("/labs/net.qmx"));
   frame();  // still held: saved once only
   EXPECT_EQ(io.saved.size(), 1u);
+
+  gio.KeysDown['S'] = false;
+  gio.KeysDown['O'] = true;
+  dialog.answer.reset();  // the open dialog is cancelled: nothing happens
+  app.dirty = true;
+  frame();
+  EXPECT_EQ(dialog.opens, 1);
+  EXPECT_TRUE(app.dirty);
+  EXPECT_EQ(app.file_path, std::filesystem::path("/labs/net.qmx"));
 }
 
 TEST_F(HeadlessFrame, NewQuestionShowsWhileDirtyAndIsDroppedWhenClean) {

@@ -171,7 +171,8 @@ TEST_F(SettingsFile, UnwritableFolderIsIgnored) {
 }
 
 TEST(SettingsPath, ConfigFolderLookup) {
-  EXPECT_EQ(settings_path_for("/xdg", "/home/u"), std::filesystem::path("/xdg/quillmesh/config/settings.json"));
+  EXPECT_EQ(settings_path_for("/xdg", "/home/u"),
+            std::filesystem::path("/xdg/quillmesh/config/settings.json"));
   EXPECT_EQ(settings_path_for(nullptr, "/home/u"),
             std::filesystem::path("/home/u/.config/quillmesh/config/settings.json"));
   // A relative XDG_CONFIG_HOME is not a folder to use.
