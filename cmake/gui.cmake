@@ -11,3 +11,33 @@ find_path(IMGUI_INCLUDE imgui.h PATH_SUFFIXES imgui REQUIRED)
 qmx_layer(gui qmx_workspace)
 target_include_directories(qmx_gui SYSTEM PUBLIC ${IMGUI_INCLUDE})
 target_link_libraries(qmx_gui PUBLIC ${IMGUI_LIB} PkgConfig::GLFW OpenGL::GL PkgConfig::RSVG PkgConfig::GTK)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# Debian builds libimgui without the stb_truetype and stb_rect_pack code and
+# takes it from libstb.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+target_link_libraries(qmx_gui PUBLIC PkgConfig::FREETYPE PkgConfig::STB ${CMAKE_DL_LIBS})
+
+# The embedded files: the three fonts from the Debian packages and the
+# window icon drawn for the program. Each becomes a byte array in a
+# generated source of qmx_gui (declared in gui/assets.h).
+set(QMX_FONT_INTER "/usr/share/fonts/opentype/inter/Inter-Regular.otf" CACHE FILEPATH "Inter Regular")
+set(QMX_FONT_INTER_SEMIBOLD "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf" CACHE FILEPATH "Inter SemiBold")
+set(QMX_FONT_JBMONO "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf"
+    CACHE FILEPATH "JetBrains Mono Regular")
+
+function(qmx_embed symbol input)
+  set(out ${CMAKE_BINARY_DIR}/generated/embed_${symbol}.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${out} -DSYMBOL=${symbol}
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed_file.cmake
+    DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/embed_file.cmake
+    COMMENT "Embedding ${input}"
+    VERBATIM)
+  target_sources(qmx_gui PRIVATE ${out})
+endfunction()
+
+qmx_embed(font_inter ${QMX_FONT_INTER})
+qmx_embed(font_inter_semibold ${QMX_FONT_INTER_SEMIBOLD})
+qmx_embed(font_jbmono ${QMX_FONT_JBMONO})
+qmx_embed(window_icon_svg ${CMAKE_SOURCE_DIR}/assets/quillmesh.svg)

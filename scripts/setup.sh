@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libimgui-dev libglfw3-dev libgl-dev
   fonts-inter fonts-jetbrains-mono
-  nlohmann-json3-dev libzip-dev libstb-dev librsvg2-dev libgtk-3-dev
+  nlohmann-json3-dev libzip-dev libstb-dev librsvg2-dev libgtk-3-dev libfreetype-dev
   xvfb xauth
 )
 

@@ -3,15 +3,26 @@
 // is the path of a workspace to open.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+
+#ifdef QMX_HAVE_GUI
+#include "gui/platform/program.h"
+#endif
 
 namespace {
 
 int run_window(const char* startup_path) {
-  // The window arrives with the application frame; until then say so plainly.
+#ifdef QMX_HAVE_GUI
+  std::optional<std::string> arg;
+  if (startup_path != nullptr) arg = std::string(startup_path);
+  return qmx::run_program(arg);
+#else
+  // A build without the GUI layer has no window to open.
   (void)startup_path;
-  std::fputs("Error: this build of Quillmesh has no window yet\n", stderr);
+  std::fputs("Error: this build of Quillmesh has no window\n", stderr);
   return 1;
+#endif
 }
 
 }  // namespace

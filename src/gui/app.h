@@ -1,0 +1,73 @@
+// The application state: everything the program knows, owned by the window
+// for the whole run and lent to the frame. Ownership is a tree rooted here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "gui/preferences.h"
+#include "sim/world.h"
+
+namespace qmx {
+
+class WorkspaceIo;
+
+struct App {
+  World world = World::create(kWorldSeed);
+  std::optional<uint64_t> workspace_created;
+  std::optional<std::filesystem::path> file_path;
+  bool dirty = false;
+
+  bool show_activity = false;
+  bool sim_mode = false;
+  bool paused = false;
+  float speed = 1.0f;  // simulated time per wall-clock time in realtime mode
+
+  bool show_command_log = false;
+  bool show_workspace_list = false;
+  bool show_about = false;
+  bool show_preferences = false;
+  bool confirm_new = false;  // a New request waiting for the frame
+  bool physical_mode = false;
+
+  std::optional<std::string> status;
+  double status_until = 0.0;  // GUI-clock seconds at which the status goes
+
+  std::string title_cache;  // the title last sent to the window system
+
+  // The preferences ("settings.json"); not part of any workspace.
+  std::optional<std::filesystem::path> settings_path;
+  std::map<std::string, std::string> model_names;
+  Prefs prefs;
+  bool dark_theme = false;
+
+  bool first_frame_done = false;
+
+  App() = default;
+  explicit App(bool dark) : dark_theme(dark) {}
+
+  // The App the program starts with: preferences from `settings_path` (none:
+  // defaults, never written), then the start-up file opened as File > Open
+  // does; a failure leaves the empty network with the open error showing.
+  static App create(const std::optional<std::filesystem::path>& startup_file,
+                    const std::optional<std::filesystem::path>& settings_path, WorkspaceIo& io);
+};
+
+// Starts over with a new network, keeping the preferences.
+void reset_app(App& app);
+
+// Builds the App from the preferences file at `path` (missing or unreadable:
+// defaults); the path is kept so the first change creates the file.
+App load_settings(const std::filesystem::path& path);
+AppSettings app_settings(const App& app);
+// Writes "settings.json" when the App has a settings path; errors are ignored.
+void save_settings(const App& app);
+
+// The main window's title: the file's name (extension kept) or "Untitled",
+// " •" while unsaved, then " — Quillmesh".
+std::string window_title(const App& app);
+
+}  // namespace qmx

@@ -1,0 +1,23 @@
+// The files the program carries inside itself (generated at build time from
+// the font packages and assets/): it reads nothing from disk at run time.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace qmx::assets {
+
+extern const unsigned char font_inter[];
+extern const std::size_t font_inter_size;
+extern const unsigned char font_inter_semibold[];
+extern const std::size_t font_inter_semibold_size;
+extern const unsigned char font_jbmono[];
+extern const std::size_t font_jbmono_size;
+extern const unsigned char window_icon_svg[];
+extern const std::size_t window_icon_svg_size;
+
+inline std::string_view window_icon_svg_text() {
+  return {reinterpret_cast<const char*>(window_icon_svg), window_icon_svg_size};
+}
+
+}  // namespace qmx::assets

@@ -1,0 +1,157 @@
+#include "gui/frame.h"
+
+#include <imgui.h>
+
+#include "gui/app.h"
+#include "gui/panel_layout.h"
+#include "gui/status.h"
+#include "gui/theme.h"
+#include "gui/theme_colors.h"
+#include "gui/time_advance.h"
+#include "gui/workspace_commands.h"
+#include "gui/workspace_io.h"
+
+namespace qmx {
+
+namespace {
+
+// ImGui 1.86 indexes keys by the back end's codes; GLFW's codes for the
+// letter keys are their upper-case ASCII codes.
+constexpr int kKeyS = 'S';
+constexpr int kKeyO = 'O';
+
+ImU32 col32(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
+
+bool consume_ctrl_key(int key) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (!io.KeyCtrl || key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) return false;
+  if (!ImGui::IsKeyPressed(key, false)) return false;
+  // Taken out of the input: no widget of this frame or the next sees it.
+  io.KeysDown[key] = false;
+  io.KeysDownDuration[key] = -1.0f;
+  return true;
+}
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0) {
+  ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
+  ImGui::SetNextWindowSize(ImVec2(r.w, r.h));
+  // Panels tile the window edge to edge: square corners.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  const bool open = ImGui::Begin(id, nullptr, kPanelFlags | extra);
+  ImGui::PopStyleVar();
+  return open;
+}
+
+// File > New, Open, Save and Save As; the rest of the menu bar joins here.
+void file_menu_ui(App& app, FrameServices& s, double now) {
+  if (!ImGui::BeginMenu("File")) return;
+  if (ImGui::MenuItem("New")) request_new(app);
+  if (ImGui::MenuItem("Open\u2026", "Ctrl+O")) open_workspace_ui(app, s.io, s.dialog);
+  if (ImGui::MenuItem("Save", "Ctrl+S")) save_workspace_ui(app, s.io, s.dialog, now, false);
+  if (ImGui::MenuItem("Save As\u2026")) save_workspace_ui(app, s.io, s.dialog, now, true);
+  ImGui::EndMenu();
+}
+
+void central_area_ui(App& app, const Rect& r, double now) {
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  const ThemeColors& c = theme_colors();
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, col32(c.base));
+  if (begin_panel("##central", r)) {
+    if (update_status(app, now)) {
+      ImDrawList* dl = ImGui::GetWindowDrawList();
+      const float h = ImGui::GetTextLineHeight();
+      dl->AddText(ImVec2(r.x + 12.0f, r.y + r.h - h - 10.0f), col32(c.text), app.status->c_str());
+    }
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(2);
+}
+
+void confirm_new_ui(App& app) {
+  if (!settle_new_request(app)) return;
+  if (!ImGui::IsPopupOpen("confirm-new")) ImGui::OpenPopup("confirm-new");
+  const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+  ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  // No close button and no title: only the two buttons end the question.
+  if (!ImGui::BeginPopupModal("confirm-new", nullptr,
+                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings))
+    return;
+  const TextStyles& t = text_styles();
+  if (t.heading) ImGui::PushFont(t.heading);
+  ImGui::TextUnformatted("Start a new network?");
+  if (t.heading) ImGui::PopFont();
+  ImGui::TextUnformatted("Unsaved changes to the current network will be lost.");
+  ImGui::Dummy(ImVec2(0, 8));
+  std::optional<NewChoice> choice;
+  if (ImGui::Button("Discard and start new")) choice = NewChoice::Discard;
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel")) choice = NewChoice::Cancel;
+  if (choice) {
+    ImGui::CloseCurrentPopup();
+    answer_new(app, *choice);
+  }
+  ImGui::EndPopup();
+}
+
+}  // namespace
+
+bool save_shortcut_pressed() { return consume_ctrl_key(kKeyS); }
+bool open_shortcut_pressed() { return consume_ctrl_key(kKeyO); }
+
+void prepare_frame(App& app) {
+  if (app.first_frame_done) return;
+  app.first_frame_done = true;
+  install_fonts();
+  set_dark_theme(app.dark_theme);
+  apply_visuals(app.dark_theme);
+}
+
+FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
+  FrameRequests req;
+  std::string title = window_title(app);
+  if (title != app.title_cache) {
+    app.title_cache = title;
+    req.title = std::move(title);
+  }
+
+  req.repaint_within = advance_time(app, clamp_frame_time(dt));
+
+  if (save_shortcut_pressed()) save_workspace_ui(app, services.io, services.dialog, now, false);
+  if (open_shortcut_pressed()) open_workspace_ui(app, services.io, services.dialog);
+
+  float menu_h = 20.0f;
+  if (ImGui::BeginMainMenuBar()) {
+    menu_h = ImGui::GetWindowSize().y;
+    file_menu_ui(app, services, now);
+    ImGui::EndMainMenuBar();
+  }
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const PanelRects p = layout_panels(size.x, size.y, menu_h, app.sim_mode, app.show_activity);
+  begin_panel("toolbar", p.toolbar);
+  ImGui::End();
+  begin_panel("palette", p.palette);
+  ImGui::End();
+  begin_panel("tools", p.tools);
+  ImGui::End();
+  if (p.has_simpanel) {
+    begin_panel("simpanel", p.simpanel);
+    ImGui::End();
+  }
+  if (p.has_activity) {
+    begin_panel("activity", p.activity);
+    ImGui::End();
+  }
+  central_area_ui(app, p.central, now);
+
+  confirm_new_ui(app);
+  return req;
+}
+
+}  // namespace qmx

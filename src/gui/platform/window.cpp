@@ -1,0 +1,112 @@
+#include "gui/platform/window.h"
+
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <string>
+
+#include "gui/app.h"
+#include "gui/frame.h"
+#include "gui/platform/icon.h"
+
+namespace qmx {
+
+namespace {
+
+std::string g_glfw_error;
+
+void on_glfw_error(int code, const char* text) {
+  g_glfw_error = "GLFW error " + std::to_string(code) + ": " + (text ? text : "");
+}
+
+std::string last_glfw_error(const char* what) {
+  return g_glfw_error.empty() ? std::string(what) : std::string(what) + " (" + g_glfw_error + ")";
+}
+
+// Frames drawn after input when nothing else asks for one, so that ImGui's
+// state (hover, a closing popup) settles before the loop sleeps again.
+constexpr int kFramesAfterInput = 3;
+
+}  // namespace
+
+Status run_main_window(App& app, FrameServices& services, const WindowRun& run) {
+  // The icon is part of the program: one that does not render is a broken
+  // build, found before anything opens.
+  Result<RgbaImage> icon = window_icon();
+  if (!icon) return make_error("the window icon does not render: " + icon.error());
+
+  glfwSetErrorCallback(on_glfw_error);
+  if (!glfwInit()) return make_error(last_glfw_error("cannot initialise the window system"));
+
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, "quillmesh");
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "quillmesh");
+  GLFWwindow* window = glfwCreateWindow(kInitialWidth, kInitialHeight, "Quillmesh", nullptr, nullptr);
+  if (window == nullptr) {
+    std::string text = last_glfw_error("cannot create the window or its OpenGL context");
+    glfwTerminate();
+    return make_error(text);
+  }
+  glfwSetWindowSizeLimits(window, kMinWidth, kMinHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+  GLFWimage image{icon->width, icon->height, icon->pixels.data()};
+  glfwSetWindowIcon(window, 1, &image);
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  ImGuiContext* ctx = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the GUI's state is kept between runs
+  io.LogFilename = nullptr;
+  ImGui_ImplGlfw_InitForOpenGL(window, true);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+
+  int frames = 0;
+  int settle = kFramesAfterInput;
+  std::optional<double> repaint_within;
+  while (!glfwWindowShouldClose(window)) {
+    if (repaint_within) {
+      glfwWaitEventsTimeout(*repaint_within);
+    } else if (settle > 0) {
+      glfwPollEvents();
+      --settle;
+    } else {
+      glfwWaitEvents();
+      settle = kFramesAfterInput;
+    }
+
+    prepare_frame(app);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    FrameRequests req = app_ui(app, services, io.DeltaTime, ImGui::GetTime());
+    ImGui::Render();
+
+    int fb_w = 0, fb_h = 0;
+    glfwGetFramebufferSize(window, &fb_w, &fb_h);
+    glViewport(0, 0, fb_w, fb_h);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (run.after_frame) run.after_frame(fb_w, fb_h);
+    glfwSwapBuffers(window);
+
+    if (req.title) glfwSetWindowTitle(window, req.title->c_str());
+    repaint_within = req.repaint_within;
+    if (run.max_frames > 0 && ++frames >= run.max_frames) break;
+  }
+
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplGlfw_Shutdown();
+  ImGui::DestroyContext(ctx);
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return {};
+}
+
+}  // namespace qmx

@@ -1,0 +1,41 @@
+// The look handed to ImGui: the embedded fonts at the sizes of the text
+// styles, the colours of the light and dark visuals, spacing and radii.
+#pragma once
+
+struct ImFont;
+
+namespace qmx {
+
+struct App;
+
+// The baked text styles. Null until install_fonts has run.
+struct TextStyles {
+  ImFont* small = nullptr;    // Inter 12
+  ImFont* body = nullptr;     // Inter 14, the default font
+  ImFont* button = nullptr;   // the body font
+  ImFont* mono = nullptr;     // JetBrains Mono 13
+  ImFont* heading = nullptr;  // Inter SemiBold 18
+};
+
+const TextStyles& text_styles();
+
+// The glyph ranges every text of the program falls in: Latin-1, General
+// Punctuation, the arrows, the upward arrow U+2B06 and U+FFFD. Zero-ended.
+const unsigned short* glyph_ranges();
+
+// Adds the embedded fonts to the current context's atlas (once per
+// context; a second call does nothing) and makes Inter 14 the default.
+// Must run before the frame's NewFrame.
+void install_fonts();
+
+// The light or dark visuals with the theme's colours, then apply_style.
+void apply_visuals(bool dark);
+// Spacing, padding and radii on the current style.
+void apply_style();
+
+// A theme change from Options > Dark theme or the Preferences window: the
+// App's flag, the GUI-memory flag and the visuals at once, then the
+// preferences file when `save` is set.
+void apply_theme(App& app, bool dark, bool save);
+
+}  // namespace qmx

@@ -1,0 +1,71 @@
+#include "gui/workspace_commands.h"
+
+#include <string>
+#include <utility>
+
+#include "gui/app.h"
+#include "gui/status.h"
+#include "gui/workspace_io.h"
+
+namespace qmx {
+
+Status open_workspace_file(App& app, WorkspaceIo& io, const std::filesystem::path& path) {
+  Result<OpenedWorkspace> opened = io.open(path);
+  if (!opened) {
+    show_status_sticky(app, "Could not open file: " + opened.error());
+    return make_error(opened.error());
+  }
+  reset_app(app);
+  app.world = std::move(opened->world);
+  app.workspace_created = opened->created;
+  app.file_path = path;
+  return {};
+}
+
+void open_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog) {
+  if (auto path = dialog.choose_open()) (void)open_workspace_file(app, io, *path);
+}
+
+std::filesystem::path with_default_extension(std::filesystem::path path) {
+  const std::string name = path.filename().string();
+  if (!name.empty() && name.find('.', 1) == std::string::npos) path += ".qmx";
+  return path;
+}
+
+void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now, bool save_as) {
+  std::filesystem::path target;
+  if (!save_as && app.file_path) {
+    target = *app.file_path;
+  } else {
+    auto chosen = dialog.choose_save(kProposedFileName);
+    if (!chosen) return;
+    target = with_default_extension(std::move(*chosen));
+  }
+  Status saved = io.save(target, app.world, app.workspace_created);
+  if (!saved) {
+    show_status(app, now, "Could not save: " + saved.error());
+    return;
+  }
+  app.file_path = target;
+  app.dirty = false;
+  show_status(app, now, "Saved " + target.string());
+}
+
+void request_new(App& app) { app.confirm_new = true; }
+
+bool settle_new_request(App& app) {
+  if (!app.confirm_new) return false;
+  if (app.dirty || app.world.devices.size() > 0) return true;
+  app.confirm_new = false;
+  return false;
+}
+
+void answer_new(App& app, NewChoice choice) {
+  if (choice == NewChoice::Discard) {
+    reset_app(app);
+  } else {
+    app.confirm_new = false;
+  }
+}
+
+}  // namespace qmx
