@@ -132,6 +132,63 @@ TEST(ServicesRecordSchema, RecordsRoundTrip) {
   expect_round_trip(lap_to("10.0.0.2"));
 }
 
+TEST(ServicesRecordSchema, MailAndCloudRecordsRoundTrip) {
+  const Mail hello{"ana@example.net", "bo@example.net", "hi", "line one\nline two"};
+  expect_round_trip(MailService{});
+  expect_round_trip(
+      MailService{false, true, "example.net", {{"bo", "pw"}}, {{"bo", {hello, hello}}, {"bo", {}}}});
+  expect_round_trip(MailClient{});
+  expect_round_trip(MailClient{"Ana", "ana@example.net", "10.0.0.5", "mail", "ana", "pw", {hello}});
+
+  const IfName modem0 = IfName::make(IfKind::Modem, {0});
+  const IfName eth6 = IfName::make(IfKind::Ethernet, {6});
+  expect_round_trip(CloudPair{});
+  expect_round_trip(CloudConfig{});
+  // The table is taken as stored: two pairs for one line port both survive.
+  expect_round_trip(CloudConfig{{{modem0, eth6}, {modem0, IfName::make(IfKind::Ethernet, {7})}}});
+
+  Result<MailService> empty =
+      rec::read_document<MailService>(R"({"smtp_on": true, "pop3_on": false, "domain": "", "users": [],
+                                          "mailboxes": [["x", []], ["x", []]]})");
+  ASSERT_TRUE(empty.ok()) << empty.error();
+  EXPECT_EQ(empty->mailboxes, (std::vector<Mailbox>{{"x", {}}, {"x", {}}}));
+  EXPECT_EQ(rec::read_document<CloudConfig>("[[]]").value(), CloudConfig{});
+  Result<CloudPair> pair = rec::read_document<CloudPair>(
+      R"([{"kind": "Modem", "path": [0], "sub": null}, ["Ethernet", [6], null]])");
+  ASSERT_TRUE(pair.ok()) << pair.error();
+  EXPECT_EQ(pair.value(), (CloudPair{modem0, eth6}));
+
+  run_rows({
+      {R"({"pop3_on": true, "users": [], "mailboxes": []})", outcome<MailService>, "missing field `smtp_on`"},
+      {R"({"smtp_on": true, "pop3_on": true, "domain": "d", "users": [], "mailboxes": [["bo"]]})",
+       outcome<MailService>, "invalid length 1, expected a tuple of size 2"},
+      {R"({"smtp_on": true, "pop3_on": true, "domain": "d", "users": [], "mailboxes": [["bo", [], 3]]})",
+       outcome<MailService>, "invalid length 3, expected fewer elements in array"},
+      {R"({"smtp_on": true, "pop3_on": true, "domain": "d", "users": [], "mailboxes": [{"bo": []}]})",
+       outcome<MailService>, "invalid type: map, expected a tuple of size 2"},
+      {R"({"smtp_on": true, "pop3_on": true, "domain": "d", "users": [], "mailboxes": {"bo": []}})",
+       outcome<MailService>, "invalid type: map, expected a sequence"},
+      {R"({"smtp_on": true, "pop3_on": true, "domain": "d", "users": [], "mailboxes": [[1, []]]})",
+       outcome<MailService>, "invalid type: integer `1`, expected a string"},
+      {R"([true, true, "d", []])", outcome<MailService>,
+       "invalid length 4, expected struct MailService with 5 elements"},
+      {R"(["", "", "", "", "", "", []])", outcome<MailClient>, "ok"},
+      {R"(["", "", "", "", "", ""])", outcome<MailClient>,
+       "invalid length 6, expected struct MailClient with 7 elements"},
+      {R"({"name": "", "address": "", "incoming": "", "outgoing": "", "user": "", "password": ""})",
+       outcome<MailClient>, "missing field `inbox`"},
+      {R"({"pairs": []})", outcome<CloudConfig>, "ok"},
+      {R"({})", outcome<CloudConfig>, "missing field `pairs`"},
+      {R"([])", outcome<CloudConfig>, "invalid length 0, expected struct CloudConfig with 1 element"},
+      {R"({"pairs": null})", outcome<CloudConfig>, "invalid type: null, expected a sequence"},
+      {R"({"pairs": [], "owner": 1})", outcome<CloudConfig>, "ok"},
+      {R"([["Modem", [0], null]])", outcome<CloudPair>,
+       "invalid length 1, expected struct CloudPair with 2 elements"},
+      {R"({"ethernet": ["Ethernet", [6], null]})", outcome<CloudPair>, "missing field `line`"},
+      {R"({"line": ["Modem", [0], null]})", outcome<CloudPair>, "missing field `ethernet`"},
+  });
+}
+
 // FtpUser's `delete_` goes by the key "delete"; a file never says "delete_".
 TEST(ServicesRecordSchema, FtpUserKeys) {
   Result<std::string> text = rec::write_file(FtpUser{"a", "b", false, false, true, false, false});
