@@ -106,8 +106,8 @@ struct qmx::rec::Schema<qmx::LoginMode> {
   static constexpr const auto& names = qmx::kLoginModeNames;
 };
 
-// The array form may stop after `access_class`: the last three fields were
-// added later and read as none.
+// The array form may stop after `access_class`; the last three fields then
+// read as none.
 template <>
 struct qmx::rec::Schema<qmx::LineConfig> {
   using T = qmx::LineConfig;
@@ -133,11 +133,10 @@ struct qmx::rec::Schema<qmx::User> {
                                                  rec::field("is_secret", &T::is_secret, rec::Required));
 };
 
-// Fields that later versions added are defaulted, so older files still read:
-// an absent key, or an array that ends before them, takes the value of a new
-// configuration (none for the optional ones). Everything else must be there,
-// optional values included in the array form. A present null is refused for
-// every defaulted record and flag.
+// The defaulted fields may be absent, or left off the end of the array, and
+// then hold a blank configuration's values (none for the two SSH settings).
+// Every other field must be there, optional values included in the array
+// form. A present null is refused wherever the member is not optional.
 template <>
 struct qmx::rec::Schema<qmx::IosConfig> {
   using T = qmx::IosConfig;

@@ -439,5 +439,76 @@ TEST(SwitchingSavedForms, ReadingRules) {
   for (const ReadRow& row : rows) EXPECT_EQ(row.read(row.json), row.expected) << row.what;
 }
 
+// The configuration's reading rules: which members may be absent, which may
+// be left off the end of the array, and that a present null is no absence.
+TEST(SwitchingSavedForms, IosConfigReadingRules) {
+  IosConfig full;
+  full.hostname = "R1";
+  full.enable_secret = "$1$abc";
+  full.banner_motd = "Keep out";
+  full.console.password = "con";
+  full.vty.login = LoginMode::Local;
+  full.vty_count = 16;
+  full.users = {User{"admin", 15, "pw", false}};
+  full.ssh_timeout = 60;
+  full.startup_config = "hostname R1\nend";
+  full.lldp.run = true;
+  full.no_service_dhcp = true;
+  expect_round_trip(IosConfig{});
+  expect_round_trip(full);
+
+  const std::string line = R"({"login":"None","transport_input":[],"logging_synchronous":false})";
+  const std::string required = R"("hostname":"R","service_password_encryption":false,"console":)" + line +
+                               R"(,"vty":)" + line +
+                               R"(,"vty_count":5,"users":[],"domain_lookup":false,"cdp_run":false)";
+  IosConfig want;
+  want.hostname = "R";
+  want.vty_count = 5;
+  Result<IosConfig> only_required = rec::read_document<IosConfig>("{" + required + "}");
+  ASSERT_TRUE(only_required.ok()) << only_required.error();
+  EXPECT_TRUE(only_required.value() == want);
+  EXPECT_EQ(only_required->lldp, (LldpGlobal{false, 30, 120, 2}));
+  Result<IosConfig> null_timeout = rec::read_document<IosConfig>("{" + required + R"(,"ssh_timeout":null})");
+  ASSERT_TRUE(null_timeout.ok()) << null_timeout.error();
+  EXPECT_TRUE(null_timeout.value() == want);
+
+  std::vector<std::string> elems = {R"("R")", "null", "null", "false", "null",  line,   line,
+                                    line,     "5",    "[]",   "null",  "false", "null", "null",
+                                    "null",   "null", "null", "null",  "false"};
+  auto array_of = [&](std::size_t n) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + elems[i];
+    return out + "]";
+  };
+  const ReadRow rows[] = {
+      {"array of 19", outcome<IosConfig>, array_of(19), dumped(want)},
+      {"array of 6", outcome<IosConfig>, array_of(6),
+       "invalid length 7, expected struct IosConfig with 25 elements"},
+      {"array of 14", outcome<IosConfig>, array_of(14),
+       "invalid length 16, expected struct IosConfig with 25 elements"},
+      {"array of 15", outcome<IosConfig>, array_of(15),
+       "invalid length 16, expected struct IosConfig with 25 elements"},
+      {"array of 18", outcome<IosConfig>, array_of(18),
+       "invalid length 18, expected struct IosConfig with 25 elements"},
+      {"aux null", outcome<IosConfig>, "{" + required + R"(,"aux":null})",
+       "invalid type: null, expected struct LineConfig"},
+      {"lldp null", outcome<IosConfig>, "{" + required + R"(,"lldp":null})",
+       "invalid type: null, expected struct LldpGlobal"},
+      {"lldp a number", outcome<IosConfig>, "{" + required + R"(,"lldp":5})",
+       "invalid type: integer `5`, expected struct LldpGlobal"},
+      {"no_service_dhcp null", outcome<IosConfig>, "{" + required + R"(,"no_service_dhcp":null})",
+       "invalid type: null, expected a boolean"},
+      {"without cdp_run and hostname", outcome<IosConfig>,
+       R"({"service_password_encryption":false,"console":)" + line + R"(,"vty":)" + line +
+           R"(,"vty_count":5,"users":[],"domain_lookup":false})",
+       "missing field `hostname`"},
+      {"aux and hostname both wrong", outcome<IosConfig>, R"({"hostname":1,"aux":1})",
+       "invalid type: integer `1`, expected struct LineConfig"},
+      {"unknown members skipped", outcome<IosConfig>, "{" + required + R"(,"zz":{"a":[null]},"Hostname":1})",
+       dumped(want)},
+  };
+  for (const ReadRow& row : rows) EXPECT_EQ(row.read(row.json), row.expected) << row.what;
+}
+
 }  // namespace
 }  // namespace qmx
