@@ -14,15 +14,17 @@
 namespace qmx {
 
 // A generational key. The tag keeps device, link and job keys apart.
+// A key that names nothing is the null key, index 4294967295 and version 1:
+// that is how it is saved and read back, and no table grows to that index.
+// A default-constructed key is the null key.
 template <typename Tag>
 struct Key {
-  uint32_t idx = 0;
-  uint32_t version = 0;
+  uint32_t idx = 0xFFFFFFFFu;
+  uint32_t version = 1;
   friend bool operator==(const Key&, const Key&) = default;
   friend auto operator<=>(const Key&, const Key&) = default;
-  // The key that no table ever hands out (slot 0, version 0).
   static constexpr Key null() { return Key{}; }
-  bool is_null() const { return idx == 0 && version == 0; }
+  bool is_null() const { return *this == null(); }
 };
 
 template <typename K, typename T>

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -90,3 +93,10 @@ std::optional<CivilTime> parse_clock_set(std::string_view text);
 std::optional<CivilTime> parse_datetime_text(std::string_view text);
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::DeviceClock> {
+  using T = qmx::DeviceClock;
+  static constexpr std::string_view name = "DeviceClock";
+  static constexpr auto fields = std::make_tuple(rec::field("offset_ms", &T::offset_ms, rec::Required));
+};

@@ -3,6 +3,7 @@
 // and the parser for what a user types (abbreviations and ranges included).
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -11,12 +12,18 @@
 #include <utility>
 #include <vector>
 
+#include "record/schema.h"
 #include "sim/if_kind.h"
 
 namespace qmx {
 
 
 inline constexpr int kIfKindCount = 15;
+
+// The saved variant names, in declaration order (if_kind_name gives the same).
+inline constexpr std::array<std::string_view, kIfKindCount> kIfKindNames{
+    "Ethernet", "FastEthernet", "GigabitEthernet", "Serial",   "Vlan",     "Loopback", "Port", "Console",
+    "Rs232",    "PortChannel",  "Wireless",        "Internet", "Modem",    "Coaxial",  "Null"};
 
 // The variant name, as saved ("PortChannel", "Rs232").
 std::string_view if_kind_name(IfKind kind);
@@ -56,3 +63,19 @@ struct IfName {
 std::optional<std::vector<IfName>> parse_interface_range(std::string_view text);
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::IfKind> {
+  static constexpr std::string_view name = "IfKind";
+  static constexpr const auto& names = qmx::kIfKindNames;
+};
+
+// The array form needs all three elements: "sub" is there as null or a number.
+template <>
+struct qmx::rec::Schema<qmx::IfName> {
+  using T = qmx::IfName;
+  static constexpr std::string_view name = "IfName";
+  static constexpr auto fields = std::make_tuple(rec::field("kind", &T::kind, rec::Required),
+                                                 rec::field("path", &T::path, rec::Required),
+                                                 rec::field("sub", &T::sub, rec::Optional));
+};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/slot_table.h"
+#include "sim/keys_record.h"
 
 namespace qmx {
 

@@ -9,6 +9,7 @@
 // and calls them with what it holds.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -29,6 +31,8 @@ struct Point {
 };
 
 enum class PlaceKind : uint8_t { City, Building, Closet };
+
+inline constexpr std::array<std::string_view, 3> kPlaceKindNames{"City", "Building", "Closet"};
 
 // The variant name, as saved: "City", "Building", "Closet".
 std::string_view place_kind_name(PlaceKind kind);
@@ -153,3 +157,29 @@ struct InRange {
 std::optional<InRange> in_radio_range(Point from, Point ap, float range_m);
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::Point> {
+  using T = qmx::Point;
+  static constexpr std::string_view name = "Point";
+  static constexpr auto fields =
+      std::make_tuple(rec::field("x", &T::x, rec::Required), rec::field("y", &T::y, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::PlaceKind> {
+  static constexpr std::string_view name = "PlaceKind";
+  static constexpr const auto& names = qmx::kPlaceKindNames;
+};
+
+// The readers take places as stored: whether a parent exists or a size is
+// positive is the load fix-up's business.
+template <>
+struct qmx::rec::Schema<qmx::Place> {
+  using T = qmx::Place;
+  static constexpr std::string_view name = "Place";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("name", &T::name, rec::Required), rec::field("kind", &T::kind, rec::Required),
+      rec::field("parent", &T::parent, rec::Optional), rec::field("pos", &T::pos, rec::Required),
+      rec::field("size", &T::size, rec::Required));
+};
