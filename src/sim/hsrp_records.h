@@ -26,7 +26,7 @@ struct HsrpTrack {
   friend bool operator==(const HsrpTrack&, const HsrpTrack&) = default;
 };
 
-// HsrpState comes with the HSRP message of the frame model (one definition).
+// HsrpState is the message field's enumeration (pdu/udp_messages.h).
 
 // Another router of the group as last heard in its messages.
 struct HsrpPeer {

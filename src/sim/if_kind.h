@@ -3,9 +3,12 @@
 // catalogue can describe ports without depending on the parser.
 #pragma once
 
+#include <cstdint>
+
 namespace qmx {
 
-enum class IfKind {
+// Declaration order is part of the saved and sorted forms: do not reorder.
+enum class IfKind : uint8_t {
   Ethernet,
   FastEthernet,
   GigabitEthernet,

@@ -15,6 +15,7 @@
 
 namespace qmx {
 
+
 inline constexpr int kIfKindCount = 15;
 
 // The variant name, as saved ("PortChannel", "Rs232").

@@ -1,7 +1,6 @@
-// The built defaults declared in "sim/services_records.h". That header is not
-// included here: it reaches the interface-name header, and the catalogue's
-// interface-kind header defines IfKind as well, so the two cannot meet in one
-// translation unit until the definitions are unified.
+// The built defaults of the services record.
+#include "sim/services_records.h"
+
 #include <vector>
 
 #include "pdu/file.h"

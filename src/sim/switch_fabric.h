@@ -29,8 +29,8 @@ constexpr const auto& enum_names(MacKind) { return kMacKindNames; }
 
 // The "port-channel load-balance" method.
 enum class LoadBalance : uint8_t { SrcMac, DstMac, SrcDstMac, SrcIp, DstIp, SrcDstIp };
-inline constexpr std::array<std::string_view, 6> kLoadBalanceNames{"SrcMac", "DstMac",  "SrcDstMac",
-                                                                   "SrcIp",  "DstIp",   "SrcDstIp"};
+inline constexpr std::array<std::string_view, 6> kLoadBalanceNames{"SrcMac", "DstMac", "SrcDstMac",
+                                                                   "SrcIp",  "DstIp",  "SrcDstIp"};
 constexpr const auto& enum_names(LoadBalance) { return kLoadBalanceNames; }
 
 // 300 s, in microseconds of simulated time.
