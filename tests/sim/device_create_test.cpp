@@ -94,10 +94,11 @@ TEST(DeviceCreate, FirstRouterOfANewWorld) {
   // A new powered device has its timers armed.
   EXPECT_FALSE(w.events.empty());
 
+  const std::optional<Point> first_pos = r.phys_pos;
   const Device& r1 = w.device(place(w, "router-2g"));
   EXPECT_EQ(r1.name, "Router1");
   EXPECT_EQ(format_mac_dashed(r1.base_mac), "00-3C-6E-F3-72-00");
-  EXPECT_NE(r1.phys_pos, r.phys_pos);
+  EXPECT_NE(r1.phys_pos, first_pos);
 }
 
 TEST(DeviceCreate, ServerClockStartsIn2025) {
