@@ -6,7 +6,17 @@ namespace qmx {
 
 void EventQueue::push(Event event) {
   uint32_t slot;
-  if (!free_slots_.empty()) {
+  if (auto* t = std::get_if<ev::DeviceTimer>(&event.kind)) {
+    if (!free_timers_.empty()) {
+      slot = free_timers_.back();
+      free_timers_.pop_back();
+      timers_[slot] = std::move(*t);
+    } else {
+      slot = static_cast<uint32_t>(timers_.size());
+      timers_.push_back(std::move(*t));
+    }
+    slot |= kTimerSlot;
+  } else if (!free_slots_.empty()) {
     slot = free_slots_.back();
     free_slots_.pop_back();
     slab_[slot].emplace(std::move(event.kind));
@@ -26,16 +36,25 @@ std::optional<Event> EventQueue::pop() {
     std::swap(top, heap_[0]);
     sift_down_to_bottom(0);
   }
+  if (top.slot & kTimerSlot) {
+    const uint32_t i = top.slot & ~kTimerSlot;
+    free_timers_.push_back(i);
+    return Event{top.time, top.seq, EventKind{std::move(timers_[i])}};
+  }
   Event out{top.time, top.seq, std::move(*slab_[top.slot])};
   slab_[top.slot].reset();
   free_slots_.push_back(top.slot);
   return out;
 }
 
-std::optional<EventQueue::Head> EventQueue::peek() const {
+EventKind EventQueue::kind_of(const Entry& e) const {
+  if (e.slot & kTimerSlot) return EventKind{timers_[e.slot & ~kTimerSlot]};
+  return *slab_[e.slot];
+}
+
+std::optional<Event> EventQueue::peek() const {
   if (heap_.empty()) return std::nullopt;
-  const Entry& e = heap_[0];
-  return Head{e.time, e.seq, &*slab_[e.slot]};
+  return Event{heap_[0].time, heap_[0].seq, kind_of(heap_[0])};
 }
 
 void EventQueue::sift_up(std::size_t pos) {
@@ -57,7 +76,13 @@ void EventQueue::sift_down_to_bottom(std::size_t pos) {
   Entry moving = heap_[pos];
   std::size_t child = 2 * pos + 1;
   while (end >= 2 && child <= end - 2) {
-    if (before(heap_[child + 1], heap_[child])) child += 1;
+    // The grandchildren are four neighbouring entries: fetch them while this
+    // level is compared, since the bottom levels of a large heap miss cache.
+    if (2 * child + 1 < end) {
+      __builtin_prefetch(&heap_[2 * child + 1]);
+      __builtin_prefetch(&heap_[2 * child + 1] + 3);
+    }
+    child += static_cast<std::size_t>(before(heap_[child + 1], heap_[child]));
     heap_[pos] = heap_[child];
     pos = child;
     child = 2 * pos + 1;
@@ -75,7 +100,7 @@ bool operator==(const EventQueue& a, const EventQueue& b) {
   for (std::size_t i = 0; i < a.heap_.size(); ++i) {
     const auto& x = a.heap_[i];
     const auto& y = b.heap_[i];
-    if (x.time != y.time || x.seq != y.seq || *a.slab_[x.slot] != *b.slab_[y.slot]) return false;
+    if (x.time != y.time || x.seq != y.seq || a.kind_of(x) != b.kind_of(y)) return false;
   }
   return true;
 }

@@ -75,21 +75,22 @@ struct Event {
 };
 
 // A min-heap on (time, seq). The heap itself holds only the two numbers and
-// a slot index; the event bodies stay put in a slab, so sifting moves 24-byte
-// entries instead of frames. The heap array's order is the queue's storage
-// order, which the canvas sees through the frames in flight.
+// a slot index; the event bodies stay put in slabs, so sifting moves 24-byte
+// entries instead of frames. Device timers, the bulk of all events, live in a
+// slab of their own whose entries are small enough to stay in cache. The heap
+// array's order is the queue's storage order, which the canvas sees through
+// the frames in flight.
 class EventQueue {
  public:
-  // The earliest event without taking it out.
-  struct Head {
-    uint64_t time = 0;
-    uint64_t seq = 0;
-    const EventKind* kind = nullptr;
-  };
-
   void push(Event event);
   std::optional<Event> pop();
-  std::optional<Head> peek() const;
+  // A copy of the earliest event, without taking it out.
+  std::optional<Event> peek() const;
+  // Only the due time of the earliest event: what the stepping loops ask.
+  std::optional<uint64_t> peek_time() const {
+    if (heap_.empty()) return std::nullopt;
+    return heap_[0].time;
+  }
 
   std::size_t size() const { return heap_.size(); }
   bool empty() const { return heap_.empty(); }
@@ -97,24 +98,36 @@ class EventQueue {
   // Visits every queued event in storage order: fn(time, seq, kind).
   template <typename Fn>
   void for_each(Fn&& fn) const {
-    for (const Entry& e : heap_) fn(e.time, e.seq, *slab_[e.slot]);
+    for (const Entry& e : heap_) {
+      if (e.slot & kTimerSlot) {
+        fn(e.time, e.seq, EventKind{timers_[e.slot & ~kTimerSlot]});
+      } else {
+        fn(e.time, e.seq, *slab_[e.slot]);
+      }
+    }
   }
 
   friend bool operator==(const EventQueue& a, const EventQueue& b);
 
  private:
+  static constexpr uint32_t kTimerSlot = 0x8000'0000u;
   struct Entry {
     uint64_t time = 0;
     uint64_t seq = 0;
-    uint32_t slot = 0;
+    uint32_t slot = 0;  // kTimerSlot set: an index into timers_
   };
+  // Written without branches: which child is smaller is a coin toss the
+  // branch predictor cannot learn.
   static bool before(const Entry& a, const Entry& b) {
-    return a.time != b.time ? a.time < b.time : a.seq < b.seq;
+    return (a.time < b.time) | ((a.time == b.time) & (a.seq < b.seq));
   }
   void sift_up(std::size_t pos);
   void sift_down_to_bottom(std::size_t pos);
+  EventKind kind_of(const Entry& e) const;
 
   std::vector<Entry> heap_;
+  std::vector<ev::DeviceTimer> timers_;
+  std::vector<uint32_t> free_timers_;
   std::vector<std::optional<EventKind>> slab_;
   std::vector<uint32_t> free_slots_;
 };

@@ -79,8 +79,8 @@ AdvanceResult World::advance(uint64_t span, std::optional<std::size_t> max_event
   const uint64_t target = clock + span;
   std::size_t ran = 0;
   while (true) {
-    auto head = events.peek();
-    if (!head || head->time > target) break;
+    auto due = events.peek_time();
+    if (!due || *due > target) break;
     if (max_events && ran >= *max_events) return AdvanceResult{clock, false};
     step();
     ++ran;
@@ -100,9 +100,9 @@ CaptureResult World::advance_until(uint64_t limit, const std::function<bool(cons
   const uint64_t s0 = trace.next_seq;
   std::size_t ran = 0;
   while (true) {
-    auto head = events.peek();
-    if (!head) return CaptureResult{false, true};
-    if (head->time > c0 + limit) return CaptureResult{false, true};
+    auto due = events.peek_time();
+    if (!due) return CaptureResult{false, true};
+    if (*due > c0 + limit) return CaptureResult{false, true};
     if (max_events && ran >= *max_events) return CaptureResult{false, false};
     step();
     ++ran;

@@ -11,7 +11,7 @@ using test::add_pc;
 // A marker event that does nothing when it runs: a local packet for a device
 // that does not exist.
 EventKind marker(uint32_t n) { return ev::Ipv4Local{DeviceKey{n, 99}, Ipv4Packet{}}; }
-uint32_t marker_of(const EventQueue& q) { return std::get<ev::Ipv4Local>(*q.peek()->kind).device.idx; }
+uint32_t marker_of(const EventQueue& q) { return std::get<ev::Ipv4Local>(q.peek()->kind).device.idx; }
 
 TEST(EventQueue, PopsByTimeThenSchedulingOrder) {
   EventQueue q;
@@ -44,12 +44,12 @@ TEST(Stepping, EqualTimesRunFirstInFirstOutAlsoWhenScheduledByTheFirst) {
   p.count = 2;
   w.start_ping(pc, Ipv4Addr::from_octets(10, 0, 0, 9), p);
   w.schedule(marker(7), 0);
-  ASSERT_TRUE(std::holds_alternative<ev::JobStep>(*w.events.peek()->kind));
+  ASSERT_TRUE(std::holds_alternative<ev::JobStep>(w.events.peek()->kind));
   w.step();  // the time-out; it sends the second echo and schedules its step
-  ASSERT_TRUE(std::holds_alternative<ev::Ipv4Local>(*w.events.peek()->kind));
+  ASSERT_TRUE(std::holds_alternative<ev::Ipv4Local>(w.events.peek()->kind));
   EXPECT_EQ(marker_of(w.events), 7u);
   w.step();
-  EXPECT_TRUE(std::holds_alternative<ev::JobStep>(*w.events.peek()->kind));
+  EXPECT_TRUE(std::holds_alternative<ev::JobStep>(w.events.peek()->kind));
   EXPECT_EQ(w.clock, 0u);
 }
 

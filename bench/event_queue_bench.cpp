@@ -1,0 +1,60 @@
+// Scheduling and dispatching device-timer events with 100,000 pending: the
+// cost of one World::step plus one World::schedule, against the bare queue.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "sim/world.h"
+
+namespace {
+
+constexpr int kPending = 100'000;
+
+qmx::World timer_world(qmx::DeviceKey& dev) {
+  qmx::World w = qmx::World::create();
+  qmx::Device d;
+  d.name = "Router0";
+  d.kind = qmx::DeviceKind::Router;
+  d.model = "router-2g";
+  d.l3 = qmx::IpStack{};
+  dev = w.devices.insert(std::move(d));
+  return w;
+}
+
+// Spreads due times over 0..1 s so the heap sees a realistic mix.
+uint64_t next_delay(uint64_t& state) {
+  state = state * 6364136223846793005ull + 1442695040888963407ull;
+  return (state >> 33) % 1'000'000;
+}
+
+void BM_WorldStepAndSchedule(benchmark::State& st) {
+  qmx::DeviceKey dev;
+  qmx::World w = timer_world(dev);
+  uint64_t rng = 1;
+  for (int i = 0; i < kPending; ++i) w.schedule_device_timer(dev, qmx::timer::RipTick{}, next_delay(rng));
+  for (auto _ : st) {
+    w.step();
+    w.schedule_device_timer(dev, qmx::timer::RipTick{}, next_delay(rng));
+  }
+  st.SetItemsProcessed(st.iterations());
+  st.counters["pending"] = static_cast<double>(w.events.size());
+}
+BENCHMARK(BM_WorldStepAndSchedule);
+
+void BM_BareQueuePushPop(benchmark::State& st) {
+  qmx::EventQueue q;
+  uint64_t rng = 1;
+  uint64_t seq = 0;
+  uint64_t now = 0;
+  const qmx::EventKind kind = qmx::ev::DeviceTimer{qmx::timer::RipTick{}, qmx::DeviceKey{1, 1}, 0};
+  for (int i = 0; i < kPending; ++i) q.push(qmx::Event{next_delay(rng), ++seq, kind});
+  for (auto _ : st) {
+    auto e = q.pop();
+    now = e->time;
+    q.push(qmx::Event{now + next_delay(rng), ++seq, std::move(e->kind)});
+  }
+  st.SetItemsProcessed(st.iterations());
+}
+BENCHMARK(BM_BareQueuePushPop);
+
+}  // namespace
