@@ -100,7 +100,7 @@ class EventQueue {
   void for_each(Fn&& fn) const {
     for (const Entry& e : heap_) {
       if (e.slot & kTimerSlot) {
-        fn(e.time, e.seq, EventKind{timers_[e.slot & ~kTimerSlot]});
+        fn(e.time, e.seq, kind_of(e));
       } else {
         fn(e.time, e.seq, *slab_[e.slot]);
       }
