@@ -55,7 +55,7 @@ std::string outcome(std::string_view json) {
 }
 
 struct Row {
-  const char* json;
+  std::string json;
   std::string (*read)(std::string_view);
   const char* want;
 };
@@ -243,6 +243,9 @@ TEST(ServicesRecordSchema, AbsentKeysAndShortArraysReadTheirDefaults) {
 
   EXPECT_EQ(rec::read_document<Lap>("{}").value(), Lap{});
   EXPECT_EQ(rec::read_document<Lap>(R"({"controller": "10.0.0.2"})").value(), lap_to("10.0.0.2"));
+  // A key written twice reaches the record once, with its later value.
+  EXPECT_EQ(rec::read_document<DnsRecord>(R"({"name": "a", "ip": "1.1.1.1", "name": "b"})").value(),
+            (DnsRecord{"b", ip("1.1.1.1")}));
   // A key the record does not know is skipped, not written back.
   EXPECT_EQ(rec::read_document<MailUser>(R"({"name": "a", "password": "b", "address": "x@y"})").value(),
             (MailUser{"a", "b"}));
