@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -53,3 +55,31 @@ struct AaaConfig {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<AaaMethod> {
+  static constexpr std::string_view name = "AaaMethod";
+  static constexpr const auto& names = kAaaMethodNames;
+};
+
+template <>
+struct Schema<AaaServer> {
+  using T = AaaServer;
+  static constexpr std::string_view name = "AaaServer";
+  static constexpr auto fields = std::make_tuple(
+      field("name", &T::name, Optional), field("ip", &T::ip, Optional), field("key", &T::key, Optional));
+};
+
+template <>
+struct Schema<AaaConfig> {
+  using T = AaaConfig;
+  static constexpr std::string_view name = "AaaConfig";
+  static constexpr auto fields = std::make_tuple(
+      field("new_model", &T::new_model, Required), field("login_lists", &T::login_lists, Required),
+      field("radius", &T::radius, Required), field("tacacs", &T::tacacs, Required),
+      field("radius_key", &T::radius_key, Optional), field("tacacs_key", &T::tacacs_key, Optional));
+};
+
+}  // namespace qmx::rec

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -81,10 +83,10 @@ struct AclEntry {
   PortMatch src_port;
   AddrMatch dst;
   PortMatch dst_port;
-  bool established = false;          // only TCP segments carrying ACK or RST
-  std::optional<std::string> icmp;   // the ICMP keyword ("echo", "echo-reply")
-  std::optional<std::string> remark; // a remark line, which never matches
-  uint64_t hits = 0;                 // saved, and counting goes on after a load
+  bool established = false;           // only TCP segments carrying ACK or RST
+  std::optional<std::string> icmp;    // the ICMP keyword ("echo", "echo-reply")
+  std::optional<std::string> remark;  // a remark line, which never matches
+  uint64_t hits = 0;                  // saved, and counting goes on after a load
   // The text as typed on a firewall appliance; removing an entry by its text
   // compares against this first.
   std::optional<std::string> source;
@@ -93,8 +95,8 @@ struct AclEntry {
 
 struct Acl {
   bool extended = false;
-  bool numbered = false;            // numbered lines, else a named section
-  std::vector<AclEntry> entries;    // list order; a load keeps repeats of `seq`
+  bool numbered = false;          // numbered lines, else a named section
+  std::vector<AclEntry> entries;  // list order; a load keeps repeats of `seq`
   friend bool operator==(const Acl&, const Acl&) = default;
 };
 
@@ -106,3 +108,61 @@ struct AclTable {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<Proto> {
+  static constexpr std::string_view name = "Proto";
+  static constexpr const auto& names = kProtoNames;
+};
+
+template <>
+struct Schema<AddrMatch> {
+  static constexpr std::string_view name = "AddrMatch";
+  static constexpr auto variants = std::make_tuple(
+      unit_variant(kAddrMatchNames[0]), newtype_variant(kAddrMatchNames[1], &addr_match::Host::addr),
+      tuple_variant(kAddrMatchNames[2], &addr_match::Wild::addr, &addr_match::Wild::wildcard));
+};
+
+template <>
+struct Schema<PortMatch> {
+  static constexpr std::string_view name = "PortMatch";
+  static constexpr auto variants = std::make_tuple(
+      unit_variant(kPortMatchNames[0]), newtype_variant(kPortMatchNames[1], &port_match::Eq::port),
+      newtype_variant(kPortMatchNames[2], &port_match::Neq::port),
+      newtype_variant(kPortMatchNames[3], &port_match::Gt::port),
+      newtype_variant(kPortMatchNames[4], &port_match::Lt::port),
+      tuple_variant(kPortMatchNames[5], &port_match::Range::first, &port_match::Range::last));
+};
+
+// `hits` and `source` may be left off the end of the array form.
+template <>
+struct Schema<AclEntry> {
+  using T = AclEntry;
+  static constexpr std::string_view name = "AclEntry";
+  static constexpr auto fields = std::make_tuple(
+      field("seq", &T::seq, Required), field("permit", &T::permit, Required),
+      field("proto", &T::proto, Required), field("src", &T::src, Required),
+      field("src_port", &T::src_port, Required), field("dst", &T::dst, Required),
+      field("dst_port", &T::dst_port, Required), field("established", &T::established, Required),
+      field("icmp", &T::icmp, Optional), field("remark", &T::remark, Optional),
+      field("hits", &T::hits, Defaulted), field("source", &T::source, Defaulted));
+};
+
+template <>
+struct Schema<Acl> {
+  using T = Acl;
+  static constexpr std::string_view name = "Acl";
+  static constexpr auto fields =
+      std::make_tuple(field("extended", &T::extended, Required), field("numbered", &T::numbered, Required),
+                      field("entries", &T::entries, Required));
+};
+
+template <>
+struct Schema<AclTable> {
+  static constexpr std::string_view name = "AclTable";
+  static constexpr auto fields = std::make_tuple(field("acls", &AclTable::acls, Required));
+};
+
+}  // namespace qmx::rec

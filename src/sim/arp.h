@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
 #include "pdu/ipv4.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -16,9 +18,9 @@ namespace qmx {
 // lookups and listings pass over them.
 struct ArpEntry {
   MacAddr mac;
-  std::size_t iface = 0;  // position in `ifaces` when learned
-  uint64_t learned = 0;   // simulated microseconds of learning or last refresh
-  bool is_static = false; // never expires, never changed by learning
+  std::size_t iface = 0;   // position in `ifaces` when learned
+  uint64_t learned = 0;    // simulated microseconds of learning or last refresh
+  bool is_static = false;  // never expires, never changed by learning
   friend bool operator==(const ArpEntry&, const ArpEntry&) = default;
 };
 
@@ -28,8 +30,30 @@ struct Pending {
   std::size_t iface = 0;  // the interface it leaves by
   Ipv4Addr next_hop;      // the address being resolved
   Ipv4Packet pkt;
-  uint64_t since = 0;     // simulated microseconds when queued
+  uint64_t since = 0;  // simulated microseconds when queued
   friend bool operator==(const Pending&, const Pending&) = default;
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<ArpEntry> {
+  using T = ArpEntry;
+  static constexpr std::string_view name = "ArpEntry";
+  static constexpr auto fields =
+      std::make_tuple(field("mac", &T::mac, Required), field("iface", &T::iface, Required),
+                      field("learned", &T::learned, Required), field("is_static", &T::is_static, Required));
+};
+
+template <>
+struct Schema<Pending> {
+  using T = Pending;
+  static constexpr std::string_view name = "Pending";
+  static constexpr auto fields =
+      std::make_tuple(field("iface", &T::iface, Required), field("next_hop", &T::next_hop, Required),
+                      field("pkt", &T::pkt, Required), field("since", &T::since, Required));
+};
+
+}  // namespace qmx::rec

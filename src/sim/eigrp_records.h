@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -130,3 +132,33 @@ struct EigrpIf {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+// Neighbours and the topology table are not saved: a loaded process starts
+// them empty.
+template <>
+struct Schema<Eigrp> {
+  using T = Eigrp;
+  static constexpr std::string_view name = "Eigrp";
+  static constexpr auto fields =
+      std::make_tuple(field("asn", &T::asn, Required), field("router_id", &T::router_id, Optional),
+                      field("networks", &T::networks, Required), field("passive", &T::passive, Required),
+                      field("passive_default", &T::passive_default, Required),
+                      field("auto_summary", &T::auto_summary, Required),
+                      field("redistribute_static", &T::redistribute_static, Required),
+                      field("variance", &T::variance, Required));
+};
+
+// Every field may be absent from the object form; the array form still
+// needs all three places.
+template <>
+struct Schema<EigrpIf> {
+  using T = EigrpIf;
+  static constexpr std::string_view name = "EigrpIf";
+  static constexpr auto fields =
+      std::make_tuple(field("delay", &T::delay, Optional), field("hello", &T::hello, Optional),
+                      field("hold", &T::hold, Optional));
+};
+
+}  // namespace qmx::rec

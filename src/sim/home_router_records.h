@@ -9,6 +9,8 @@
 #include <variant>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -43,3 +45,32 @@ struct HomeSettings {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<wan_mode::Static> {
+  using T = wan_mode::Static;
+  static constexpr auto fields =
+      std::make_tuple(field("ip", &T::ip, Required), field("gateway", &T::gateway, Required),
+                      field("dns", &T::dns, Optional));
+};
+
+template <>
+struct Schema<WanMode> {
+  static constexpr std::string_view name = "WanMode";
+  static constexpr auto variants =
+      std::make_tuple(unit_variant(kWanModeNames[0]), struct_variant(kWanModeNames[1]));
+};
+
+template <>
+struct Schema<HomeSettings> {
+  using T = HomeSettings;
+  static constexpr std::string_view name = "HomeSettings";
+  static constexpr auto fields =
+      std::make_tuple(field("wan", &T::wan, Required), field("lan", &T::lan, Required),
+                      field("dhcp_on", &T::dhcp_on, Required), field("dhcp_start", &T::dhcp_start, Required),
+                      field("dhcp_max", &T::dhcp_max, Required));
+};
+
+}  // namespace qmx::rec

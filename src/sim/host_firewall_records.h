@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -75,3 +77,56 @@ struct HostFirewall {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<PortRange> {
+  static constexpr std::string_view name = "PortRange";
+  static constexpr auto fields =
+      std::make_tuple(field("lo", &PortRange::lo, Required), field("hi", &PortRange::hi, Required));
+};
+
+template <>
+struct Schema<FwAction> {
+  static constexpr std::string_view name = "FwAction";
+  static constexpr const auto& names = kFwActionNames;
+};
+
+template <>
+struct Schema<FwProto> {
+  static constexpr std::string_view name = "FwProto";
+  static constexpr const auto& names = kFwProtoNames;
+};
+
+template <>
+struct Schema<FwRule> {
+  using T = FwRule;
+  static constexpr std::string_view name = "FwRule";
+  static constexpr auto fields = std::make_tuple(
+      field("action", &T::action, Required), field("proto", &T::proto, Required),
+      field("remote", &T::remote, Required), field("wildcard", &T::wildcard, Required),
+      field("remote_port", &T::remote_port, Optional), field("local_port", &T::local_port, Optional));
+};
+
+template <>
+struct Schema<Fw6Rule> {
+  using T = Fw6Rule;
+  static constexpr std::string_view name = "Fw6Rule";
+  static constexpr auto fields =
+      std::make_tuple(field("action", &T::action, Required), field("proto", &T::proto, Required),
+                      field("remote", &T::remote, Required), field("remote_port", &T::remote_port, Optional),
+                      field("local_port", &T::local_port, Optional));
+};
+
+// The IPv6 half may be left off: files from before it existed still load.
+template <>
+struct Schema<HostFirewall> {
+  using T = HostFirewall;
+  static constexpr std::string_view name = "HostFirewall";
+  static constexpr auto fields =
+      std::make_tuple(field("on", &T::on, Required), field("rules", &T::rules, Required),
+                      field("v6_on", &T::v6_on, Defaulted), field("v6_rules", &T::v6_rules, Defaulted));
+};
+
+}  // namespace qmx::rec

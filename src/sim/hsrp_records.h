@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
 #include "pdu/udp_messages.h"
+#include "record/schema.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -104,3 +106,33 @@ struct HsrpIf {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<HsrpTrack> {
+  static constexpr std::string_view name = "HsrpTrack";
+  static constexpr auto fields = std::make_tuple(field("iface", &HsrpTrack::iface, Required),
+                                                 field("decrement", &HsrpTrack::decrement, Required));
+};
+
+// The protocol state is not saved: a loaded group starts in Init.
+template <>
+struct Schema<HsrpGroup> {
+  using T = HsrpGroup;
+  static constexpr std::string_view name = "HsrpGroup";
+  static constexpr auto fields =
+      std::make_tuple(field("group", &T::group, Required), field("ip", &T::ip, Optional),
+                      field("enabled", &T::enabled, Required), field("priority", &T::priority, Required),
+                      field("preempt", &T::preempt, Required), field("hello", &T::hello, Required),
+                      field("hold", &T::hold, Required), field("tracks", &T::tracks, Required));
+};
+
+template <>
+struct Schema<HsrpIf> {
+  static constexpr std::string_view name = "HsrpIf";
+  static constexpr auto fields = std::make_tuple(field("version", &HsrpIf::version, Required),
+                                                 field("groups", &HsrpIf::groups, Required));
+};
+
+}  // namespace qmx::rec

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "record/schema.h"
 #include "sim/iot_thing_records.h"
 
 namespace qmx {
@@ -82,3 +83,52 @@ struct IotService {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<IotOp> {
+  static constexpr std::string_view name = "IotOp";
+  static constexpr const auto& names = kIotOpNames;
+};
+
+template <>
+struct Schema<IotAccount> {
+  static constexpr std::string_view name = "IotAccount";
+  static constexpr auto fields = std::make_tuple(field("name", &IotAccount::name, Required),
+                                                 field("password", &IotAccount::password, Required));
+};
+
+template <>
+struct Schema<RegisteredThing> {
+  using T = RegisteredThing;
+  static constexpr std::string_view name = "RegisteredThing";
+  static constexpr auto fields =
+      std::make_tuple(field("serial", &T::serial, Required), field("name", &T::name, Required),
+                      field("thing", &T::thing, Required), field("owner", &T::owner, Required),
+                      field("state", &T::state, Required));
+};
+
+template <>
+struct Schema<IotRule> {
+  using T = IotRule;
+  static constexpr std::string_view name = "IotRule";
+  static constexpr auto fields = std::make_tuple(
+      field("owner", &T::owner, Required), field("name", &T::name, Required),
+      field("when_thing", &T::when_thing, Required), field("when_prop", &T::when_prop, Required),
+      field("op", &T::op, Required), field("when_value", &T::when_value, Required),
+      field("then_thing", &T::then_thing, Required), field("then_prop", &T::then_prop, Required),
+      field("then_value", &T::then_value, Required));
+};
+
+// The web sign-ins are not saved: after a load everyone signs in again.
+template <>
+struct Schema<IotService> {
+  using T = IotService;
+  static constexpr std::string_view name = "IotService";
+  static constexpr auto fields =
+      std::make_tuple(field("on", &T::on, Required), field("accounts", &T::accounts, Required),
+                      field("things", &T::things, Required), field("rules", &T::rules, Required));
+};
+
+}  // namespace qmx::rec

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/keys.h"
 
 namespace qmx {
@@ -100,3 +102,32 @@ struct IotThing {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<ThingType> {
+  static constexpr std::string_view name = "ThingType";
+  static constexpr const auto& names = kThingTypeNames;
+};
+
+template <>
+struct Schema<IotServerSetting> {
+  using T = IotServerSetting;
+  static constexpr std::string_view name = "IotServerSetting";
+  static constexpr auto fields =
+      std::make_tuple(field("on", &T::on, Required), field("address", &T::address, Optional),
+                      field("user", &T::user, Required), field("password", &T::password, Required));
+};
+
+// The link to the server is not saved: a loaded thing starts unregistered.
+template <>
+struct Schema<IotThing> {
+  using T = IotThing;
+  static constexpr std::string_view name = "IotThing";
+  static constexpr auto fields =
+      std::make_tuple(field("thing", &T::thing, Required), field("state", &T::state, Required),
+                      field("server", &T::server, Defaulted));
+};
+
+}  // namespace qmx::rec

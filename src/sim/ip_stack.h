@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/acl_records.h"
 #include "sim/arp.h"
 #include "sim/dhcp_records.h"
@@ -58,3 +60,28 @@ struct IpStack {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+// The dotted-area set and the RIP, EIGRP and OSPFv3 processes came after the
+// first saved form and may be absent; everything else must be there, so the
+// array form is complete at 21 elements only.
+template <>
+struct Schema<IpStack> {
+  using T = IpStack;
+  static constexpr std::string_view name = "IpStack";
+  static constexpr auto fields = std::make_tuple(
+      field("ifaces", &T::ifaces, Required), field("ospf_dotted_areas", &T::ospf_dotted_areas, Defaulted),
+      field("host", &T::host, Required), field("ip_routing", &T::ip_routing, Required),
+      field("static_routes", &T::static_routes, Required),
+      field("default_gateway", &T::default_gateway, Optional), field("dns_server", &T::dns_server, Optional),
+      field("arp", &T::arp, Required), field("pending", &T::pending, Required),
+      field("arp_outstanding", &T::arp_outstanding, Required), field("next_id", &T::next_id, Required),
+      field("dynamic_routes", &T::dynamic_routes, Required), field("rip", &T::rip, Defaulted),
+      field("eigrp", &T::eigrp, Defaulted), field("ospf6", &T::ospf6, Defaulted),
+      field("acls", &T::acls, Required), field("nat", &T::nat, Required), field("v6", &T::v6, Required),
+      field("ospf", &T::ospf, Optional), field("tcp", &T::tcp, Required),
+      field("dhcp_client", &T::dhcp_client, Required));
+};
+
+}  // namespace qmx::rec

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -156,3 +158,53 @@ struct V6Stack {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<V6Kind> {
+  static constexpr std::string_view name = "V6Kind";
+  static constexpr const auto& names = kV6KindNames;
+};
+
+template <>
+struct Schema<V6Addr> {
+  static constexpr std::string_view name = "V6Addr";
+  static constexpr auto fields =
+      std::make_tuple(field("cidr", &V6Addr::cidr, Required), field("kind", &V6Addr::kind, Required));
+};
+
+// The DHCPv6 and ND settings came later and may be left off the end.
+template <>
+struct Schema<V6If> {
+  using T = V6If;
+  static constexpr std::string_view name = "V6If";
+  static constexpr auto fields = std::make_tuple(
+      field("enabled", &T::enabled, Required), field("addrs", &T::addrs, Required),
+      field("link_local", &T::link_local, Optional), field("autoconfig", &T::autoconfig, Required),
+      field("dhcp6", &T::dhcp6, Defaulted), field("dhcp6_server", &T::dhcp6_server, Defaulted),
+      field("nd_managed", &T::nd_managed, Defaulted), field("nd_other", &T::nd_other, Defaulted),
+      field("nd_no_autoconfig", &T::nd_no_autoconfig, Defaulted));
+};
+
+// An absent `ad` is 1, the member's initialiser.
+template <>
+struct Schema<V6Static> {
+  using T = V6Static;
+  static constexpr std::string_view name = "V6Static";
+  static constexpr auto fields =
+      std::make_tuple(field("prefix", &T::prefix, Required), field("next_hop", &T::next_hop, Optional),
+                      field("iface", &T::iface, Optional), field("ad", &T::ad, Defaulted));
+};
+
+// The neighbour cache, learned router and DHCPv6 client are not saved.
+template <>
+struct Schema<V6Stack> {
+  using T = V6Stack;
+  static constexpr std::string_view name = "V6Stack";
+  static constexpr auto fields =
+      std::make_tuple(field("unicast_routing", &T::unicast_routing, Required),
+                      field("statics", &T::statics, Required), field("gateway", &T::gateway, Optional));
+};
+
+}  // namespace qmx::rec

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/eigrp_records.h"
 #include "sim/hsrp_records.h"
 #include "sim/ifname.h"
@@ -77,3 +79,42 @@ struct L3If {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<bind::Sub> {
+  using T = bind::Sub;
+  static constexpr auto fields =
+      std::make_tuple(field("port", &T::port, Required), field("vlan", &T::vlan, Optional),
+                      field("native", &T::native, Required));
+};
+
+template <>
+struct Schema<Bind> {
+  static constexpr std::string_view name = "Bind";
+  static constexpr auto variants =
+      std::make_tuple(newtype_variant(kBindNames[0], &bind::Port::port), struct_variant(kBindNames[1]),
+                      newtype_variant(kBindNames[2], &bind::Svi::vlan), unit_variant(kBindNames[3]));
+};
+
+// The per-protocol settings added after the first saved form (EIGRP, OSPFv3,
+// the firewall fields and HSRP) may be absent; `bandwidth_kbps` may not, so an
+// array form needs at least 16 elements.
+template <>
+struct Schema<L3If> {
+  using T = L3If;
+  static constexpr std::string_view name = "L3If";
+  static constexpr auto fields = std::make_tuple(
+      field("name", &T::name, Required), field("bind", &T::bind, Required), field("mac", &T::mac, Required),
+      field("v4", &T::v4, Optional), field("dhcp", &T::dhcp, Required),
+      field("admin_up", &T::admin_up, Required), field("description", &T::description, Required),
+      field("helpers", &T::helpers, Required), field("acl_in", &T::acl_in, Optional),
+      field("acl_out", &T::acl_out, Optional), field("nat", &T::nat, Required), field("v6", &T::v6, Required),
+      field("ospf", &T::ospf, Required), field("eigrp", &T::eigrp, Defaulted),
+      field("ospf6", &T::ospf6, Defaulted), field("bandwidth_kbps", &T::bandwidth_kbps, Optional),
+      field("nameif", &T::nameif, Defaulted), field("security_level", &T::security_level, Defaulted),
+      field("hsrp", &T::hsrp, Defaulted));
+};
+
+}  // namespace qmx::rec

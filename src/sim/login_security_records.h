@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "record/schema.h"
+
 namespace qmx {
 
 // "login block-for <block> attempts <attempts> within <within>". The command
@@ -27,3 +29,26 @@ struct LoginSecurity {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<BlockFor> {
+  using T = BlockFor;
+  static constexpr std::string_view name = "BlockFor";
+  static constexpr auto fields =
+      std::make_tuple(field("block", &T::block, Required), field("attempts", &T::attempts, Required),
+                      field("within", &T::within, Required));
+};
+
+template <>
+struct Schema<LoginSecurity> {
+  using T = LoginSecurity;
+  static constexpr std::string_view name = "LoginSecurity";
+  static constexpr auto fields =
+      std::make_tuple(field("block", &T::block, Optional), field("quiet_acl", &T::quiet_acl, Optional),
+                      field("on_failure_log", &T::on_failure_log, Required),
+                      field("on_success_log", &T::on_success_log, Required));
+};
+
+}  // namespace qmx::rec

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -97,3 +99,65 @@ struct NatConfig {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<NatRole> {
+  static constexpr std::string_view name = "NatRole";
+  static constexpr const auto& names = kNatRoleNames;
+};
+
+template <>
+struct Schema<NatProto> {
+  static constexpr std::string_view name = "NatProto";
+  static constexpr const auto& names = kNatProtoNames;
+};
+
+template <>
+struct Schema<NatTarget> {
+  static constexpr std::string_view name = "NatTarget";
+  static constexpr auto variants =
+      std::make_tuple(newtype_variant(kNatTargetNames[0], &nat_target::Pool::name),
+                      newtype_variant(kNatTargetNames[1], &nat_target::Interface::iface));
+};
+
+template <>
+struct Schema<NatRule> {
+  using T = NatRule;
+  static constexpr std::string_view name = "NatRule";
+  static constexpr auto fields =
+      std::make_tuple(field("acl", &T::acl, Required), field("target", &T::target, Required),
+                      field("overload", &T::overload, Required));
+};
+
+template <>
+struct Schema<StaticPort> {
+  using T = StaticPort;
+  static constexpr std::string_view name = "StaticPort";
+  static constexpr auto fields =
+      std::make_tuple(field("proto", &T::proto, Required), field("local", &T::local, Required),
+                      field("global", &T::global, Required));
+};
+
+template <>
+struct Schema<NatPool> {
+  using T = NatPool;
+  static constexpr std::string_view name = "NatPool";
+  static constexpr auto fields =
+      std::make_tuple(field("name", &T::name, Required), field("start", &T::start, Required),
+                      field("end", &T::end, Required), field("mask", &T::mask, Required));
+};
+
+// The translation table and its counters are not saved: a load starts them
+// empty.
+template <>
+struct Schema<NatConfig> {
+  using T = NatConfig;
+  static constexpr std::string_view name = "NatConfig";
+  static constexpr auto fields = std::make_tuple(
+      field("statics", &T::statics, Required), field("static_ports", &T::static_ports, Defaulted),
+      field("pools", &T::pools, Required), field("rules", &T::rules, Required));
+};
+
+}  // namespace qmx::rec

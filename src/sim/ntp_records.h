@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -19,3 +21,16 @@ struct NtpConfig {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<NtpConfig> {
+  using T = NtpConfig;
+  static constexpr std::string_view name = "NtpConfig";
+  static constexpr auto fields =
+      std::make_tuple(field("servers", &T::servers, Required), field("master", &T::master, Optional),
+                      field("update_calendar", &T::update_calendar, Required));
+};
+
+}  // namespace qmx::rec

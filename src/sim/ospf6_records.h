@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/ifname.h"
 #include "sim/ospf_records.h"
 
@@ -85,3 +87,31 @@ struct Ospf6If {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+// Neighbours, elections and counters are not saved: a loaded process starts
+// them empty.
+template <>
+struct Schema<Ospf6> {
+  using T = Ospf6;
+  static constexpr std::string_view name = "Ospf6";
+  static constexpr auto fields = std::make_tuple(
+      field("pid", &T::pid, Required), field("router_id", &T::router_id, Optional),
+      field("passive", &T::passive, Required), field("passive_default", &T::passive_default, Required),
+      field("default_originate", &T::default_originate, Required),
+      field("ref_bw_mbps", &T::ref_bw_mbps, Required));
+};
+
+// Every field may be absent from the object form; the array form still
+// needs all three places.
+template <>
+struct Schema<Ospf6If> {
+  using T = Ospf6If;
+  static constexpr std::string_view name = "Ospf6If";
+  static constexpr auto fields =
+      std::make_tuple(field("area", &T::area, Optional), field("cost", &T::cost, Optional),
+                      field("priority", &T::priority, Optional));
+};
+
+}  // namespace qmx::rec

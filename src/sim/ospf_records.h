@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -99,3 +101,31 @@ struct OspfIf {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+// Neighbours, elections and counters are not saved: a loaded process starts
+// them empty.
+template <>
+struct Schema<Ospf> {
+  using T = Ospf;
+  static constexpr std::string_view name = "Ospf";
+  static constexpr auto fields = std::make_tuple(
+      field("pid", &T::pid, Required), field("router_id", &T::router_id, Optional),
+      field("networks", &T::networks, Required), field("passive", &T::passive, Required),
+      field("passive_default", &T::passive_default, Required),
+      field("default_originate", &T::default_originate, Required),
+      field("ref_bw_mbps", &T::ref_bw_mbps, Required), field("ranges", &T::ranges, Defaulted));
+};
+
+template <>
+struct Schema<OspfIf> {
+  using T = OspfIf;
+  static constexpr std::string_view name = "OspfIf";
+  static constexpr auto fields =
+      std::make_tuple(field("cost", &T::cost, Optional), field("priority", &T::priority, Required),
+                      field("hello", &T::hello, Required), field("dead", &T::dead, Required),
+                      field("area", &T::area, Optional));
+};
+
+}  // namespace qmx::rec

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -19,8 +21,8 @@ struct RipRoute {
   std::size_t iface = 0;  // position in the stack's `ifaces` it was learned on
   uint64_t updated = 0;   // simulated microseconds of the last refresh
   Ipv4Addr next_hop;
-  Ipv4Cidr net;           // the network, host bits cleared
-  uint8_t metric = 0;     // 0..16; 16 is unreachable
+  Ipv4Cidr net;        // the network, host bits cleared
+  uint8_t metric = 0;  // 0..16; 16 is unreachable
   friend bool operator==(const RipRoute&, const RipRoute&) = default;
 };
 
@@ -53,3 +55,19 @@ struct Rip {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+// The engine's learned state is not saved: a loaded process starts it afresh.
+template <>
+struct Schema<Rip> {
+  using T = Rip;
+  static constexpr std::string_view name = "Rip";
+  static constexpr auto fields = std::make_tuple(
+      field("version", &T::version, Optional), field("networks", &T::networks, Required),
+      field("passive", &T::passive, Required), field("passive_default", &T::passive_default, Required),
+      field("auto_summary", &T::auto_summary, Required),
+      field("default_originate", &T::default_originate, Required));
+};
+
+}  // namespace qmx::rec

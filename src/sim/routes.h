@@ -10,6 +10,8 @@
 #include <variant>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -53,9 +55,9 @@ struct Gateway {
 }  // namespace route_source
 
 // Two sources are equal only when the variant and all its flags are.
-using RouteSource = std::variant<route_source::Connected, route_source::Local, route_source::Static,
-                                 route_source::Ospf, route_source::Rip, route_source::Eigrp,
-                                 route_source::Gateway>;
+using RouteSource =
+    std::variant<route_source::Connected, route_source::Local, route_source::Static, route_source::Ospf,
+                 route_source::Rip, route_source::Eigrp, route_source::Gateway>;
 inline constexpr std::array<std::string_view, 7> kRouteSourceNames{"Connected", "Local", "Static", "Ospf",
                                                                    "Rip",       "Eigrp", "Gateway"};
 static_assert(std::variant_size_v<RouteSource> == kRouteSourceNames.size());
@@ -75,3 +77,48 @@ struct Route {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<StaticRoute> {
+  using T = StaticRoute;
+  static constexpr std::string_view name = "StaticRoute";
+  static constexpr auto fields =
+      std::make_tuple(field("net", &T::net, Required), field("next_hop", &T::next_hop, Optional),
+                      field("iface", &T::iface, Optional), field("ad", &T::ad, Required));
+};
+
+template <>
+struct Schema<route_source::Ospf> {
+  using T = route_source::Ospf;
+  static constexpr auto fields = std::make_tuple(field("external", &T::external, Required),
+                                                 field("inter_area", &T::inter_area, Defaulted));
+};
+
+template <>
+struct Schema<route_source::Eigrp> {
+  static constexpr auto fields = std::make_tuple(field("external", &route_source::Eigrp::external, Required));
+};
+
+template <>
+struct Schema<RouteSource> {
+  static constexpr std::string_view name = "RouteSource";
+  static constexpr auto variants =
+      std::make_tuple(unit_variant(kRouteSourceNames[0]), unit_variant(kRouteSourceNames[1]),
+                      unit_variant(kRouteSourceNames[2]), struct_variant(kRouteSourceNames[3]),
+                      unit_variant(kRouteSourceNames[4]), struct_variant(kRouteSourceNames[5]),
+                      unit_variant(kRouteSourceNames[6]));
+};
+
+template <>
+struct Schema<Route> {
+  using T = Route;
+  static constexpr std::string_view name = "Route";
+  static constexpr auto fields = std::make_tuple(
+      field("source", &T::source, Required), field("net", &T::net, Required), field("ad", &T::ad, Required),
+      field("metric", &T::metric, Required), field("next_hop", &T::next_hop, Optional),
+      field("iface", &T::iface, Optional), field("updated", &T::updated, Defaulted));
+};
+
+}  // namespace qmx::rec

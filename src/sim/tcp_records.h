@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/keys.h"
 
 namespace qmx {
@@ -41,3 +43,33 @@ struct TcpTable {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<TcpState> {
+  static constexpr std::string_view name = "TcpState";
+  static constexpr const auto& names = kTcpStateNames;
+};
+
+// The FTP login fields may be left off the end of the array form; the owning
+// job is never saved.
+template <>
+struct Schema<TcpConn> {
+  using T = TcpConn;
+  static constexpr std::string_view name = "TcpConn";
+  static constexpr auto fields = std::make_tuple(
+      field("local_ip", &T::local_ip, Required), field("local_port", &T::local_port, Required),
+      field("remote_ip", &T::remote_ip, Required), field("remote_port", &T::remote_port, Required),
+      field("state", &T::state, Required), field("snd", &T::snd, Required), field("rcv", &T::rcv, Required),
+      field("ftp_user", &T::ftp_user, Defaulted), field("ftp_logged_in", &T::ftp_logged_in, Defaulted));
+};
+
+template <>
+struct Schema<TcpTable> {
+  static constexpr std::string_view name = "TcpTable";
+  static constexpr auto fields = std::make_tuple(field("conns", &TcpTable::conns, Required),
+                                                 field("next_port", &TcpTable::next_port, Required));
+};
+
+}  // namespace qmx::rec
