@@ -300,6 +300,86 @@ TEST(ServicesRecordSchema, ServicesReadingFaults) {
   };
 }
 
+Wlan open_wlan(std::string ssid) {
+  Wlan w;
+  w.ssid = std::move(ssid);
+  return w;
+}
+
+TEST(ServicesRecordSchema, WirelessRecords) {
+  expect_round_trip(Wireless{});
+  expect_round_trip(ApRadio{});
+  expect_round_trip(Station{});
+  expect_round_trip(Controller{});
+  Wireless full;
+  full.ap = ApRadio{true, open_wlan("cafe"), 11, 12.5f};
+  full.station = Station{"cafe", WlanSecurity::Wpa2Enterprise, "pp", "ana", "pw"};
+  full.lap = lap_to("10.0.0.2");
+  full.controller = Controller{{open_wlan("a"), open_wlan("b")}, {}};
+  full.home = HomeSettings{};
+  expect_round_trip(full);
+
+  // What the wireless simulation keeps beside the saved parts is not saved.
+  Wireless busy = full;
+  busy.accepted.push_back(AcceptedStation{MacAddr{{2, 0, 0, 0, 0, 9}}, "cafe"});
+  busy.radius_id = 7;
+  busy.lap->learned_controller = ip("10.0.0.3");
+  busy.controller->aps.push_back(JoinedAp{"ap1", 5, ip("10.0.0.4"), MacAddr{}});
+  Result<Wireless> reread = rec::read_document<Wireless>(rec::write_file(busy).value());
+  ASSERT_TRUE(reread.ok()) << reread.error();
+  EXPECT_EQ(reread.value(), full);
+
+  EXPECT_EQ(rec::read_document<Wireless>("{}").value(), Wireless{});
+  EXPECT_EQ(rec::read_document<Wireless>("[null, null, null, null, null]").value(), Wireless{});
+  EXPECT_EQ(rec::read_document<Wireless>(R"({"ap": null, "mesh": [1]})").value(), Wireless{});
+
+  const std::string wlan = rec::write_file(open_wlan("cafe")).value();
+  auto radio = [&](std::string_view more) {
+    return R"({"enabled": true, "channel": 6, "wlan": )" + wlan + std::string(more) + "}";
+  };
+  EXPECT_EQ(rec::read_document<ApRadio>(radio("")).value().range_m, 50.0f);
+  EXPECT_EQ(rec::read_document<ApRadio>(radio(R"(, "range_m": 75)")).value().range_m, 75.0f);
+  EXPECT_EQ(rec::read_document<ApRadio>("[false, " + wlan + ", 0]").value(),
+            (ApRadio{false, open_wlan("cafe"), 0, 50.0f}));
+
+  run_rows({
+      {"[null, null, null, null]", outcome<Wireless>,
+       "invalid length 4, expected struct Wireless with 5 elements"},
+      {"[null, null, null, null, null, null]", outcome<Wireless>,
+       "invalid length 6, expected fewer elements in array"},
+      {"null", outcome<Wireless>, "invalid type: null, expected struct Wireless"},
+      {radio(R"(, "range_m": "far")"), outcome<ApRadio>, "invalid type: string \"far\", expected f32"},
+      {"[true, " + wlan + "]", outcome<ApRadio>, "invalid length 2, expected struct ApRadio with 4 elements"},
+      {"[true, " + wlan + ", 6, 50, 1]", outcome<ApRadio>,
+       "invalid length 5, expected fewer elements in array"},
+      {R"({"enabled": true, "channel": 256, "wlan": )" + wlan + "}", outcome<ApRadio>,
+       "invalid value: integer `256`, expected u8"},
+      {R"({"enabled": true, "channel": -1, "wlan": )" + wlan + "}", outcome<ApRadio>,
+       "invalid value: integer `-1`, expected u8"},
+      {R"({"enabled": true, "channel": 6.0, "wlan": )" + wlan + "}", outcome<ApRadio>,
+       "invalid type: floating point `6.0`, expected u8"},
+      {R"({"enabled": 1, "channel": 6, "wlan": )" + wlan + "}", outcome<ApRadio>,
+       "invalid type: integer `1`, expected a boolean"},
+      {R"({"enabled": true, "channel": 6, "wlan": null})", outcome<ApRadio>,
+       "invalid type: null, expected struct Wlan"},
+      {R"({"enabled": true, "wlan": )" + wlan + "}", outcome<ApRadio>, "missing field `channel`"},
+      {R"({"ssid": "a", "security": "Open", "passphrase": "", "username": ""})", outcome<Station>,
+       "missing field `password`"},
+      {R"({"ssid": "a", "security": "Open", "passphrase": null, "username": "", "password": ""})",
+       outcome<Station>, "invalid type: null, expected a string"},
+      {R"({"ssid": "a", "security": "Wep", "passphrase": "", "username": "", "password": ""})",
+       outcome<Station>, "unknown variant `Wep`, expected one of `Open`, `Wpa2Psk`, `Wpa2Enterprise`"},
+      {R"(["a", "Wpa2Psk", "", "", ""])", outcome<Station>, "ok"},
+      {R"(["a", "Wpa2Psk", "", ""])", outcome<Station>,
+       "invalid length 4, expected struct Station with 5 elements"},
+      {"{}", outcome<Controller>, "missing field `wlans`"},
+      {R"({"wlans": []})", outcome<Controller>, "ok"},
+      {R"({"wlans": null})", outcome<Controller>, "invalid type: null, expected a sequence"},
+      {R"({"wlans": [5]})", outcome<Controller>, "invalid type: integer `5`, expected struct Wlan"},
+      {"[]", outcome<Controller>, "invalid length 0, expected struct Controller with 1 element"},
+  });
+}
+
 // FtpUser's `delete_` goes by the key "delete"; a file never says "delete_".
 TEST(ServicesRecordSchema, FtpUserKeys) {
   Result<std::string> text = rec::write_file(FtpUser{"a", "b", false, false, true, false, false});
