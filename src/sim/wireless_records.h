@@ -11,6 +11,7 @@
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
 #include "pdu/udp_messages.h"
+#include "pdu/udp_messages_record.h"
 #include "record/schema.h"
 #include "sim/home_router_records.h"
 #include "sim/keys.h"

@@ -55,7 +55,7 @@ std::string outcome(std::string_view json) {
 }
 
 struct Row {
-  const char* json;
+  std::string json;
   std::string (*read)(std::string_view);
   const char* want;
 };
@@ -189,6 +189,197 @@ TEST(ServicesRecordSchema, MailAndCloudRecordsRoundTrip) {
   });
 }
 
+// The fields of a fresh Services in saved order, as JSON element texts.
+std::vector<std::string> fresh_services_elements() {
+  const std::string text = rec::write_file(Services{}).value();
+  std::vector<std::string> out;
+  const nlohmann::ordered_json tree = nlohmann::ordered_json::parse(text);
+  for (const auto& [key, value] : tree.items()) out.push_back(value.dump());
+  return out;
+}
+
+// A Services array form holding the first n fields of a fresh record, then
+// `extra` elements of null.
+std::string services_array(std::size_t n, std::size_t extra = 0) {
+  const std::vector<std::string> all = fresh_services_elements();
+  std::string s = "[";
+  for (std::size_t i = 0; i < n + extra; ++i) {
+    if (i) s += ", ";
+    s += i < n ? all.at(i) : "null";
+  }
+  return s + "]";
+}
+
+const std::string kRequiredServices =
+    R"("ip_hosts": [], "dhcp_on": false, "dhcp_pools": [], "dhcp_excluded": [], "dns_on": false,
+       "dns_records": [], "http_on": false, "pages": [])";
+
+std::string services_with(std::string_view more) {
+  return "{" + kRequiredServices + (more.empty() ? "" : ", ") + std::string(more) + "}";
+}
+
+TEST(ServicesRecordSchema, ServicesRoundTripAndDefaults) {
+  expect_round_trip(Services{});
+  // Every saved Services carries all 24 keys, in this order.
+  const std::string text = rec::write_file(Services{}).value();
+  std::vector<std::string> keys;
+  const nlohmann::ordered_json tree = nlohmann::ordered_json::parse(text);
+  for (const auto& [key, value] : tree.items()) keys.push_back(key);
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{
+                "ip_hosts",       "dhcp_on",   "dhcp_pools",  "dhcp_excluded", "leases",     "dhcp6_pools",
+                "dhcp6_bindings", "dns_on",    "dns_records", "http_on",       "pages",      "aaa",
+                "ntp_on",         "syslog_on", "syslog",      "tftp_on",       "tftp_files", "ftp_on",
+                "ftp_users",      "mail",      "mail_client", "files",         "firewall",   "iot"}));
+  Services s;
+  s.ip_hosts = {{"srv", ip("10.0.0.5")}, {"", ip("10.0.0.6")}};
+  s.dhcp_on = true;
+  s.dhcp_pools = {full_pool()};
+  s.dhcp_excluded = {{ip("10.0.0.1"), ip("10.0.0.1")}, {ip("10.0.0.9"), ip("10.0.0.3")}};
+  s.leases = {Lease{ip("10.0.0.100"), MacAddr{{2, 0, 0, 0, 0, 1}}, "LAN", 60000000, false}};
+  s.dns_on = true;
+  s.dns_records = {{"www", ip("10.0.0.80")}};
+  s.http_on = true;
+  s.pages = {{"index.html", "<p>hi</p>"}};
+  s.ntp_on = false;
+  s.syslog = {{"1993-03-01 00:00:00", ip("10.0.0.1"), "msg"}};
+  s.tftp_files = {};
+  s.ftp_users = {};
+  s.mail.domain = "example.net";
+  s.mail_client.name = "Ana";
+  s.files = {FileData::text_file("a.txt", "x")};
+  expect_round_trip(s);
+
+  // Only the eight required keys: everything else is a fresh device's.
+  Result<Services> minimal = rec::read_document<Services>(services_with(""));
+  ASSERT_TRUE(minimal.ok()) << minimal.error();
+  EXPECT_EQ(minimal.value(), Services{});
+  EXPECT_EQ(rec::read_document<Services>(services_array(11)).value(), Services{});
+  EXPECT_EQ(rec::read_document<Services>(services_array(24)).value(), Services{});
+
+  // A present field keeps its value, an empty list included.
+  Result<Services> given = rec::read_document<Services>(
+      services_with(R"("ntp_on": false, "tftp_files": [], "ftp_users": [], "ip_hosts": [["h", "1.2.3.4"]],
+                       "dhcp_excluded": [["10.0.0.9", "10.0.0.3"]], "dns_on": false, "dns_on": true)"));
+  ASSERT_TRUE(given.ok()) << given.error();
+  EXPECT_FALSE(given->ntp_on);
+  EXPECT_TRUE(given->tftp_files.empty());
+  EXPECT_TRUE(given->ftp_users.empty());
+  EXPECT_TRUE(given->dns_on);  // the later of a repeated key
+  EXPECT_EQ(given->ip_hosts, (std::vector<std::pair<std::string, Ipv4Addr>>{{"h", ip("1.2.3.4")}}));
+  EXPECT_EQ(given->dhcp_excluded,
+            (std::vector<std::pair<Ipv4Addr, Ipv4Addr>>{{ip("10.0.0.9"), ip("10.0.0.3")}}));
+}
+
+TEST(ServicesRecordSchema, ServicesReadingFaults) {
+  const std::vector<std::pair<std::string, const char*>> rows = {
+      {services_with(R"("leases": null)"), "invalid type: null, expected a sequence"},
+      {services_with(R"("ntp_on": null)"), "invalid type: null, expected a boolean"},
+      {R"({"ip_hosts": [], "dhcp_pools": [], "dhcp_excluded": [], "dns_on": false, "dns_records": [],
+           "http_on": false})",
+       "missing field `dhcp_on`"},
+      {services_with(R"("zz": {"ip_hosts": 5}, "aaa_": [1, 2, 3])"), "ok"},
+      {services_with(R"("ip_hosts": [["a"]])"), "invalid length 1, expected a tuple of size 2"},
+      {services_with(R"("ip_hosts": [[]])"), "invalid length 0, expected a tuple of size 2"},
+      {services_with(R"("ip_hosts": [["a", "1.1.1.1", "x"]])"),
+       "invalid length 3, expected fewer elements in array"},
+      {services_with(R"("ip_hosts": [[5, "1.1.1.1"]])"), "invalid type: integer `5`, expected a string"},
+      {services_with(R"("ip_hosts": ["a"])"), "invalid type: string \"a\", expected a tuple of size 2"},
+      {services_with(R"("dhcp_excluded": [["1.1.1.1", "1.1.1"]])"), "invalid IPv4 address syntax"},
+      {services_with(R"("dhcp_on": 1)"), "invalid type: integer `1`, expected a boolean"},
+      {services_with(R"("mail": 5)"), "invalid type: integer `5`, expected struct MailService"},
+      {"7", "invalid type: integer `7`, expected struct Services"},
+      {services_array(0), "invalid length 0, expected struct Services with 24 elements"},
+      {services_array(3), "invalid length 3, expected struct Services with 24 elements"},
+      {services_array(4), "invalid length 7, expected struct Services with 24 elements"},
+      {services_array(5), "invalid length 7, expected struct Services with 24 elements"},
+      {services_array(7), "invalid length 7, expected struct Services with 24 elements"},
+      {services_array(8), "invalid length 8, expected struct Services with 24 elements"},
+      {services_array(10), "invalid length 10, expected struct Services with 24 elements"},
+      {services_array(24, 1), "invalid length 25, expected fewer elements in array"},
+  };
+}
+
+Wlan open_wlan(std::string ssid) {
+  Wlan w;
+  w.ssid = std::move(ssid);
+  return w;
+}
+
+TEST(ServicesRecordSchema, WirelessRecords) {
+  expect_round_trip(Wireless{});
+  expect_round_trip(ApRadio{});
+  expect_round_trip(Station{});
+  expect_round_trip(Controller{});
+  Wireless full;
+  full.ap = ApRadio{true, open_wlan("cafe"), 11, 12.5f};
+  full.station = Station{"cafe", WlanSecurity::Wpa2Enterprise, "pp", "ana", "pw"};
+  full.lap = lap_to("10.0.0.2");
+  full.controller = Controller{{open_wlan("a"), open_wlan("b")}, {}};
+  full.home = HomeSettings{};
+  expect_round_trip(full);
+
+  // What the wireless simulation keeps beside the saved parts is not saved.
+  Wireless busy = full;
+  busy.accepted.push_back(AcceptedStation{MacAddr{{2, 0, 0, 0, 0, 9}}, "cafe"});
+  busy.radius_id = 7;
+  busy.lap->learned_controller = ip("10.0.0.3");
+  busy.controller->aps.push_back(JoinedAp{"ap1", 5, ip("10.0.0.4"), MacAddr{}});
+  Result<Wireless> reread = rec::read_document<Wireless>(rec::write_file(busy).value());
+  ASSERT_TRUE(reread.ok()) << reread.error();
+  EXPECT_EQ(reread.value(), full);
+
+  EXPECT_EQ(rec::read_document<Wireless>("{}").value(), Wireless{});
+  EXPECT_EQ(rec::read_document<Wireless>("[null, null, null, null, null]").value(), Wireless{});
+  EXPECT_EQ(rec::read_document<Wireless>(R"({"ap": null, "mesh": [1]})").value(), Wireless{});
+
+  const std::string wlan = rec::write_file(open_wlan("cafe")).value();
+  auto radio = [&](std::string_view more) {
+    return R"({"enabled": true, "channel": 6, "wlan": )" + wlan + std::string(more) + "}";
+  };
+  EXPECT_EQ(rec::read_document<ApRadio>(radio("")).value().range_m, 50.0f);
+  EXPECT_EQ(rec::read_document<ApRadio>(radio(R"(, "range_m": 75)")).value().range_m, 75.0f);
+  EXPECT_EQ(rec::read_document<ApRadio>("[false, " + wlan + ", 0]").value(),
+            (ApRadio{false, open_wlan("cafe"), 0, 50.0f}));
+
+  run_rows({
+      {"[null, null, null, null]", outcome<Wireless>,
+       "invalid length 4, expected struct Wireless with 5 elements"},
+      {"[null, null, null, null, null, null]", outcome<Wireless>,
+       "invalid length 6, expected fewer elements in array"},
+      {"null", outcome<Wireless>, "invalid type: null, expected struct Wireless"},
+      {radio(R"(, "range_m": "far")"), outcome<ApRadio>, "invalid type: string \"far\", expected f32"},
+      {"[true, " + wlan + "]", outcome<ApRadio>, "invalid length 2, expected struct ApRadio with 4 elements"},
+      {"[true, " + wlan + ", 6, 50, 1]", outcome<ApRadio>,
+       "invalid length 5, expected fewer elements in array"},
+      {R"({"enabled": true, "channel": 256, "wlan": )" + wlan + "}", outcome<ApRadio>,
+       "invalid value: integer `256`, expected u8"},
+      {R"({"enabled": true, "channel": -1, "wlan": )" + wlan + "}", outcome<ApRadio>,
+       "invalid value: integer `-1`, expected u8"},
+      {R"({"enabled": true, "channel": 6.0, "wlan": )" + wlan + "}", outcome<ApRadio>,
+       "invalid type: floating point `6.0`, expected u8"},
+      {R"({"enabled": 1, "channel": 6, "wlan": )" + wlan + "}", outcome<ApRadio>,
+       "invalid type: integer `1`, expected a boolean"},
+      {R"({"enabled": true, "channel": 6, "wlan": null})", outcome<ApRadio>,
+       "invalid type: null, expected struct Wlan"},
+      {R"({"enabled": true, "wlan": )" + wlan + "}", outcome<ApRadio>, "missing field `channel`"},
+      {R"({"ssid": "a", "security": "Open", "passphrase": "", "username": ""})", outcome<Station>,
+       "missing field `password`"},
+      {R"({"ssid": "a", "security": "Open", "passphrase": null, "username": "", "password": ""})",
+       outcome<Station>, "invalid type: null, expected a string"},
+      {R"({"ssid": "a", "security": "Wep", "passphrase": "", "username": "", "password": ""})",
+       outcome<Station>, "unknown variant `Wep`, expected one of `Open`, `Wpa2Psk`, `Wpa2Enterprise`"},
+      {R"(["a", "Wpa2Psk", "", "", ""])", outcome<Station>, "ok"},
+      {R"(["a", "Wpa2Psk", "", ""])", outcome<Station>,
+       "invalid length 4, expected struct Station with 5 elements"},
+      {"{}", outcome<Controller>, "missing field `wlans`"},
+      {R"({"wlans": []})", outcome<Controller>, "ok"},
+      {R"({"wlans": null})", outcome<Controller>, "invalid type: null, expected a sequence"},
+      {R"({"wlans": [5]})", outcome<Controller>, "invalid type: integer `5`, expected struct Wlan"},
+      {"[]", outcome<Controller>, "invalid length 0, expected struct Controller with 1 element"},
+  });
+}
+
 // FtpUser's `delete_` goes by the key "delete"; a file never says "delete_".
 TEST(ServicesRecordSchema, FtpUserKeys) {
   Result<std::string> text = rec::write_file(FtpUser{"a", "b", false, false, true, false, false});
@@ -243,6 +434,9 @@ TEST(ServicesRecordSchema, AbsentKeysAndShortArraysReadTheirDefaults) {
 
   EXPECT_EQ(rec::read_document<Lap>("{}").value(), Lap{});
   EXPECT_EQ(rec::read_document<Lap>(R"({"controller": "10.0.0.2"})").value(), lap_to("10.0.0.2"));
+  // A key written twice reaches the record once, with its later value.
+  EXPECT_EQ(rec::read_document<DnsRecord>(R"({"name": "a", "ip": "1.1.1.1", "name": "b"})").value(),
+            (DnsRecord{"b", ip("1.1.1.1")}));
   // A key the record does not know is skipped, not written back.
   EXPECT_EQ(rec::read_document<MailUser>(R"({"name": "a", "password": "b", "address": "x@y"})").value(),
             (MailUser{"a", "b"}));
