@@ -58,3 +58,27 @@ void BM_BareQueuePushPop(benchmark::State& st) {
 BENCHMARK(BM_BareQueuePushPop);
 
 }  // namespace
+
+namespace {
+
+// The shape the simulation itself produces: every device timer re-arms itself
+// with its own fixed period, so a popped timer goes back in one period later.
+// 100,000 pending timers with periods of 1 s, 2 s and 10 s, as the protocol
+// ticks, the OSPF hellos and the spanning-tree hellos have.
+void BM_PeriodicTimers(benchmark::State& st) {
+  qmx::DeviceKey dev;
+  qmx::World w = timer_world(dev);
+  const uint64_t periods[] = {1'000'000, 2'000'000, 10'000'000};
+  uint64_t rng = 7;
+  for (int i = 0; i < kPending; ++i) w.schedule_device_timer(dev, qmx::timer::RipTick{}, next_delay(rng) * 10);
+  uint64_t n = 0;
+  for (auto _ : st) {
+    w.step();
+    w.schedule_device_timer(dev, qmx::timer::RipTick{}, periods[n++ % 3]);
+  }
+  st.SetItemsProcessed(st.iterations());
+  st.counters["pending"] = static_cast<double>(w.events.size());
+}
+BENCHMARK(BM_PeriodicTimers);
+
+}  // namespace
