@@ -74,12 +74,59 @@ struct Event {
   friend bool operator==(const Event&, const Event&) = default;
 };
 
-// A min-heap on (time, seq). The heap itself holds only the two numbers and
-// a slot index; the event bodies stay put in slabs, so sifting moves 24-byte
-// entries instead of frames. Device timers, the bulk of all events, live in a
-// slab of their own whose entries are small enough to stay in cache. The heap
-// array's order is the queue's storage order, which the canvas sees through
-// the frames in flight.
+// Device timers, the bulk of all events, in a radix heap: every timer is due
+// at or after the last timer taken out (the clock never goes back and a timer
+// is armed at clock + delay), so a timer sits in the bucket of the highest bit
+// in which its due time differs from that last time, and moves only towards
+// bucket 0 as time goes on. Bucket 0 holds the timers due exactly at the last
+// time, in scheduling order. A timer that would break the ordering (due
+// before the last one taken) is refused by `accepts`; the caller keeps it in
+// the general heap instead.
+class TimerQueue {
+ public:
+  struct Entry {
+    uint64_t time = 0;
+    uint64_t seq = 0;
+    ev::DeviceTimer timer;
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+
+  bool accepts(uint64_t time) const { return time >= last_; }
+  void push(uint64_t time, uint64_t seq, ev::DeviceTimer timer);
+  // The earliest timer, by (time, seq); null when empty.
+  const Entry* front() const;
+  // Takes the earliest timer out; the queue must not be empty.
+  Entry pop();
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  template <typename Fn>
+  void for_each(Fn&& fn) const {
+    for (std::size_t i = head_; i < buckets_[0].size(); ++i) fn(buckets_[0][i]);
+    for (std::size_t b = 1; b < kBuckets; ++b)
+      for (const Entry& e : buckets_[b]) fn(e);
+  }
+
+ private:
+  static constexpr std::size_t kBuckets = 65;
+  static std::size_t bucket_for(uint64_t time, uint64_t last);
+  // Moves the first non-empty bucket down so that bucket 0 holds the earliest.
+  void refill() const;
+
+  // Refilling on a look keeps front() cheap for the stepping loops; the queue's
+  // order of popping is unchanged by it.
+  mutable std::array<std::vector<Entry>, kBuckets> buckets_;
+  mutable std::size_t head_ = 0;  // taken entries at the front of bucket 0
+  mutable uint64_t last_ = 0;
+  std::size_t size_ = 0;
+};
+
+// The world's queue: a min-heap on (time, seq) for the events that carry
+// frames, packets and job steps, beside the timer queue; pop takes the
+// earlier of the two heads. The heap holds only the two numbers and a slot
+// index, the event bodies stay put in a slab, so sifting moves 24-byte
+// entries instead of frames. The heap array's order is the storage order the
+// canvas sees through the frames in flight.
 class EventQueue {
  public:
   void push(Event event);
@@ -88,33 +135,41 @@ class EventQueue {
   std::optional<Event> peek() const;
   // Only the due time of the earliest event: what the stepping loops ask.
   std::optional<uint64_t> peek_time() const {
-    if (heap_.empty()) return std::nullopt;
+    const TimerQueue::Entry* t = timers_.front();
+    if (heap_.empty()) {
+      if (!t) return std::nullopt;
+      return t->time;
+    }
+    if (t && t->time < heap_[0].time) return t->time;
     return heap_[0].time;
   }
 
-  std::size_t size() const { return heap_.size(); }
-  bool empty() const { return heap_.empty(); }
+  std::size_t size() const { return heap_.size() + timers_.size(); }
+  bool empty() const { return heap_.empty() && timers_.empty(); }
 
-  // Visits every queued event in storage order: fn(time, seq, kind).
+  // Visits every queued event: the heap in storage order, then the timers.
   template <typename Fn>
   void for_each(Fn&& fn) const {
-    for (const Entry& e : heap_) {
-      if (e.slot & kTimerSlot) {
-        fn(e.time, e.seq, kind_of(e));
-      } else {
-        fn(e.time, e.seq, *slab_[e.slot]);
-      }
-    }
+    for (const Entry& e : heap_) fn(e.time, e.seq, *slab_[e.slot]);
+// GCC 12 warns that the packet variants inside a timer-only EventKind may be
+// read uninitialised when it is destroyed; only the timer alternative is ever
+// active here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    timers_.for_each([&](const TimerQueue::Entry& t) {
+      const EventKind kind(std::in_place_type<ev::DeviceTimer>, t.timer);
+      fn(t.time, t.seq, kind);
+    });
+#pragma GCC diagnostic pop
   }
 
   friend bool operator==(const EventQueue& a, const EventQueue& b);
 
  private:
-  static constexpr uint32_t kTimerSlot = 0x8000'0000u;
   struct Entry {
     uint64_t time = 0;
     uint64_t seq = 0;
-    uint32_t slot = 0;  // kTimerSlot set: an index into timers_
+    uint32_t slot = 0;
   };
   // Written without branches: which child is smaller is a coin toss the
   // branch predictor cannot learn.
@@ -123,13 +178,12 @@ class EventQueue {
   }
   void sift_up(std::size_t pos);
   void sift_down_to_bottom(std::size_t pos);
-  EventKind kind_of(const Entry& e) const;
+  Event pop_heap();
 
   std::vector<Entry> heap_;
-  std::vector<ev::DeviceTimer> timers_;
-  std::vector<uint32_t> free_timers_;
   std::vector<std::optional<EventKind>> slab_;
   std::vector<uint32_t> free_slots_;
+  TimerQueue timers_;
 };
 
 // A frame on its way, for the canvas animation.

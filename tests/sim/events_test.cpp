@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "sim/world.h"
 #include "world_fixture.h"
 
@@ -33,6 +37,46 @@ TEST(EventQueue, StorageOrderFollowsTheHeapMoves) {
   std::vector<uint32_t> order;
   q.for_each([&](uint64_t, uint64_t, const EventKind& k) { order.push_back(std::get<ev::Ipv4Local>(k).device.idx); });
   EXPECT_EQ(order, (std::vector<uint32_t>{2, 4, 3, 6, 5}));
+}
+
+// Timers and other events share one order: a long random run of pushes and
+// pops, with times at, after and (rarely) before the last one taken, pops in
+// exactly (time, seq) order, whichever side of the queue holds each event.
+TEST(EventQueue, TimersAndOtherEventsPopInOneOrder) {
+  EventQueue q;
+  std::vector<std::pair<uint64_t, uint64_t>> pending;  // what must come out, unsorted
+  uint64_t seq = 0;
+  uint64_t now = 0;
+  uint64_t rng = 12345;
+  auto next = [&](uint64_t mod) {
+    rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+    return (rng >> 33) % mod;
+  };
+  std::vector<std::pair<uint64_t, uint64_t>> popped, expected;
+  for (int round = 0; round < 20000; ++round) {
+    if (next(3) != 0 || pending.empty()) {
+      // Mostly due at or after now, sometimes exactly now, now and then in the past.
+      const uint64_t r = next(100);
+      const uint64_t t = r < 10 ? now : r < 12 && now > 5 ? now - 5 : now + next(5000);
+      ++seq;
+      EventKind kind = next(2) == 0 ? EventKind{ev::DeviceTimer{timer::RipTick{}, DeviceKey{1, 1}, 0}} : marker(1);
+      q.push(Event{t, seq, std::move(kind)});
+      pending.emplace_back(t, seq);
+    } else {
+      auto best = std::min_element(pending.begin(), pending.end());
+      expected.push_back(*best);
+      pending.erase(best);
+      auto e = q.pop();
+      ASSERT_TRUE(e);
+      popped.emplace_back(e->time, e->seq);
+      now = std::max(now, e->time);
+      ASSERT_EQ(q.peek_time(), pending.empty() ? std::nullopt
+                                               : std::optional<uint64_t>(std::min_element(pending.begin(),
+                                                                                          pending.end())->first));
+    }
+  }
+  EXPECT_EQ(popped, expected);
+  EXPECT_EQ(q.size(), pending.size());
 }
 
 TEST(Stepping, EqualTimesRunFirstInFirstOutAlsoWhenScheduledByTheFirst) {
