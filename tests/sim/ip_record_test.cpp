@@ -50,7 +50,7 @@ void expect_defaults_round_trip() {
   (expect_round_trip(Ts{}), ...);
 }
 
-TEST(IpRecords, DefaultRecordsRoundTrip) {
+TEST(IpRecordForms, DefaultRecordsRoundTrip) {
   expect_defaults_round_trip<L3If, StaticRoute, Route, ArpEntry, AclTable, Acl, AclEntry, NatConfig, NatRule,
                              StaticPort, NatPool, Rip, TcpTable, TcpConn, HostFirewall, FwRule, Fw6Rule,
                              PortRange, HomeSettings, LoginSecurity, BlockFor, AaaConfig, AaaServer,
@@ -67,7 +67,7 @@ T read_ok(std::string_view json) {
 
 // Values whose every variant and optional member is set, so that each
 // alternative goes through both writers.
-TEST(IpRecords, FilledRecordsRoundTrip) {
+TEST(IpRecordForms, FilledRecordsRoundTrip) {
   expect_round_trip(read_ok<L3If>(
       R"({"name":{"kind":"GigabitEthernet","path":[0,1],"sub":10},"bind":{"Sub":{"port":1,"vlan":10,"native":true}},
           "mac":[0,1,2,3,4,255],"v4":{"addr":"10.0.0.1","len":24},"dhcp":true,"admin_up":true,"description":"up",
@@ -111,7 +111,7 @@ TEST(IpRecords, FilledRecordsRoundTrip) {
 
 // Members that live only at run time are neither written nor read: a loaded
 // record has them at their initial values.
-TEST(IpRecords, RuntimeStateIsNotSaved) {
+TEST(IpRecordForms, RuntimeStateIsNotSaved) {
   NatConfig nat;
   nat.translations.push_back(NatTranslation{});
   nat.hit_count = 4;
@@ -529,12 +529,12 @@ std::vector<ReadCase> ip_cases() {
   };
 }
 
-TEST(IpRecords, ReadingFaults) {
+TEST(IpRecordForms, ReadingFaults) {
   for (const ReadCase& c : ip_cases()) EXPECT_EQ(c.read(c.json), c.want) << c.what << "\n" << c.json;
 }
 
 // What absent keys and short arrays become.
-TEST(IpRecords, AbsentFieldsTakeTheirDefaults) {
+TEST(IpRecordForms, AbsentFieldsTakeTheirDefaults) {
   const L3If i = read_ok<L3If>(l3if_object(""));
   EXPECT_EQ(i.v4, std::nullopt);
   EXPECT_EQ(i.eigrp, EigrpIf{});
