@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "record/schema.h"
+
 namespace qmx {
 
 // A file: its name, its size in bytes and, for a text file, its contents.
@@ -35,3 +37,21 @@ struct Mail {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::FileData> {
+  using T = qmx::FileData;
+  static constexpr std::string_view name = "FileData";
+  static constexpr auto fields = std::make_tuple(rec::field("name", &T::name, rec::Required),
+                                                 rec::field("size", &T::size, rec::Required),
+                                                 rec::field("text", &T::text, rec::Optional));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::Mail> {
+  using T = qmx::Mail;
+  static constexpr std::string_view name = "Mail";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("from", &T::from, rec::Required), rec::field("to", &T::to, rec::Required),
+      rec::field("subject", &T::subject, rec::Required), rec::field("body", &T::body, rec::Required));
+};

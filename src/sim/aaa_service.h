@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -47,3 +50,37 @@ struct AaaService {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::AaaProtocol> {
+  static constexpr std::string_view name = "AaaProtocol";
+  static constexpr const auto& names = qmx::kAaaProtocolNames;
+};
+
+// `kind` may be absent or left off the end of the array: a client without
+// one speaks RADIUS.
+template <>
+struct qmx::rec::Schema<qmx::AaaClient> {
+  using T = qmx::AaaClient;
+  static constexpr std::string_view name = "AaaClient";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("name", &T::name, rec::Required), rec::field("ip", &T::ip, rec::Required),
+      rec::field("secret", &T::secret, rec::Required), rec::field("kind", &T::kind, rec::Defaulted));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::AaaUser> {
+  using T = qmx::AaaUser;
+  static constexpr std::string_view name = "AaaUser";
+  static constexpr auto fields = std::make_tuple(rec::field("name", &T::name, rec::Required),
+                                                 rec::field("password", &T::password, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::AaaService> {
+  using T = qmx::AaaService;
+  static constexpr std::string_view name = "AaaService";
+  static constexpr auto fields = std::make_tuple(rec::field("on", &T::on, rec::Required),
+                                                 rec::field("clients", &T::clients, rec::Required),
+                                                 rec::field("users", &T::users, rec::Required));
+};

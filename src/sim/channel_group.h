@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
+
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -25,3 +28,17 @@ struct ChannelGroup {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::ChannelMode> {
+  static constexpr std::string_view name = "ChannelMode";
+  static constexpr const auto& names = qmx::kChannelModeNames;
+};
+
+template <>
+struct qmx::rec::Schema<qmx::ChannelGroup> {
+  using T = qmx::ChannelGroup;
+  static constexpr std::string_view name = "ChannelGroup";
+  static constexpr auto fields =
+      std::make_tuple(rec::field("id", &T::id, rec::Required), rec::field("mode", &T::mode, rec::Required));
+};

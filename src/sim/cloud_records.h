@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "record/schema.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -24,3 +25,18 @@ struct CloudConfig {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::CloudPair> {
+  using T = qmx::CloudPair;
+  static constexpr std::string_view name = "CloudPair";
+  static constexpr auto fields = std::make_tuple(rec::field("line", &T::line, rec::Required),
+                                                 rec::field("ethernet", &T::ethernet, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::CloudConfig> {
+  using T = qmx::CloudConfig;
+  static constexpr std::string_view name = "CloudConfig";
+  static constexpr auto fields = std::make_tuple(rec::field("pairs", &T::pairs, rec::Required));
+};

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -94,3 +96,60 @@ struct DhcpClient {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::PoolLeaseTime> {
+  using T = qmx::PoolLeaseTime;
+  static constexpr auto fields = std::make_tuple(rec::field("days", &T::days, rec::Required),
+                                                 rec::field("hours", &T::hours, rec::Required),
+                                                 rec::field("mins", &T::mins, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::PoolLease> {
+  static constexpr std::string_view name = "PoolLease";
+  static constexpr auto variants =
+      std::make_tuple(rec::struct_variant(kPoolLeaseNames[0]), rec::unit_variant(kPoolLeaseNames[1]));
+};
+
+// A file may stop after `max_users`: the option-43 address, the extra lists
+// and the lease time came later and read as unset.
+template <>
+struct qmx::rec::Schema<qmx::DhcpPool> {
+  using T = qmx::DhcpPool;
+  static constexpr std::string_view name = "DhcpPool";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("name", &T::name, rec::Required), rec::field("network", &T::network, rec::Optional),
+      rec::field("default_router", &T::default_router, rec::Optional),
+      rec::field("dns", &T::dns, rec::Optional), rec::field("domain", &T::domain, rec::Optional),
+      rec::field("start", &T::start, rec::Optional), rec::field("max_users", &T::max_users, rec::Optional),
+      rec::field("wlc", &T::wlc, rec::Defaulted),
+      rec::field("more_routers", &T::more_routers, rec::Defaulted),
+      rec::field("more_dns", &T::more_dns, rec::Defaulted), rec::field("lease", &T::lease, rec::Defaulted));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::Lease> {
+  using T = qmx::Lease;
+  static constexpr std::string_view name = "Lease";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("ip", &T::ip, rec::Required), rec::field("mac", &T::mac, rec::Required),
+      rec::field("pool", &T::pool, rec::Required), rec::field("expires", &T::expires, rec::Required),
+      rec::field("bound", &T::bound, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::DhcpState> {
+  static constexpr std::string_view name = "DhcpState";
+  static constexpr auto names = kDhcpStateNames;
+};
+
+template <>
+struct qmx::rec::Schema<qmx::DhcpClient> {
+  using T = qmx::DhcpClient;
+  static constexpr std::string_view name = "DhcpClient";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("state", &T::state, rec::Required), rec::field("iface", &T::iface, rec::Required),
+      rec::field("xid", &T::xid, rec::Required), rec::field("offer", &T::offer, rec::Optional),
+      rec::field("tries", &T::tries, rec::Required), rec::field("server", &T::server, rec::Optional));
+};

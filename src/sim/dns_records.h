@@ -5,6 +5,8 @@
 #include <string>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -27,3 +29,19 @@ struct WebPage {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::DnsRecord> {
+  using T = qmx::DnsRecord;
+  static constexpr std::string_view name = "DnsRecord";
+  static constexpr auto fields =
+      std::make_tuple(rec::field("name", &T::name, rec::Required), rec::field("ip", &T::ip, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::WebPage> {
+  using T = qmx::WebPage;
+  static constexpr std::string_view name = "WebPage";
+  static constexpr auto fields = std::make_tuple(rec::field("path", &T::path, rec::Required),
+                                                 rec::field("body", &T::body, rec::Required));
+};

@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "record/schema.h"
 #include "sim/channel_group.h"
 #include "sim/l2_port.h"
 
@@ -25,3 +28,13 @@ struct PortChannel {
 };
 
 }  // namespace qmx
+
+// `rep` and `bundled` are recomputed state, so a file may leave them out.
+template <>
+struct qmx::rec::Schema<qmx::PortChannel> {
+  using T = qmx::PortChannel;
+  static constexpr std::string_view name = "PortChannel";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("l2", &T::l2, rec::Required), rec::field("description", &T::description, rec::Defaulted),
+      rec::field("rep", &T::rep, rec::Defaulted), rec::field("bundled", &T::bundled, rec::Defaulted));
+};

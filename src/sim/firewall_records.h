@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -100,3 +102,49 @@ struct FirewallConfig {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::ObjNat> {
+  static constexpr std::string_view name = "ObjNat";
+  static constexpr auto variants = std::make_tuple(
+      rec::unit_variant(kObjNatNames[0]), rec::newtype_variant(kObjNatNames[1], &ObjNatStatic::addr));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::NetObject> {
+  using T = qmx::NetObject;
+  static constexpr std::string_view name = "NetObject";
+  static constexpr auto fields =
+      std::make_tuple(rec::field("name", &T::name, rec::Required), rec::field("net", &T::net, rec::Optional),
+                      rec::field("nat", &T::nat, rec::Optional));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::AccessGroup> {
+  using T = qmx::AccessGroup;
+  static constexpr std::string_view name = "AccessGroup";
+  static constexpr auto fields = std::make_tuple(rec::field("acl", &T::acl, rec::Required),
+                                                 rec::field("nameif", &T::nameif, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::Dhcpd> {
+  using T = qmx::Dhcpd;
+  static constexpr std::string_view name = "Dhcpd";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("nameif", &T::nameif, rec::Required), rec::field("start", &T::start, rec::Required),
+      rec::field("end", &T::end, rec::Required), rec::field("enabled", &T::enabled, rec::Required));
+};
+
+// The connection table is the forwarding code's own: never saved, empty after a read.
+template <>
+struct qmx::rec::Schema<qmx::FirewallConfig> {
+  using T = qmx::FirewallConfig;
+  static constexpr std::string_view name = "FirewallConfig";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("objects", &T::objects, rec::Required),
+      rec::field("access_groups", &T::access_groups, rec::Required),
+      rec::field("inspect_icmp", &T::inspect_icmp, rec::Required),
+      rec::field("same_security", &T::same_security, rec::Required),
+      rec::field("dhcpd", &T::dhcpd, rec::Required), rec::field("dhcpd_dns", &T::dhcpd_dns, rec::Optional));
+};

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "record/schema.h"
 #include "sim/aaa_records.h"
 #include "sim/lldp_records.h"
 #include "sim/logging_records.h"
@@ -97,3 +99,67 @@ struct IosConfig {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::LoginMode> {
+  static constexpr std::string_view name = "LoginMode";
+  static constexpr const auto& names = qmx::kLoginModeNames;
+};
+
+// The array form may stop after `access_class`; the last three fields then
+// read as none.
+template <>
+struct qmx::rec::Schema<qmx::LineConfig> {
+  using T = qmx::LineConfig;
+  static constexpr std::string_view name = "LineConfig";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("password", &T::password, rec::Optional), rec::field("login", &T::login, rec::Required),
+      rec::field("transport_input", &T::transport_input, rec::Required),
+      rec::field("exec_timeout", &T::exec_timeout, rec::Optional),
+      rec::field("logging_synchronous", &T::logging_synchronous, rec::Required),
+      rec::field("access_class", &T::access_class, rec::Optional),
+      rec::field("privilege", &T::privilege, rec::Defaulted),
+      rec::field("history_size", &T::history_size, rec::Defaulted),
+      rec::field("login_list", &T::login_list, rec::Defaulted));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::User> {
+  using T = qmx::User;
+  static constexpr std::string_view name = "User";
+  static constexpr auto fields = std::make_tuple(rec::field("name", &T::name, rec::Required),
+                                                 rec::field("privilege", &T::privilege, rec::Required),
+                                                 rec::field("password", &T::password, rec::Required),
+                                                 rec::field("is_secret", &T::is_secret, rec::Required));
+};
+
+// The defaulted fields may be absent, or left off the end of the array, and
+// then hold a blank configuration's values (none for the two SSH settings).
+// Every other field must be there, optional values included in the array
+// form. A present null is refused wherever the member is not optional.
+template <>
+struct qmx::rec::Schema<qmx::IosConfig> {
+  using T = qmx::IosConfig;
+  static constexpr std::string_view name = "IosConfig";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("hostname", &T::hostname, rec::Required),
+      rec::field("enable_secret", &T::enable_secret, rec::Optional),
+      rec::field("enable_password", &T::enable_password, rec::Optional),
+      rec::field("service_password_encryption", &T::service_password_encryption, rec::Required),
+      rec::field("banner_motd", &T::banner_motd, rec::Optional),
+      rec::field("console", &T::console, rec::Required), rec::field("aux", &T::aux, rec::Defaulted),
+      rec::field("vty", &T::vty, rec::Required), rec::field("vty_count", &T::vty_count, rec::Required),
+      rec::field("users", &T::users, rec::Required),
+      rec::field("domain_name", &T::domain_name, rec::Optional),
+      rec::field("domain_lookup", &T::domain_lookup, rec::Required),
+      rec::field("rsa_modulus", &T::rsa_modulus, rec::Optional),
+      rec::field("ssh_version", &T::ssh_version, rec::Optional),
+      rec::field("ssh_timeout", &T::ssh_timeout, rec::Defaulted),
+      rec::field("ssh_retries", &T::ssh_retries, rec::Defaulted),
+      rec::field("startup_config", &T::startup_config, rec::Optional),
+      rec::field("min_password_length", &T::min_password_length, rec::Optional),
+      rec::field("cdp_run", &T::cdp_run, rec::Required), rec::field("lldp", &T::lldp, rec::Defaulted),
+      rec::field("logging", &T::logging, rec::Defaulted), rec::field("ntp", &T::ntp, rec::Defaulted),
+      rec::field("aaa", &T::aaa, rec::Defaulted), rec::field("login", &T::login, rec::Defaulted),
+      rec::field("no_service_dhcp", &T::no_service_dhcp, rec::Defaulted));
+};

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
+#include "record/schema.h"
 #include "sim/channel_group.h"
 #include "sim/port_security.h"
 #include "sim/vlan_ranges.h"
@@ -54,3 +56,44 @@ struct L2Port {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::SwitchportMode> {
+  static constexpr std::string_view name = "SwitchportMode";
+  static constexpr const auto& names = qmx::kSwitchportModeNames;
+};
+
+template <>
+struct qmx::rec::Schema<qmx::ErrCause> {
+  static constexpr std::string_view name = "ErrCause";
+  static constexpr const auto& names = qmx::kErrCauseNames;
+};
+
+// The first twelve fields are always there (`stp_cost` as null or a number in
+// the array form); the rest may be absent or left off the end of the array
+// and then hold a new port's values.
+template <>
+struct qmx::rec::Schema<qmx::L2Port> {
+  using T = qmx::L2Port;
+  static constexpr std::string_view name = "L2Port";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("mode", &T::mode, rec::Required), rec::field("access_vlan", &T::access_vlan, rec::Required),
+      rec::field("native_vlan", &T::native_vlan, rec::Required),
+      rec::field("allowed", &T::allowed, rec::Required), rec::field("routed", &T::routed, rec::Required),
+      rec::field("nonegotiate", &T::nonegotiate, rec::Required),
+      rec::field("portfast", &T::portfast, rec::Required),
+      rec::field("bpduguard", &T::bpduguard, rec::Required),
+      rec::field("security", &T::security, rec::Required),
+      rec::field("err_disabled", &T::err_disabled, rec::Required),
+      rec::field("stp_cost", &T::stp_cost, rec::Optional),
+      rec::field("stp_priority", &T::stp_priority, rec::Required),
+      rec::field("channel", &T::channel, rec::Defaulted),
+      rec::field("err_cause", &T::err_cause, rec::Defaulted),
+      rec::field("snoop_trust", &T::snoop_trust, rec::Defaulted),
+      rec::field("snoop_rate", &T::snoop_rate, rec::Defaulted),
+      rec::field("dai_trust", &T::dai_trust, rec::Defaulted),
+      rec::field("dai_rate", &T::dai_rate, rec::Defaulted),
+      rec::field("guard_root", &T::guard_root, rec::Defaulted),
+      rec::field("voice_vlan", &T::voice_vlan, rec::Defaulted),
+      rec::field("dot1q_encap", &T::dot1q_encap, rec::Defaulted));
+};

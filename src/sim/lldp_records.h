@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <tuple>
+
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -26,3 +30,24 @@ struct LldpPort {
 };
 
 }  // namespace qmx
+
+// Both records start from their defaults: any key may be absent and an array
+// may end early.
+template <>
+struct qmx::rec::Schema<qmx::LldpGlobal> {
+  using T = qmx::LldpGlobal;
+  static constexpr std::string_view name = "LldpGlobal";
+  static constexpr bool record_default = true;
+  static constexpr auto fields = std::make_tuple(
+      rec::field("run", &T::run, rec::Defaulted), rec::field("timer", &T::timer, rec::Defaulted),
+      rec::field("holdtime", &T::holdtime, rec::Defaulted), rec::field("reinit", &T::reinit, rec::Defaulted));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::LldpPort> {
+  using T = qmx::LldpPort;
+  static constexpr std::string_view name = "LldpPort";
+  static constexpr bool record_default = true;
+  static constexpr auto fields = std::make_tuple(rec::field("transmit", &T::transmit, rec::Defaulted),
+                                                 rec::field("receive", &T::receive, rec::Defaulted));
+};

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -33,3 +35,21 @@ struct SyslogEntry {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::LoggingConfig> {
+  using T = qmx::LoggingConfig;
+  static constexpr std::string_view name = "LoggingConfig";
+  static constexpr auto fields = std::make_tuple(rec::field("hosts", &T::hosts, rec::Required),
+                                                 rec::field("trap", &T::trap, rec::Required),
+                                                 rec::field("timestamps", &T::timestamps, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::SyslogEntry> {
+  using T = qmx::SyslogEntry;
+  static constexpr std::string_view name = "SyslogEntry";
+  static constexpr auto fields = std::make_tuple(rec::field("time", &T::time, rec::Required),
+                                                 rec::field("host", &T::host, rec::Required),
+                                                 rec::field("message", &T::message, rec::Required));
+};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdu/file.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -62,3 +63,43 @@ struct FtpUser {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::MailUser> {
+  using T = qmx::MailUser;
+  static constexpr std::string_view name = "MailUser";
+  static constexpr auto fields = std::make_tuple(rec::field("name", &T::name, rec::Required),
+                                                 rec::field("password", &T::password, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::MailService> {
+  using T = qmx::MailService;
+  static constexpr std::string_view name = "MailService";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("smtp_on", &T::smtp_on, rec::Required), rec::field("pop3_on", &T::pop3_on, rec::Required),
+      rec::field("domain", &T::domain, rec::Required), rec::field("users", &T::users, rec::Required),
+      rec::field("mailboxes", &T::mailboxes, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::MailClient> {
+  using T = qmx::MailClient;
+  static constexpr std::string_view name = "MailClient";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("name", &T::name, rec::Required), rec::field("address", &T::address, rec::Required),
+      rec::field("incoming", &T::incoming, rec::Required),
+      rec::field("outgoing", &T::outgoing, rec::Required), rec::field("user", &T::user, rec::Required),
+      rec::field("password", &T::password, rec::Required), rec::field("inbox", &T::inbox, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::FtpUser> {
+  using T = qmx::FtpUser;
+  static constexpr std::string_view name = "FtpUser";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("name", &T::name, rec::Required), rec::field("password", &T::password, rec::Required),
+      rec::field("write", &T::write, rec::Required), rec::field("read", &T::read, rec::Required),
+      rec::field("delete", &T::delete_, rec::Required), rec::field("rename", &T::rename, rec::Required),
+      rec::field("list", &T::list, rec::Required));
+};

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -33,3 +36,23 @@ struct PortSecurity {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::Violation> {
+  static constexpr std::string_view name = "Violation";
+  static constexpr const auto& names = qmx::kViolationNames;
+};
+
+// The array form holds all eight fields, `last_source` as null or a pair.
+template <>
+struct qmx::rec::Schema<qmx::PortSecurity> {
+  using T = qmx::PortSecurity;
+  static constexpr std::string_view name = "PortSecurity";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("enabled", &T::enabled, rec::Required), rec::field("maximum", &T::maximum, rec::Required),
+      rec::field("violation", &T::violation, rec::Required), rec::field("sticky", &T::sticky, rec::Required),
+      rec::field("static_macs", &T::static_macs, rec::Required),
+      rec::field("sticky_macs", &T::sticky_macs, rec::Required),
+      rec::field("violations", &T::violations, rec::Required),
+      rec::field("last_source", &T::last_source, rec::Optional));
+};

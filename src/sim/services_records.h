@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
 #include "pdu/file.h"
+#include "record/schema.h"
 #include "sim/aaa_service.h"
 #include "sim/dhcp6_records.h"
 #include "sim/dhcp_records.h"
@@ -67,3 +69,31 @@ struct Services {
 };
 
 }  // namespace qmx
+
+// Eight fields must be saved; the rest came later or have a fresh device's
+// value, and a file without them reads that value, built afresh each time.
+// Every saved Services carries all 24.
+template <>
+struct qmx::rec::Schema<qmx::Services> {
+  using T = qmx::Services;
+  static constexpr std::string_view name = "Services";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("ip_hosts", &T::ip_hosts, rec::Required), rec::field("dhcp_on", &T::dhcp_on, rec::Required),
+      rec::field("dhcp_pools", &T::dhcp_pools, rec::Required),
+      rec::field("dhcp_excluded", &T::dhcp_excluded, rec::Required),
+      rec::field("leases", &T::leases, rec::Defaulted),
+      rec::field("dhcp6_pools", &T::dhcp6_pools, rec::Defaulted),
+      rec::field("dhcp6_bindings", &T::dhcp6_bindings, rec::Defaulted),
+      rec::field("dns_on", &T::dns_on, rec::Required),
+      rec::field("dns_records", &T::dns_records, rec::Required),
+      rec::field("http_on", &T::http_on, rec::Required), rec::field("pages", &T::pages, rec::Required),
+      rec::field("aaa", &T::aaa, rec::Defaulted), rec::field("ntp_on", &T::ntp_on, rec::Defaulted),
+      rec::field("syslog_on", &T::syslog_on, rec::Defaulted),
+      rec::field("syslog", &T::syslog, rec::Defaulted), rec::field("tftp_on", &T::tftp_on, rec::Defaulted),
+      rec::field("tftp_files", &T::tftp_files, rec::Defaulted),
+      rec::field("ftp_on", &T::ftp_on, rec::Defaulted),
+      rec::field("ftp_users", &T::ftp_users, rec::Defaulted), rec::field("mail", &T::mail, rec::Defaulted),
+      rec::field("mail_client", &T::mail_client, rec::Defaulted),
+      rec::field("files", &T::files, rec::Defaulted), rec::field("firewall", &T::firewall, rec::Defaulted),
+      rec::field("iot", &T::iot, rec::Defaulted));
+};

@@ -3,6 +3,7 @@
 // rate limits live with the switch port; learned bindings are run-time state.
 #pragma once
 
+#include "record/schema.h"
 #include "sim/vlan_ranges.h"
 
 namespace qmx {
@@ -28,3 +29,24 @@ struct DaiConfig {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::SnoopingConfig> {
+  using T = qmx::SnoopingConfig;
+  static constexpr std::string_view name = "SnoopingConfig";
+  static constexpr auto fields = std::make_tuple(rec::field("enabled", &T::enabled, rec::Required),
+                                                 rec::field("vlans", &T::vlans, rec::Required),
+                                                 rec::field("option82", &T::option82, rec::Required),
+                                                 rec::field("verify_mac", &T::verify_mac, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::DaiConfig> {
+  using T = qmx::DaiConfig;
+  static constexpr std::string_view name = "DaiConfig";
+  static constexpr auto fields =
+      std::make_tuple(rec::field("vlans", &T::vlans, rec::Required),
+                      rec::field("validate_src_mac", &T::validate_src_mac, rec::Required),
+                      rec::field("validate_dst_mac", &T::validate_dst_mac, rec::Required),
+                      rec::field("validate_ip", &T::validate_ip, rec::Required));
+};

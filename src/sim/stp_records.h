@@ -8,8 +8,10 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "pdu/frame.h"  // BridgeId
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -90,3 +92,14 @@ inline uint16_t stp_vlan_priority(const StpState& stp, uint16_t vlan) {
 }
 
 }  // namespace qmx
+
+// Only the configuration is saved; the instances are rebuilt by the election.
+template <>
+struct qmx::rec::Schema<qmx::StpState> {
+  using T = qmx::StpState;
+  static constexpr std::string_view name = "StpState";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("enabled", &T::enabled, rec::Required), rec::field("priority", &T::priority, rec::Required),
+      rec::field("rapid", &T::rapid, rec::Defaulted),
+      rec::field("portfast_default", &T::portfast_default, rec::Defaulted));
+};

@@ -10,10 +10,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 #include "sim/etherchannel_records.h"
 #include "sim/snooping_records.h"
 #include "sim/stp_records.h"
@@ -159,3 +162,48 @@ inline bool vlan_database_is_custom(const SwitchFabric& fabric) {
 }
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::MacKind> {
+  static constexpr std::string_view name = "MacKind";
+  static constexpr const auto& names = qmx::kMacKindNames;
+};
+
+template <>
+struct qmx::rec::Schema<qmx::LoadBalance> {
+  static constexpr std::string_view name = "LoadBalance";
+  static constexpr const auto& names = qmx::kLoadBalanceNames;
+};
+
+template <>
+struct qmx::rec::Schema<qmx::MacEntry> {
+  using T = qmx::MacEntry;
+  static constexpr std::string_view name = "MacEntry";
+  static constexpr auto fields = std::make_tuple(rec::field("port", &T::port, rec::Required),
+                                                 rec::field("last_seen", &T::last_seen, rec::Required),
+                                                 rec::field("kind", &T::kind, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::Vlan> {
+  using T = qmx::Vlan;
+  static constexpr std::string_view name = "Vlan";
+  static constexpr auto fields = std::make_tuple(rec::field("name", &T::name, rec::Required));
+};
+
+// The MAC table is saved as a list of [[vlan, mac], entry] pairs in key order;
+// of two pairs with one key the later wins. The fields after `stp` may be left
+// out and then hold a new switch's values. The engine's run-time tables are
+// not saved and start empty.
+template <>
+struct qmx::rec::Schema<qmx::SwitchFabric> {
+  using T = qmx::SwitchFabric;
+  static constexpr std::string_view name = "SwitchFabric";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("mac_table", &T::mac_table, rec::Required), rec::field("aging", &T::aging, rec::Required),
+      rec::field("vlans", &T::vlans, rec::Required), rec::field("stp", &T::stp, rec::Required),
+      rec::field("channels", &T::channels, rec::Defaulted),
+      rec::field("load_balance", &T::load_balance, rec::Defaulted),
+      rec::field("vtp", &T::vtp, rec::Defaulted), rec::field("snooping", &T::snooping, rec::Defaulted),
+      rec::field("dai", &T::dai, rec::Defaulted));
+};

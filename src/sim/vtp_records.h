@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -32,3 +35,24 @@ struct VtpState {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::VtpMode> {
+  static constexpr std::string_view name = "VtpMode";
+  static constexpr const auto& names = qmx::kVtpModeNames;
+};
+
+// Every field has the new switch's value, so {} and [] read as a new switch.
+template <>
+struct qmx::rec::Schema<qmx::VtpState> {
+  using T = qmx::VtpState;
+  static constexpr std::string_view name = "VtpState";
+  static constexpr bool record_default = true;
+  static constexpr auto fields = std::make_tuple(rec::field("mode", &T::mode, rec::Defaulted),
+                                                 rec::field("domain", &T::domain, rec::Defaulted),
+                                                 rec::field("password", &T::password, rec::Defaulted),
+                                                 rec::field("version", &T::version, rec::Defaulted),
+                                                 rec::field("revision", &T::revision, rec::Defaulted),
+                                                 rec::field("updater", &T::updater, rec::Defaulted),
+                                                 rec::field("modified_at", &T::modified_at, rec::Defaulted));
+};

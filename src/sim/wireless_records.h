@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
 #include "pdu/udp_messages.h"
+#include "record/schema.h"
 #include "sim/home_router_records.h"
 #include "sim/keys.h"
 
@@ -137,3 +139,52 @@ struct Wireless {
 };
 
 }  // namespace qmx
+
+// Only the radio's reach may be left off the end: older files lack it and
+// read the 50 m a new radio has.
+template <>
+struct qmx::rec::Schema<qmx::ApRadio> {
+  using T = qmx::ApRadio;
+  static constexpr std::string_view name = "ApRadio";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("enabled", &T::enabled, rec::Required), rec::field("wlan", &T::wlan, rec::Required),
+      rec::field("channel", &T::channel, rec::Required), rec::field("range_m", &T::range_m, rec::Defaulted));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::Station> {
+  using T = qmx::Station;
+  static constexpr std::string_view name = "Station";
+  static constexpr auto fields = std::make_tuple(rec::field("ssid", &T::ssid, rec::Required),
+                                                 rec::field("security", &T::security, rec::Required),
+                                                 rec::field("passphrase", &T::passphrase, rec::Required),
+                                                 rec::field("username", &T::username, rec::Required),
+                                                 rec::field("password", &T::password, rec::Required));
+};
+
+// The join state is rebuilt by discovery after a load.
+template <>
+struct qmx::rec::Schema<qmx::Lap> {
+  using T = qmx::Lap;
+  static constexpr std::string_view name = "Lap";
+  static constexpr auto fields = std::make_tuple(rec::field("controller", &T::controller, rec::Optional));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::Controller> {
+  using T = qmx::Controller;
+  static constexpr std::string_view name = "Controller";
+  static constexpr auto fields = std::make_tuple(rec::field("wlans", &T::wlans, rec::Required));
+};
+
+// The RADIUS bookkeeping is not saved: a loaded device has admitted no
+// station and has no check under way.
+template <>
+struct qmx::rec::Schema<qmx::Wireless> {
+  using T = qmx::Wireless;
+  static constexpr std::string_view name = "Wireless";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("ap", &T::ap, rec::Optional), rec::field("station", &T::station, rec::Optional),
+      rec::field("lap", &T::lap, rec::Optional), rec::field("controller", &T::controller, rec::Optional),
+      rec::field("home", &T::home, rec::Optional));
+};
