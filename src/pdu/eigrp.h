@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -56,3 +58,39 @@ struct EigrpPacket {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<EigrpRoute> {
+  using T = EigrpRoute;
+  static constexpr std::string_view name = "EigrpRoute";
+  static constexpr auto fields =
+      std::make_tuple(field("net", &T::net, Required), field("len", &T::len, Required),
+                      field("bw_kbps", &T::bw_kbps, Required), field("delay", &T::delay, Required),
+                      field("external", &T::external, Required));
+};
+
+template <>
+struct Schema<EigrpHello> {
+  static constexpr auto fields = std::make_tuple(field("hold", &EigrpHello::hold, Required));
+};
+
+// A hello names its hold time; the other three carry their routes as a bare
+// array: {"Update": [...]}.
+template <>
+struct Schema<EigrpOp> {
+  static constexpr std::string_view name = "EigrpOp";
+  static constexpr auto variants = std::make_tuple(
+      struct_variant("Hello"), newtype_variant("Update", &EigrpUpdate::routes),
+      newtype_variant("Query", &EigrpQuery::routes), newtype_variant("Reply", &EigrpReply::routes));
+};
+
+template <>
+struct Schema<EigrpPacket> {
+  static constexpr std::string_view name = "EigrpPacket";
+  static constexpr auto fields =
+      std::make_tuple(field("asn", &EigrpPacket::asn, Required), field("op", &EigrpPacket::op, Required));
+};
+
+}  // namespace qmx::rec

@@ -10,6 +10,8 @@
 #include <variant>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -59,3 +61,55 @@ inline constexpr std::array<std::string_view, 4> kIcmpMessageNames{"EchoRequest"
 constexpr const auto& variant_names(const IcmpMessage&) { return kIcmpMessageNames; }
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<UnreachCode> {
+  static constexpr std::string_view name = "UnreachCode";
+  static constexpr const auto& names = kUnreachCodeNames;
+};
+
+template <>
+struct Schema<OrigInfo> {
+  static constexpr std::string_view name = "OrigInfo";
+  static constexpr auto fields =
+      std::make_tuple(field("src", &OrigInfo::src, Required), field("dst", &OrigInfo::dst, Required),
+                      field("protocol", &OrigInfo::protocol, Required),
+                      field("echo", &OrigInfo::echo, Optional), field("ports", &OrigInfo::ports, Optional));
+};
+
+template <>
+struct Schema<IcmpEchoRequest> {
+  static constexpr auto fields = std::make_tuple(field("id", &IcmpEchoRequest::id, Required),
+                                                 field("seq", &IcmpEchoRequest::seq, Required),
+                                                 field("size", &IcmpEchoRequest::size, Required));
+};
+
+template <>
+struct Schema<IcmpEchoReply> {
+  static constexpr auto fields =
+      std::make_tuple(field("id", &IcmpEchoReply::id, Required), field("seq", &IcmpEchoReply::seq, Required),
+                      field("size", &IcmpEchoReply::size, Required));
+};
+
+template <>
+struct Schema<IcmpDestUnreachable> {
+  static constexpr auto fields = std::make_tuple(field("code", &IcmpDestUnreachable::code, Required),
+                                                 field("orig", &IcmpDestUnreachable::orig, Required));
+};
+
+template <>
+struct Schema<IcmpTimeExceeded> {
+  static constexpr auto fields = std::make_tuple(field("orig", &IcmpTimeExceeded::orig, Required));
+};
+
+template <>
+struct Schema<IcmpMessage> {
+  static constexpr std::string_view name = "IcmpMessage";
+  static constexpr auto variants =
+      std::make_tuple(struct_variant("EchoRequest"), struct_variant("EchoReply"),
+                      struct_variant("DestUnreachable"), struct_variant("TimeExceeded"));
+};
+
+}  // namespace qmx::rec

@@ -12,6 +12,7 @@
 #include "pdu/ospf.h"
 #include "pdu/tcp.h"
 #include "pdu/udp.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -44,3 +45,24 @@ struct Ipv4Packet {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+template <>
+struct Schema<L4Payload> {
+  static constexpr std::string_view name = "L4Payload";
+  static constexpr auto variants =
+      std::make_tuple(newtype_variant("Icmp"), newtype_variant("Udp"), newtype_variant("Tcp"),
+                      newtype_variant("Ospf"), newtype_variant("Eigrp"));
+};
+
+template <>
+struct Schema<Ipv4Packet> {
+  using T = Ipv4Packet;
+  static constexpr std::string_view name = "Ipv4Packet";
+  static constexpr auto fields = std::make_tuple(
+      field("src", &T::src, Required), field("dst", &T::dst, Required), field("ttl", &T::ttl, Required),
+      field("id", &T::id, Required), field("payload", &T::payload, Required));
+};
+
+}  // namespace qmx::rec

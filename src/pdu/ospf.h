@@ -126,3 +126,6 @@ struct OspfPacket {
 };
 
 }  // namespace qmx
+
+// The saved form of these records.
+#include "pdu/ospf_record.h"

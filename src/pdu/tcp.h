@@ -213,3 +213,6 @@ struct TcpSegment {
 };
 
 }  // namespace qmx
+
+// The saved form of these records.
+#include "pdu/tcp_record.h"

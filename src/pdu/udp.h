@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "pdu/udp_messages.h"
+#include "record/schema.h"
 
 namespace qmx {
 
@@ -32,3 +33,26 @@ struct UdpDatagram {
 };
 
 }  // namespace qmx
+
+namespace qmx::rec {
+
+// Every payload carries one value; a datagram of generated traffic saves
+// only its length: {"Data": 53}.
+template <>
+struct Schema<UdpPayload> {
+  static constexpr std::string_view name = "UdpPayload";
+  static constexpr auto variants = std::make_tuple(
+      newtype_variant("Dhcp"), newtype_variant("Dns"), newtype_variant("Radius"), newtype_variant("Capwap"),
+      newtype_variant("Hsrp"), newtype_variant("Ntp"), newtype_variant("Syslog"), newtype_variant("Tftp"),
+      newtype_variant("Dhcpv6"), newtype_variant("Rip"), newtype_variant("Data", &UdpData::len));
+};
+
+template <>
+struct Schema<UdpDatagram> {
+  static constexpr std::string_view name = "UdpDatagram";
+  static constexpr auto fields = std::make_tuple(field("src_port", &UdpDatagram::src_port, Required),
+                                                 field("dst_port", &UdpDatagram::dst_port, Required),
+                                                 field("payload", &UdpDatagram::payload, Required));
+};
+
+}  // namespace qmx::rec

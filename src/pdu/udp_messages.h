@@ -248,3 +248,6 @@ struct RipMessage {
 };
 
 }  // namespace qmx
+
+// The saved form of these messages.
+#include "pdu/udp_messages_record.h"
