@@ -119,7 +119,7 @@ struct Schema<Fw6Rule> {
                       field("local_port", &T::local_port, Optional));
 };
 
-// The IPv6 half may be left off: files from before it existed still load.
+// The IPv6 switch and rules may be left off; they default to off and empty.
 template <>
 struct Schema<HostFirewall> {
   using T = HostFirewall;

@@ -63,9 +63,9 @@ struct IpStack {
 
 namespace qmx::rec {
 
-// The dotted-area set and the RIP, EIGRP and OSPFv3 processes came after the
-// first saved form and may be absent; everything else must be there, so the
-// array form is complete at 21 elements only.
+// The dotted-area set and the RIP, EIGRP and OSPFv3 processes may be absent;
+// the required fields after them mean the array form is complete at 21
+// elements only.
 template <>
 struct Schema<IpStack> {
   using T = IpStack;

@@ -174,7 +174,7 @@ struct Schema<V6Addr> {
       std::make_tuple(field("cidr", &V6Addr::cidr, Required), field("kind", &V6Addr::kind, Required));
 };
 
-// The DHCPv6 and ND settings came later and may be left off the end.
+// The DHCPv6 and ND settings may be left off the end of the array form.
 template <>
 struct Schema<V6If> {
   using T = V6If;

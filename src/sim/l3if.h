@@ -98,9 +98,9 @@ struct Schema<Bind> {
                       newtype_variant(kBindNames[2], &bind::Svi::vlan), unit_variant(kBindNames[3]));
 };
 
-// The per-protocol settings added after the first saved form (EIGRP, OSPFv3,
-// the firewall fields and HSRP) may be absent; `bandwidth_kbps` may not, so an
-// array form needs at least 16 elements.
+// EIGRP, OSPFv3, the firewall fields and HSRP may be absent and take their
+// defaults; `bandwidth_kbps` between them may not, so an array form needs at
+// least 16 elements.
 template <>
 struct Schema<L3If> {
   using T = L3If;
