@@ -59,8 +59,8 @@ TEST(CommandTables, DeviceClassesHideRows) {
 }
 
 TEST(CommandTables, UserExecDoesNotReachPrivilegedRows) {
-  const auto rows =
-      candidate_rows(select_command_tables(mode::UserExec{}, DeviceKind::Router), DeviceKind::Router, NoForm::No);
+  const auto rows = candidate_rows(select_command_tables(mode::UserExec{}, DeviceKind::Router),
+                                   DeviceKind::Router, NoForm::No);
   EXPECT_TRUE(std::holds_alternative<MatchError>(match_in_tables(rows, "configure terminal")));
   EXPECT_TRUE(std::holds_alternative<CommandMatch>(match_in_tables(rows, "enable")));
 }

@@ -45,7 +45,8 @@ TEST(IosPing, NameLookupStartsAJobThatInterruptFrees) {
 TEST(IosTraceroute, PrintsItsHeaderAndRunsAJob) {
   ConsoleFixture f;
   f.type("");
-  EXPECT_EQ(f.type("traceroute 10.1.1.1"), (Lines{"Type escape sequence to abort.", "Tracing the route to 10.1.1.1", ""}));
+  EXPECT_EQ(f.type("traceroute 10.1.1.1"),
+            (Lines{"Type escape sequence to abort.", "Tracing the route to 10.1.1.1", ""}));
   EXPECT_TRUE(std::holds_alternative<pending::Traceroute>(*f.s->pending));
 }
 
@@ -66,7 +67,8 @@ TEST(IosTerminal, LengthIsStoredAsTypedAndBoundedByThePattern) {
   EXPECT_EQ(f.s->pager.terminal_length, 512);
   EXPECT_EQ(f.type("terminal length 513").back(), "");
   EXPECT_EQ(f.s->pager.terminal_length, 512);
-  EXPECT_EQ(f.type("debug ip packet").back(), "% Unknown command or computer name, or unable to find computer address");
+  EXPECT_EQ(f.type("debug ip packet").back(),
+            "% Unknown command or computer name, or unable to find computer address");
   f.type("enable");
   EXPECT_EQ(f.type("debug ip packet"), Lines{"% Debugging output is not available in this simulator."});
   EXPECT_EQ(f.type("terminal monitor"), Lines{});

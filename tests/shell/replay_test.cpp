@@ -60,14 +60,15 @@ TEST(ConfigReplay, EnteringAPortBringsItUp) {
 TEST(ConfigReplay, RefusesReloadAndReplayCommands) {
   ConsoleFixture f;
   IosSession replay(f.dev, AccessKind::Replay);
-  for (std::string_view line :
-       {"do reload", "do copy startup-config running-config", "do copy tftp: running-config", "do configure"}) {
+  for (std::string_view line : {"do reload", "do copy startup-config running-config",
+                                "do copy tftp: running-config", "do configure"}) {
     EXPECT_EQ(replay.execute_line(f.world, line), Lines{std::string(kRefusedInReplay)}) << line;
     EXPECT_TRUE(std::holds_alternative<login::LoggedIn>(replay.login_state)) << line;
     EXPECT_EQ(replay.mode, CliMode{mode::GlobalConfig{}}) << line;
   }
   // The lines after them still run as configuration.
-  f.device().ios.startup_config = "hostname Loop\ndo copy startup-config running-config\ndo reload\nhostname After\n";
+  f.device().ios.startup_config =
+      "hostname Loop\ndo copy startup-config running-config\ndo reload\nhostname After\n";
   apply_config_text(f.world, f.dev, *f.device().ios.startup_config);
   EXPECT_EQ(f.device().ios.hostname, "After");
   // Typed at a console the same commands are not refused.

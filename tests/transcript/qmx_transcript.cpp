@@ -45,14 +45,14 @@ namespace {
 
 using namespace qmx;
 
-constexpr uint64_t kPollStep = 10'000;             // 10 ms
-constexpr uint64_t kBusyLimit = 600'000'000;       // 10 simulated minutes
+constexpr uint64_t kPollStep = 10'000;        // 10 ms
+constexpr uint64_t kBusyLimit = 600'000'000;  // 10 simulated minutes
 
 struct Term {
   std::unique_ptr<Session> session;
   std::vector<std::string> shown;
-  std::size_t mark = 0;     // first line not yet compared by an expect
-  bool cleared = true;      // the scrollback is empty
+  std::size_t mark = 0;  // first line not yet compared by an expect
+  bool cleared = true;   // the scrollback is empty
 };
 
 std::vector<std::string> split_words(std::string_view s) {
@@ -195,7 +195,8 @@ class FileRun {
   }
 
   bool expect(std::size_t number, Term& t, const std::vector<std::string>& block) {
-    const std::vector<std::string> actual(t.shown.begin() + static_cast<std::ptrdiff_t>(t.mark), t.shown.end());
+    const std::vector<std::string> actual(t.shown.begin() + static_cast<std::ptrdiff_t>(t.mark),
+                                          t.shown.end());
     t.mark = t.shown.size();
     if (block_matches(block, 0, actual, 0)) return true;
     std::cout << path_ << ":" << number << ": expect mismatch\n  expected:\n";

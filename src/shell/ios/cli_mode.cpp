@@ -40,7 +40,8 @@ std::string_view cli_mode_suffix(const CliMode& m) {
     case 15:
       return "(config-pmap-c)#";
     case 16:
-      return std::get<mode::AaaServerConfig>(m).tacacs ? "(config-server-tacacs)#" : "(config-radius-server)#";
+      return std::get<mode::AaaServerConfig>(m).tacacs ? "(config-server-tacacs)#"
+                                                       : "(config-radius-server)#";
   }
   return "#";
 }

@@ -85,17 +85,17 @@ struct AaaServerConfig {
 
 }  // namespace mode
 
-using CliMode = std::variant<mode::UserExec, mode::PrivilegedExec, mode::GlobalConfig, mode::InterfaceConfig,
-                             mode::ConfigLine, mode::RouterOspf, mode::Ipv6RouterOspf, mode::RouterRip,
-                             mode::RouterEigrp, mode::VlanConfig, mode::DhcpPoolConfig, mode::Ipv6DhcpPoolConfig,
-                             mode::NamedAcl, mode::ObjectNetwork, mode::PolicyMap, mode::PolicyMapClass,
-                             mode::AaaServerConfig>;
+using CliMode =
+    std::variant<mode::UserExec, mode::PrivilegedExec, mode::GlobalConfig, mode::InterfaceConfig,
+                 mode::ConfigLine, mode::RouterOspf, mode::Ipv6RouterOspf, mode::RouterRip, mode::RouterEigrp,
+                 mode::VlanConfig, mode::DhcpPoolConfig, mode::Ipv6DhcpPoolConfig, mode::NamedAcl,
+                 mode::ObjectNetwork, mode::PolicyMap, mode::PolicyMapClass, mode::AaaServerConfig>;
 
 inline constexpr std::array<std::string_view, 17> kCliModeNames{
-    "UserExec",         "PrivilegedExec", "GlobalConfig",       "InterfaceConfig", "ConfigLine",
-    "RouterOspf",       "Ipv6RouterOspf", "RouterRip",          "RouterEigrp",     "VlanConfig",
-    "DhcpPoolConfig",   "Ipv6DhcpPoolConfig", "NamedAcl",       "ObjectNetwork",   "PolicyMap",
-    "PolicyMapClass",   "AaaServerConfig"};
+    "UserExec",       "PrivilegedExec",     "GlobalConfig", "InterfaceConfig", "ConfigLine",
+    "RouterOspf",     "Ipv6RouterOspf",     "RouterRip",    "RouterEigrp",     "VlanConfig",
+    "DhcpPoolConfig", "Ipv6DhcpPoolConfig", "NamedAcl",     "ObjectNetwork",   "PolicyMap",
+    "PolicyMapClass", "AaaServerConfig"};
 static_assert(std::variant_size_v<CliMode> == kCliModeNames.size());
 constexpr const auto& variant_names(const CliMode&) { return kCliModeNames; }
 

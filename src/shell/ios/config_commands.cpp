@@ -74,12 +74,14 @@ std::optional<std::string> cfg_hostname(CommandContext& ctx) {
     return std::nullopt;
   }
   const std::string name = ctx.args.word_arg(0);
-  if (name.empty() || !is_ascii_letter(name.front())) return "% Hostname contains one or more illegal characters.";
+  if (name.empty() || !is_ascii_letter(name.front()))
+    return "% Hostname contains one or more illegal characters.";
   d.ios.hostname = name;
   return std::nullopt;
 }
 
-std::optional<std::string> enter_interface_mode(CommandContext& ctx, const std::vector<IfName>& names, bool range) {
+std::optional<std::string> enter_interface_mode(CommandContext& ctx, const std::vector<IfName>& names,
+                                                bool range) {
   for (const IfName& name : names) {
     if (!prepare_interface(ctx, name)) return "% Invalid input detected at '^' marker.";
     // A stored configuration lists "shutdown" for the ports that stay down,
@@ -96,7 +98,8 @@ std::optional<std::string> cfg_interface(CommandContext& ctx) {
   const IfName name = ctx.args.if_arg();
   if (ctx.no) {
     Device& d = ctx.device_mut();
-    if (name.kind != IfKind::PortChannel || !is_switch(d.kind) || name.path.empty() || !d.l2) return std::nullopt;
+    if (name.kind != IfKind::PortChannel || !is_switch(d.kind) || name.path.empty() || !d.l2)
+      return std::nullopt;
     const uint16_t group = name.path[0];
     for (Port& p : d.ports) {
       if (p.l2.channel && p.l2.channel->id == group) p.l2.channel.reset();

@@ -1,5 +1,4 @@
 #include "shell/ios/console_services.h"
-
 #include "sim/world.h"
 
 // Plain bodies of the services the console uses, until their owners replace

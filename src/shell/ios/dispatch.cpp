@@ -58,7 +58,8 @@ bool abbreviates_show(std::string_view word) {
 
 }  // namespace
 
-std::vector<std::string> IosSession::call_handler(World& world, CommandHandler handler, CommandArgs args, bool no) {
+std::vector<std::string> IosSession::call_handler(World& world, CommandHandler handler, CommandArgs args,
+                                                  bool no) {
   CommandContext ctx{{}, world, device, *this, no, std::move(args)};
   const std::optional<std::string> message = handler(ctx);
   std::vector<std::string> out = std::move(ctx.lines);
@@ -119,7 +120,8 @@ std::vector<std::string> IosSession::dispatch(World& world, std::string_view tex
   if (exec && first_word) {
     std::vector<std::string> out;
     if (tokens.size() == 1 && domain_lookup) {
-      out.push_back("Translating \"" + std::string(trim_unicode(text)) + "\"...domain server (255.255.255.255)");
+      out.push_back("Translating \"" + std::string(trim_unicode(text)) +
+                    "\"...domain server (255.255.255.255)");
     }
     out.push_back("% Unknown command or computer name, or unable to find computer address");
     return out;

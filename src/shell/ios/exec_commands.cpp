@@ -121,7 +121,8 @@ HandlerResult start_traceroute(CommandContext& ctx) {
 // --- Clearing ---
 
 HandlerResult exec_clear_arp_cache(CommandContext& ctx) {
-  if (auto& l3 = ctx.device_mut().l3) std::erase_if(l3->arp, [](const auto& e) { return !e.second.is_static; });
+  if (auto& l3 = ctx.device_mut().l3)
+    std::erase_if(l3->arp, [](const auto& e) { return !e.second.is_static; });
   return std::nullopt;
 }
 

@@ -73,9 +73,9 @@ struct Closed {
 };
 }  // namespace login
 
-using LoginState = std::variant<login::AwaitReturn, login::Username, login::Password, login::LoggedIn,
-                                login::EnablePassword, login::AwaitAaa, login::Question, login::Banner,
-                                login::Closed>;
+using LoginState =
+    std::variant<login::AwaitReturn, login::Username, login::Password, login::LoggedIn, login::EnablePassword,
+                 login::AwaitAaa, login::Question, login::Banner, login::Closed>;
 
 namespace pending {
 struct Ping {
@@ -108,7 +108,8 @@ struct Copy {
 };
 }  // namespace pending
 
-using PendingOp = std::variant<pending::Ping, pending::Traceroute, pending::Remote, pending::Connect, pending::Copy>;
+using PendingOp =
+    std::variant<pending::Ping, pending::Traceroute, pending::Remote, pending::Connect, pending::Copy>;
 
 enum class GlobalFallback : uint8_t { No, Yes };
 

@@ -296,8 +296,8 @@ std::vector<std::string> IosSession::run_command(World& world, std::string_view 
   const std::vector<LineToken> tokens = tokenize_line(line);
   std::string_view command = line;
   std::optional<OutputModifier> modifier;
-  const auto bar = std::find_if(tokens.begin(), tokens.end(),
-                                [](const LineToken& t) { return t.text.starts_with('|'); });
+  const auto bar =
+      std::find_if(tokens.begin(), tokens.end(), [](const LineToken& t) { return t.text.starts_with('|'); });
   if (bar != tokens.end() &&
       is_show_line(tokens, static_cast<std::size_t>(bar - tokens.begin()), is_config_mode(mode))) {
     const std::size_t after_bar = bar->offset + 1;

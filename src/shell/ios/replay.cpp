@@ -33,11 +33,13 @@ void apply_config_text(World& world, DeviceKey dev, std::string_view text) {
     if (logged_in && trim_unicode(line) == "end") break;
     // Indented lines stay in the sub-mode the last unindented line opened;
     // an unindented line always runs in global configuration.
-    const bool continues_block = !line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '!');
+    const bool continues_block =
+        !line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '!');
     if (logged_in && !std::holds_alternative<mode::GlobalConfig>(session.mode) && !continues_block)
       session.mode = mode::GlobalConfig{};
     std::string_view stripped = line;
-    while (!stripped.empty() && (stripped.front() == ' ' || stripped.front() == '\t')) stripped.remove_prefix(1);
+    while (!stripped.empty() && (stripped.front() == ' ' || stripped.front() == '\t'))
+      stripped.remove_prefix(1);
     (void)session.execute_line(world, stripped);
   }
   config_changed(world, dev, before);
