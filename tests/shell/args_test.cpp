@@ -19,9 +19,9 @@ TEST(CommandArgs, TypedAccessorsCountByKindInPatternOrder) {
       "access-list <num:100-199> permit <ip> <wild> <ip> <mask> area <area> <word> <word>"};
   const CommandArgs a =
       matched(rows, "access-list 110 per 10.0.0.0 0.0.0.255 10.1.0.0 255.255.0.0 ar 0.0.0.7 Alpha beta");
-  EXPECT_EQ(a.ip_arg(0), (arg::Ip{{10, 0, 0, 0}}));
-  EXPECT_EQ(a.ip_arg(1), (arg::Ip{{0, 0, 0, 255}}));
-  EXPECT_EQ(a.ip_arg(3), (arg::Ip{{255, 255, 0, 0}}));
+  EXPECT_EQ(a.ip_arg(0), Ipv4Addr::from_octets(10, 0, 0, 0));
+  EXPECT_EQ(a.ip_arg(1), Ipv4Addr::from_octets(0, 0, 0, 255));
+  EXPECT_EQ(a.ip_arg(3), Ipv4Addr::from_octets(255, 255, 0, 0));
   EXPECT_EQ(a.ip_args().size(), 4u);
   EXPECT_EQ(a.num_arg(0), 110u);
   EXPECT_EQ(a.num_arg(1), 7u);  // the area counts as a number

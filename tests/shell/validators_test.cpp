@@ -12,7 +12,7 @@ std::optional<ArgMatch> run(std::string_view slot, std::string_view line) {
   return validate_arg(*token, words, 0, line);
 }
 
-arg::Ip ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return arg::Ip{{a, b, c, d}}; }
+Ipv4Addr ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return Ipv4Addr::from_octets(a, b, c, d); }
 IfName fa(uint16_t slot, uint16_t port) { return IfName::make(IfKind::FastEthernet, {slot, port}); }
 
 TEST(ArgValidators, AcceptedWordsAndTheirValues) {
@@ -49,7 +49,7 @@ TEST(ArgValidators, AcceptedWordsAndTheirValues) {
       {"<v6>", "2001:db8:0:0:0:0:0:1", v6_2001_db8_1, 1},
       {"<v6>", "::", arg::V6{}, 1},
       {"<v6>", "::ffff:10.0.0.1", v6_mapped, 1},
-      {"<v6p>", "2001:db8::1/64", arg::V6p{v6_2001_db8_1.bytes, 64}, 1},
+      {"<v6p>", "2001:db8::1/64", arg::V6p{v6_2001_db8_1, 64}, 1},
       {"<v6p>", "::/+0128", arg::V6p{{}, 128}, 1},
       {"<mac>", "0001.42AB.cdef", arg::Mac{{0x00, 0x01, 0x42, 0xab, 0xcd, 0xef}}, 1},
       {"<mac>", "00-01-42-ab-cd-ef", arg::Mac{{0x00, 0x01, 0x42, 0xab, 0xcd, 0xef}}, 1},

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "pdu/addr.h"
 #include "sim/ifname.h"
 
 namespace qmx {
@@ -19,15 +20,13 @@ struct Keyword {
   std::string text;
   bool operator==(const Keyword&) const = default;
 };
-// An IPv4 value, first octet first; "<ip>", "<mask>" and "<wild>" alike.
-struct Ip {
-  std::array<uint8_t, 4> octets{};
-  uint32_t value() const {
-    return (uint32_t{octets[0]} << 24) | (uint32_t{octets[1]} << 16) | (uint32_t{octets[2]} << 8) |
-           uint32_t{octets[3]};
-  }
-  bool operator==(const Ip&) const = default;
-};
+// Address values are pdu's own, so handlers hand them to the records as
+// they are. "<ip>", "<mask>" and "<wild>" all give an IPv4 address.
+using Ip = Ipv4Addr;
+using V6 = Ipv6Addr;
+using V6p = Ipv6Cidr;
+using Mac = MacAddr;
+
 struct Num {
   uint32_t value = 0;
   bool operator==(const Num&) const = default;
@@ -50,21 +49,6 @@ struct Interface {
 struct IfRange {
   std::vector<IfName> names;
   bool operator==(const IfRange&) const = default;
-};
-// Sixteen bytes, most significant first.
-struct V6 {
-  std::array<uint8_t, 16> bytes{};
-  bool operator==(const V6&) const = default;
-};
-struct V6p {
-  std::array<uint8_t, 16> bytes{};
-  uint8_t len = 0;
-  bool operator==(const V6p&) const = default;
-};
-// Six bytes in transmission order.
-struct Mac {
-  std::array<uint8_t, 6> bytes{};
-  bool operator==(const Mac&) const = default;
 };
 // An OSPF area; `dotted` when it was typed as A.B.C.D (then `value` is that
 // address, first octet most significant).

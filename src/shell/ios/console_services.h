@@ -1,0 +1,75 @@
+// What the console session asks of the logging, login-security, AAA and
+// configuration services. The session is written against these declarations;
+// console_services_pending.cpp holds plain bodies until each service brings
+// its own (the console log keeps nothing yet, the AAA check answers from the
+// local users at once, the running configuration renders empty).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdu/addr.h"
+#include "sim/device.h"
+#include "sim/keys.h"
+
+namespace qmx {
+
+struct World;
+
+// --- The device's console log ---
+
+// The device's running message count: the number the newest entry carries.
+uint64_t console_message_count(const World& world, DeviceKey dev);
+// The texts of the entries numbered above `cursor` whose shown-on-console
+// flag is set, oldest first.
+std::vector<std::string> console_entries_after(const World& world, DeviceKey dev, uint64_t cursor);
+// Records one log line ("%FAC-N-MNEMONIC: text") on the device.
+void log_device_message(World& world, DeviceKey dev, std::string_view text, bool shown_on_console);
+// The message with the device's clock prefix when service timestamps is on.
+std::string log_timestamp(const World& world, DeviceKey dev, std::string_view message);
+
+// --- Logins ---
+
+void login_succeeded(World& world, DeviceKey dev, std::string_view user, std::optional<Ipv4Addr> client,
+                     uint16_t local_port);
+void login_failed(World& world, DeviceKey dev, std::string_view user, std::optional<Ipv4Addr> client,
+                  uint16_t local_port);
+// Whether a typed password matches a stored one (hashed secrets included).
+bool verify_password(std::string_view stored, std::string_view typed);
+
+// --- AAA logins ---
+
+enum class AaaOutcome : uint8_t { Refused, Accepted, Waiting };
+
+// A login waiting for the AAA methods of its list to decide.
+struct AaaLoginCheck {
+  std::vector<AaaMethod> methods;
+  std::size_t next = 0;
+  std::string user;
+  std::string password;
+  bool vty = false;
+  bool operator==(const AaaLoginCheck&) const = default;
+};
+
+AaaLoginCheck start_aaa_login(World& world, DeviceKey dev, bool vty, std::string_view user,
+                              std::string_view password);
+AaaOutcome poll_aaa_login(AaaLoginCheck& check, World& world, DeviceKey dev);
+
+// --- Configuration ---
+
+// An opaque copy of what a configuration command may change.
+struct ConfigSnapshot {
+  std::optional<Device> device;
+};
+
+ConfigSnapshot config_snapshot(const World& world, DeviceKey dev);
+// Re-derives what depends on the parts of the configuration that changed
+// since the snapshot.
+void config_changed(World& world, DeviceKey dev, const ConfigSnapshot& before);
+// The running configuration as "show running-config" prints its body.
+std::vector<std::string> render_running_config(const World& world, DeviceKey dev);
+
+}  // namespace qmx

@@ -1,0 +1,74 @@
+#include "shell/ios/console_services.h"
+#include "sim/world.h"
+
+// Plain bodies of the services the console uses, until their owners replace
+// them with the real ones.
+
+namespace qmx {
+
+uint64_t console_message_count(const World&, DeviceKey) { return 0; }
+
+std::vector<std::string> console_entries_after(const World&, DeviceKey, uint64_t) { return {}; }
+
+void log_device_message(World&, DeviceKey, std::string_view, bool) {}
+
+std::string log_timestamp(const World&, DeviceKey, std::string_view message) { return std::string(message); }
+
+void login_succeeded(World&, DeviceKey, std::string_view, std::optional<Ipv4Addr>, uint16_t) {}
+
+void login_failed(World&, DeviceKey, std::string_view, std::optional<Ipv4Addr>, uint16_t) {}
+
+bool verify_password(std::string_view stored, std::string_view typed) { return stored == typed; }
+
+AaaLoginCheck start_aaa_login(World& world, DeviceKey dev, bool vty, std::string_view user,
+                              std::string_view password) {
+  const Device& d = world.device(dev);
+  const LineConfig& line = vty ? d.ios.vty : d.ios.console;
+  AaaLoginCheck check;
+  check.methods = d.ios.aaa.login_methods(line.login_list.value_or("default"));
+  check.user = std::string(user);
+  check.password = std::string(password);
+  check.vty = vty;
+  return check;
+}
+
+// No server answers yet, so a server method is passed over as a server that
+// does not answer would be.
+AaaOutcome poll_aaa_login(AaaLoginCheck& check, World& world, DeviceKey dev) {
+  const Device& d = world.device(dev);
+  while (check.next < check.methods.size()) {
+    switch (check.methods[check.next++]) {
+      case AaaMethod::None:
+        return AaaOutcome::Accepted;
+      case AaaMethod::Local:
+        for (const User& u : d.ios.users) {
+          if (u.name != check.user) continue;
+          if (u.is_secret ? verify_password(u.password, check.password) : u.password == check.password)
+            return AaaOutcome::Accepted;
+        }
+        return AaaOutcome::Refused;
+      case AaaMethod::GroupRadius:
+      case AaaMethod::GroupTacacs:
+        break;
+    }
+  }
+  return AaaOutcome::Refused;
+}
+
+ConfigSnapshot config_snapshot(const World& world, DeviceKey dev) {
+  if (!world.devices.contains(dev)) return {};
+  return ConfigSnapshot{world.device(dev)};
+}
+
+void config_changed(World& world, DeviceKey dev, const ConfigSnapshot& before) {
+  if (!world.devices.contains(dev) || !before.device) return;
+  const Device& now = world.device(dev);
+  bool ports_changed = now.ports.size() != before.device->ports.size();
+  for (std::size_t i = 0; !ports_changed && i < now.ports.size(); ++i)
+    ports_changed = now.ports[i].admin_up != before.device->ports[i].admin_up;
+  if (ports_changed) world.update_links();
+}
+
+std::vector<std::string> render_running_config(const World&, DeviceKey) { return {}; }
+
+}  // namespace qmx

@@ -1,0 +1,132 @@
+// The dispatcher: strips "no", chooses and filters the mode's rows, lets the
+// matcher pick one, falls back from a sub-mode to global configuration, runs
+// the handler and words every failure as the console does.
+#include "base/text.h"
+#include "shell/ios/command_context.h"
+#include "shell/ios/command_tables.h"
+#include "shell/ios/ios_session.h"
+#include "shell/ios/matcher.h"
+#include "shell/ios/tokenize.h"
+#include "sim/world.h"
+
+namespace qmx {
+
+std::vector<CommandTable> select_command_tables(const CliMode& m, DeviceKind kind) {
+  if (kind == DeviceKind::Firewall) return select_fw_tables(m);
+  switch (m.index()) {
+    case 0:
+      return {EXEC_COMMANDS};
+    case 1:
+      return {EXEC_COMMANDS, PRIVILEGED_COMMANDS};
+    case 2:
+      return {GLOBAL_CONFIG_COMMANDS};
+    case 3:
+      return {INTERFACE_COMMANDS};
+    case 4:
+      return {LINE_COMMANDS};
+    case 5:
+      return {ROUTER_OSPF_COMMANDS};
+    case 6:
+      return {IPV6_ROUTER_OSPF_COMMANDS};
+    case 7:
+      return {ROUTER_RIP_COMMANDS};
+    case 8:
+      return {ROUTER_EIGRP_COMMANDS};
+    case 9:
+      return {VLAN_COMMANDS};
+    case 10:
+      return {DHCP_POOL_COMMANDS};
+    case 11:
+      return {IPV6_DHCP_POOL_COMMANDS};
+    case 12:
+      return {NAMED_ACL_COMMANDS};
+    case 16:
+      return {AAA_SERVER_COMMANDS};
+    default:
+      return {GLOBAL_CONFIG_COMMANDS};  // object network, policy-map and class on other kinds
+  }
+}
+
+namespace {
+
+std::string caret_line(std::size_t column) { return std::string(column, ' ') + "^"; }
+
+bool abbreviates_show(std::string_view word) {
+  const std::string typed = to_lower_ascii(word);
+  return typed.size() >= 2 && std::string_view("show").starts_with(typed);
+}
+
+}  // namespace
+
+std::vector<std::string> IosSession::call_handler(World& world, CommandHandler handler, CommandArgs args,
+                                                  bool no) {
+  CommandContext ctx{{}, world, device, *this, no, std::move(args)};
+  const std::optional<std::string> message = handler(ctx);
+  std::vector<std::string> out = std::move(ctx.lines);
+  if (message) {
+    out.push_back(*message);
+    if (message->starts_with("% Incomplete") || message->starts_with("% Invalid input")) out.emplace_back();
+  }
+  if (is_config_mode(mode)) config_dirty = true;
+  return out;
+}
+
+std::vector<std::string> IosSession::dispatch(World& world, std::string_view text, const CliMode& match_mode,
+                                              std::size_t caret_offset, GlobalFallback fallback) {
+  const Device& d = world.device(device);
+  const DeviceKind kind = d.kind;
+  const bool domain_lookup = d.ios.domain_lookup;
+  const std::vector<LineToken> tokens = tokenize_line(text);
+
+  bool no = false;
+  std::size_t start = 0;
+  if (is_config_mode(match_mode) && tokens.size() >= 2 && to_lower_ascii(tokens[0].text) == "no") {
+    no = true;
+    start = tokens[1].offset;
+  }
+  const std::string_view to_match = text.substr(start);
+  const NoForm no_form = no ? NoForm::Yes : NoForm::No;
+
+  const auto candidates = candidate_rows(select_command_tables(match_mode, kind), kind, no_form);
+  MatchResult result = match_in_tables(candidates, to_match);
+  if (const auto* m = std::get_if<CommandMatch>(&result)) {
+    return call_handler(world, candidates[m->row]->handler, CommandArgs(m->args), no);
+  }
+
+  if (fallback == GlobalFallback::Yes && is_config_submode(match_mode)) {
+    const auto global = candidate_rows(select_command_tables(mode::GlobalConfig{}, kind), kind, no_form);
+    MatchResult second = match_in_tables(global, to_match);
+    if (const auto* m = std::get_if<CommandMatch>(&second)) {
+      mode = mode::GlobalConfig{};
+      return call_handler(world, global[m->row]->handler, CommandArgs(m->args), no);
+    }
+  }
+
+  const MatchError error = std::get<MatchError>(result);
+  const bool exec = is_exec_mode(match_mode);
+  switch (error.kind) {
+    case MatchErrorKind::Ambiguous:
+      return {"% Ambiguous command:  \"" + std::string(trim_unicode(text)) + "\""};
+    case MatchErrorKind::Incomplete:
+      if (exec && tokens.size() == 1 && abbreviates_show(tokens[0].text))
+        return {"% Type \"show ?\" for a list of subcommands"};
+      return {"% Incomplete command.", ""};
+    case MatchErrorKind::Invalid:
+      break;
+  }
+  // In EXEC a first word that is no command is taken as the name of a host
+  // to reach, as the emulated software does; nothing is tried.
+  const bool first_word = !tokens.empty() && error.offset + start == tokens[0].offset;
+  if (exec && first_word) {
+    std::vector<std::string> out;
+    if (tokens.size() == 1 && domain_lookup) {
+      out.push_back("Translating \"" + std::string(trim_unicode(text)) +
+                    "\"...domain server (255.255.255.255)");
+    }
+    out.push_back("% Unknown command or computer name, or unable to find computer address");
+    return out;
+  }
+  return {caret_line(caret_offset + start + error.offset), "% Invalid input detected at '^' marker.", ""};
+}
+
+}  // namespace qmx

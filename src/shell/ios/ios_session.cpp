@@ -1,0 +1,179 @@
+#include "shell/ios/ios_session.h"
+
+#include "shell/ios/command_context.h"
+#include "sim/hooks.h"
+#include "sim/world.h"
+
+namespace qmx {
+
+IosSession::IosSession(DeviceKey dev, AccessKind kind) : access(kind), device(dev) {
+  if (kind == AccessKind::Replay) {
+    login_state = login::LoggedIn{};
+    mode = mode::GlobalConfig{};
+    replaying = true;
+  } else {
+    login_state = login::AwaitReturn{};
+    mode = mode::UserExec{};
+  }
+}
+
+std::string IosSession::display_name(const World& world) const {
+  const Device& d = world.device(device);
+  const bool ios_named = d.kind == DeviceKind::Switch || d.kind == DeviceKind::L3Switch ||
+                         d.kind == DeviceKind::Router || d.kind == DeviceKind::Firewall;
+  if (ios_named && !d.ios.hostname.empty()) return d.ios.hostname;
+  return d.name;
+}
+
+const LineConfig& IosSession::line_config(const World& world) const {
+  const Device& d = world.device(device);
+  return access == AccessKind::Vty ? d.ios.vty : d.ios.console;
+}
+
+std::vector<std::string> IosSession::start(World& world) {
+  if (!world.devices.contains(device)) return {};
+  log_state_changes(world, device);
+  log_cursor = console_message_count(world, device);
+  if (access == AccessKind::CliTab || access == AccessKind::ConsoleCable)
+    return {"", "Press RETURN to get started!", ""};
+  return {};
+}
+
+std::string IosSession::prompt(const World& world) const {
+  if (pending && std::holds_alternative<pending::Remote>(*pending)) return "";
+  return std::visit(
+      [&](const auto& s) -> std::string {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, login::Username>) {
+          return "Username: ";
+        } else if constexpr (std::is_same_v<S, login::Password> || std::is_same_v<S, login::EnablePassword>) {
+          return "Password: ";
+        } else if constexpr (std::is_same_v<S, login::LoggedIn>) {
+          if (!world.devices.contains(device)) return "";
+          return display_name(world) + std::string(cli_mode_suffix(mode));
+        } else if constexpr (std::is_same_v<S, login::Question>) {
+          return exec_question_prompt(s.question);
+        } else {
+          return "";
+        }
+      },
+      login_state);
+}
+
+std::vector<std::string> IosSession::execute(World& world, std::string_view line) {
+  if (pending) return {};
+  if (!world.devices.contains(device)) return {};
+  std::vector<std::string> out = execute_line(world, line);
+  if (world.devices.contains(device)) {
+    std::vector<std::string> messages = console_messages(world);
+    out.insert(out.end(), std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
+  }
+  return pager.paginate(std::move(out));
+}
+
+std::vector<std::string> IosSession::poll(World& world) {
+  if (!world.devices.contains(device)) return {};
+  std::vector<std::string> out = finish_aaa_login(world);
+  if (pending) step_pending(world, out);
+  std::vector<std::string> messages = console_messages(world);
+  out.insert(out.end(), std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
+  return out;
+}
+
+bool IosSession::is_busy() const {
+  return std::holds_alternative<login::AwaitAaa>(login_state) || pending.has_value();
+}
+
+namespace {
+
+std::optional<JobKey> pending_job(const PendingOp& op) {
+  return std::visit(
+      [](const auto& p) -> std::optional<JobKey> {
+        using P = std::decay_t<decltype(p)>;
+        if constexpr (std::is_same_v<P, pending::Remote>) {
+          return std::nullopt;
+        } else if constexpr (std::is_same_v<P, pending::Copy>) {
+          return p.job;
+        } else {
+          return p.job;
+        }
+      },
+      op);
+}
+
+// Only the terminal connections and TFTP transfers hold a TCP connection.
+bool holds_connection(const PendingOp& op) {
+  return std::holds_alternative<pending::Connect>(op) || std::holds_alternative<pending::Copy>(op);
+}
+
+}  // namespace
+
+std::vector<std::string> IosSession::interrupt(World& world) {
+  if (!pending) return {};
+  PendingOp op = std::move(*pending);
+  pending.reset();
+  if (std::holds_alternative<pending::Remote>(op)) {
+    pending = std::move(op);
+    return {};
+  }
+  if (const auto job = pending_job(op); job && world.jobs.contains(*job)) {
+    if (holds_connection(op)) tcp_close(world, *job);
+    world.remove_job(*job);
+  }
+  return {""};
+}
+
+bool IosSession::is_secret_input() const {
+  return std::holds_alternative<login::Password>(login_state) ||
+         std::holds_alternative<login::EnablePassword>(login_state);
+}
+
+bool IosSession::is_at_prompt() const {
+  return std::holds_alternative<login::LoggedIn>(login_state) && !pending;
+}
+
+std::optional<DeviceKey> IosSession::log_context() const {
+  if (pending) return std::nullopt;
+  if (std::holds_alternative<login::LoggedIn>(login_state)) return device;
+  return std::nullopt;
+}
+
+std::vector<std::string> IosSession::more(World&, uint8_t key) { return pager.more(key); }
+
+std::vector<std::string> IosSession::console_messages(World& world) {
+  if (access == AccessKind::Replay) return {};
+  if (!world.device(device).powered) return {};
+  log_state_changes(world, device);
+  const uint64_t count = console_message_count(world, device);
+  if (!log_cursor) {
+    log_cursor = count;
+    return {};
+  }
+  std::vector<std::string> texts = console_entries_after(world, device, *log_cursor);
+  log_cursor = count;
+  if (texts.empty()) return {};
+  std::vector<std::string> out;
+  out.reserve(texts.size() + 2);
+  out.emplace_back();
+  for (std::string& t : texts) out.push_back(std::move(t));
+  out.emplace_back();
+  return out;
+}
+
+// The results of ping and traceroute jobs are turned into lines by the
+// pending-operation printer; until it lands an operation simply ends with its
+// job, so the session does not stay busy.
+void IosSession::step_pending(World& world, std::vector<std::string>&) {
+  if (!pending || std::holds_alternative<pending::Remote>(*pending)) return;
+  const auto job = pending_job(*pending);
+  if (!job || !world.jobs.contains(*job)) {
+    pending.reset();
+    return;
+  }
+  const JobNotices notices = world.take_job_notices(*job);
+  if (!notices.finished) return;
+  world.remove_job(*job);
+  pending.reset();
+}
+
+}  // namespace qmx

@@ -1,0 +1,195 @@
+// The IOS-style console of routers, switches, multilayer switches and
+// firewalls. One session serves one way of reaching one device: its CLI tab,
+// a PC's console cable, a remote vty login, or the replay of a stored
+// configuration. The session keeps the login state, the mode, the running
+// operation, the history and the pager; the device's configuration and
+// console log stay in the world.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "pdu/addr.h"
+#include "shell/ios/args.h"
+#include "shell/ios/cli_mode.h"
+#include "shell/ios/command_spec.h"
+#include "shell/ios/console_services.h"
+#include "shell/ios/exec_question.h"
+#include "shell/ios/pager.h"
+#include "shell/ios/tokenize.h"
+#include "shell/session.h"
+#include "sim/keys.h"
+
+namespace qmx {
+
+// How the device is reached. Vty sessions use the vty line's settings, every
+// other kind the console line's.
+enum class AccessKind : uint8_t { CliTab, ConsoleCable, Vty, Replay };
+inline constexpr std::array<std::string_view, 4> kAccessKindNames{"CliTab", "ConsoleCable", "Vty", "Replay"};
+constexpr const auto& enum_names(AccessKind) { return kAccessKindNames; }
+
+namespace login {
+struct AwaitReturn {
+  bool operator==(const AwaitReturn&) const = default;
+};
+struct Username {
+  uint8_t failures = 0;
+  bool operator==(const Username&) const = default;
+};
+// Without a user name the line password is asked.
+struct Password {
+  std::optional<std::string> user;
+  uint8_t failures = 0;
+  bool operator==(const Password&) const = default;
+};
+struct LoggedIn {
+  bool operator==(const LoggedIn&) const = default;
+};
+struct EnablePassword {
+  uint8_t tries = 0;
+  bool operator==(const EnablePassword&) const = default;
+};
+struct AwaitAaa {
+  uint8_t failures = 0;
+  bool operator==(const AwaitAaa&) const = default;
+};
+struct Question {
+  ExecQuestion question;
+  bool operator==(const Question&) const = default;
+};
+struct Banner {
+  std::string delimiter;
+  std::vector<std::string> lines;
+  bool operator==(const Banner&) const = default;
+};
+struct Closed {
+  bool operator==(const Closed&) const = default;
+};
+}  // namespace login
+
+using LoginState =
+    std::variant<login::AwaitReturn, login::Username, login::Password, login::LoggedIn, login::EnablePassword,
+                 login::AwaitAaa, login::Question, login::Banner, login::Closed>;
+
+namespace pending {
+struct Ping {
+  JobKey job;
+  Ipv4Addr target;
+  uint32_t replies = 0;
+  uint32_t reported = 0;
+  bool ipv6 = false;
+  bool operator==(const Ping&) const = default;
+};
+struct Traceroute {
+  JobKey job;
+  uint8_t hop = 0;
+  std::string line;
+  bool operator==(const Traceroute&) const = default;
+};
+// PLACEHOLDER: an open telnet or SSH login into another device, owned by the
+// remote sessions when they land.
+struct Remote {
+  bool operator==(const Remote&) const = default;
+};
+struct Connect {
+  JobKey job;
+  bool operator==(const Connect&) const = default;
+};
+// PLACEHOLDER: a TFTP transfer's state, owned by the copy commands.
+struct Copy {
+  std::optional<JobKey> job;
+  bool operator==(const Copy&) const = default;
+};
+}  // namespace pending
+
+using PendingOp =
+    std::variant<pending::Ping, pending::Traceroute, pending::Remote, pending::Connect, pending::Copy>;
+
+enum class GlobalFallback : uint8_t { No, Yes };
+
+struct CommandContext;
+
+class IosSession final : public Session {
+ public:
+  IosSession(DeviceKey device, AccessKind access);
+  static std::unique_ptr<IosSession> create(DeviceKey device, AccessKind access) {
+    return std::make_unique<IosSession>(device, access);
+  }
+
+  // --- Session ---
+  std::vector<std::string> start(World& world) override;
+  std::string prompt(const World& world) const override;
+  std::vector<std::string> execute(World& world, std::string_view line) override;
+  std::vector<std::string> poll(World& world) override;
+  bool is_busy() const override;
+  std::vector<std::string> interrupt(World& world) override;
+  bool is_secret_input() const override;
+  bool is_at_prompt() const override;
+  std::optional<DeviceKey> log_context() const override;
+  void set_paging(bool on) override { pager.paging = on; }
+  bool has_more() const override { return pager.has_more(); }
+  std::vector<std::string> more(World& world, uint8_t key) override;
+
+  // --- Line execution and login ---
+  // One submitted line, by login state; also the entry of replayed lines.
+  std::vector<std::string> execute_line(World& world, std::string_view line);
+  std::vector<std::string> begin_login(const World& world);
+  std::vector<std::string> finish_aaa_login(World& world);
+  std::vector<std::string> finish_aaa_result(World& world, bool accepted, uint8_t failures);
+  bool lands_privileged(const World& world, const std::optional<std::string>& user) const;
+  void log_login_result(World& world, bool success);
+  // New console-log lines of the device, framed by empty lines.
+  std::vector<std::string> console_messages(World& world);
+
+  // --- Dispatch ---
+  // `caret_offset` is the prompt width (plus 3 after "do").
+  std::vector<std::string> dispatch(World& world, std::string_view text, const CliMode& match_mode,
+                                    std::size_t caret_offset, GlobalFallback fallback);
+  std::vector<std::string> call_handler(World& world, CommandHandler handler, CommandArgs args, bool no);
+
+  // --- Helpers shared with the handlers ---
+  // The IOS host name on routers, switches and firewalls, else the device's name.
+  std::string display_name(const World& world) const;
+  const LineConfig& line_config(const World& world) const;
+
+  // The next step of the running operation; false once it has ended.
+  void step_pending(World& world, std::vector<std::string>& out);
+
+  std::optional<uint64_t> log_cursor;
+  std::vector<std::string> history;
+  OutputPager pager;
+  std::string user_name;
+  std::optional<AaaLoginCheck> aaa_check;
+  std::optional<PendingOp> pending;
+  LoginState login_state;
+  std::optional<std::pair<Ipv4Addr, uint16_t>> source;
+  CliMode mode;
+  bool config_dirty = false;
+  bool replaying = false;
+  bool aux_line = false;
+  AccessKind access = AccessKind::CliTab;
+  DeviceKey device;
+
+ private:
+  std::vector<std::string> run_password(World& world, const login::Password& state, std::string_view line);
+  std::vector<std::string> run_enable(World& world, uint8_t tries, std::string_view line);
+  std::vector<std::string> run_banner(World& world, login::Banner state, std::string_view line);
+  std::vector<std::string> run_command(World& world, std::string_view line);
+  std::vector<std::string> run_answer(World& world, ExecQuestion question, std::string_view line);
+};
+
+// Carries out the answer to an EXEC question.
+void answer_dialog(CommandContext& ctx, const ExecQuestion& question, std::string_view answer);
+
+// The console's "is this a show line" test: the command word (after "do" in
+// configuration modes) abbreviates "show" in at least two letters and starts
+// before the token at `bar_token`.
+bool is_show_line(const std::vector<LineToken>& tokens, std::size_t bar_token, bool config_mode);
+
+}  // namespace qmx

@@ -1,0 +1,48 @@
+// Applying stored configuration text (a startup-config, a received file, a
+// copied device's running configuration) by typing it, line by line, into a
+// private console session of the device.
+#include "shell/ios/replay.h"
+
+#include "base/text.h"
+#include "shell/ios/ios_session.h"
+#include "shell/ios/tokenize.h"
+#include "sim/world.h"
+
+namespace qmx {
+
+std::vector<std::string_view> split_config_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return lines;
+}
+
+void apply_config_text(World& world, DeviceKey dev, std::string_view text) {
+  if (!world.devices.contains(dev)) return;
+  const ConfigSnapshot before = config_snapshot(world, dev);
+  IosSession session(dev, AccessKind::Replay);
+  for (std::string_view line : split_config_lines(text)) {
+    if (line.starts_with("Building configuration") || line.starts_with("Current configuration")) continue;
+    const bool logged_in = std::holds_alternative<login::LoggedIn>(session.login_state);
+    if (logged_in && trim_unicode(line) == "end") break;
+    // Indented lines stay in the sub-mode the last unindented line opened;
+    // an unindented line always runs in global configuration.
+    const bool continues_block =
+        !line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '!');
+    if (logged_in && !std::holds_alternative<mode::GlobalConfig>(session.mode) && !continues_block)
+      session.mode = mode::GlobalConfig{};
+    std::string_view stripped = line;
+    while (!stripped.empty() && (stripped.front() == ' ' || stripped.front() == '\t'))
+      stripped.remove_prefix(1);
+    (void)session.execute_line(world, stripped);
+  }
+  config_changed(world, dev, before);
+}
+
+}  // namespace qmx
