@@ -10,9 +10,9 @@ namespace qmx {
 
 namespace {
 
-constexpr ImGuiWindowFlags kDialogFlags =
-    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-    ImGuiWindowFlags_NoSavedSettings;
+constexpr ImGuiWindowFlags kDialogFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                                          ImGuiWindowFlags_AlwaysAutoResize |
+                                          ImGuiWindowFlags_NoSavedSettings;
 
 void radio(const char* label, PortLabelMode mode, PortLabelMode& value) {
   if (ImGui::RadioButton(label, value == mode)) value = mode;

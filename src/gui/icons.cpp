@@ -29,7 +29,8 @@ const std::vector<IconSource>& all_sources() {
   static const std::vector<IconSource> sources = [] {
     std::vector<IconSource> v;
     for (std::string_view id : kIconFileIds)
-      v.push_back(IconSource{id, "bytes://../../../assets/icons/" + std::string(id) + ".svg", embedded_svg(id)});
+      v.push_back(
+          IconSource{id, "bytes://../../../assets/icons/" + std::string(id) + ".svg", embedded_svg(id)});
     return v;
   }();
   return sources;
@@ -45,9 +46,7 @@ const IconSource& source_for_file(std::string_view file_id) {
   return all.front();
 }
 
-ImU32 tint_color(Rgb c) {
-  return ImGui::GetColorU32(ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f));
-}
+ImU32 tint_color(Rgb c) { return ImGui::GetColorU32(ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f)); }
 
 }  // namespace
 

@@ -33,8 +33,8 @@ enum class PaletteCategory : uint8_t {
   Connections,
 };
 inline constexpr std::array<PaletteCategory, 9> kPaletteCategories = {
-    PaletteCategory::Routers,  PaletteCategory::Switches,   PaletteCategory::Hubs,
-    PaletteCategory::Wireless, PaletteCategory::Security,   PaletteCategory::Wan,
+    PaletteCategory::Routers,    PaletteCategory::Switches, PaletteCategory::Hubs,
+    PaletteCategory::Wireless,   PaletteCategory::Security, PaletteCategory::Wan,
     PaletteCategory::EndDevices, PaletteCategory::Iot,      PaletteCategory::Connections,
 };
 std::string_view palette_category_label(PaletteCategory c);
@@ -58,9 +58,9 @@ enum class CableChoice : uint8_t {
   Coaxial,
 };
 inline constexpr std::array<CableChoice, 9> kCableChoices = {
-    CableChoice::Automatic, CableChoice::Console,   CableChoice::Straight,
-    CableChoice::Cross,     CableChoice::Fibre,     CableChoice::SerialDce,
-    CableChoice::SerialDte, CableChoice::Phone,     CableChoice::Coaxial,
+    CableChoice::Automatic, CableChoice::Console, CableChoice::Straight,
+    CableChoice::Cross,     CableChoice::Fibre,   CableChoice::SerialDce,
+    CableChoice::SerialDte, CableChoice::Phone,   CableChoice::Coaxial,
 };
 std::string_view cable_choice_label(CableChoice c);
 std::string_view cable_choice_icon(CableChoice c);

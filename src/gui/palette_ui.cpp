@@ -40,7 +40,8 @@ void column_separator(float height) {
 // Byte length of the first `n` code points of `s`.
 std::size_t prefix_bytes(std::string_view s, std::size_t n) {
   std::size_t at = 0;
-  for (std::size_t i = 0; i < n && at < s.size(); ++i) at += std::max<std::size_t>(decode_or_replace(s.substr(at)).len, 1);
+  for (std::size_t i = 0; i < n && at < s.size(); ++i)
+    at += std::max<std::size_t>(decode_or_replace(s.substr(at)).len, 1);
   return std::min(at, s.size());
 }
 
@@ -98,8 +99,10 @@ TileResponse tile_widget(std::string_view name, TileState state, Paint paint) {
     if (over) ImGui::SetTooltip("Cancel");
     dl->AddCircleFilled(centre, 7.0f, col32(over ? c.red : c.text_weak));
     const ImU32 white = IM_COL32(255, 255, 255, 255);
-    dl->AddLine(ImVec2(centre.x - 2.5f, centre.y - 2.5f), ImVec2(centre.x + 2.5f, centre.y + 2.5f), white, 1.5f);
-    dl->AddLine(ImVec2(centre.x + 2.5f, centre.y - 2.5f), ImVec2(centre.x - 2.5f, centre.y + 2.5f), white, 1.5f);
+    dl->AddLine(ImVec2(centre.x - 2.5f, centre.y - 2.5f), ImVec2(centre.x + 2.5f, centre.y + 2.5f), white,
+                1.5f);
+    dl->AddLine(ImVec2(centre.x + 2.5f, centre.y - 2.5f), ImVec2(centre.x - 2.5f, centre.y + 2.5f), white,
+                1.5f);
     ImGui::SetCursorScreenPos(back);
     if (r.cancel) r.clicked = false;
   }
@@ -183,12 +186,12 @@ void cable_tiles(App& app) {
     if (!first) ImGui::SameLine();
     first = false;
     ImGui::PushID(static_cast<int>(choice));
-    TileResponse r = tile_widget(cable_choice_label(choice), cable_tile_state(app, choice),
-                                 [&](ImDrawList* dl, ImVec2 a, ImVec2 b, bool chosen) {
-                                   paint_icon(dl, icon_source(cable_choice_icon(choice)),
-                                              ImVec2(a.x + 4, a.y + 4), ImVec2(b.x - 4, b.y - 4),
-                                              chosen ? c.accent : c.text);
-                                 });
+    TileResponse r =
+        tile_widget(cable_choice_label(choice), cable_tile_state(app, choice),
+                    [&](ImDrawList* dl, ImVec2 a, ImVec2 b, bool chosen) {
+                      paint_icon(dl, icon_source(cable_choice_icon(choice)), ImVec2(a.x + 4, a.y + 4),
+                                 ImVec2(b.x - 4, b.y - 4), chosen ? c.accent : c.text);
+                    });
     if (r.cancel) {
       cancel_cable_tile(app);
     } else if (r.clicked) {
@@ -260,9 +263,9 @@ EntryMenuResult palette_entry_menu_ui(const PaletteEntry& entry, const DeviceMod
   std::copy_n(edit->text.data(), keep, buf);
   buf[keep] = '\0';
   ImGui::SetNextItemWidth(240.0f);
-  const bool entered =
-      ImGui::InputTextWithHint("##name", entry.label.c_str(), buf, sizeof buf,
-                               ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, limit_name);
+  const bool entered = ImGui::InputTextWithHint(
+      "##name", entry.label.c_str(), buf, sizeof buf,
+      ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, limit_name);
   edit->text = buf;
 
   EntryMenuResult result;
@@ -273,7 +276,8 @@ EntryMenuResult palette_entry_menu_ui(const PaletteEntry& entry, const DeviceMod
   }
   if (device_name) {
     ImGui::PushStyleColor(ImGuiCol_Text, col4(theme_colors().text_weak));
-    ImGui::TextUnformatted(("To rename only " + *device_name + ", use Display name in its Config tab.").c_str());
+    ImGui::TextUnformatted(
+        ("To rename only " + *device_name + ", use Display name in its Config tab.").c_str());
     ImGui::PopStyleColor();
   }
   if (!std::holds_alternative<std::monostate>(result)) {
@@ -342,7 +346,8 @@ void palette_ui(App& app, float panel_height) {
     palette_categories_ui(app, height);
   ImGui::EndChild();
   column_separator(height);
-  if (ImGui::BeginChild("palette_tiles_column", ImVec2(cols.tiles, height), false, ImGuiWindowFlags_NoScrollbar))
+  if (ImGui::BeginChild("palette_tiles_column", ImVec2(cols.tiles, height), false,
+                        ImGuiWindowFlags_NoScrollbar))
     palette_tiles_ui(app, height, panel_height);
   ImGui::EndChild();
   if (cols.pdus > 0.0f) {

@@ -34,18 +34,30 @@ constexpr ToolButton kGroup4[] = {
 
 std::string_view tool_name(Tool t) {
   switch (t) {
-    case Tool::Line: return "Line";
-    case Tool::Rect: return "Rect";
-    case Tool::Ellipse: return "Ellipse";
-    case Tool::Freeform: return "Freeform";
-    case Tool::Select: return "Select";
-    case Tool::Pan: return "Pan";
-    case Tool::Note: return "Note";
-    case Tool::Resize: return "Resize";
-    case Tool::Delete: return "Delete";
-    case Tool::Inspect: return "Inspect";
-    case Tool::SimplePdu: return "SimplePdu";
-    case Tool::ComplexPdu: return "ComplexPdu";
+    case Tool::Line:
+      return "Line";
+    case Tool::Rect:
+      return "Rect";
+    case Tool::Ellipse:
+      return "Ellipse";
+    case Tool::Freeform:
+      return "Freeform";
+    case Tool::Select:
+      return "Select";
+    case Tool::Pan:
+      return "Pan";
+    case Tool::Note:
+      return "Note";
+    case Tool::Resize:
+      return "Resize";
+    case Tool::Delete:
+      return "Delete";
+    case Tool::Inspect:
+      return "Inspect";
+    case Tool::SimplePdu:
+      return "SimplePdu";
+    case Tool::ComplexPdu:
+      return "ComplexPdu";
   }
   return "Select";
 }

@@ -75,7 +75,8 @@ TEST_F(ControlsUi, TileClicksChooseLockAndUnchoose) {
   click(at, [&] { app_frame(); });
   EXPECT_EQ(app.pending_place, "server");
   EXPECT_FALSE(app.place_locked);
-  click(at, [&] { app_frame(); }, true);
+  click(
+      at, [&] { app_frame(); }, true);
   EXPECT_TRUE(app.place_locked);
   click(at, [&] { app_frame(); });
   EXPECT_EQ(app.pending_place, std::nullopt);

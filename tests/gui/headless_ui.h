@@ -110,7 +110,9 @@ class HeadlessUi : public ::testing::Test {
     }
     return out;
   }
-  std::vector<Painted> icon_images(const IconSource& src, int px) { return images_with(textures->texture(src, px)); }
+  std::vector<Painted> icon_images(const IconSource& src, int px) {
+    return images_with(textures->texture(src, px));
+  }
 
   static ImU32 rgb(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
   static ImVec2 centre(const Painted& p) { return ImVec2((p.min.x + p.max.x) / 2, (p.min.y + p.max.y) / 2); }

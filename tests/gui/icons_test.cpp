@@ -55,7 +55,8 @@ TEST(IconPictures, LookupsGoThroughTheIdTables) {
   EXPECT_EQ(device_icon_source(DeviceKind::Iot, "iot-toaster").id, "iot-lamp");
   EXPECT_EQ(device_icon_source(DeviceKind::Pc, "pc").id, "pc");
   EXPECT_EQ(&device_icon_source(DeviceKind::Firewall, ""), &icon_source("firewall"));
-  for (std::string_view id : kDevicePictureIds) EXPECT_FALSE(device_icon_source(DeviceKind::Iot, id).svg.empty());
+  for (std::string_view id : kDevicePictureIds)
+    EXPECT_FALSE(device_icon_source(DeviceKind::Iot, id).svg.empty());
 }
 
 TEST(IconTexturesCache, OneTexturePerPictureAndSizeReleasedWithTheCache) {

@@ -26,7 +26,8 @@ TEST(MenuTree, SixMenusInOrderWithTheirEntries) {
   for (Menu m : kMenus) titles.emplace_back(menu_title(m));
   EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Options", "View", "Tools", "Help"}));
   using V = std::vector<std::string>;
-  EXPECT_EQ(got[Menu::File], (V{"New", "Open\u2026", "Save", "Save As\u2026", "-", "Export image\u2026", "-", "Quit"}));
+  EXPECT_EQ(got[Menu::File],
+            (V{"New", "Open\u2026", "Save", "Save As\u2026", "-", "Export image\u2026", "-", "Quit"}));
   EXPECT_EQ(got[Menu::Edit], (V{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Select all", "-",
                                 "Remove all notes and drawings"}));
   EXPECT_EQ(got[Menu::Options], (V{"Preferences\u2026", "-", "Dark theme", "Fast spanning-tree timers"}));
@@ -61,21 +62,33 @@ TEST(MenuTree, EveryEntryEnabledExactlyByItsRule) {
     bool enabled;
   };
   const Case cases[] = {
-      {E::New, true},         {E::Open, true},
-      {E::Save, true},        {E::SaveAs, true},
+      {E::New, true},
+      {E::Open, true},
+      {E::Save, true},
+      {E::SaveAs, true},
       {E::ExportImage, false},  // no image export yet
       {E::Quit, true},
-      {E::Undo, false},       {E::Redo, false},  // no undo history yet
-      {E::Cut, false},        {E::Copy, false},
-      {E::Paste, false},      {E::Delete, false},  // no selection or clipboard yet
-      {E::SelectAll, false},  {E::RemoveNotesAndDrawings, false},
-      {E::Preferences, true}, {E::DarkTheme, true},
-      {E::FastStp, true},     {E::ZoomIn, true},
-      {E::ZoomOut, true},     {E::ResetView, true},
+      {E::Undo, false},
+      {E::Redo, false},  // no undo history yet
+      {E::Cut, false},
+      {E::Copy, false},
+      {E::Paste, false},
+      {E::Delete, false},  // no selection or clipboard yet
+      {E::SelectAll, false},
+      {E::RemoveNotesAndDrawings, false},
+      {E::Preferences, true},
+      {E::DarkTheme, true},
+      {E::FastStp, true},
+      {E::ZoomIn, true},
+      {E::ZoomOut, true},
+      {E::ResetView, true},
       {E::FitNetwork, false},  // needs the network's bounds
-      {E::LogicalWorkspace, true}, {E::PhysicalWorkspace, true},
-      {E::WorkspaceList, false}, {E::ActivityPanel, false},
-      {E::CommandLog, false}, {E::About, true},
+      {E::LogicalWorkspace, true},
+      {E::PhysicalWorkspace, true},
+      {E::WorkspaceList, false},
+      {E::ActivityPanel, false},
+      {E::CommandLog, false},
+      {E::About, true},
   };
   std::size_t entries = 0;
   for (const MenuRow& r : menu_rows()) entries += r.kind != EntryKind::Separator;

@@ -21,10 +21,10 @@ TEST(PaletteCategories, EntriesByCategoryInTableOrder) {
   using V = std::vector<std::string>;
   EXPECT_EQ(ids_of(PaletteCategory::Routers),
             (V{"router-2g Router 2GE", "router-2g-serial Router 2GE+2S", "router-2g-4s Router 2GE 4-slot",
-               "router-3g-4s Router 3GE 4-slot", "router-2g-bay Router 2GE 2-bay", "router-3g Router 3GE 2-bay",
-               "router-2fe Router 2FE", "router-2fe-4s Router 2FE 4-slot", "router-1fe-wic Router 1FE WIC",
-               "router-2fe-wic Router 2FE WIC", "router-modular Modular Router",
-               "router-modular-empty Empty Router"}));
+               "router-3g-4s Router 3GE 4-slot", "router-2g-bay Router 2GE 2-bay",
+               "router-3g Router 3GE 2-bay", "router-2fe Router 2FE", "router-2fe-4s Router 2FE 4-slot",
+               "router-1fe-wic Router 1FE WIC", "router-2fe-wic Router 2FE WIC",
+               "router-modular Modular Router", "router-modular-empty Empty Router"}));
   EXPECT_EQ(ids_of(PaletteCategory::Switches),
             (V{"switch-24 Switch 24", "switch-24fe Switch 24FE", "l3switch-24 ML Switch",
                "l3switch-24fe ML Switch 24FE", "switch-modular Modular Switch",
@@ -33,7 +33,8 @@ TEST(PaletteCategories, EntriesByCategoryInTableOrder) {
   EXPECT_EQ(ids_of(PaletteCategory::Wireless),
             (V{"home-router Home Router", "ap Access Point", "lap Lightweight AP", "wlc WLC"}));
   EXPECT_EQ(ids_of(PaletteCategory::Security), (V{"firewall Firewall"}));
-  EXPECT_EQ(ids_of(PaletteCategory::Wan), (V{"cloud Cloud", "dsl-modem DSL Modem", "cable-modem Cable Modem"}));
+  EXPECT_EQ(ids_of(PaletteCategory::Wan),
+            (V{"cloud Cloud", "dsl-modem DSL Modem", "cable-modem Cable Modem"}));
   EXPECT_EQ(ids_of(PaletteCategory::EndDevices),
             (V{"pc PC", "laptop Laptop", "server Server", "laptop-wifi Laptop Wi-Fi", "pc-wifi PC Wi-Fi",
                "tablet Tablet", "smartphone Smartphone"}));
@@ -56,8 +57,8 @@ TEST(PaletteCategories, EntriesByCategoryInTableOrder) {
 TEST(PaletteCables, ChoicesLabelsIconsAndKinds) {
   std::vector<std::string> labels;
   for (CableChoice c : kCableChoices) labels.emplace_back(cable_choice_label(c));
-  EXPECT_EQ(labels, (std::vector<std::string>{"Automatic", "Console", "Straight-through", "Cross-over", "Fibre",
-                                              "Serial DCE", "Serial DTE", "Phone", "Coaxial"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Automatic", "Console", "Straight-through", "Cross-over",
+                                              "Fibre", "Serial DCE", "Serial DTE", "Phone", "Coaxial"}));
   EXPECT_EQ(cable_choice_icon(CableChoice::SerialDte), "cable-serial-dte");
   EXPECT_EQ(cable_choice_kind(CableChoice::Automatic), std::nullopt);
   EXPECT_EQ(cable_choice_kind(CableChoice::SerialDce), (CableKind{cable::Serial{true}}));
@@ -111,7 +112,8 @@ TEST(PaletteHint, FirstMatchingCaseGivesTheLine) {
   click_device_tile(app, "pc", false);
   EXPECT_EQ(palette_hint(app), "Click the canvas to place the device. Esc cancels.");
   click_device_tile(app, "pc", true);
-  EXPECT_EQ(palette_hint(app), "Device locked: click the canvas to place copies. Click \u00d7 or press Esc to stop.");
+  EXPECT_EQ(palette_hint(app),
+            "Device locked: click the canvas to place copies. Click \u00d7 or press Esc to stop.");
   app.copy_drag = DeviceKey{};
   EXPECT_EQ(palette_hint(app), "Drop to place a copy of the device and its configuration.");
   app.palette_drag = "pc";
