@@ -33,6 +33,7 @@ void about_window_ui() {
 void preferences_grid(bool* dark, Prefs& prefs) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted("Theme");
   ImGui::TableNextColumn();
   if (ImGui::RadioButton("Light", !*dark)) *dark = false;
@@ -41,6 +42,7 @@ void preferences_grid(bool* dark, Prefs& prefs) {
 
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted("Port labels");
   ImGui::TableNextColumn();
   radio("On hover", PortLabelMode::OnHover, prefs.port_labels);
@@ -50,6 +52,7 @@ void preferences_grid(bool* dark, Prefs& prefs) {
 
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted("Device labels");
   ImGui::TableNextColumn();
   ImGui::Checkbox("Model names", &prefs.model_names);

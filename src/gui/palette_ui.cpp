@@ -65,12 +65,23 @@ TileResponse tile_widget(std::string_view name, TileState state, Paint paint) {
   const ThemeColors& c = theme_colors();
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const ImVec2 q(p.x + kTileSize, p.y + kTileSize);
+  const bool chosen = state != TileState::Off;
+  // The cancel mark goes in first: the first item under the pointer takes
+  // the hover, so a click on the mark is the mark's and not the tile's. The
+  // tile comes last so the next tile lines up after it.
+  const ImVec2 mark(q.x - 9.0f, p.y + 9.0f);
+  bool over_mark = false;
+  if (chosen) {
+    ImGui::SetCursorScreenPos(ImVec2(mark.x - 7.0f, mark.y - 7.0f));
+    r.cancel = ImGui::InvisibleButton("cancel", ImVec2(14.0f, 14.0f));
+    over_mark = ImGui::IsItemHovered();
+    if (over_mark) ImGui::SetTooltip("Cancel");
+    ImGui::SetCursorScreenPos(p);
+  }
   r.clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileSize, kTileSize));
-  ImGui::SetItemAllowOverlap();
   r.hovered = ImGui::IsItemHovered();
   r.right_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
   r.drag_started = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-  const bool chosen = state != TileState::Off;
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   if (chosen) {
@@ -91,20 +102,10 @@ TileResponse tile_widget(std::string_view name, TileState state, Paint paint) {
   }
 
   if (chosen) {
-    const ImVec2 centre(q.x - 9.0f, p.y + 9.0f);
-    const ImVec2 back = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(centre.x - 7.0f, centre.y - 7.0f));
-    r.cancel = ImGui::InvisibleButton("cancel", ImVec2(14.0f, 14.0f));
-    const bool over = ImGui::IsItemHovered();
-    if (over) ImGui::SetTooltip("Cancel");
-    dl->AddCircleFilled(centre, 7.0f, col32(over ? c.red : c.text_weak));
+    dl->AddCircleFilled(mark, 7.0f, col32(over_mark ? c.red : c.text_weak));
     const ImU32 white = IM_COL32(255, 255, 255, 255);
-    dl->AddLine(ImVec2(centre.x - 2.5f, centre.y - 2.5f), ImVec2(centre.x + 2.5f, centre.y + 2.5f), white,
-                1.5f);
-    dl->AddLine(ImVec2(centre.x + 2.5f, centre.y - 2.5f), ImVec2(centre.x - 2.5f, centre.y + 2.5f), white,
-                1.5f);
-    ImGui::SetCursorScreenPos(back);
-    if (r.cancel) r.clicked = false;
+    dl->AddLine(ImVec2(mark.x - 2.5f, mark.y - 2.5f), ImVec2(mark.x + 2.5f, mark.y + 2.5f), white, 1.5f);
+    dl->AddLine(ImVec2(mark.x + 2.5f, mark.y - 2.5f), ImVec2(mark.x - 2.5f, mark.y + 2.5f), white, 1.5f);
   }
   return r;
 }
@@ -215,6 +216,17 @@ std::vector<std::string> two_line_label(ImFont* font, float size, std::string_vi
   if (at == end) return lines;
   const char* wrap = font->CalcWordWrapPositionA(size / font->FontSize, at, end, width);
   if (wrap == at) wrap = at + std::max<std::size_t>(decode_or_replace(std::string_view(at, end - at)).len, 1);
+  // A word too wide for the line is cut where it breaks by itself, after a
+  // hyphen, rather than before its last letter.
+  if (wrap < end && *wrap != ' ' && wrap[-1] != ' ') {
+    for (const char* h = wrap - 1; h > at; --h) {
+      if (*h == ' ') break;
+      if (*h == '-') {
+        wrap = h + 1;
+        break;
+      }
+    }
+  }
   std::string one(at, wrap);
   while (!one.empty() && one.back() == ' ') one.pop_back();
   lines.push_back(one);

@@ -80,6 +80,17 @@ TEST_F(ControlsUi, TileClicksChooseLockAndUnchoose) {
   EXPECT_TRUE(app.place_locked);
   click(at, [&] { app_frame(); });
   EXPECT_EQ(app.pending_place, std::nullopt);
+
+  // The cancel mark of a locked tile: its own click, not the tile's (which
+  // with Ctrl held would keep it chosen).
+  click(
+      at, [&] { app_frame(); }, true);
+  ASSERT_TRUE(app.place_locked);
+  const ImVec2 tile_min(pics[0].min.x - 23.0f, pics[0].min.y - 5.0f);
+  click(
+      ImVec2(tile_min.x + 88.0f - 9.0f, tile_min.y + 9.0f), [&] { app_frame(); }, true);
+  EXPECT_EQ(app.pending_place, std::nullopt);
+  EXPECT_FALSE(app.place_locked);
 }
 
 TEST_F(ControlsUi, ThemeButtonFlipsTheThemeAndRewritesThePreferences) {
@@ -147,6 +158,10 @@ TEST(TwoLineLabel, CutsTheSecondLineWithAnEllipsis) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].substr(lines[1].size() - 3), "\u2026");
   for (const auto& l : lines) EXPECT_LE(f->CalcTextSizeA(13, 1e9f, 0, l.c_str()).x, 80.5f) << l;
+  lines = two_line_label(f, 13, "Straight-through", 80);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Straight-");
+  EXPECT_EQ(lines[1], "through");
   // One word wider than the line is cut, not left to overflow.
   lines = two_line_label(f, 13, "Supercalifragilisticexpialidocious-and-more-and-more", 80);
   ASSERT_EQ(lines.size(), 2u);
