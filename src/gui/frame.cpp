@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <optional>
+
 #include "gui/app.h"
 #include "gui/app_windows.h"
 #include "gui/menu_bar.h"
@@ -41,13 +43,17 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWi
                                          ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus;
 
-bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0) {
+// `padding` holds for the panel itself, not for the popups and tooltips
+// opened from it.
+bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0,
+                 std::optional<ImVec2> padding = std::nullopt) {
   ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
   ImGui::SetNextWindowSize(ImVec2(r.w, r.h));
   // Panels tile the window edge to edge: square corners.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  if (padding) ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, *padding);
   const bool open = ImGui::Begin(id, nullptr, kPanelFlags | extra);
-  ImGui::PopStyleVar();
+  ImGui::PopStyleVar(padding ? 2 : 1);
   return open;
 }
 
@@ -131,16 +137,16 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   }
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const PanelRects p = layout_panels(size.x, size.y, menu_h, app.sim_mode, app.show_activity);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 0.0f));
-  if (begin_panel("toolbar", p.toolbar, ImGuiWindowFlags_NoScrollbar)) toolbar_row_ui(app, services, now);
+  const ImVec2 bar_padding(8.0f, 0.0f);
+  if (begin_panel("toolbar", p.toolbar, ImGuiWindowFlags_NoScrollbar, bar_padding))
+    toolbar_row_ui(app, services, now);
   ImGui::End();
-  if (begin_panel("palette", p.palette, ImGuiWindowFlags_NoScrollbar)) palette_ui(app, p.palette.h);
+  if (begin_panel("palette", p.palette, ImGuiWindowFlags_NoScrollbar, bar_padding))
+    palette_ui(app, p.palette.h);
   ImGui::End();
-  ImGui::PopStyleVar();
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2((kToolsWidth - kToolStripButton) * 0.5f, 0.0f));
-  if (begin_panel("tools", p.tools)) tool_strip_ui(app);
+  if (begin_panel("tools", p.tools, 0, ImVec2((kToolsWidth - kToolStripButton) * 0.5f, 0.0f)))
+    tool_strip_ui(app);
   ImGui::End();
-  ImGui::PopStyleVar();
   if (p.has_simpanel) {
     begin_panel("simpanel", p.simpanel);
     ImGui::End();

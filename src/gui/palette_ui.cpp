@@ -26,6 +26,15 @@ ImU32 col32(Rgb c, float alpha = 1.0f) {
 }
 ImVec4 col4(Rgb c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f); }
 
+// A child area without padding of its own; the popups and tooltips opened
+// inside keep the usual padding.
+bool begin_flat_child(const char* id, const ImVec2& size, ImGuiWindowFlags flags = 0) {
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const bool open = ImGui::BeginChild(id, size, false, flags);
+  ImGui::PopStyleVar();
+  return open;
+}
+
 ImFont* small_font() { return text_styles().small != nullptr ? text_styles().small : ImGui::GetFont(); }
 
 void column_separator(float height) {
@@ -144,7 +153,7 @@ void device_tiles(App& app) {
   for (const PaletteEntry* e : palette_entries_of(app.palette_category)) {
     const DeviceModel* model = DeviceModel::by_key(e->model);
     if (model == nullptr) continue;
-    if (!first) ImGui::SameLine();
+    if (!first) ImGui::SameLine(0.0f, 4.0f);
     first = false;
     ImGui::PushID(e->id.c_str());
     const std::string name = tile_name(app, *e);
@@ -184,7 +193,7 @@ void cable_tiles(App& app) {
   const bool ctrl = ImGui::GetIO().KeyCtrl;
   bool first = true;
   for (CableChoice choice : kCableChoices) {
-    if (!first) ImGui::SameLine();
+    if (!first) ImGui::SameLine(0.0f, 4.0f);
     first = false;
     ImGui::PushID(static_cast<int>(choice));
     TileResponse r =
@@ -305,7 +314,7 @@ void palette_categories_ui(App& app, float height) {
   ImGui::GetWindowDrawList()->AddText(font, kHeadingSize, p, col32(theme_colors().text_weak), "DEVICES");
   ImGui::Dummy(ImVec2(0, kHeadingSize + 2.0f));
   const float left = std::max(height - kHeadingSize - 2.0f - ImGui::GetStyle().ItemSpacing.y, 0.0f);
-  if (ImGui::BeginChild("categories", ImVec2(0, left), false)) {
+  if (begin_flat_child("categories", ImVec2(0, left))) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 2.0f));
     if (ImGui::BeginTable("categories", 2, ImGuiTableFlags_SizingFixedFit)) {
       for (PaletteCategory cat : kPaletteCategories) {
@@ -327,14 +336,12 @@ void palette_tiles_ui(App& app, float height, float panel_height) {
   const float hint_h = panel_height < kWrapHintFrom ? ImGui::GetTextLineHeightWithSpacing()
                                                     : 2.0f * ImGui::GetTextLineHeightWithSpacing();
   const float tiles_h = std::max(height - hint_h, kTileSize);
-  if (ImGui::BeginChild("palette_tiles", ImVec2(0, tiles_h), false, ImGuiWindowFlags_HorizontalScrollbar)) {
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
+  if (begin_flat_child("palette_tiles", ImVec2(0, tiles_h), ImGuiWindowFlags_HorizontalScrollbar)) {
     if (app.palette_category == PaletteCategory::Connections) {
       cable_tiles(app);
     } else {
       device_tiles(app);
     }
-    ImGui::PopStyleVar();
   }
   ImGui::EndChild();
   hint_line(app, panel_height);
@@ -352,24 +359,21 @@ void palette_ui(App& app, float panel_height) {
   const float width = ImGui::GetContentRegionAvail().x;
   const float height = std::max(ImGui::GetContentRegionAvail().y - 8.0f, 0.0f);
   const PaletteColumns cols = palette_columns(width);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  if (ImGui::BeginChild("palette_categories_column", ImVec2(cols.categories, height), false,
-                        ImGuiWindowFlags_NoScrollbar))
+  if (begin_flat_child("palette_categories_column", ImVec2(cols.categories, height),
+                       ImGuiWindowFlags_NoScrollbar))
     palette_categories_ui(app, height);
   ImGui::EndChild();
   column_separator(height);
-  if (ImGui::BeginChild("palette_tiles_column", ImVec2(cols.tiles, height), false,
-                        ImGuiWindowFlags_NoScrollbar))
+  if (begin_flat_child("palette_tiles_column", ImVec2(cols.tiles, height), ImGuiWindowFlags_NoScrollbar))
     palette_tiles_ui(app, height, panel_height);
   ImGui::EndChild();
   if (cols.pdus > 0.0f) {
     column_separator(height);
     // The scenario PDU list belongs above the switch; the simulation panel
     // brings it.
-    if (ImGui::BeginChild("palette_pdus_column", ImVec2(cols.pdus, height), false)) mode_switch_ui(app);
+    if (begin_flat_child("palette_pdus_column", ImVec2(cols.pdus, height))) mode_switch_ui(app);
     ImGui::EndChild();
   }
-  ImGui::PopStyleVar();
 }
 
 }  // namespace qmx

@@ -128,12 +128,13 @@ void toolbar_row_ui(App& app, FrameServices& services, double now) {
   const float width = right - used - 4.0f - origin.x;
   if (width <= 0.0f) return;
   ImGui::SetCursorScreenPos(ImVec2(origin.x, row_top + (kToolbarRowHeight - kToolbarButton) * 0.5f));
+  // No padding of its own; the tooltips inside keep theirs.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  if (ImGui::BeginChild("toolbar", ImVec2(width, kToolbarButton), false,
-                        ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollbar))
-    toolbar_ui(app, services, now);
-  ImGui::EndChild();
+  const bool open = ImGui::BeginChild("toolbar", ImVec2(width, kToolbarButton), false,
+                                      ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollbar);
   ImGui::PopStyleVar();
+  if (open) toolbar_ui(app, services, now);
+  ImGui::EndChild();
 }
 
 void tool_strip_ui(App& app) {
