@@ -10,6 +10,7 @@
 #include "fakes.h"
 #include "gui/app.h"
 #include "gui/frame.h"
+#include "gui/interface_list.h"
 #include "gui/palette_ui.h"
 #include "headless_ui.h"
 
@@ -143,6 +144,41 @@ TEST_F(ControlsUi, AboutAndPreferencesWindowsFollowTheirFlags) {
   app_frame();
   EXPECT_FALSE(about->Active);
   EXPECT_FALSE(std::filesystem::exists(*app.settings_path));  // showing the window changes nothing
+}
+
+TEST_F(ControlsUi, EscapeDropsThePaletteChoiceAndGoesBackToSelect) {
+  ImGuiIO& gio = ImGui::GetIO();
+  gio.KeyMap[ImGuiKey_Escape] = 256;
+  app.tool = Tool::Delete;
+  click_cable_tile(app, CableChoice::Phone, true);
+  app.cable_first = PortRef{};
+  app_frame();
+  gio.KeysDown[256] = true;
+  app_frame();
+  gio.KeysDown[256] = false;
+  EXPECT_EQ(app.tool, Tool::Select);
+  EXPECT_EQ(app.cable_tool, std::nullopt);
+  EXPECT_EQ(app.cable_first, std::nullopt);
+}
+
+using InterfaceList = test::HeadlessUi;
+
+TEST_F(InterfaceList, ClickChoosesTheInterfacePageAndClearsTheOther) {
+  const std::vector<IfName> names = {IfName::make(IfKind::Ethernet, {0}),
+                                     IfName::make(IfKind::Ethernet, {1})};
+  ConfigPageSelection sel;
+  sel.other_page = "Settings";
+  sel.interface = names[0];
+  bool clicked = false;
+  auto draw = [&] { window_frame([&] { clicked |= interface_list_ui(names, sel); }); };
+  draw();
+  const float row = ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
+  const float top = 100 + ImGui::GetStyle().WindowPadding.y;
+  click(ImVec2(300, top + row + ImGui::GetTextLineHeight() / 2), draw);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(sel.interface, names[1]);
+  EXPECT_TRUE(sel.interface_page);
+  EXPECT_EQ(sel.other_page, std::nullopt);
 }
 
 TEST(TwoLineLabel, CutsTheSecondLineWithAnEllipsis) {
