@@ -1,9 +1,5 @@
 #include "sim/device.h"
 
-namespace qmx {
-
-// The learned tables and protocol state each belong to their own part; each
-// part's owner clears its own members here as its runtime state arrives.
-void Device::reset_runtime() { logged_state = LoggedState{}; }
-
-}  // namespace qmx
+// The device's operations live with their concerns: ports and modules in
+// modules.cpp, the defaults in device_defaults.cpp, the runtime reset in
+// load_fixup.cpp.

@@ -8,12 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pdu/addr.h"
 #include "pdu/file.h"
+#include "sim/catalogue.h"
 #include "sim/clock.h"
 #include "sim/cloud_records.h"
 #include "sim/device_kind.h"
@@ -91,6 +93,24 @@ struct Device {
 
   // Empties the learned tables and protocol state, keeping the configuration.
   void reset_runtime();
+
+  // --- Model, ports and defaults ---
+  // The catalogue model named by `model`; nullptr for a key the catalogue
+  // lacks (only a damaged workspace holds one, and loading refuses it).
+  const DeviceModel* catalogue_model() const;
+  // The ports a device of the model with these modules has, in order: fixed
+  // ports, module ports slot by slot, console ports last.
+  static std::vector<PortSpec> build_ports(const DeviceModel& model,
+                                           std::span<const std::optional<std::string>> modules);
+  // Rebuilds `ports` from the model and `modules`; a port that survives
+  // (same name and medium) keeps its whole record.
+  void refresh_ports();
+  // The configuration defaults of the device's kind; the ports must be built.
+  void apply_defaults();
+  std::optional<std::size_t> find_port(const IfName& name) const;
+  std::optional<std::size_t> find_port_by_text(std::string_view text) const;
+  // The first port that is neither a console nor an RS-232 port.
+  std::optional<std::size_t> first_network_port() const;
 
   friend bool operator==(const Device&, const Device&) = default;
 };

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "pdu/addr.h"
 #include "pdu/frame.h"
@@ -75,6 +76,9 @@ void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid);
 void capwap_tick(World& world, DeviceKey dev);
 void ntp_tick(World& world, DeviceKey dev);
 void iot_tick(World& world, DeviceKey dev);
+// Applies a home router's settings to its addressing and services; an error
+// text when the device is not a home router or lacks its Internet port.
+std::optional<std::string> apply_home_settings(World& world, DeviceKey dev);
 // The step of an App job.
 void app_job_step(World& world, JobKey job);
 // Whether the App job holds a TCP connection that must be closed before the

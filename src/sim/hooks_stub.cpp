@@ -42,6 +42,7 @@ void dhcp_client_retry(World&, DeviceKey, uint32_t) {}
 void capwap_tick(World&, DeviceKey) {}
 void ntp_tick(World&, DeviceKey) {}
 void iot_tick(World&, DeviceKey) {}
+std::optional<std::string> apply_home_settings(World&, DeviceKey) { return std::nullopt; }
 void app_job_step(World&, JobKey) {}
 bool app_job_holds_connection(const World&, JobKey) { return false; }
 bool traffic_answer_received(World&, DeviceKey, const Ipv4Packet&, const IcmpMessage&) { return false; }

@@ -64,6 +64,7 @@ struct CaptureResult {
 };
 
 struct SnapshotHistory;
+struct PaletteEntry;
 
 struct World {
   // saved
@@ -158,6 +159,28 @@ struct World {
   void note_out(uint8_t layer, std::string_view text);
   void note_out_owned(uint8_t layer, std::string text);
   void set_trace_outcome(std::string_view text);
+
+  // --- Device creation, modules and loading ---
+  // Places a device made from a palette id (or, failing that, a model key)
+  // under the first free name of its prefix. Error: the template names
+  // neither.
+  Result<DeviceKey> add_device(std::string_view templ, float x, float y);
+  // Error: the entry names a model the catalogue lacks.
+  Result<DeviceKey> create_device(const PaletteEntry& entry, std::string name, float x, float y);
+  // Puts a copied device back (paste, undo) without its cables.
+  DeviceKey insert_device(Device device);
+  // Installs (or, with none, removes) a module card in a slot of a switched-off
+  // device; every reference to a port or layer-3 interface follows it.
+  Status set_module(DeviceKey key, std::size_t slot, std::optional<std::string> module);
+  // Repairs a world just read. Refuses, before changing anything, a world
+  // with a device whose model the catalogue lacks.
+  Status after_load();
+  // Factory configuration of one device; the caller replays its startup
+  // configuration.
+  void reload_device(DeviceKey key);
+  // The first free grid position of a place among the devices standing there.
+  Point free_place_position(std::string_view place) const;
+  void ensure_place(std::string_view name);
 
   // --- Step-back history ---
   static void snapshot(SnapshotHistory& history, World& world);
