@@ -24,7 +24,7 @@ void EventQueue::push(Event event) {
   sift_up(heap_.size() - 1);
 }
 
-uint32_t EventQueue::push_slab(EventKind kind) {
+uint32_t EventQueue::push_slab(EventKind&& kind) {
   uint32_t slot;
   if (!free_slots_.empty()) {
     slot = free_slots_.back();

@@ -127,7 +127,7 @@ class EventQueue {
   void sift_up(std::size_t pos);
   void sift_down_to_bottom(std::size_t pos);
   EventKind kind_of(const Entry& e) const;
-  uint32_t push_slab(EventKind kind);
+  uint32_t push_slab(EventKind&& kind);
 
   std::vector<Entry> heap_;
   std::vector<ev::DeviceTimer> timers_;

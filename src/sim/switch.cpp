@@ -52,19 +52,48 @@ bool port_carries_vlan(const World& world, DeviceKey dev, std::size_t port, uint
 
 namespace {
 
-// Steps 2 to 4 of the egress: the spanning-tree and VLAN tests are the
-// caller's.
-void send_checked(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, Frame frame) {
+// What the egress of a port needs to know once the port may send the VLAN.
+struct Egress {
+  bool trunk = false;
+  bool aggregated = false;
+};
+
+// The tests of port_carries_vlan and stp_port_forwarding in one pass, so that
+// flooding asks each port's trunk and channel state only once. With
+// `Bundles::Representative` an aggregated member other than its channel's
+// representative is left out, since the representative stands for the bundle.
+enum class Bundles : uint8_t { AnyMember, Representative };
+
+std::optional<Egress> egress_for(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan,
+                                 Bundles bundles) {
+  const Device& d = world.device(dev);
+  const Port& p = d.ports[port];
+  if (p.l2.routed) return std::nullopt;
+  if (p.medium != Medium::Copper && p.medium != Medium::Fibre && p.medium != Medium::Radio) return std::nullopt;
+  // A port outside any group counts as a lone, unbundled port here.
+  const ChannelMemberState member = p.l2.channel
+                                        ? channel_member_state(world, dev, port).value_or(ChannelMemberState::Down)
+                                        : ChannelMemberState::Down;
+  if (member == ChannelMemberState::Suspended) return std::nullopt;
+  if (!d.l2 || !d.l2->vlans.contains(vlan)) return std::nullopt;
+  Egress e;
+  e.trunk = port_is_trunk(world, dev, port);
+  if (e.trunk ? !vlan_ranges::contains(p.l2.allowed, vlan) : p.l2.access_vlan != vlan) return std::nullopt;
+  e.aggregated = member == ChannelMemberState::Aggregated;
+  if (e.aggregated && bundles == Bundles::Representative && channel_representative_port(world, dev, port) != port)
+    return std::nullopt;
+  if (!stp_port_forwarding(world, dev, port, vlan)) return std::nullopt;
+  return e;
+}
+
+// Steps 2 to 4 of the egress: tag, member choice, transmission.
+void send_prepared(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, Frame frame, Egress e) {
   frame.tag.reset();
-  if (port_is_trunk(world, dev, port)) {
-    if (vlan != world.device(dev).ports[port].l2.native_vlan) {
-      frame.tag = vlan;
-      world.note_out_owned(2, "Add an 802.1Q tag for VLAN " + std::to_string(vlan) + " on trunk.");
-    }
+  if (e.trunk && vlan != world.device(dev).ports[port].l2.native_vlan) {
+    frame.tag = vlan;
+    world.note_out_owned(2, "Add an 802.1Q tag for VLAN " + std::to_string(vlan) + " on trunk.");
   }
-  std::size_t out = port;
-  if (channel_member_state(world, dev, port) == ChannelMemberState::Aggregated)
-    out = channel_egress_member(world, dev, port, frame);
+  const std::size_t out = e.aggregated ? channel_egress_member(world, dev, port, frame) : port;
   world.transmit(dev, out, std::move(frame));
 }
 
@@ -77,8 +106,9 @@ bool is_broadcast(const MacAddr& mac) {
 }  // namespace
 
 void switch_send_on_port(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, Frame frame) {
-  if (!stp_port_forwarding(world, dev, port, vlan) || !port_carries_vlan(world, dev, port, vlan)) return;
-  send_checked(world, dev, port, vlan, std::move(frame));
+  const auto egress = egress_for(world, dev, port, vlan, Bundles::AnyMember);
+  if (!egress) return;
+  send_prepared(world, dev, port, vlan, std::move(frame), *egress);
 }
 
 void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingress, uint16_t vlan, Frame frame) {
@@ -131,10 +161,9 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
   for (std::size_t p = 0; p < count; ++p) {
     if (ingress && p == *ingress) continue;
     if (!world.port_link_up(dev, p)) continue;
-    if (!port_carries_vlan(world, dev, p, vlan)) continue;
-    if (is_nonrepresentative_member(world, dev, p)) continue;
-    if (!stp_port_forwarding(world, dev, p, vlan)) continue;
-    send_checked(world, dev, p, vlan, frame);
+    const auto egress = egress_for(world, dev, p, vlan, Bundles::Representative);
+    if (!egress) continue;
+    send_prepared(world, dev, p, vlan, frame, *egress);
     sent += 1;
   }
   if (sent > 0) {
