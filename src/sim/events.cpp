@@ -55,6 +55,7 @@ void EventQueue::push(Event event) {
     timers_.push(event.time, event.seq, std::move(*t));
     return;
   }
+  if (std::holds_alternative<ev::FrameArrival>(event.kind)) frame_arrivals_ += 1;
   uint32_t slot;
   if (!free_slots_.empty()) {
     slot = free_slots_.back();
@@ -76,6 +77,7 @@ Event EventQueue::pop_heap() {
     sift_down_to_bottom(0);
   }
   Event out{top.time, top.seq, std::move(*slab_[top.slot])};
+  if (std::holds_alternative<ev::FrameArrival>(out.kind)) frame_arrivals_ -= 1;
   slab_[top.slot].reset();
   free_slots_.push_back(top.slot);
   return out;

@@ -146,6 +146,9 @@ class EventQueue {
 
   std::size_t size() const { return heap_.size() + timers_.size(); }
   bool empty() const { return heap_.empty() && timers_.empty(); }
+  // How many of the queued events are frames in flight; kept as a count so
+  // that every transmission can ask it.
+  std::size_t frame_arrivals() const { return frame_arrivals_; }
 
   // Visits every queued event: the heap in storage order, then the timers.
   template <typename Fn>
@@ -184,6 +187,7 @@ class EventQueue {
   std::vector<std::optional<EventKind>> slab_;
   std::vector<uint32_t> free_slots_;
   TimerQueue timers_;
+  std::size_t frame_arrivals_ = 0;
 };
 
 // A frame on its way, for the canvas animation.
