@@ -16,16 +16,25 @@ void EventQueue::push(Event event) {
       timers_.push_back(std::move(*t));
     }
     slot |= kTimerSlot;
-  } else if (!free_slots_.empty()) {
-    slot = free_slots_.back();
-    free_slots_.pop_back();
-    slab_[slot].emplace(std::move(event.kind));
   } else {
-    slot = static_cast<uint32_t>(slab_.size());
-    slab_.emplace_back(std::move(event.kind));
+    if (std::holds_alternative<ev::FrameArrival>(event.kind)) frame_arrivals_ += 1;
+    slot = push_slab(std::move(event.kind));
   }
   heap_.push_back(Entry{event.time, event.seq, slot});
   sift_up(heap_.size() - 1);
+}
+
+uint32_t EventQueue::push_slab(EventKind kind) {
+  uint32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+    slab_[slot].emplace(std::move(kind));
+  } else {
+    slot = static_cast<uint32_t>(slab_.size());
+    slab_.emplace_back(std::move(kind));
+  }
+  return slot;
 }
 
 std::optional<Event> EventQueue::pop() {
@@ -42,6 +51,7 @@ std::optional<Event> EventQueue::pop() {
     return Event{top.time, top.seq, EventKind{std::move(timers_[i])}};
   }
   Event out{top.time, top.seq, std::move(*slab_[top.slot])};
+  if (std::holds_alternative<ev::FrameArrival>(out.kind)) frame_arrivals_ -= 1;
   slab_[top.slot].reset();
   free_slots_.push_back(top.slot);
   return out;

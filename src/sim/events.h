@@ -94,6 +94,9 @@ class EventQueue {
 
   std::size_t size() const { return heap_.size(); }
   bool empty() const { return heap_.empty(); }
+  // How many of the queued events are frames in flight; kept as a count so
+  // that every transmission can ask it.
+  std::size_t frame_arrivals() const { return frame_arrivals_; }
 
   // Visits every queued event in storage order: fn(time, seq, kind).
   template <typename Fn>
@@ -124,12 +127,14 @@ class EventQueue {
   void sift_up(std::size_t pos);
   void sift_down_to_bottom(std::size_t pos);
   EventKind kind_of(const Entry& e) const;
+  uint32_t push_slab(EventKind kind);
 
   std::vector<Entry> heap_;
   std::vector<ev::DeviceTimer> timers_;
   std::vector<uint32_t> free_timers_;
   std::vector<std::optional<EventKind>> slab_;
   std::vector<uint32_t> free_slots_;
+  std::size_t frame_arrivals_ = 0;
 };
 
 // A frame on its way, for the canvas animation.

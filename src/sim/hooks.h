@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pdu/addr.h"
 #include "pdu/frame.h"
@@ -18,6 +19,7 @@
 #include "pdu/ipv4.h"
 #include "pdu/ipv6.h"
 #include "sim/keys.h"
+#include "sim/l2_port.h"
 
 namespace qmx {
 
@@ -43,6 +45,14 @@ bool send_ipv4(World& world, DeviceKey dev, Ipv4Packet packet);
 void arp_tick(World& world, DeviceKey dev, Ipv4Addr target, std::size_t iface, uint8_t attempt);
 // Whether layer-3 interface `iface` can pass traffic now.
 bool ip_interface_is_up(const World& world, DeviceKey dev, std::size_t iface);
+// A frame accepted for layer-3 interface `iface` (a routed port, a
+// sub-interface or a VLAN interface).
+void receive_on_routed_interface(World& world, DeviceKey dev, std::size_t iface, Frame frame);
+// DHCP snooping and ARP inspection of a frame arriving on a switch port in
+// `vlan`: false when it was dropped (the check wrote its own notes).
+bool snooping_check_frame(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, const Frame& frame);
+// The one way a switch port becomes err-disabled.
+void err_disable_port(World& world, DeviceKey dev, std::size_t port, ErrCause cause);
 // Closes the job's TCP connection (when it holds one) and finishes the job.
 void tcp_close(World& world, JobKey job);
 
@@ -53,6 +63,8 @@ void rip_refresh(World& world, DeviceKey dev);
 void eigrp_refresh(World& world, DeviceKey dev);
 void ospf6_refresh(World& world, DeviceKey dev);
 void hsrp_interface_refresh(World& world, DeviceKey dev, std::size_t iface, std::size_t group, bool flag);
+// Whether `mac` is the virtual MAC of an HSRP group Active on the interface.
+bool hsrp_active_virtual_mac(const World& world, DeviceKey dev, std::size_t iface, const MacAddr& mac);
 void ospf_send_hellos(World& world, DeviceKey dev);
 void ospf_tick(World& world, DeviceKey dev);
 void rip_tick(World& world, DeviceKey dev);
@@ -70,6 +82,8 @@ void ping6_reply_timed_out(World& world, JobKey job, uint16_t seq);
 // --- Network services, security, wireless and IoT ---
 
 void log_state_changes(World& world, DeviceKey dev);
+// Records an IOS-style log message on the device (and queues it for syslog).
+void log_device_message(World& world, DeviceKey dev, std::string_view text, uint8_t flag);
 void send_queued_syslog(World& world);
 void dhcp_client_start(World& world, DeviceKey dev);
 void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid);

@@ -7,18 +7,16 @@
 
 namespace qmx {
 
-void receive_frame(World&, DeviceKey, std::size_t, Frame) {}
 void deliver_ipv4_locally(World&, DeviceKey, std::size_t, Ipv4Packet) {}
-std::optional<std::size_t> recompute_channels(World&, DeviceKey) { return std::nullopt; }
-void stp_port_changed(World&, DeviceKey, std::size_t, bool) {}
-bool stp_port_state(const World&, DeviceKey, std::size_t) { return false; }
-void stp_hello_tick(World&, DeviceKey) {}
-void stp_tick(World&, DeviceKey) {}
-void vtp_propagate(World&) {}
 bool send_ipv4(World&, DeviceKey, Ipv4Packet) { return false; }
 void arp_tick(World&, DeviceKey, Ipv4Addr, std::size_t, uint8_t) {}
 bool ip_interface_is_up(const World&, DeviceKey, std::size_t) { return false; }
 void tcp_close(World&, JobKey) {}
+void receive_on_routed_interface(World&, DeviceKey, std::size_t, Frame) {}
+bool snooping_check_frame(World&, DeviceKey, std::size_t, uint16_t, const Frame&) { return true; }
+void err_disable_port(World&, DeviceKey, std::size_t, ErrCause) {}
+bool hsrp_active_virtual_mac(const World&, DeviceKey, std::size_t, const MacAddr&) { return false; }
+void log_device_message(World&, DeviceKey, std::string_view, uint8_t) {}
 void ospf_refresh(World&, DeviceKey) {}
 void rip_refresh(World&, DeviceKey) {}
 void eigrp_refresh(World&, DeviceKey) {}

@@ -210,6 +210,10 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
     note_out_owned(1, name + " is down; frame dropped.");
     return;
   }
+  if (events.frame_arrivals() >= kFramesInFlightCap) {
+    refuse_in_storm(dev, frame);
+    return;
+  }
   const PortRef self{dev, port};
   const PortRef far = link.a == self ? link.b : link.a;
   const uint64_t delay = cable_delay(link.cable);
@@ -231,6 +235,30 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
     trace.push(std::move(r), settings.trace_cap);
   }
   schedule(ev::FrameArrival{std::move(frame), far, self, key, clock}, delay);
+}
+
+void World::refuse_in_storm(DeviceKey dev, const Frame& frame) {
+  static constexpr std::string_view kStorm =
+      "Broadcast storm under way: 10000 frames are already in flight; frame dropped.";
+  static_assert(kFramesInFlightCap == 10'000, "the storm note names the cap");
+  if (current_record) {
+    current_record->out_notes.push_back(TraceNote{1, std::string(kStorm)});
+    return;
+  }
+  // A frame the device starts itself still leaves a record, so the learner
+  // sees why it never arrived.
+  TraceRecord r;
+  r.time = clock;
+  r.device = dev;
+  r.device_name = device(dev).name;
+  r.kind = frame.pdu_kind();
+  r.summary = frame.summary();
+  r.frame = frame;
+  r.out_notes = std::move(pending_out_notes);
+  pending_out_notes.clear();
+  r.out_notes.push_back(TraceNote{1, std::string(kStorm)});
+  r.outcome = outcome::Dropped{std::string(kStorm)};
+  trace.push(std::move(r), settings.trace_cap);
 }
 
 std::optional<std::pair<LinkKey, const Link*>> World::port_link(PortRef port) const {

@@ -73,6 +73,11 @@ struct Link {
   friend bool operator==(const Link&, const Link&) = default;
 };
 
+// Frames queued on all cables of the world at once. A loop without spanning
+// tree multiplies every broadcast without end; past this many, transmissions
+// are refused so that memory and each stepped window stay bounded.
+inline constexpr std::size_t kFramesInFlightCap = 10'000;
+
 enum class ConnectError : uint8_t { AlreadyConnected, CableMismatch, SamePort, NoSuchPort };
 
 // The text the GUI shows for a refused connection.

@@ -192,6 +192,8 @@ struct World {
   // The ICMP echo that a ping or traceroute sends from the device.
   void send_echo(DeviceKey dev, Ipv4Addr src, Ipv4Addr dst, uint8_t ttl, uint16_t id, uint16_t seq, uint16_t size);
   void port_changed(PortRef port);
+  // The transmission refused because too many frames are in flight.
+  void refuse_in_storm(DeviceKey dev, const Frame& frame);
 };
 
 // One step back: a copy of the world taken with an empty trace ring, and the

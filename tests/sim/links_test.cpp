@@ -207,7 +207,8 @@ TEST(Links, TransmitDelaysAndTraces) {
     EXPECT_EQ(w.trace.records[1].device_name, "R1");
     EXPECT_EQ(w.trace.records[1].from_name, "R0");
     EXPECT_EQ(w.trace.records[1].time, 1000 + c.delay);
-    EXPECT_EQ(w.trace.records[1].outcome, TraceOutcome{outcome::Processed{}});
+    // The receiving router has no IP stack in this fixture.
+    EXPECT_EQ(w.trace.records[1].outcome, TraceOutcome{outcome::Dropped{"Device has no network layer."}});
   }
 }
 
