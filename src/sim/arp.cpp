@@ -1,5 +1,6 @@
 // ARP of the routed interfaces: requests and their retries, and what an
 // arriving request or reply teaches, answers and releases.
+#include <algorithm>
 #include <string>
 
 #include "sim/hooks.h"
@@ -82,7 +83,7 @@ void mark_processed(World& world) {
 
 // Sends every packet that waited for `addr`, in queueing order, and keeps
 // the rest waiting.
-void release_pending(World& world, DeviceKey dev, Ipv4Addr addr, const MacAddr& mac) {
+void release_pending(World& world, DeviceKey dev, Ipv4Addr addr, MacAddr mac) {
   IpStack& ip = *ip_stack_mut(world, dev);
   std::vector<Pending> released;
   std::vector<Pending> kept;
