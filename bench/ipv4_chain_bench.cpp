@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,13 +94,19 @@ void run_chain(benchmark::State& st, uint64_t trace_cap) {
   uint64_t events = 0;
   uint64_t replies = 0;
   uint64_t builds = 0;
+  uint64_t setup_builds = 0;
+  // The world of one round is built, and torn down, while the clock is
+  // stopped.
+  std::optional<Chain> chain;
   for (auto _ : st) {
     st.PauseTiming();
-    Chain c = build_chain(trace_cap);
+    chain.reset();
+    Chain& c = chain.emplace(build_chain(trace_cap));
     qmx::PingParams p;
     p.count = kPings;
     p.interval = 10'000;
     const uint64_t builds_before = total_builds(c);
+    setup_builds += builds_before;
     st.ResumeTiming();
     const qmx::JobKey job = c.w.start_ping(c.left, addr(kRouters, 2), p);
     while (c.w.jobs.get(job) && !c.w.jobs.get(job)->finished && c.w.step()) ++events;
@@ -111,6 +118,9 @@ void run_chain(benchmark::State& st, uint64_t trace_cap) {
   st.counters["events_per_s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
   st.counters["replies"] = benchmark::Counter(static_cast<double>(replies), benchmark::Counter::kAvgIterations);
   st.counters["route_builds"] = benchmark::Counter(static_cast<double>(builds), benchmark::Counter::kAvgIterations);
+  // The builds of the set-up and warm-up (cabling, addresses, first lookups),
+  // for comparison with the none of the measured pings.
+  st.counters["setup_builds"] = benchmark::Counter(static_cast<double>(setup_builds), benchmark::Counter::kAvgIterations);
   st.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
 

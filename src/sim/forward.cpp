@@ -5,6 +5,7 @@
 
 #include "sim/hooks.h"
 #include "sim/ip_interface.h"
+#include "sim/ip_note_text.h"
 #include "sim/ip_output.h"
 #include "sim/route_table.h"
 #include "sim/world.h"
@@ -28,13 +29,23 @@ void forward_ipv4(World& world, DeviceKey dev, std::size_t ingress, Ipv4Packet p
     return;
   }
   const L3If& out = ip_stack(world, dev)->ifaces[route->iface];
-  std::string note = "Route lookup: " + packet.dst.to_text() + " matches " + route->route.net.to_text() + " ";
+  std::string note;
+  note.reserve(112);
+  note += "Route lookup: ";
+  append_ipv4(note, packet.dst);
+  note += " matches ";
+  append_cidr(note, route->route.net);
   if (std::holds_alternative<route_source::Connected>(route->route.source)) {
-    note += "directly connected";
+    note += " directly connected";
   } else {
-    note += "via " + route->next_hop.to_text();
+    note += " via ";
+    append_ipv4(note, route->next_hop);
   }
-  note += ", out " + out.name.short_text() + ". TTL decremented to " + std::to_string(packet.ttl) + ".";
+  note += ", out ";
+  note += out.name.short_text();
+  note += ". TTL decremented to ";
+  append_number(note, packet.ttl);
+  note += '.';
   world.note_out_owned(3, std::move(note));
   if (world.current_record) world.current_record->outcome = outcome::Forwarded{};
   output_ipv4(world, dev, route->iface, route->next_hop, std::move(packet));

@@ -7,6 +7,7 @@
 #include "sim/forward.h"
 #include "sim/hooks.h"
 #include "sim/ip_interface.h"
+#include "sim/ip_note_text.h"
 #include "sim/ip_output.h"
 #include "sim/world.h"
 
@@ -68,8 +69,18 @@ void ipv4_received(World& world, DeviceKey dev, std::size_t iface, Accepted how,
       world.note_in(2, "Broadcast/multicast frame; de-encapsulate.");
       break;
   }
-  world.note_in_owned(3, "IPv4 packet " + packet.src.to_text() + " → " + packet.dst.to_text() + " (TTL " +
-                             std::to_string(packet.ttl) + ").");
+  if (world.current_record) {
+    std::string note;
+    note.reserve(64);
+    note += "IPv4 packet ";
+    append_ipv4(note, packet.src);
+    note += " → ";
+    append_ipv4(note, packet.dst);
+    note += " (TTL ";
+    append_number(note, packet.ttl);
+    note += ").";
+    world.note_in_owned(3, std::move(note));
+  }
   if (!check_interface_acl(world, dev, iface, AclDirection::Inbound, packet)) return;
   if (ip_stack(world, dev)->ifaces[iface].nat == NatRole::Outside)
     packet = nat_translate_inbound(world, dev, std::move(packet), iface);
