@@ -56,6 +56,58 @@ void err_disable_port(World& world, DeviceKey dev, std::size_t port, ErrCause ca
 // Closes the job's TCP connection (when it holds one) and finishes the job.
 void tcp_close(World& world, JobKey job);
 
+// --- Access lists, NAT and the host firewall on the IPv4 path ---
+
+enum class AclDirection : uint8_t { Inbound, Outbound };
+// The access list bound to layer-3 interface `iface` in that direction: false
+// when it denies the packet (the list writes its own notes and answers).
+bool check_interface_acl(World& world, DeviceKey dev, std::size_t iface, AclDirection dir,
+                         const Ipv4Packet& packet);
+// The packet leaving through outside interface `iface`, its source
+// translated; none when NAT dropped it.
+std::optional<Ipv4Packet> nat_translate_outbound(World& world, DeviceKey dev, Ipv4Packet packet,
+                                                 std::size_t iface);
+// The packet arriving on outside interface `iface`, its destination
+// translated back where a translation applies.
+Ipv4Packet nat_translate_inbound(World& world, DeviceKey dev, Ipv4Packet packet, std::size_t iface);
+// The end host's firewall verdict on a packet for it: `rule` is the number
+// (from 1) of the first matching rule, none when no rule matched. Writes the
+// notes under `label`.
+bool host_firewall_allows(World& world, DeviceKey dev, const Ipv4Packet& packet, std::optional<std::size_t> rule,
+                          std::string_view label);
+
+// An IPv6 packet accepted by routed ingress on interface `iface`: the IPv6
+// stack's own checks, local delivery or forwarding.
+void ipv6_received(World& world, DeviceKey dev, std::size_t iface, Ipv6Packet packet);
+
+// --- Receivers of what IPv4 local delivery hands on ---
+
+void tcp_segment_received(World& world, DeviceKey dev, const Ipv4Packet& packet);
+void dns_query_received(World& world, DeviceKey dev, const Ipv4Packet& packet, const UdpDatagram& datagram);
+void dhcp_server_received(World& world, DeviceKey dev, std::size_t iface, const Ipv4Packet& packet,
+                          const UdpDatagram& datagram);
+void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet& packet, const DhcpMessage& message);
+void dns_response_received(World& world, DeviceKey dev, Ipv4Addr src, const DnsMessage& message);
+void radius_message_received(World& world, DeviceKey dev, const Ipv4Packet& packet, uint16_t src_port,
+                             const RadiusMessage& message);
+void capwap_message_received(World& world, DeviceKey dev, Ipv4Addr src, const CapwapMessage& message);
+void hsrp_message_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src,
+                           const HsrpMessage& message);
+void ntp_message_received(World& world, DeviceKey dev, const Ipv4Packet& packet, const NtpMessage& message);
+void syslog_server_receive(World& world, DeviceKey dev, Ipv4Addr src, const SyslogMessage& message);
+void tftp_server_receive(World& world, DeviceKey dev, Ipv4Addr src, Ipv4Addr dst, uint16_t src_port,
+                         const TftpMessage& message);
+void tftp_client_reply(World& world, DeviceKey dev, uint16_t dst_port, const TftpMessage& message);
+void rip_message_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, const RipMessage& message);
+// Whether a service takes generated UDP data on the port (and ignores it).
+bool udp_service_listening(const World& world, DeviceKey dev, uint16_t port);
+void ospf_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, const OspfPacket& packet);
+void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src,
+                           const EigrpPacket& packet);
+// The routing engines' interface tests, for multicast group membership.
+bool eigrp_enabled_on_interface(const World& world, DeviceKey dev, std::size_t iface);
+bool rip_enabled_on_interface(const World& world, DeviceKey dev, std::size_t iface);
+
 // --- Routing protocols, first-hop redundancy and IPv6 ---
 
 void ospf_refresh(World& world, DeviceKey dev);

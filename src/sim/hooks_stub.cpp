@@ -7,12 +7,34 @@
 
 namespace qmx {
 
-void deliver_ipv4_locally(World&, DeviceKey, std::size_t, Ipv4Packet) {}
-bool send_ipv4(World&, DeviceKey, Ipv4Packet) { return false; }
-void arp_tick(World&, DeviceKey, Ipv4Addr, std::size_t, uint8_t) {}
-bool ip_interface_is_up(const World&, DeviceKey, std::size_t) { return false; }
 void tcp_close(World&, JobKey) {}
-void receive_on_routed_interface(World&, DeviceKey, std::size_t, Frame) {}
+bool check_interface_acl(World&, DeviceKey, std::size_t, AclDirection, const Ipv4Packet&) { return true; }
+std::optional<Ipv4Packet> nat_translate_outbound(World&, DeviceKey, Ipv4Packet packet, std::size_t) {
+  return packet;
+}
+Ipv4Packet nat_translate_inbound(World&, DeviceKey, Ipv4Packet packet, std::size_t) { return packet; }
+bool host_firewall_allows(World&, DeviceKey, const Ipv4Packet&, std::optional<std::size_t>, std::string_view) {
+  return true;
+}
+void ipv6_received(World&, DeviceKey, std::size_t, Ipv6Packet) {}
+void tcp_segment_received(World&, DeviceKey, const Ipv4Packet&) {}
+void dns_query_received(World&, DeviceKey, const Ipv4Packet&, const UdpDatagram&) {}
+void dhcp_server_received(World&, DeviceKey, std::size_t, const Ipv4Packet&, const UdpDatagram&) {}
+void dhcp_client_received(World&, DeviceKey, const Ipv4Packet&, const DhcpMessage&) {}
+void dns_response_received(World&, DeviceKey, Ipv4Addr, const DnsMessage&) {}
+void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
+void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
+void hsrp_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const HsrpMessage&) {}
+void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage&) {}
+void syslog_server_receive(World&, DeviceKey, Ipv4Addr, const SyslogMessage&) {}
+void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const TftpMessage&) {}
+void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
+void rip_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const RipMessage&) {}
+bool udp_service_listening(const World&, DeviceKey, uint16_t) { return false; }
+void ospf_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const OspfPacket&) {}
+void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
+bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
+bool rip_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
 bool snooping_check_frame(World&, DeviceKey, std::size_t, uint16_t, const Frame&) { return true; }
 void err_disable_port(World&, DeviceKey, std::size_t, ErrCause) {}
 bool hsrp_active_virtual_mac(const World&, DeviceKey, std::size_t, const MacAddr&) { return false; }

@@ -22,6 +22,7 @@
 #include "sim/ospf6_records.h"
 #include "sim/ospf_records.h"
 #include "sim/rip_records.h"
+#include "sim/route_cache.h"
 #include "sim/routes.h"
 #include "sim/tcp_records.h"
 
@@ -56,6 +57,9 @@ struct IpStack {
   std::optional<Ospf> ospf;
   TcpTable tcp;
   DhcpClient dhcp_client;
+  // runtime, not saved: the routing table of the last lookup, rebuilt when
+  // one of its inputs changes.
+  mutable RouteCache route_cache;
   friend bool operator==(const IpStack&, const IpStack&) = default;
 };
 
