@@ -3,6 +3,7 @@
 // and written again, and read from hand-made documents with their faults.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,12 +51,12 @@ void expect_defaults_round_trip() {
   (expect_round_trip(Ts{}), ...);
 }
 
-TEST(IpRecords, DefaultRecordsRoundTrip) {
-  expect_defaults_round_trip<L3If, StaticRoute, Route, ArpEntry, AclTable, Acl, AclEntry, NatConfig, NatRule,
-                             StaticPort, NatPool, Rip, TcpTable, TcpConn, HostFirewall, FwRule, Fw6Rule,
-                             PortRange, HomeSettings, LoginSecurity, BlockFor, AaaConfig, AaaServer,
-                             NtpConfig, IotThing, IotServerSetting, IotService, IotAccount, RegisteredThing,
-                             IotRule>();
+TEST(IpRecordForms, DefaultRecordsRoundTrip) {
+  expect_defaults_round_trip<IpStack, L3If, StaticRoute, Route, ArpEntry, Pending, AclTable, Acl, AclEntry,
+                             NatConfig, NatRule, StaticPort, NatPool, Rip, TcpTable, TcpConn, HostFirewall,
+                             FwRule, Fw6Rule, PortRange, HomeSettings, LoginSecurity, BlockFor, AaaConfig,
+                             AaaServer, NtpConfig, IotThing, IotServerSetting, IotService, IotAccount,
+                             RegisteredThing, IotRule>();
 }
 
 template <typename T>
@@ -67,7 +68,7 @@ T read_ok(std::string_view json) {
 
 // Values whose every variant and optional member is set, so that each
 // alternative goes through both writers.
-TEST(IpRecords, FilledRecordsRoundTrip) {
+TEST(IpRecordForms, FilledRecordsRoundTrip) {
   expect_round_trip(read_ok<L3If>(
       R"({"name":{"kind":"GigabitEthernet","path":[0,1],"sub":10},"bind":{"Sub":{"port":1,"vlan":10,"native":true}},
           "mac":[0,1,2,3,4,255],"v4":{"addr":"10.0.0.1","len":24},"dhcp":true,"admin_up":true,"description":"up",
@@ -111,7 +112,7 @@ TEST(IpRecords, FilledRecordsRoundTrip) {
 
 // Members that live only at run time are neither written nor read: a loaded
 // record has them at their initial values.
-TEST(IpRecords, RuntimeStateIsNotSaved) {
+TEST(IpRecordForms, RuntimeStateIsNotSaved) {
   NatConfig nat;
   nat.translations.push_back(NatTranslation{});
   nat.hit_count = 4;
@@ -286,6 +287,11 @@ std::vector<ReadCase> ip_cases() {
        "invalid type: floating point `1.5`, expected u64"},
       {"ArpEntry: five elements", read_error<ArpEntry>, R"([[0,0,0,0,0,1],0,0,false,1])",
        "invalid length 5, expected fewer elements in array"},
+      {"Pending: null next hop", read_error<Pending>, R"({"iface":0,"next_hop":null,"pkt":null,"since":0})",
+       "invalid type: null, expected IPv4 address"},
+      {"Pending: null packet", read_error<Pending>,
+       R"({"iface":0,"next_hop":"10.0.0.1","pkt":null,"since":0})",
+       "invalid type: null, expected struct Ipv4Packet"},
 
       // Access lists
       {"AclEntry: ten elements", read_error<AclEntry>, kAclEntry10 + "]", "reads"},
@@ -529,12 +535,12 @@ std::vector<ReadCase> ip_cases() {
   };
 }
 
-TEST(IpRecords, ReadingFaults) {
+TEST(IpRecordForms, ReadingFaults) {
   for (const ReadCase& c : ip_cases()) EXPECT_EQ(c.read(c.json), c.want) << c.what << "\n" << c.json;
 }
 
 // What absent keys and short arrays become.
-TEST(IpRecords, AbsentFieldsTakeTheirDefaults) {
+TEST(IpRecordForms, AbsentFieldsTakeTheirDefaults) {
   const L3If i = read_ok<L3If>(l3if_object(""));
   EXPECT_EQ(i.v4, std::nullopt);
   EXPECT_EQ(i.eigrp, EigrpIf{});
@@ -574,6 +580,185 @@ TEST(IpRecords, AbsentFieldsTakeTheirDefaults) {
   EXPECT_EQ(read_ok<AaaConfig>(R"([false,[],[],[],null,null])"), AaaConfig{});
   EXPECT_EQ(read_ok<NtpConfig>(R"([[],null,false])"), NtpConfig{});
   EXPECT_EQ(read_ok<IotThing>(R"(["Lamp",[]])").server, IotServerSetting{});
+}
+
+// The IP stack's own rows start from the saved form of an empty stack and
+// change one thing.
+struct StackCase {
+  std::string what;
+  void (*edit)(nlohmann::json&);
+  std::string want;  // "reads", or the error text
+};
+
+// The saved keys in declaration order: the array form's elements.
+const std::vector<std::string> kStackKeys{"ifaces",        "ospf_dotted_areas",
+                                          "host",          "ip_routing",
+                                          "static_routes", "default_gateway",
+                                          "dns_server",    "arp",
+                                          "pending",       "arp_outstanding",
+                                          "next_id",       "dynamic_routes",
+                                          "rip",           "eigrp",
+                                          "ospf6",         "acls",
+                                          "nat",           "v6",
+                                          "ospf",          "tcp",
+                                          "dhcp_client"};
+
+nlohmann::json empty_stack() {
+  Result<nlohmann::json> tree = rec::write_value(IpStack{});
+  EXPECT_TRUE(tree.ok());
+  return tree.ok() ? tree.value() : nlohmann::json{};
+}
+
+void to_array(nlohmann::json& j) {
+  nlohmann::json a = nlohmann::json::array();
+  for (const std::string& k : kStackKeys) a.push_back(j[k]);
+  j = a;
+}
+
+void keep_first(nlohmann::json& j, std::size_t n) {
+  to_array(j);
+  j.erase(j.begin() + static_cast<std::ptrdiff_t>(n), j.end());
+}
+
+void drop_optional_keys(nlohmann::json& j) {
+  for (const char* k :
+       {"ospf_dotted_areas", "default_gateway", "dns_server", "rip", "eigrp", "ospf6", "ospf"})
+    j.erase(k);
+}
+
+std::vector<StackCase> stack_cases() {
+  return {
+      {"only the other required keys",
+       [](nlohmann::json& j) {
+         drop_optional_keys(j);
+         for (const char* k : {"ifaces", "arp", "pending", "arp_outstanding"}) j.erase(k);
+       },
+       "missing field `ifaces`"},
+      {"no arp, pending, arp_outstanding",
+       [](nlohmann::json& j) {
+         for (const char* k : {"arp", "pending", "arp_outstanding"}) j.erase(k);
+       },
+       "missing field `arp`"},
+      {"no pending, arp_outstanding",
+       [](nlohmann::json& j) {
+         for (const char* k : {"pending", "arp_outstanding"}) j.erase(k);
+       },
+       "missing field `pending`"},
+      {"no arp_outstanding", [](nlohmann::json& j) { j.erase("arp_outstanding"); },
+       "missing field `arp_outstanding`"},
+      {"required keys only", drop_optional_keys, "reads"},
+      {"dotted area -1", [](nlohmann::json& j) { j["ospf_dotted_areas"] = {-1}; },
+       "invalid value: integer `-1`, expected u32"},
+      {"dotted area 2^32", [](nlohmann::json& j) { j["ospf_dotted_areas"] = {4294967296u}; },
+       "invalid value: integer `4294967296`, expected u32"},
+      {"ARP key with a leading zero",
+       [](nlohmann::json& j) {
+         j["arp"] = nlohmann::json::parse(
+             R"({"10.0.0.01":{"mac":[0,0,0,0,0,1],"iface":0,"learned":0,"is_static":false}})");
+       },
+       "invalid IPv4 address syntax"},
+      {"ARP as array", [](nlohmann::json& j) { j["arp"] = nlohmann::json::array(); },
+       "invalid type: sequence, expected a map"},
+      {"outstanding -1",
+       [](nlohmann::json& j) {
+         j["arp_outstanding"] = {{"10.0.0.1", -1}};
+       },
+       "invalid value: integer `-1`, expected u64"},
+      {"next_id 65535", [](nlohmann::json& j) { j["next_id"] = 65535; }, "reads"},
+      {"next_id 65536", [](nlohmann::json& j) { j["next_id"] = 65536; },
+       "invalid value: integer `65536`, expected u16"},
+      {"null next_id", [](nlohmann::json& j) { j["next_id"] = nullptr; }, "invalid type: null, expected u16"},
+      {"null host", [](nlohmann::json& j) { j["host"] = nullptr; }, "invalid type: null, expected a boolean"},
+      {"null acls", [](nlohmann::json& j) { j["acls"] = nullptr; },
+       "invalid type: null, expected struct AclTable"},
+      {"null dhcp_client", [](nlohmann::json& j) { j["dhcp_client"] = nullptr; },
+       "invalid type: null, expected struct DhcpClient"},
+      {"gateway with a length", [](nlohmann::json& j) { j["default_gateway"] = "192.168.1.1/24"; },
+       "invalid IPv4 address syntax"},
+      {"bad acls sorts before bad ifaces",
+       [](nlohmann::json& j) {
+         j["acls"] = 1;
+         j["ifaces"] = 1;
+       },
+       "invalid type: integer `1`, expected struct AclTable"},
+      {"bad v6 before missing ifaces",
+       [](nlohmann::json& j) {
+         j["v6"] = 1;
+         j.erase("ifaces");
+       },
+       "invalid type: integer `1`, expected struct V6Stack"},
+      {"array of 21 with the optional places null",
+       [](nlohmann::json& j) {
+         to_array(j);
+         for (int i : {5, 6, 12, 13, 14, 18}) j[i] = nullptr;
+       },
+       "reads"},
+      {"array with null dotted areas",
+       [](nlohmann::json& j) {
+         to_array(j);
+         j[1] = nullptr;
+       },
+       "invalid type: null, expected a sequence"},
+      {"empty array", [](nlohmann::json& j) { keep_first(j, 0); },
+       "invalid length 0, expected struct IpStack with 21 elements"},
+      {"array of 1", [](nlohmann::json& j) { keep_first(j, 1); },
+       "invalid length 2, expected struct IpStack with 21 elements"},
+      {"array of 12", [](nlohmann::json& j) { keep_first(j, 12); },
+       "invalid length 15, expected struct IpStack with 21 elements"},
+      {"array of 14", [](nlohmann::json& j) { keep_first(j, 14); },
+       "invalid length 15, expected struct IpStack with 21 elements"},
+      {"array of 20", [](nlohmann::json& j) { keep_first(j, 20); },
+       "invalid length 20, expected struct IpStack with 21 elements"},
+      {"array of 22",
+       [](nlohmann::json& j) {
+         to_array(j);
+         j.push_back(0);
+       },
+       "invalid length 22, expected fewer elements in array"},
+      {"null stack", [](nlohmann::json& j) { j = nullptr; }, "invalid type: null, expected struct IpStack"},
+  };
+}
+
+TEST(IpRecordForms, StackReadingFaults) {
+  for (const StackCase& c : stack_cases()) {
+    nlohmann::json j = empty_stack();
+    c.edit(j);
+    EXPECT_EQ(read_error<IpStack>(j.dump()), c.want) << c.what << "\n" << j.dump();
+  }
+}
+
+TEST(IpRecordForms, StackContents) {
+  nlohmann::json j = empty_stack();
+  drop_optional_keys(j);
+  EXPECT_EQ(read_ok<IpStack>(j.dump()), IpStack{});
+
+  j["ospf_dotted_areas"] = {5, 1, 5};
+  j["arp"] = nlohmann::json::parse(R"({"10.0.0.10":[[0,0,0,0,0,2],0,5,false],
+                                        "10.0.0.2":{"mac":[0,0,0,0,0,1],"iface":1,"learned":7,"is_static":true}})");
+  j["arp_outstanding"] = {{"10.0.0.3", 1000000}};
+  j["default_gateway"] = "192.168.1.1";
+  const IpStack s = read_ok<IpStack>(j.dump());
+  EXPECT_EQ(s.ospf_dotted_areas, (std::set<uint32_t>{1, 5}));
+  ASSERT_EQ(s.arp.size(), 2u);
+  EXPECT_EQ(s.arp.begin()->first, Ipv4Addr::from_octets(10, 0, 0, 2));
+  EXPECT_TRUE(s.arp.begin()->second.is_static);
+  EXPECT_EQ(s.arp_outstanding.at(Ipv4Addr::from_octets(10, 0, 0, 3)), 1000000u);
+  EXPECT_EQ(s.default_gateway, Ipv4Addr::from_octets(192, 168, 1, 1));
+
+  IpStack filled = s;
+  filled.ifaces.push_back(read_ok<L3If>(l3if_object("")));
+  filled.static_routes.push_back(
+      read_ok<StaticRoute>(R"([["0.0.0.0",0],"10.0.0.1",["Serial",[0,0],null],1])"));
+  filled.dynamic_routes.push_back(read_ok<Route>(R"(["Connected",["10.0.0.0",24],0,0,null,0,5])"));
+  Pending p;
+  p.next_hop = Ipv4Addr::from_octets(10, 0, 0, 9);
+  p.pkt.ttl = 64;
+  filled.pending.push_back(p);
+  filled.rip = Rip{};
+  filled.eigrp = Eigrp{};
+  filled.ospf6 = Ospf6{};
+  filled.ospf = Ospf{};
+  expect_round_trip(filled);
 }
 
 }  // namespace
