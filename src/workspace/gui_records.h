@@ -25,19 +25,19 @@ namespace qmx {
 
 struct World;
 
-using Vec2 = std::array<float, 2>;  // x, y
-using Rgb = std::array<uint8_t, 3>;
+using GuiPoint = std::array<float, 2>;  // x, y
+using ShapeColor = std::array<uint8_t, 3>;
 
 struct Note {
-  Vec2 pos{0, 0};
+  GuiPoint pos{0, 0};
   std::string text;
   friend bool operator==(const Note&, const Note&) = default;
 };
 
 // Only in files of older versions: opening turns each into a Rect shape.
 struct DrawRect {
-  Vec2 min{0, 0};
-  Vec2 max{0, 0};
+  GuiPoint min{0, 0};
+  GuiPoint max{0, 0};
   friend bool operator==(const DrawRect&, const DrawRect&) = default;
 };
 
@@ -45,14 +45,14 @@ enum class ShapeKind : uint8_t { Line, Rect, Ellipse, Freeform };
 inline constexpr std::array<std::string_view, 4> kShapeKindNames{"Line", "Rect", "Ellipse", "Freeform"};
 
 inline constexpr float kDefaultStrokeWidth = 1.5f;
-inline constexpr Rgb kDefaultRectColor{47, 111, 235};
+inline constexpr ShapeColor kDefaultRectColor{47, 111, 235};
 
 struct Shape {
   ShapeKind kind = ShapeKind::Line;
   // Line, Rect and Ellipse: the two ends of the drag; Freeform: the stroke.
-  std::vector<Vec2> points;
+  std::vector<GuiPoint> points;
   bool closed = false;
-  Rgb color{0, 0, 0};
+  ShapeColor color{0, 0, 0};
   bool fill = false;
   float width = kDefaultStrokeWidth;
   std::string label;
@@ -124,7 +124,7 @@ struct Extras {
   std::vector<Note> notes;
   std::vector<DrawRect> rects;  // read, never written
   std::vector<Shape> shapes;
-  Vec2 pan{0, 0};
+  GuiPoint pan{0, 0};
   float zoom = 1.0f;
   std::vector<UserPdu> pdus;
   std::optional<nlohmann::json> activity;

@@ -94,6 +94,7 @@ TEST(WorkspaceArchive, LayoutEntriesAndMetaText) {
     EXPECT_EQ(entries[i].dos_time, 0x0000);  // 00:00:00
     EXPECT_EQ(entries[i].dos_date, 0x0021);  // 1980-01-01
     EXPECT_EQ(entries[i].method, 8);         // deflate
+    EXPECT_EQ(entries[i].extra_len, 0);      // no ZIP64 or extended-time fields
   }
   // Local headers carry the same date.
   EXPECT_EQ(test::le32(bytes, 0), 0x04034b50u);

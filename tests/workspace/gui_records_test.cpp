@@ -138,9 +138,9 @@ TEST(GuiRecords, OpeningSettlesRectanglesLocationsAndZoom) {
   ASSERT_EQ(e.shapes.size(), 2u);
   const Shape& r = e.shapes[1];
   EXPECT_EQ(r.kind, ShapeKind::Rect);
-  EXPECT_EQ(r.points, (std::vector<Vec2>{{1, 2}, {3, 4}}));
+  EXPECT_EQ(r.points, (std::vector<GuiPoint>{{1, 2}, {3, 4}}));
   EXPECT_TRUE(r.fill);
-  EXPECT_EQ(r.color, (Rgb{47, 111, 235}));
+  EXPECT_EQ(r.color, (ShapeColor{47, 111, 235}));
   EXPECT_EQ(r.width, 1.5f);
   EXPECT_EQ(w.places.size(), places + 1);
   EXPECT_NE(find_place(w.places, "Lab 7"), nullptr);

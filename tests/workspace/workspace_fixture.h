@@ -80,6 +80,7 @@ struct ZipEntry {
   uint16_t dos_time = 0xFFFF;
   uint16_t dos_date = 0xFFFF;
   uint16_t method = 0xFFFF;
+  uint16_t extra_len = 0xFFFF;  // central directory extra field (a ZIP64 or time field would show here)
 };
 
 inline uint16_t le16(const std::string& b, std::size_t at) {
@@ -96,6 +97,7 @@ inline std::vector<ZipEntry> zip_entries(const std::string& bytes) {
     e.method = le16(bytes, at + 10);
     e.dos_time = le16(bytes, at + 12);
     e.dos_date = le16(bytes, at + 14);
+    e.extra_len = le16(bytes, at + 30);
     e.name = bytes.substr(at + 46, le16(bytes, at + 28));
     out.push_back(e);
   }
