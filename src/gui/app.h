@@ -13,6 +13,7 @@
 #include "gui/preferences.h"
 #include "gui/tool.h"
 #include "sim/world.h"
+#include "workspace/gui_records.h"
 
 namespace qmx {
 
@@ -29,6 +30,8 @@ struct SimPanelState {
 
 struct App {
   World world = World::create(kWorldSeed);
+  // The canvas notes and drawings, the view and the scenario PDUs ("gui.json").
+  Extras extras;
   std::optional<uint64_t> workspace_created;
   std::optional<std::filesystem::path> file_path;
   bool dirty = false;

@@ -17,8 +17,10 @@ Status open_workspace_file(App& app, WorkspaceIo& io, const std::filesystem::pat
   }
   reset_app(app);
   app.world = std::move(opened->world);
+  app.extras = std::move(opened->extras);
   app.workspace_created = opened->created;
   app.file_path = path;
+  if (opened->warning) show_status_sticky(app, *opened->warning);
   return {};
 }
 
@@ -41,7 +43,7 @@ void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now
     if (!chosen) return;
     target = with_default_extension(std::move(*chosen));
   }
-  Status saved = io.save(target, app.world, app.workspace_created);
+  Status saved = io.save(target, app.world, app.extras, app.workspace_created);
   if (!saved) {
     show_status(app, now, "Could not save: " + saved.error());
     return;

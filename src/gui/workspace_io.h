@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
 #include "sim/world.h"
+#include "workspace/gui_records.h"
 
 namespace qmx {
 
@@ -17,6 +19,10 @@ namespace qmx {
 struct OpenedWorkspace {
   World world;
   std::optional<uint64_t> created;  // the meta record's "created" time, Unix seconds
+  Extras extras;                    // already settled: rectangles are shapes, locations places
+  // Set when some GUI data could not be read (it is kept for the next
+  // save): the status text to show.
+  std::optional<std::string> warning;
 };
 
 class WorkspaceIo {
@@ -26,19 +32,8 @@ class WorkspaceIo {
   virtual Result<OpenedWorkspace> open(const std::filesystem::path& path) = 0;
   // `created` is none for a network that was not opened from a file; the
   // error text is the one shown after "Could not save: ".
-  virtual Status save(const std::filesystem::path& path, const World& world,
+  virtual Status save(const std::filesystem::path& path, const World& world, const Extras& extras,
                       std::optional<uint64_t> created) = 0;
-};
-
-// Until the archive code exists, opening and saving say so plainly.
-class NoArchiveIo final : public WorkspaceIo {
- public:
-  Result<OpenedWorkspace> open(const std::filesystem::path&) override {
-    return make_error("workspace files cannot be read by this build yet");
-  }
-  Status save(const std::filesystem::path&, const World&, std::optional<uint64_t>) override {
-    return make_error("workspace files cannot be written by this build yet");
-  }
 };
 
 // The native dialogs, each with the one filter "Network file" (*.qmx).

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "pdu/addr.h"
+#include "pdu/addr_record.h"
 #include "pdu/file.h"
+#include "record/schema.h"
 #include "sim/catalogue.h"
 #include "sim/clock.h"
 #include "sim/cloud_records.h"
@@ -117,3 +119,47 @@ struct Device {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::Duplex> {
+  static constexpr std::string_view name = "Duplex";
+  static constexpr const auto& names = qmx::kDuplexNames;
+};
+
+// "link" and "clock_rate" are positional in the array form (null or a value);
+// "ppp", "duplex", "speed" and "lldp" came later and may be absent.
+template <>
+struct qmx::rec::Schema<qmx::Port> {
+  using T = qmx::Port;
+  static constexpr std::string_view name = "Port";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("name", &T::name, rec::Required), rec::field("medium", &T::medium, rec::Required),
+      rec::field("mac", &T::mac, rec::Required), rec::field("link", &T::link, rec::Optional),
+      rec::field("admin_up", &T::admin_up, rec::Required),
+      rec::field("description", &T::description, rec::Required),
+      rec::field("clock_rate", &T::clock_rate, rec::Optional), rec::field("ppp", &T::ppp, rec::Defaulted),
+      rec::field("duplex", &T::duplex, rec::Defaulted), rec::field("speed", &T::speed, rec::Defaulted),
+      rec::field("l2", &T::l2, rec::Required), rec::field("lldp", &T::lldp, rec::Defaulted));
+};
+
+// Everything from "location" on came after the first saved form: absent keys
+// (and an array that ends before them) take the member defaults, so
+// "phys_pos" and "iot" are defaulted rather than positional optionals.
+template <>
+struct qmx::rec::Schema<qmx::Device> {
+  using T = qmx::Device;
+  static constexpr std::string_view name = "Device";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("name", &T::name, rec::Required), rec::field("kind", &T::kind, rec::Required),
+      rec::field("model", &T::model, rec::Required), rec::field("powered", &T::powered, rec::Required),
+      rec::field("epoch", &T::epoch, rec::Required), rec::field("base_mac", &T::base_mac, rec::Required),
+      rec::field("serial", &T::serial, rec::Required), rec::field("ports", &T::ports, rec::Required),
+      rec::field("modules", &T::modules, rec::Required), rec::field("l2", &T::l2, rec::Optional),
+      rec::field("l3", &T::l3, rec::Optional), rec::field("services", &T::services, rec::Required),
+      rec::field("ios", &T::ios, rec::Required), rec::field("canvas", &T::canvas, rec::Required),
+      rec::field("notes", &T::notes, rec::Required), rec::field("location", &T::location, rec::Defaulted),
+      rec::field("phys_pos", &T::phys_pos, rec::Defaulted), rec::field("wireless", &T::wireless, rec::Defaulted),
+      rec::field("firewall", &T::firewall, rec::Defaulted), rec::field("cloud", &T::cloud, rec::Defaulted),
+      rec::field("clock", &T::clock, rec::Defaulted), rec::field("flash", &T::flash, rec::Defaulted),
+      rec::field("iot", &T::iot, rec::Defaulted));
+};

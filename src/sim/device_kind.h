@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "record/schema.h"
+
 namespace qmx {
 
 enum class DeviceKind {
@@ -44,3 +46,9 @@ bool is_host_kind(DeviceKind k);
 bool is_switch_like(DeviceKind k);
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::DeviceKind> {
+  static constexpr std::string_view name = "DeviceKind";
+  static constexpr const auto& names = qmx::kDeviceKindNames;
+};

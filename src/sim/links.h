@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "record/schema.h"
+
 #include "sim/keys.h"
 #include "sim/medium.h"
 
@@ -84,3 +86,36 @@ enum class ConnectError : uint8_t { AlreadyConnected, CableMismatch, SamePort, N
 std::string_view connect_error_message(ConnectError e);
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::PortRef> {
+  using T = qmx::PortRef;
+  static constexpr std::string_view name = "PortRef";
+  static constexpr auto fields =
+      std::make_tuple(rec::field("dev", &T::dev, rec::Required), rec::field("port", &T::port, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::cable::Serial> {
+  using T = qmx::cable::Serial;
+  static constexpr auto fields = std::make_tuple(rec::field("dce_is_a", &T::dce_is_a, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::CableKind> {
+  static constexpr std::string_view name = "CableKind";
+  static constexpr auto variants = std::make_tuple(
+      rec::unit_variant(qmx::kCableKindNames[0]), rec::unit_variant(qmx::kCableKindNames[1]),
+      rec::unit_variant(qmx::kCableKindNames[2]), rec::unit_variant(qmx::kCableKindNames[3]),
+      rec::struct_variant(qmx::kCableKindNames[4]), rec::unit_variant(qmx::kCableKindNames[5]),
+      rec::unit_variant(qmx::kCableKindNames[6]), rec::unit_variant(qmx::kCableKindNames[7]));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::Link> {
+  using T = qmx::Link;
+  static constexpr std::string_view name = "Link";
+  static constexpr auto fields =
+      std::make_tuple(rec::field("a", &T::a, rec::Required), rec::field("b", &T::b, rec::Required),
+                      rec::field("cable", &T::cable, rec::Required), rec::field("up", &T::up, rec::Required));
+};

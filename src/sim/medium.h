@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "record/schema.h"
+
 namespace qmx {
 
 enum class Medium {
@@ -28,3 +30,9 @@ std::string_view medium_name(Medium m);
 std::optional<Medium> medium_from_name(std::string_view name);
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::Medium> {
+  static constexpr std::string_view name = "Medium";
+  static constexpr const auto& names = qmx::kMediumNames;
+};

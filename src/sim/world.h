@@ -20,12 +20,16 @@
 #include "pdu/frame.h"
 #include "pdu/icmp.h"
 #include "pdu/ipv4.h"
+#include "record/schema.h"
 #include "sim/device.h"
 #include "sim/events.h"
 #include "sim/jobs.h"
 #include "sim/keys.h"
 #include "sim/links.h"
+#include "sim/load_check.h"
 #include "sim/places.h"
+#include "sim/rng_record.h"
+#include "sim/slot_table_record.h"
 #include "sim/timers.h"
 #include "sim/trace.h"
 
@@ -211,3 +215,27 @@ struct SnapshotHistory {
 };
 
 }  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::Settings> {
+  using T = qmx::Settings;
+  static constexpr std::string_view name = "Settings";
+  static constexpr auto fields = std::make_tuple(rec::field("fast_stp", &T::fast_stp, rec::Required),
+                                                 rec::field("trace_cap", &T::trace_cap, rec::Required));
+};
+
+// The saved part of a world; the jobs, events and trace start empty. Every
+// read ends with the index check, so no caller ever holds a world whose saved
+// positions point outside their tables.
+template <>
+struct qmx::rec::Schema<qmx::World> {
+  using T = qmx::World;
+  static constexpr std::string_view name = "World";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("devices", &T::devices, rec::Required), rec::field("links", &T::links, rec::Required),
+      rec::field("clock", &T::clock, rec::Required), rec::field("rng", &T::rng, rec::Required),
+      rec::field("settings", &T::settings, rec::Required),
+      rec::field("next_serial", &T::next_serial, rec::Required),
+      rec::field("places", &T::places, rec::Defaulted));
+  static Status validate(const T& world) { return qmx::check_loaded_indexes(world); }
+};

@@ -19,11 +19,12 @@ class FakeIo final : public WorkspaceIo {
 
   Result<OpenedWorkspace> open(const std::filesystem::path&) override {
     if (open_error) return make_error(*open_error);
-    OpenedWorkspace w{World::create(kWorldSeed), opened_created};
+    OpenedWorkspace w{World::create(kWorldSeed), opened_created, {}, {}};
     w.world.clock = opened_clock;
     return w;
   }
-  Status save(const std::filesystem::path& path, const World&, std::optional<uint64_t> created) override {
+  Status save(const std::filesystem::path& path, const World&, const Extras&,
+              std::optional<uint64_t> created) override {
     if (save_error) return make_error(*save_error);
     saved.push_back(path);
     saved_created.push_back(created);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gui/app.h"
+#include "gui/archive_io.h"
 #include "gui/frame.h"
 #include "gui/platform/gtk_file_dialog.h"
 #include "gui/platform/window.h"
@@ -12,7 +13,7 @@
 namespace qmx {
 
 int run_program(const std::optional<std::string>& startup_arg) {
-  NoArchiveIo io;
+  ArchiveIo io;
   GtkFileDialog dialog;
   std::optional<std::filesystem::path> startup;
   if (startup_arg) startup = std::filesystem::path(*startup_arg);

@@ -1,0 +1,71 @@
+// How a slot table is saved: every slot in index order, the sentinel slot 0
+// and vacant slots included, each as a slot record {"value", "version"}.
+// Reading rebuilds the table with its keys and its reuse order unchanged, so
+// keys saved elsewhere in the file (a link's ends, a port's link) stay valid.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/slot_table.h"
+#include "record/schema.h"
+
+namespace qmx {
+
+// One slot as it stands in a file.
+template <typename T>
+struct SavedSlot {
+  std::optional<T> value;
+  uint32_t version = 0;
+};
+
+}  // namespace qmx
+
+template <typename T>
+struct qmx::rec::Schema<qmx::SavedSlot<T>> {
+  using S = qmx::SavedSlot<T>;
+  static constexpr std::string_view name = "Slot";
+  static constexpr auto fields = std::make_tuple(rec::field("value", &S::value, rec::Optional),
+                                                 rec::field("version", &S::version, rec::Required));
+};
+
+template <typename K, typename T>
+struct qmx::rec::Codec<qmx::SlotTable<K, T>> {
+  static Status read(In& in, qmx::SlotTable<K, T>& out) {
+    if (in.kind() != Kind::Array) return invalid_type(in, "a sequence");
+    const std::size_t n = in.size();
+    std::vector<std::pair<uint32_t, std::optional<T>>> saved;
+    saved.reserve(reserve_bound<std::pair<uint32_t, std::optional<T>>>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+      In e = in.element(i);
+      qmx::SavedSlot<T> slot;
+      Status st = read_into(e, slot);
+      if (!st) return st;
+      // Checked slot by slot, before the table's own rules: an odd version
+      // names a live entry and an even one a vacant slot.
+      if ((slot.version % 2 == 1) != slot.value.has_value()) return e.fail("inconsistent occupation in Slot");
+      saved.emplace_back(slot.version, std::move(slot.value));
+    }
+    std::optional<std::string> bad = qmx::SlotTable<K, T>::from_slots(std::move(saved), out);
+    if (bad) return in.fail(*bad);
+    return {};
+  }
+
+  static Status write(Out& out, const qmx::SlotTable<K, T>& table) {
+    out.begin_array();
+    for (const auto& slot : table.slots()) {
+      out.begin_object();
+      out.key("value");
+      Status st = write_one(out, slot.value);
+      if (!st) return st;
+      out.key("version");
+      out.u64(slot.version);
+      out.end_object();
+    }
+    out.end_array();
+    return {};
+  }
+};

@@ -1,0 +1,60 @@
+// The workspace file: a zip archive of "meta.json", "world.json" and
+// "gui.json". Saving builds the whole archive in memory, writes it to
+// "NAME.qmx.tmp" beside the target and renames that over the target, so a
+// failed save never leaves a half-written workspace. Opening checks the
+// format version before it reads the world, reads the world (which checks
+// every saved index against its table) and repairs it with World::after_load.
+// "gui.json" is only a JSON value here; its records are in gui_records.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/world.h"
+#include "workspace/meta.h"
+#include "workspace/workspace_error.h"
+
+namespace qmx {
+
+// No entry may unpack to more than this, and no file larger than this times
+// four is read at all: a damaged or hostile file is refused, never allowed to
+// exhaust memory.
+inline constexpr std::size_t kMaxEntryBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kMaxFileBytes = kMaxEntryBytes * 4;
+
+struct DecodedWorkspace {
+  World world;  // already repaired by World::after_load
+  Meta meta;
+  nlohmann::json gui;  // null when the archive has no "gui.json"
+};
+
+// The system clock in whole Unix seconds; 0 before 1970.
+uint64_t unix_now();
+
+// "network.qmx" -> "network.qmx.tmp", "lab" -> "lab.qmx.tmp",
+// "a.b.c" -> "a.b.qmx.tmp", ".qmx" -> ".qmx.qmx.tmp"; in the target's folder.
+std::filesystem::path temp_path_for(const std::filesystem::path& target);
+
+// The complete archive. `created` is the "created" of the workspace as it was
+// opened (none: a new workspace, created now); `now` overrides the clock.
+WorkspaceResult<std::string> encode_workspace(const World& world, const nlohmann::json& gui,
+                                              std::optional<uint64_t> created,
+                                              std::optional<uint64_t> now = std::nullopt);
+
+// Writes the archive through the temporary file. On failure the target is
+// untouched; a temporary file may stay behind (the next save overwrites it).
+WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const nlohmann::json& gui,
+                               std::optional<uint64_t> created, std::optional<uint64_t> now = std::nullopt);
+
+WorkspaceResult<DecodedWorkspace> decode_workspace(std::string_view bytes);
+
+// The whole file into memory (Io on failure), then decode_workspace.
+WorkspaceResult<std::string> read_workspace_bytes(const std::filesystem::path& path);
+WorkspaceResult<DecodedWorkspace> load_workspace(const std::filesystem::path& path);
+
+}  // namespace qmx

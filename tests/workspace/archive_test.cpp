@@ -1,0 +1,366 @@
+// The workspace archive end to end: save, open, the exact texts of its
+// entries and every way a file can fail to open.
+#include "workspace/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+
+#include "record/record.h"
+#include "workspace/workspace_fixture.h"
+
+namespace qmx {
+namespace {
+
+using test::entry_text;
+using test::every_kind_world;
+using test::make_zip;
+using test::zip_entries;
+
+constexpr uint64_t kCreated = 1'700'000'000;
+constexpr uint64_t kNow = 1'700'000'123;
+
+std::string encode_ok(const World& w, const nlohmann::json& gui = nullptr,
+                      std::optional<uint64_t> created = kCreated) {
+  WorkspaceResult<std::string> bytes = encode_workspace(w, gui, created, kNow);
+  EXPECT_TRUE(bytes.ok()) << (bytes.ok() ? "" : bytes.error().text());
+  return bytes.ok() ? bytes.value() : std::string();
+}
+
+std::string open_error(std::string_view bytes) {
+  WorkspaceResult<DecodedWorkspace> r = decode_workspace(bytes);
+  return r.ok() ? std::string("(opened)") : r.error().text();
+}
+
+const std::string kMeta = R"({"format_version": 1, "app_version": "1.2.0", "created": 5, "modified": 6})";
+
+std::string world_text(const World& w) { return rec::write_file(w).value(); }
+
+// The saved parts of two worlds, field by field, so a failure names the part.
+void expect_saved_parts_equal(const World& a, const World& b) {
+  EXPECT_TRUE(a.devices == b.devices);
+  EXPECT_TRUE(a.links == b.links);
+  EXPECT_EQ(a.clock, b.clock);
+  EXPECT_TRUE(a.rng == b.rng);
+  EXPECT_EQ(a.settings, b.settings);
+  EXPECT_EQ(a.next_serial, b.next_serial);
+  EXPECT_EQ(a.places, b.places);
+}
+
+TEST(WorkspaceArchive, EveryKindOfDeviceSavesOpensAndSavesAgainIdentically) {
+  const World w = every_kind_world();
+  ASSERT_GE(w.devices.size(), 16u);
+  ASSERT_GE(w.links.size(), 5u);
+  const std::string first = encode_ok(w);
+  EXPECT_EQ(encode_ok(w), first) << "two saves of one world with one clock differ";
+
+  WorkspaceResult<DecodedWorkspace> opened = decode_workspace(first);
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  // Opening prepares the world as after_load does: the same world, prepared
+  // here without the file, is what must come back.
+  World prepared = w;
+  ASSERT_TRUE(prepared.after_load().ok());
+  expect_saved_parts_equal(opened->world, prepared);
+  EXPECT_EQ(opened->meta.created, kCreated);
+  EXPECT_EQ(opened->meta.modified, kNow);
+
+  // The generator goes on where the saved world stopped.
+  World unsaved = w;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(opened->world.rand_u32(), unsaved.rand_u32()) << "draw " << i;
+
+  // Saving the opened world again gives the bytes of the prepared one, and
+  // opening those gives the same world once more.
+  WorkspaceResult<DecodedWorkspace> reopened = decode_workspace(first);
+  const std::string second = encode_ok(reopened->world, reopened->gui, reopened->meta.created);
+  EXPECT_EQ(second, encode_ok(prepared));
+  WorkspaceResult<DecodedWorkspace> third = decode_workspace(second);
+  ASSERT_TRUE(third.ok()) << third.error().text();
+  World twice = prepared;
+  ASSERT_TRUE(twice.after_load().ok());
+  expect_saved_parts_equal(third->world, twice);
+  EXPECT_EQ(world_text(third->world), world_text(twice));
+}
+
+TEST(WorkspaceArchive, LayoutEntriesAndMetaText) {
+  const std::string bytes = encode_ok(World::create(), nullptr, std::nullopt);
+  std::vector<test::ZipEntry> entries = zip_entries(bytes);
+  ASSERT_EQ(entries.size(), 3u);
+  const char* names[] = {"meta.json", "world.json", "gui.json"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(entries[i].name, names[i]);
+    EXPECT_EQ(entries[i].dos_time, 0x0000);  // 00:00:00
+    EXPECT_EQ(entries[i].dos_date, 0x0021);  // 1980-01-01
+    EXPECT_EQ(entries[i].method, 8);         // deflate
+    EXPECT_EQ(entries[i].extra_len, 0);      // no ZIP64 or extended-time fields
+  }
+  // Local headers carry the same date.
+  EXPECT_EQ(test::le32(bytes, 0), 0x04034b50u);
+  EXPECT_EQ(test::le16(bytes, 10), 0x0000);
+  EXPECT_EQ(test::le16(bytes, 12), 0x0021);
+
+  // Without a creation time the save's own time is both.
+  EXPECT_EQ(entries[0].text,
+            "{\n  \"format_version\": 1,\n  \"app_version\": \"1.2.0\",\n  \"created\": 1700000123,\n"
+            "  \"modified\": 1700000123\n}");
+  EXPECT_EQ(entries[2].text, "null");
+  EXPECT_EQ(entries[1].text.substr(0, 63),
+            "{\n  \"devices\": [\n    {\n      \"value\": null,\n      \"version\": 0\n");
+
+  const std::string kept = encode_ok(World::create(), nlohmann::json::object(), 42);
+  EXPECT_NE(entry_text(kept, "meta.json").find("\"created\": 42,\n  \"modified\": 1700000123\n}"),
+            std::string::npos);
+  EXPECT_EQ(entry_text(kept, "gui.json"), "{}");
+}
+
+TEST(WorkspaceArchive, MetaVersionsAndForms) {
+  const std::string world = world_text(World::create());
+  struct Case {
+    std::string meta;
+    std::string expected;  // "(opened)" or the error text
+  };
+  const Case cases[] = {
+      {kMeta, "(opened)"},
+      {R"({"format_version": 0, "app_version": "0.1", "created": 0, "modified": 0, "extra": [1]})", "(opened)"},
+      {R"([1, "1.2.0", 0, 0])", "(opened)"},
+      {R"({"format_version": 2, "app_version": "9", "created": 0, "modified": 0})",
+       "this file was made by a newer version (format 2); please update the app"},
+      {R"({"format_version": 4294967295, "app_version": "9", "created": 0, "modified": 0})",
+       "this file was made by a newer version (format 4294967295); please update the app"},
+      {R"({"format_version": 1, "app_version": "1.2.0", "modified": 0})",
+       "the file contents are damaged: missing field `created`"},
+      {R"([1, "1.2.0", 0])", "the file contents are damaged: invalid length 3, expected struct Meta with 4 elements"},
+      {R"("meta")", "the file contents are damaged: invalid type: string \"meta\", expected struct Meta"},
+      {R"({"format_version": -1, "app_version": "1.2.0", "created": 0, "modified": 0})",
+       "the file contents are damaged: invalid value: integer `-1`, expected u32"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(open_error(make_zip({{"meta.json", c.meta}, {"world.json", world}})), c.expected) << c.meta;
+
+  // The version check comes before the world is looked at.
+  EXPECT_EQ(open_error(make_zip({{"meta.json", R"([3, "", 0, 0])"}, {"world.json", "not json"}})),
+            "this file was made by a newer version (format 3); please update the app");
+}
+
+// A world.json text with one change made by hand.
+std::string edited_world(const World& w, const std::string& from, const std::string& to) {
+  std::string text = world_text(w);
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(WorkspaceArchive, DamagedAndInvalidFilesGiveTheirTexts) {
+  const World small = [] {
+    World w = World::create();
+    DeviceKey pc = w.add_device("pc", 10, 10).value();
+    DeviceKey sw = w.add_device("switch-24", 100, 10).value();
+    (void)w.connect({pc, 0}, {sw, 0}, cable::Straight{});
+    return w;
+  }();
+  const std::string good_world = world_text(small);
+  const std::string good = make_zip({{"meta.json", kMeta}, {"world.json", good_world}});
+  ASSERT_EQ(open_error(good), "(opened)");
+
+  // A device given as an array that is too short.
+  nlohmann::json tree = rec::write_value(small).value();
+  nlohmann::json dev = tree["devices"][1]["value"];
+  nlohmann::json as_array = nlohmann::json::array();
+  for (const char* k : {"name", "kind", "model", "powered", "epoch", "base_mac", "serial", "ports", "modules", "l2",
+                        "l3", "services", "ios", "canvas"})
+    as_array.push_back(dev[k]);
+  tree["devices"][1]["value"] = as_array;
+  const std::string short_device = rec::print_tree(tree).value();
+
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string expected;
+  };
+  const std::string bytes_good = encode_ok(small);
+  const Case cases[] = {
+      {"garbage", "this is not a zip archive at all, just text", "the file is not a valid archive: Not a zip archive"},
+      {"empty file", "", "the file is not a valid archive: Not a zip archive"},
+      {"truncated", bytes_good.substr(0, bytes_good.size() / 2),
+       "the file is not a valid archive: Not a zip archive"},
+      {"no world", make_zip({{"meta.json", kMeta}}),
+       "the file is not a valid archive: specified file not found in archive"},
+      {"no meta", make_zip({{"world.json", good_world}}),
+       "the file is not a valid archive: specified file not found in archive"},
+      {"meta in other case", make_zip({{"META.JSON", kMeta}, {"world.json", good_world}}),
+       "the file is not a valid archive: specified file not found in archive"},
+      {"bad json", make_zip({{"meta.json", kMeta}, {"world.json", "{\n  \"devices\": [,\n}"}}),
+       "the file contents are damaged: expected value at line 2 column 15"},
+      {"bad gui json", make_zip({{"meta.json", kMeta}, {"world.json", good_world}, {"gui.json", "{]"}}),
+       "the file contents are damaged: key must be a string at line 1 column 2"},
+      {"duplex full", make_zip({{"meta.json", kMeta},
+                                {"world.json", edited_world(small, "\"duplex\": \"Auto\"", "\"duplex\": \"full\"")}}),
+       "the file contents are damaged: unknown variant `full`, expected one of `Auto`, `Full`, `Half`"},
+      {"device array too short", make_zip({{"meta.json", kMeta}, {"world.json", short_device}}),
+       "the file contents are damaged: invalid length 14, expected struct Device with 23 elements"},
+      {"missing ifaces", make_zip({{"meta.json", kMeta},
+                                   {"world.json", edited_world(small, "\"ifaces\":", "\"ifaces_gone\":")}}),
+       "the file contents are damaged: missing field `ifaces`"},
+      {"unknown model", make_zip({{"meta.json", kMeta},
+                                  {"world.json", edited_world(small, "\"model\": \"pc\"", "\"model\": \"pc-9000\"")}}),
+       "the file contents are damaged: The device PC0 uses the unknown model \"pc-9000\"."},
+      {"deep nesting",
+       make_zip({{"meta.json", kMeta}, {"world.json", std::string(200, '[') + std::string(200, ']')}}),
+       "the file contents are damaged: recursion limit exceeded at line 1 column 129"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(open_error(c.bytes), c.expected) << c.name;
+}
+
+TEST(WorkspaceArchive, OutOfTableIndexesAreRefusedAsDamaged) {
+  World w = World::create();
+  DeviceKey r = w.add_device("router-2g", 10, 10).value();
+  DeviceKey sw = w.add_device("switch-24", 100, 10).value();
+  const std::size_t rports = w.device(r).ports.size();
+  ASSERT_TRUE(std::holds_alternative<LinkKey>(w.connect({r, 0}, {sw, 0}, cable::Straight{})));
+  const std::string R = "device \"" + w.device(r).name + "\"";
+  const std::string S = "device \"" + w.device(sw).name + "\"";
+
+  struct Case {
+    std::string name;
+    std::function<void(World&)> damage;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"link end port", [&](World& x) { x.links.get(x.links.keys()[0])->b.port = 999; },
+       "link 1 end b names port 999 of " + S + ", which has " + std::to_string(w.device(sw).ports.size()) + " ports"},
+      {"link end device", [&](World& x) { x.links.get(x.links.keys()[0])->a.dev = DeviceKey{7, 1}; },
+       "link 1 end a names device 7, which does not exist"},
+      {"bind port",
+       [&](World& x) { x.device(r).l3->ifaces[0].bind = bind::Port{rports}; },
+       R + ": interface GigabitEthernet0/0 is bound to port " + std::to_string(rports) +
+           ", but the device has " + std::to_string(rports) + " ports"},
+      {"bind sub", [&](World& x) { x.device(r).l3->ifaces[0].bind = bind::Sub{5000, 10, false}; },
+       R + ": interface GigabitEthernet0/0 is bound to port 5000, but the device has " + std::to_string(rports) +
+           " ports"},
+      {"channel member",
+       [&](World& x) { x.device(sw).l2->channels[1].bundled = {0, 77}; },
+       S + ": port-channel 1 names port 77, but the device has " + std::to_string(w.device(sw).ports.size()) +
+           " ports"},
+      {"dhcp client", [&](World& x) { x.device(r).l3->dhcp_client.iface = 40; },
+       R + ": the DHCP client names interface 40, but the device has " +
+           std::to_string(w.device(r).l3->ifaces.size()) + " interfaces"},
+  };
+  for (const Case& c : cases) {
+    World bad = w;
+    c.damage(bad);
+    EXPECT_EQ(open_error(make_zip({{"meta.json", kMeta}, {"world.json", world_text(bad)}})),
+              "the file contents are damaged: " + c.expected)
+        << c.name;
+  }
+}
+
+TEST(WorkspaceArchive, CorruptOrOversizedEntries) {
+  const std::string bytes = encode_ok(World::create());
+  // Flip a byte inside the compressed data of "world.json".
+  std::vector<test::ZipEntry> entries = zip_entries(bytes);
+  const std::size_t world_local = bytes.find("world.json");
+  ASSERT_NE(world_local, std::string::npos);
+  std::string corrupt = bytes;
+  corrupt[world_local + 10 + 20] ^= 0x55;
+  const std::string err = open_error(corrupt);
+  EXPECT_EQ(err.rfind("could not read or write the file: ", 0), 0u) << err;
+
+  // Announce an unpacked "world.json" of 300 MiB in both headers.
+  std::string huge = bytes;
+  const uint32_t size = 300u << 20;
+  auto put32 = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) huge[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  };
+  for (std::size_t at = 0; at + 4 <= huge.size(); ++at) {
+    const uint32_t sig = test::le32(huge, at);
+    if (sig == 0x04034b50u && huge.compare(at + 30, 10, "world.json") == 0) put32(at + 22);
+    if (sig == 0x02014b50u && huge.compare(at + 46, 10, "world.json") == 0) put32(at + 24);
+  }
+  EXPECT_EQ(open_error(huge), "the file contents are damaged: the entry \"world.json\" is larger than 256 MiB");
+}
+
+TEST(WorkspaceArchive, ExtraEntriesAndAbsentGuiOpen) {
+  const std::string world = world_text(World::create());
+  WorkspaceResult<DecodedWorkspace> r =
+      decode_workspace(make_zip({{"meta.json", kMeta}, {"world.json", world}, {"notes.txt", "hello"}}));
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(r->gui.is_null());
+}
+
+TEST(WorkspaceArchive, TemporaryPathNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"network.qmx", "network.qmx.tmp"}, {"lab.final.qmx", "lab.final.qmx.tmp"}, {"notes.txt", "notes.qmx.tmp"},
+      {"lab", "lab.qmx.tmp"},             {".qmx", ".qmx.qmx.tmp"},               {"a.b.c", "a.b.qmx.tmp"},
+      {"dir.d/lab", "dir.d/lab.qmx.tmp"},
+  };
+  for (const auto& [target, tmp] : cases) EXPECT_EQ(temp_path_for(target), std::filesystem::path(tmp)) << target;
+}
+
+class SaveFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("qmx_ws_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  static std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(SaveFiles, SaveReplacesTheTargetThroughTheTemporaryFile) {
+  const std::filesystem::path target = dir / "network.qmx";
+  World w = World::create();
+  ASSERT_TRUE(save_workspace(target, w, nullptr, std::nullopt, kNow).ok());
+  (void)w.add_device("pc", 1, 1);
+  ASSERT_TRUE(save_workspace(target, w, nullptr, kCreated, kNow).ok());
+  EXPECT_FALSE(std::filesystem::exists(dir / "network.qmx.tmp"));
+  EXPECT_EQ(slurp(target), encode_ok(w));
+  WorkspaceResult<DecodedWorkspace> back = load_workspace(target);
+  ASSERT_TRUE(back.ok()) << back.error().text();
+  EXPECT_EQ(back->world.devices.size(), 1u);
+
+  const std::string missing = (dir / "nope.qmx").string();
+  EXPECT_EQ(load_workspace(dir / "nope.qmx").error().text(),
+            "could not read or write the file: " + missing + ": No such file or directory");
+}
+
+TEST_F(SaveFiles, FailedWriteOrRenameLeavesTheOldFile) {
+  const std::filesystem::path target = dir / "network.qmx";
+  const World old_world = World::create();
+  ASSERT_TRUE(save_workspace(target, old_world, nullptr, std::nullopt, kNow).ok());
+  const std::string old_bytes = slurp(target);
+  World w = World::create();
+  (void)w.add_device("pc", 1, 1);
+
+  // The temporary file cannot be created: a folder stands in its way.
+  std::filesystem::create_directory(dir / "network.qmx.tmp");
+  WorkspaceStatus st = save_workspace(target, w, nullptr, std::nullopt, kNow);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().kind, WorkspaceError::Kind::Io);
+  EXPECT_EQ(st.error().text(),
+            "could not read or write the file: " + (dir / "network.qmx.tmp").string() + ": Is a directory");
+  EXPECT_EQ(slurp(target), old_bytes);
+  std::filesystem::remove(dir / "network.qmx.tmp");
+
+  // The rename fails: the target is a folder that is not empty. The complete
+  // temporary file stays.
+  const std::filesystem::path folder = dir / "folder.qmx";
+  std::filesystem::create_directories(folder / "inside");
+  st = save_workspace(folder, w, nullptr, std::nullopt, kNow);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().kind, WorkspaceError::Kind::Io);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
+  EXPECT_EQ(slurp(dir / "folder.qmx.tmp"), encode_ok(w, nullptr, std::nullopt));
+}
+
+}  // namespace
+}  // namespace qmx
