@@ -119,8 +119,8 @@ ExtrasRead read_extras(const nlohmann::json& gui) {
 
 void settle_opened_extras(Extras& extras, World& world) {
   for (const DrawRect& r : extras.rects) {
-    Shape s;
-    s.kind = ShapeKind::Rect;
+    SavedShape s;
+    s.kind = SavedShapeKind::Rect;
     s.points = {r.min, r.max};
     s.closed = false;
     s.fill = true;

@@ -28,10 +28,13 @@ struct World;
 using GuiPoint = std::array<float, 2>;  // x, y
 using ShapeColor = std::array<uint8_t, 3>;
 
-struct Note {
+// The saved forms of the canvas's notes and shapes ("Note", "Shape" in gui.json).
+// The canvas edits its own types (gui/canvas/drawings.h); opening and saving
+// convert between the two.
+struct SavedNote {
   GuiPoint pos{0, 0};
   std::string text;
-  friend bool operator==(const Note&, const Note&) = default;
+  friend bool operator==(const SavedNote&, const SavedNote&) = default;
 };
 
 // Only in files of older versions: opening turns each into a Rect shape.
@@ -41,14 +44,14 @@ struct DrawRect {
   friend bool operator==(const DrawRect&, const DrawRect&) = default;
 };
 
-enum class ShapeKind : uint8_t { Line, Rect, Ellipse, Freeform };
-inline constexpr std::array<std::string_view, 4> kShapeKindNames{"Line", "Rect", "Ellipse", "Freeform"};
+enum class SavedShapeKind : uint8_t { Line, Rect, Ellipse, Freeform };
+inline constexpr std::array<std::string_view, 4> kSavedShapeKindNames{"Line", "Rect", "Ellipse", "Freeform"};
 
 inline constexpr float kDefaultStrokeWidth = 1.5f;
 inline constexpr ShapeColor kDefaultRectColor{47, 111, 235};
 
-struct Shape {
-  ShapeKind kind = ShapeKind::Line;
+struct SavedShape {
+  SavedShapeKind kind = SavedShapeKind::Line;
   // Line, Rect and Ellipse: the two ends of the drag; Freeform: the stroke.
   std::vector<GuiPoint> points;
   bool closed = false;
@@ -56,7 +59,7 @@ struct Shape {
   bool fill = false;
   float width = kDefaultStrokeWidth;
   std::string label;
-  friend bool operator==(const Shape&, const Shape&) = default;
+  friend bool operator==(const SavedShape&, const SavedShape&) = default;
 };
 
 struct UserPdu {
@@ -121,9 +124,9 @@ struct Activity {
 };
 
 struct Extras {
-  std::vector<Note> notes;
+  std::vector<SavedNote> notes;
   std::vector<DrawRect> rects;  // read, never written
-  std::vector<Shape> shapes;
+  std::vector<SavedShape> shapes;
   GuiPoint pan{0, 0};
   float zoom = 1.0f;
   std::vector<UserPdu> pdus;
@@ -172,8 +175,8 @@ std::string gui_warning_status(std::string_view warning);
 namespace qmx::rec {
 
 template <>
-struct Schema<qmx::Note> {
-  using T = qmx::Note;
+struct Schema<qmx::SavedNote> {
+  using T = qmx::SavedNote;
   static constexpr std::string_view name = "Note";
   static constexpr auto fields =
       std::make_tuple(field("pos", &T::pos, Required), field("text", &T::text, Required));
@@ -187,14 +190,14 @@ struct Schema<qmx::DrawRect> {
 };
 
 template <>
-struct Schema<qmx::ShapeKind> {
+struct Schema<qmx::SavedShapeKind> {
   static constexpr std::string_view name = "ShapeKind";
-  static constexpr const auto& names = qmx::kShapeKindNames;
+  static constexpr const auto& names = qmx::kSavedShapeKindNames;
 };
 
 template <>
-struct Schema<qmx::Shape> {
-  using T = qmx::Shape;
+struct Schema<qmx::SavedShape> {
+  using T = qmx::SavedShape;
   static constexpr std::string_view name = "Shape";
   static constexpr auto fields = std::make_tuple(
       field("kind", &T::kind, Required), field("points", &T::points, Required),

@@ -32,20 +32,20 @@ TEST(GuiRecords, ReadingRules) {
     std::string expected;
   };
   const Case cases[] = {
-      {[] { return read_error<Shape>(R"(["Line", [[0, 0], [10, 10]]])"); },
+      {[] { return read_error<SavedShape>(R"(["Line", [[0, 0], [10, 10]]])"); },
        "invalid length 3, expected struct Shape with 7 elements"},
-      {[] { return read_error<Shape>(R"(["Line", [[0, 0], [10, 10]], false, [0, 0, 0]])"); }, "(read)"},
-      {[] { return read_error<Shape>(R"({"kind": "Line", "points": []})"); }, "missing field `color`"},
-      {[] { return read_error<Shape>(R"({"kind": "Line", "points": [], "color": [0, 0, 256]})"); },
+      {[] { return read_error<SavedShape>(R"(["Line", [[0, 0], [10, 10]], false, [0, 0, 0]])"); }, "(read)"},
+      {[] { return read_error<SavedShape>(R"({"kind": "Line", "points": []})"); }, "missing field `color`"},
+      {[] { return read_error<SavedShape>(R"({"kind": "Line", "points": [], "color": [0, 0, 256]})"); },
        "invalid value: integer `256`, expected u8"},
-      {[] { return read_error<Shape>(R"({"kind": "Line", "points": [], "color": [0, 0]})"); },
+      {[] { return read_error<SavedShape>(R"({"kind": "Line", "points": [], "color": [0, 0]})"); },
        "invalid length 2, expected an array of length 3"},
-      {[] { return read_error<Shape>(R"({"kind": "Line", "points": [[1, 2, 3]], "color": [0, 0, 0]})"); },
+      {[] { return read_error<SavedShape>(R"({"kind": "Line", "points": [[1, 2, 3]], "color": [0, 0, 0]})"); },
        "invalid length 3, expected fewer elements in array"},
-      {[] { return read_error<Shape>(R"({"kind": {"Rect": null}, "points": [], "color": [0, 0, 0]})"); }, "(read)"},
-      {[] { return read_error<Shape>(R"({"kind": {"Rect": 1}, "points": [], "color": [0, 0, 0]})"); },
+      {[] { return read_error<SavedShape>(R"({"kind": {"Rect": null}, "points": [], "color": [0, 0, 0]})"); }, "(read)"},
+      {[] { return read_error<SavedShape>(R"({"kind": {"Rect": 1}, "points": [], "color": [0, 0, 0]})"); },
        "invalid type: integer `1`, expected unit"},
-      {[] { return read_error<Shape>(R"({"kind": "rect", "points": [], "color": [0, 0, 0]})"); },
+      {[] { return read_error<SavedShape>(R"({"kind": "rect", "points": [], "color": [0, 0, 0]})"); },
        "unknown variant `rect`, expected one of `Line`, `Rect`, `Ellipse`, `Freeform`"},
       {[] { return read_error<Item>(R"({"check": {"Saved": {"device": "R1", "note": "x"}}, "points": 1})"); },
        "(read)"},
@@ -136,8 +136,8 @@ TEST(GuiRecords, OpeningSettlesRectanglesLocationsAndZoom) {
   settle_opened_extras(e, w);
   EXPECT_EQ(e.zoom, 1.0f);
   ASSERT_EQ(e.shapes.size(), 2u);
-  const Shape& r = e.shapes[1];
-  EXPECT_EQ(r.kind, ShapeKind::Rect);
+  const SavedShape& r = e.shapes[1];
+  EXPECT_EQ(r.kind, SavedShapeKind::Rect);
   EXPECT_EQ(r.points, (std::vector<GuiPoint>{{1, 2}, {3, 4}}));
   EXPECT_TRUE(r.fill);
   EXPECT_EQ(r.color, (ShapeColor{47, 111, 235}));
@@ -158,7 +158,7 @@ TEST(GuiRecords, DamagedGuiDataIsKeptAndReported) {
   ExtrasRead read = read_extras(gui);
   ASSERT_TRUE(read.warning);
   EXPECT_EQ(*read.warning, "notes: missing field `text`");
-  EXPECT_EQ(read.extras.notes, (std::vector<Note>{{{1, 2}, "good"}}));
+  EXPECT_EQ(read.extras.notes, (std::vector<SavedNote>{{{1, 2}, "good"}}));
   EXPECT_EQ(read.extras.zoom, 1.5f);
   // The next save writes the unreadable parts back as they were.
   read.extras.notes.push_back({{5, 5}, "new"});
