@@ -41,3 +41,31 @@ qmx_embed(font_inter ${QMX_FONT_INTER})
 qmx_embed(font_inter_semibold ${QMX_FONT_INTER_SEMIBOLD})
 qmx_embed(font_jbmono ${QMX_FONT_JBMONO})
 qmx_embed(window_icon_svg ${CMAKE_SOURCE_DIR}/assets/app-icon.svg)
+
+# Every picture under assets/icons, each as its own byte array, and one
+# generated table that finds them by id (the file name without ".svg").
+file(GLOB QMX_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/*.svg)
+list(SORT QMX_ICON_FILES)
+set(QMX_ICON_DECLS "")
+set(QMX_ICON_ROWS "")
+foreach(icon_file ${QMX_ICON_FILES})
+  get_filename_component(icon_id ${icon_file} NAME_WE)
+  string(MAKE_C_IDENTIFIER "icon_${icon_id}" icon_symbol)
+  qmx_embed(${icon_symbol} ${icon_file})
+  string(APPEND QMX_ICON_DECLS "extern const unsigned char ${icon_symbol}[];\nextern const std::size_t ${icon_symbol}_size;\n")
+  string(APPEND QMX_ICON_ROWS "      {\"${icon_id}\", {reinterpret_cast<const char*>(${icon_symbol}), ${icon_symbol}_size}},\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/icon_files.cpp @ONLY CONTENT
+"// Generated from the files under assets/icons; do not edit.
+#include \"gui/assets.h\"
+
+namespace qmx::assets {
+@QMX_ICON_DECLS@
+std::span<const EmbeddedFile> icon_files() {
+  static const EmbeddedFile files[] = {
+@QMX_ICON_ROWS@  };
+  return files;
+}
+}  // namespace qmx::assets
+")
+target_sources(qmx_gui PRIVATE ${CMAKE_BINARY_DIR}/generated/icon_files.cpp)

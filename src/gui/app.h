@@ -8,12 +8,24 @@
 #include <optional>
 #include <string>
 
+#include "gui/palette_model.h"
+#include "gui/panel_layout.h"
 #include "gui/preferences.h"
+#include "gui/tool.h"
 #include "sim/world.h"
 
 namespace qmx {
 
 class WorkspaceIo;
+
+// What the simulation panel keeps between frames, as far as the mode switch
+// sets it up.
+struct SimPanelState {
+  uint64_t reset_trace_seq = 0;  // the event list starts at this trace number
+  SnapshotHistory history;       // step-back snapshots
+  bool auto_play = false;
+  float step_progress = 1.0f;  // 1.0: the step animation has finished
+};
 
 struct App {
   World world = World::create(kWorldSeed);
@@ -32,6 +44,25 @@ struct App {
   bool show_preferences = false;
   bool confirm_new = false;  // a New request waiting for the frame
   bool physical_mode = false;
+  std::optional<std::string> physical_place;  // the place the physical view shows; none: the top
+
+  // The logical canvas's view: a world point p shows at canvas.min + pan + zoom * p.
+  float zoom = 1.0f;
+  Point pan;
+  std::optional<Rect> canvas_rect;  // the central area of the last frame
+
+  // The canvas tool and what the palette has chosen for the next clicks.
+  Tool tool = Tool::Select;
+  PaletteCategory palette_category = PaletteCategory::EndDevices;
+  std::optional<std::string> pending_place;  // palette id placed by the next canvas click
+  bool place_locked = false;                 // pending_place stays after each placement
+  std::optional<std::string> palette_drag;   // palette id dragged onto the canvas
+  std::optional<DeviceKey> copy_drag;        // device Ctrl-dragged as a copy
+  std::optional<CableTool> cable_tool;
+  std::optional<PortRef> cable_first;  // first end of a cable being drawn
+  std::optional<RenameEdit> rename_edit;
+
+  SimPanelState simpanel;
 
   std::optional<std::string> status;
   double status_until = 0.0;  // GUI-clock seconds at which the status goes

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace qmx::assets {
@@ -15,6 +16,15 @@ extern const unsigned char font_jbmono[];
 extern const std::size_t font_jbmono_size;
 extern const unsigned char window_icon_svg[];
 extern const std::size_t window_icon_svg_size;
+
+// One embedded file found by name.
+struct EmbeddedFile {
+  std::string_view name;
+  std::string_view bytes;
+};
+
+// The pictures of assets/icons by id, in the order of their file paths.
+std::span<const EmbeddedFile> icon_files();
 
 inline std::string_view window_icon_svg_text() {
   return {reinterpret_cast<const char*>(window_icon_svg), window_icon_svg_size};

@@ -3,11 +3,16 @@
 #include <imgui.h>
 
 #include "gui/app.h"
+#include "gui/app_windows.h"
+#include "gui/menu_bar.h"
+#include "gui/palette_ui.h"
 #include "gui/panel_layout.h"
 #include "gui/status.h"
 #include "gui/theme.h"
 #include "gui/theme_colors.h"
 #include "gui/time_advance.h"
+#include "gui/tool.h"
+#include "gui/toolbar.h"
 #include "gui/workspace_commands.h"
 #include "gui/workspace_io.h"
 
@@ -44,16 +49,6 @@ bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0) {
   const bool open = ImGui::Begin(id, nullptr, kPanelFlags | extra);
   ImGui::PopStyleVar();
   return open;
-}
-
-// File > New, Open, Save and Save As; the rest of the menu bar joins here.
-void file_menu_ui(App& app, FrameServices& s, double now) {
-  if (!ImGui::BeginMenu("File")) return;
-  if (ImGui::MenuItem("New")) request_new(app);
-  if (ImGui::MenuItem("Open\u2026", "Ctrl+O")) open_workspace_ui(app, s.io, s.dialog);
-  if (ImGui::MenuItem("Save", "Ctrl+S")) save_workspace_ui(app, s.io, s.dialog, now, false);
-  if (ImGui::MenuItem("Save As\u2026")) save_workspace_ui(app, s.io, s.dialog, now, true);
-  ImGui::EndMenu();
 }
 
 void central_area_ui(App& app, const Rect& r, double now) {
@@ -125,21 +120,27 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
 
   if (save_shortcut_pressed()) save_workspace_ui(app, services.io, services.dialog, now, false);
   if (open_shortcut_pressed()) open_workspace_ui(app, services.io, services.dialog);
+  if (!ImGui::GetIO().WantCaptureKeyboard && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+    cancel_canvas_modes(app);
 
   float menu_h = 20.0f;
   if (ImGui::BeginMainMenuBar()) {
     menu_h = ImGui::GetWindowSize().y;
-    file_menu_ui(app, services, now);
+    menu_bar_ui(app, services, now, req);
     ImGui::EndMainMenuBar();
   }
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const PanelRects p = layout_panels(size.x, size.y, menu_h, app.sim_mode, app.show_activity);
-  begin_panel("toolbar", p.toolbar);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 0.0f));
+  if (begin_panel("toolbar", p.toolbar, ImGuiWindowFlags_NoScrollbar)) toolbar_row_ui(app, services, now);
   ImGui::End();
-  begin_panel("palette", p.palette);
+  if (begin_panel("palette", p.palette, ImGuiWindowFlags_NoScrollbar)) palette_ui(app, p.palette.h);
   ImGui::End();
-  begin_panel("tools", p.tools);
+  ImGui::PopStyleVar();
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2((kToolsWidth - kToolStripButton) * 0.5f, 0.0f));
+  if (begin_panel("tools", p.tools)) tool_strip_ui(app);
   ImGui::End();
+  ImGui::PopStyleVar();
   if (p.has_simpanel) {
     begin_panel("simpanel", p.simpanel);
     ImGui::End();
@@ -148,8 +149,12 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     begin_panel("activity", p.activity);
     ImGui::End();
   }
+  app.canvas_rect = p.central;
   central_area_ui(app, p.central, now);
+  // A palette drag that ends anywhere the canvas did not take it ends here.
+  if (app.palette_drag && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) app.palette_drag.reset();
 
+  app_windows_ui(app);
   confirm_new_ui(app);
   return req;
 }

@@ -20,6 +20,7 @@ struct FrameServices {
 struct FrameRequests {
   std::optional<std::string> title;      // a changed window title
   std::optional<double> repaint_within;  // seconds; none: wait for input
+  bool close = false;                    // File > Quit: close the main window
 };
 
 // The first-frame set-up: fonts, the GUI-memory theme flag and the visuals.

@@ -5,10 +5,13 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <optional>
 #include <string>
 
 #include "gui/app.h"
 #include "gui/frame.h"
+#include "gui/icons.h"
+#include "gui/platform/gl_icon_uploader.h"
 #include "gui/platform/icon.h"
 
 namespace qmx {
@@ -66,6 +69,13 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   ImGui_ImplGlfw_InitForOpenGL(window, true);
   ImGui_ImplOpenGL3_Init("#version 330 core");
 
+  // The icon textures belong to this OpenGL context: made inside it, freed
+  // before it goes.
+  GlIconUploader uploader;
+  std::optional<IconTextures> textures;
+  textures.emplace(uploader);
+  set_icon_textures(&*textures);
+
   int frames = 0;
   int settle = kFramesAfterInput;
   std::optional<double> repaint_within;
@@ -97,10 +107,13 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
     glfwSwapBuffers(window);
 
     if (req.title) glfwSetWindowTitle(window, req.title->c_str());
+    if (req.close) glfwSetWindowShouldClose(window, GLFW_TRUE);
     repaint_within = req.repaint_within;
     if (run.max_frames > 0 && ++frames >= run.max_frames) break;
   }
 
+  set_icon_textures(nullptr);
+  textures.reset();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplGlfw_Shutdown();
   ImGui::DestroyContext(ctx);

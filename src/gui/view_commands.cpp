@@ -1,0 +1,63 @@
+#include "gui/view_commands.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/text.h"
+#include "gui/app.h"
+#include "gui/theme.h"
+
+namespace qmx {
+
+void zoom_in(App& app) { app.zoom = std::clamp(app.zoom * 1.25f, kMinZoom, kMaxZoom); }
+void zoom_out(App& app) { app.zoom = std::clamp(app.zoom * 0.8f, kMinZoom, kMaxZoom); }
+
+void reset_view(App& app) {
+  app.zoom = 1.0f;
+  app.pan = Point{};
+}
+
+void toggle_theme(App& app) { apply_theme(app, !app.dark_theme, true); }
+
+void set_fast_stp(App& app, bool on) {
+  app.world.settings.fast_stp = on;
+  app.dirty = true;
+}
+
+void fast_forward(World& world) {
+  // Near the end of time the span shrinks so the target does not wrap.
+  const uint64_t room = std::numeric_limits<uint64_t>::max() - world.clock;
+  (void)world.advance(std::min(kFastForwardUs, room));
+}
+
+std::string format_sim_time(uint64_t us) {
+  const uint64_t hours = us / 3'600'000'000ull;
+  const uint64_t minutes = (us / 60'000'000ull) % 60;
+  const uint64_t seconds = (us / 1'000'000ull) % 60;
+  return zpad(hours, 2) + ":" + zpad(minutes, 2) + ":" + zpad(seconds, 2);
+}
+
+std::string location_text(const App& app) {
+  if (!app.physical_mode) return "  Root \u203a";
+  std::string text = "  Intercity \u203a";
+  if (!app.physical_place) return text;
+  std::vector<std::string> names = place_ancestry(app.world.places, *app.physical_place);
+  if (names.empty()) return text;
+  return text + " " + join(names, " \u203a ");
+}
+
+void enter_simulation_mode(App& app) {
+  if (app.sim_mode) return;
+  app.sim_mode = true;
+  app.simpanel.reset_trace_seq = app.world.trace.next_seq;
+  app.simpanel.history.clear();
+  app.simpanel.auto_play = false;
+  app.simpanel.step_progress = 1.0f;
+}
+
+void enter_realtime_mode(App& app) {
+  app.sim_mode = false;
+  app.simpanel.auto_play = false;
+}
+
+}  // namespace qmx
