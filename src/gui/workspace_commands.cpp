@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "gui/app.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/view.h"
 #include "gui/status.h"
 #include "gui/workspace_io.h"
 
@@ -17,6 +19,13 @@ Status open_workspace_file(App& app, WorkspaceIo& io, const std::filesystem::pat
   }
   reset_app(app);
   app.world = std::move(opened->world);
+  app.drawings = std::move(opened->drawings);
+  // A hand-edited or damaged file may hold any view; the canvas needs a
+  // usable one.
+  const PanZoom view = sanitize_view(opened->pan, opened->zoom);
+  app.pan = view.pan;
+  app.zoom = view.zoom;
+  reset_edit_state(app);
   app.workspace_created = opened->created;
   app.file_path = path;
   return {};

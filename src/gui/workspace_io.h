@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "gui/canvas/drawings.h"
 #include "sim/world.h"
 
 namespace qmx {
@@ -17,6 +18,10 @@ namespace qmx {
 struct OpenedWorkspace {
   World world;
   std::optional<uint64_t> created;  // the meta record's "created" time, Unix seconds
+  // The GUI record: notes, shapes and the canvas view as the file holds them.
+  Drawings drawings = {};
+  Point pan = {};
+  float zoom = 1.0f;
 };
 
 class WorkspaceIo {
