@@ -159,7 +159,9 @@ void note_editor_ui(std::string& text, bool& finished) {
   const float h = rows * ImGui::GetTextLineHeight() + ImGui::GetStyle().FramePadding.y * 2;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::InputTextMultiline("##note-text", &text, ImVec2(220.0f, h));
-  if (!ImGui::IsItemActive()) ImGui::SetKeyboardFocusHere(-1);
+  // Typing goes to the note while it is edited, but a press on another
+  // widget (a tool button, the canvas) is left to finish as a click.
+  if (!ImGui::IsItemActive() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere(-1);
   if (text.empty()) {
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), col(theme_colors().text_weak),
