@@ -8,6 +8,7 @@
 #include "gui/app.h"
 #include "gui/canvas/canvas_input.h"
 #include "gui/canvas/edit_ops.h"
+#include "gui/canvas/painters.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/canvas/view.h"
@@ -77,9 +78,9 @@ TEST(CanvasView, LoadedViewIsMadeUsable) {
     Point want_pan;
     float want_zoom;
   } cases[] = {
-      {{5, 6}, 0.0f, {5, 6}, 1.0f},     {{5, 6}, -2.0f, {5, 6}, 1.0f}, {{5, 6}, nan, {5, 6}, 1.0f},
-      {{5, 6}, inf, {5, 6}, 1.0f},      {{5, 6}, 0.1f, {5, 6}, 0.3f},  {{5, 6}, 9.0f, {5, 6}, 3.0f},
-      {{nan, 6}, 2.0f, {0, 0}, 2.0f},   {{5, -inf}, 2.0f, {0, 0}, 2.0f},
+      {{5, 6}, 0.0f, {5, 6}, 1.0f},   {{5, 6}, -2.0f, {5, 6}, 1.0f},   {{5, 6}, nan, {5, 6}, 1.0f},
+      {{5, 6}, inf, {5, 6}, 1.0f},    {{5, 6}, 0.1f, {5, 6}, 0.3f},    {{5, 6}, 9.0f, {5, 6}, 3.0f},
+      {{nan, 6}, 2.0f, {0, 0}, 2.0f}, {{5, -inf}, 2.0f, {0, 0}, 2.0f},
   };
   for (const Case& c : cases) {
     const PanZoom v = sanitize_view(c.pan, c.zoom);
@@ -217,7 +218,7 @@ TEST(Cabling, AutomaticPortNeverPicksConsoleRs232OrRadioFirst) {
     return p;
   };
   d.ports = {port(Medium::Console, false), port(Medium::Rs232, false), port(Medium::Radio, false),
-             port(Medium::Copper, true), port(Medium::Fibre, false), port(Medium::Copper, false)};
+             port(Medium::Copper, true),   port(Medium::Fibre, false), port(Medium::Copper, false)};
   EXPECT_EQ(automatic_port(d, std::nullopt), 4u);
   EXPECT_EQ(automatic_port(d, Medium::Copper), 5u);
   EXPECT_EQ(automatic_port(d, Medium::Console), 1u);
@@ -336,6 +337,21 @@ TEST(SimplePdu, SourceNeedsAnAddressAndTheToolReturnsToSelect) {
   device_clicked(app, pc, {});
   EXPECT_FALSE(app.pdu_source);
   EXPECT_EQ(app.tool, Tool::Select);
+}
+
+}  // namespace
+}  // namespace qmx
+
+namespace qmx {
+namespace {
+
+TEST(CanvasPaint, SwitchedOffTilesAndTranslucentColoursArePremultiplied) {
+  EXPECT_EQ(tile_color(DeviceKind::Router, false), IM_COL32(16, 39, 82, 89));
+  EXPECT_EQ(tile_color(DeviceKind::Router, true), IM_COL32(47, 111, 235, 255));
+  EXPECT_EQ(col(theme_colors(false).accent_bg, 0.35f), IM_COL32(77, 81, 89, 89));
+  EXPECT_EQ(col(theme_colors(false).accent, 0.8f), IM_COL32(38, 89, 188, 204));
+  EXPECT_EQ(pdu_kind_color(PduKind::Icmp), (Rgb{162, 93, 220}));
+  EXPECT_EQ(pdu_kind_color(PduKind::Iot), (Rgb{46, 158, 91}));
 }
 
 }  // namespace

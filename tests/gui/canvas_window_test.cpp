@@ -90,23 +90,45 @@ TEST(WindowSmoke, CanvasPlacesTwoDevicesCablesThemAndDrawsTheLink) {
         app.place_locked = true;
         input.move(p1x, py);
         break;
-      case 5: input.press(true); break;
-      case 7: input.press(false); break;
-      case 9: input.move(p2x, py); break;
-      case 11: input.press(true); break;
-      case 13: input.press(false); break;
+      case 5:
+        input.press(true);
+        break;
+      case 7:
+        input.press(false);
+        break;
+      case 9:
+        input.move(p2x, py);
+        break;
+      case 11:
+        input.press(true);
+        break;
+      case 13:
+        input.press(false);
+        break;
       case 15:
         app.pending_place.reset();
         app.place_locked = false;
         app.cable_tool = CableTool{};
         input.move(p1x, py);
         break;
-      case 17: input.press(true); break;
-      case 19: input.press(false); break;
-      case 21: input.move(p2x, py); break;
-      case 23: input.press(true); break;
-      case 25: input.press(false); break;
-      case 27: input.move(p2x, py + 200); break;
+      case 17:
+        input.press(true);
+        break;
+      case 19:
+        input.press(false);
+        break;
+      case 21:
+        input.move(p2x, py);
+        break;
+      case 23:
+        input.press(true);
+        break;
+      case 25:
+        input.press(false);
+        break;
+      case 27:
+        input.move(p2x, py + 200);
+        break;
       case 35: {
         const int mx = (p1x + p2x) / 2;
         for (int dy = -3; dy <= 3; ++dy) {
@@ -116,7 +138,8 @@ TEST(WindowSmoke, CanvasPlacesTwoDevicesCablesThemAndDrawsTheLink) {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   };
   Status s = run_main_window(app, services, run);

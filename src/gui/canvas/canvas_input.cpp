@@ -13,7 +13,8 @@ namespace qmx {
 
 float point_segment_distance(Point p, Point c, Point e) {
   const float dx = e.x - c.x, dy = e.y - c.y;
-  const float t = std::clamp(((p.x - c.x) * dx + (p.y - c.y) * dy) / std::max(dx * dx + dy * dy, 0.001f), 0.0f, 1.0f);
+  const float t =
+      std::clamp(((p.x - c.x) * dx + (p.y - c.y) * dy) / std::max(dx * dx + dy * dy, 0.001f), 0.0f, 1.0f);
   return std::hypot(c.x + dx * t - p.x, c.y + dy * t - p.y);
 }
 
@@ -52,10 +53,18 @@ void device_clicked(App& app, DeviceKey key, Point click) {
   if (!app.world.devices.contains(key)) return;
   if (!app.cable_tool) {
     switch (app.tool) {
-      case Tool::Delete: delete_devices(app, {key}); return;
-      case Tool::Inspect: app.inspect_target = key; return;
-      case Tool::SimplePdu: simple_pdu_click(app, key); return;
-      default: open_device_window(app, key); return;
+      case Tool::Delete:
+        delete_devices(app, {key});
+        return;
+      case Tool::Inspect:
+        app.inspect_target = key;
+        return;
+      case Tool::SimplePdu:
+        simple_pdu_click(app, key);
+        return;
+      default:
+        open_device_window(app, key);
+        return;
     }
   }
   if (app.cable_tool->choice != CableChoice::Automatic) {
@@ -124,7 +133,9 @@ void drop_copy(App& app, DeviceKey source, Point c) {
 void finish_band(App& app, Point a, Point b, bool shift, const std::vector<Rect>& note_rects) {
   const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
   const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-  auto inside = [&](float lx, float ly, float hx, float hy) { return lx >= x0 && hx <= x1 && ly >= y0 && hy <= y1; };
+  auto inside = [&](float lx, float ly, float hx, float hy) {
+    return lx >= x0 && hx <= x1 && ly >= y0 && hy <= y1;
+  };
   if (!shift) app.selection.clear();
   const CanvasView view = canvas_view(app);
   const float h = kTileSide / 2 * view.zoom;

@@ -74,7 +74,9 @@ Response interact(const char* id, ImVec2 min, ImVec2 max, ImGuiButtonFlags flags
   return r;
 }
 
-bool rect_has(const Rect& r, Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+bool rect_has(const Rect& r, Point p) {
+  return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
 
 float tile_radius(float zoom, float base) { return std::trunc(std::clamp(base * zoom, 0.0f, 255.0f)); }
 
@@ -231,7 +233,8 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
                ImVec2(tmax.x - in, tmax.y - in), Rgb{255, 255, 255});
     if (!d.powered) {
       const float p = 7.0f * z;
-      paint_icon(dl, icon_source("power"), ImVec2(tmax.x - p, tmin.y - p), ImVec2(tmax.x + p, tmin.y + p), c.red);
+      paint_icon(dl, icon_source("power"), ImVec2(tmax.x - p, tmin.y - p), ImVec2(tmax.x + p, tmin.y + p),
+                 c.red);
     }
     const CaptionLayout lab = labels_of(app, d, iv(s));
     paint_caption(dl, c, lab);
@@ -317,8 +320,8 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     ImGui::SetNextWindowPos(iv(s));
     bool finished = false;
     if (ImGui::Begin("note-edit", nullptr,
-                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                         ImGuiWindowFlags_NoSavedSettings)) {
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
       note_editor_ui(app.drawings.notes[*app.editing_note].text, finished);
     }
     ImGui::End();
@@ -329,8 +332,8 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   }
 
   // Step 15: the background, under everything drawn above.
-  const Response bg =
-      interact("##canvas-bg", rmin, rmax, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
+  const Response bg = interact("##canvas-bg", rmin, rmax,
+                               ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
   if (select_mode(app) && !app.pending_place) {
     if (bg.drag_started && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
       app.band.active = true;
@@ -343,7 +346,8 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
         app.band.active = false;
         finish_band(app, a, mp, io.KeyShift, note_rects);
       } else {
-        const ImVec2 bmin(std::min(a.x, mp.x), std::min(a.y, mp.y)), bmax(std::max(a.x, mp.x), std::max(a.y, mp.y));
+        const ImVec2 bmin(std::min(a.x, mp.x), std::min(a.y, mp.y)),
+            bmax(std::max(a.x, mp.x), std::max(a.y, mp.y));
         dl->AddRectFilled(bmin, bmax, col(c.accent_bg, 0.35f), 2);
         dl->AddRect(bmin, bmax, col(c.accent), 2, 0, 1.0f);
       }
@@ -358,7 +362,8 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     app.pan.y += io.MouseDelta.y;
   }
 
-  const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left) || !ImGui::IsMouseDown(ImGuiMouseButton_Left);
+  const bool released =
+      ImGui::IsMouseReleased(ImGuiMouseButton_Left) || !ImGui::IsMouseDown(ImGuiMouseButton_Left);
   const bool over_now = over && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   if (app.palette_drag) {
     if (released) {

@@ -7,7 +7,9 @@
 
 namespace qmx {
 
-DeviceSnapshot snapshot_device(const World& world, DeviceKey key) { return DeviceSnapshot{world.device(key)}; }
+DeviceSnapshot snapshot_device(const World& world, DeviceKey key) {
+  return DeviceSnapshot{world.device(key)};
+}
 
 bool kind_reloads_config(DeviceKind kind) {
   return kind == DeviceKind::Switch || kind == DeviceKind::L3Switch || kind == DeviceKind::Router ||
@@ -17,7 +19,8 @@ bool kind_reloads_config(DeviceKind kind) {
 std::optional<DeviceKey> paste_device(const DeviceSnapshot& snap, World& world, float x, float y) {
   const Device& src = snap.device;
   const PaletteEntry* entry = palette_entry(src.model, src.modules);
-  Result<DeviceKey> fresh = world.add_device(entry ? std::string_view(entry->id) : std::string_view(src.model), x, y);
+  Result<DeviceKey> fresh =
+      world.add_device(entry ? std::string_view(entry->id) : std::string_view(src.model), x, y);
   if (!fresh) return std::nullopt;
   // The new device only lends its identity: name, serial and addresses.
   Device made = world.device(*fresh);

@@ -197,7 +197,8 @@ TakenDevices take_devices(App& app, const std::vector<DeviceKey>& keys) {
   for (DeviceKey k : keys)
     if (const Device* d = app.world.devices.get(k)) {
       // A key given twice is taken once.
-      if (std::any_of(out.devices.begin(), out.devices.end(), [&](const auto& p) { return p.first == k; })) continue;
+      if (std::any_of(out.devices.begin(), out.devices.end(), [&](const auto& p) { return p.first == k; }))
+        continue;
       out.devices.emplace_back(k, *d);
     }
   for (const auto& [k, d] : out.devices) {

@@ -32,7 +32,9 @@ ImU32 col(Rgb c, float o) {
   return rgba(ch(c.r), ch(c.g), ch(c.b), ch(255));
 }
 
-ImU32 tile_color(DeviceKind kind, bool powered) { return col(device_kind_color(kind), powered ? 1.0f : 0.35f); }
+ImU32 tile_color(DeviceKind kind, bool powered) {
+  return col(device_kind_color(kind), powered ? 1.0f : 0.35f);
+}
 
 void paint_grid_dots(ImDrawList* dl, const ThemeColors& c, const CanvasView& v) {
   const float s = 40.0f * v.zoom;
@@ -50,7 +52,8 @@ void paint_grid_dots(ImDrawList* dl, const ThemeColors& c, const CanvasView& v) 
   }
 }
 
-void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable, float z) {
+void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable,
+                     float z) {
   const float k = std::max(z, 0.6f);
   std::visit(
       [&](const auto& cb) {
@@ -72,9 +75,12 @@ void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, c
           if (!(w > 0)) return;
           const float dx = b.x - a.x, dy = b.y - a.y, L = std::hypot(dx, dy);
           const float ux = dx / std::max(L, 1.0f), uy = dy / std::max(L, 1.0f), nx = -uy, ny = ux;
-          auto at = [&](float f, float swing) { return ImVec2(a.x + f * L * ux + swing * nx, a.y + f * L * uy + swing * ny); };
-          const ImVec2 pts[6] = {a, at(0.4f, 0), at(0.4f + 0.33f * 0.2f, 7 * z), at(0.4f + 0.66f * 0.2f, -7 * z),
-                                 at(0.6f, 0), b};
+          auto at = [&](float f, float swing) {
+            return ImVec2(a.x + f * L * ux + swing * nx, a.y + f * L * uy + swing * ny);
+          };
+          const ImVec2 pts[6] = {
+              a, at(0.4f, 0), at(0.4f + 0.33f * 0.2f, 7 * z), at(0.4f + 0.66f * 0.2f, -7 * z), at(0.6f, 0),
+              b};
           dl->AddPolyline(pts, 6, col(c.rose), 0, w);
         } else if constexpr (std::is_same_v<T, cable::Wireless>) {
           dashes(dl, a, b, 3 * z, 4 * z, col(c.accent, 0.8f), k * 1.25f);
@@ -94,17 +100,20 @@ void paint_port_light(ImDrawList* dl, const ThemeColors& c, ImVec2 p, uint8_t st
     dl->AddCircleFilled(p, r, col(c.green));
     dl->AddCircle(p, r, outline, 0, 1.0f);
   } else if (state == 1) {
-    const ImVec2 q[4] = {{p.x, p.y - 1.25f * r}, {p.x + 1.25f * r, p.y}, {p.x, p.y + 1.25f * r}, {p.x - 1.25f * r, p.y}};
+    const ImVec2 q[4] = {
+        {p.x, p.y - 1.25f * r}, {p.x + 1.25f * r, p.y}, {p.x, p.y + 1.25f * r}, {p.x - 1.25f * r, p.y}};
     dl->AddConvexPolyFilled(q, 4, col(c.amber));
     dl->AddPolyline(q, 4, outline, ImDrawFlags_Closed, 1.0f);
   } else {
-    const ImVec2 t[3] = {{p.x - 1.2f * r, p.y - 0.8f * r}, {p.x + 1.2f * r, p.y - 0.8f * r}, {p.x, p.y + 1.2f * r}};
+    const ImVec2 t[3] = {
+        {p.x - 1.2f * r, p.y - 0.8f * r}, {p.x + 1.2f * r, p.y - 0.8f * r}, {p.x, p.y + 1.2f * r}};
     dl->AddConvexPolyFilled(t, 3, col(c.red));
     dl->AddPolyline(t, 3, outline, ImDrawFlags_Closed, 1.0f);
   }
 }
 
-void paint_port_label(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, std::string_view text, float zoom) {
+void paint_port_label(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, std::string_view text,
+                      float zoom) {
   ImFont* f = ImGui::GetFont();
   const float px = 11.0f * std::max(zoom, 0.75f);
   const ImVec2 ts = f->CalcTextSizeA(px, 1e9f, 0, text.data(), text.data() + text.size());
@@ -124,8 +133,8 @@ void paint_envelope(ImDrawList* dl, ImVec2 p, Rgb fill, float zoom) {
   dl->AddLine(ImVec2(mx.x - 1.5f, mn.y + 1.5f), ImVec2(p.x, p.y + 1.5f), white, 1.2f);
 }
 
-CaptionLayout device_caption_layout(std::optional<std::string> model, std::optional<std::string> name, ImVec2 anchor,
-                                    float zoom) {
+CaptionLayout device_caption_layout(std::optional<std::string> model, std::optional<std::string> name,
+                                    ImVec2 anchor, float zoom) {
   CaptionLayout l;
   ImFont* f = ImGui::GetFont();
   const float s = std::max(zoom, 0.7f), wrap = 120.0f * zoom;
@@ -154,8 +163,8 @@ void paint_caption(ImDrawList* dl, const ThemeColors& c, const CaptionLayout& l)
   const float cx = (l.min.x + l.max.x) / 2;
   float y = l.min.y + 1;
   if (l.model) {
-    dl->AddText(f, l.model_px, ImVec2(cx - l.model_size.x / 2, y), col(c.text_weak), l.model->c_str(), nullptr,
-                l.model_size.x + 1);
+    dl->AddText(f, l.model_px, ImVec2(cx - l.model_size.x / 2, y), col(c.text_weak), l.model->c_str(),
+                nullptr, l.model_size.x + 1);
     y += l.model_size.y;
   }
   if (l.name)
@@ -176,7 +185,8 @@ void paint_kind_preview(DeviceKind kind, std::string_view model_key, ImVec2 p, f
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   const float h = kTileSide / 2 * zoom;
   const float radius = std::min(255.0f, std::trunc(std::clamp(12.0f * zoom, 0.0f, 255.0f)));
-  dl->AddRectFilled(ImVec2(p.x - h, p.y - h), ImVec2(p.x + h, p.y + h), col(device_kind_color(kind), o), radius);
+  dl->AddRectFilled(ImVec2(p.x - h, p.y - h), ImVec2(p.x + h, p.y + h), col(device_kind_color(kind), o),
+                    radius);
   const float in = 8.0f * zoom;
   // paint_icon scales its tint by the style alpha: white at the ghost's opacity.
   ImGui::PushStyleVar(ImGuiStyleVar_Alpha, o);
@@ -186,7 +196,8 @@ void paint_kind_preview(DeviceKind kind, std::string_view model_key, ImVec2 p, f
 }
 
 void paint_place_preview(std::string_view palette_id, ImVec2 pointer, float zoom, bool over_canvas) {
-  if (auto km = palette_model_kind(palette_id)) paint_kind_preview(km->kind, km->model, pointer, zoom, over_canvas);
+  if (auto km = palette_model_kind(palette_id))
+    paint_kind_preview(km->kind, km->model, pointer, zoom, over_canvas);
 }
 
 }  // namespace qmx

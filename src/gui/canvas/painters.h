@@ -21,7 +21,8 @@ ImU32 col(Rgb c, float opacity = 1.0f);
 ImU32 tile_color(DeviceKind kind, bool powered);
 
 void paint_grid_dots(ImDrawList* dl, const ThemeColors& c, const CanvasView& view);
-void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable, float zoom);
+void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable,
+                     float zoom);
 void paint_port_light(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, uint8_t state, float zoom);
 void paint_port_label(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, std::string_view text, float zoom);
 void paint_envelope(ImDrawList* dl, ImVec2 centre, Rgb fill, float zoom);
@@ -38,7 +39,8 @@ void paint_caption(ImDrawList* dl, const ThemeColors& c, const CaptionLayout& l)
 
 // The placement ghost of a palette id under the pointer.
 void paint_place_preview(std::string_view palette_id, ImVec2 pointer, float zoom, bool over_canvas);
-void paint_kind_preview(DeviceKind kind, std::string_view model_key, ImVec2 pointer, float zoom, bool over_canvas);
+void paint_kind_preview(DeviceKind kind, std::string_view model_key, ImVec2 pointer, float zoom,
+                        bool over_canvas);
 struct KindAndModel {
   DeviceKind kind;
   std::string model;

@@ -29,15 +29,23 @@ std::variant<LinkKey, ConnectError> connect_ports(App& app, PortRef a, PortRef b
 
 CableKind choice_cable(CableChoice c) {
   switch (c) {
-    case CableChoice::Console: return cable::Console{};
-    case CableChoice::Cross: return cable::Cross{};
-    case CableChoice::Fibre: return cable::Fibre{};
-    case CableChoice::SerialDce: return cable::Serial{true};
-    case CableChoice::SerialDte: return cable::Serial{false};
-    case CableChoice::Phone: return cable::Phone{};
-    case CableChoice::Coaxial: return cable::Coaxial{};
+    case CableChoice::Console:
+      return cable::Console{};
+    case CableChoice::Cross:
+      return cable::Cross{};
+    case CableChoice::Fibre:
+      return cable::Fibre{};
+    case CableChoice::SerialDce:
+      return cable::Serial{true};
+    case CableChoice::SerialDte:
+      return cable::Serial{false};
+    case CableChoice::Phone:
+      return cable::Phone{};
+    case CableChoice::Coaxial:
+      return cable::Coaxial{};
     case CableChoice::Automatic:
-    case CableChoice::Straight: break;
+    case CableChoice::Straight:
+      break;
   }
   return cable::Straight{};
 }
@@ -75,18 +83,24 @@ bool port_fits_cable(CableChoice choice, std::optional<Medium> first, const Port
   if (port.link) return false;
   const Medium m = port.medium;
   switch (choice) {
-    case CableChoice::Automatic: return true;
+    case CableChoice::Automatic:
+      return true;
     case CableChoice::Console:
       if (first == Medium::Console) return m == Medium::Rs232;
       if (first == Medium::Rs232) return m == Medium::Console;
       return m == Medium::Console || m == Medium::Rs232;
     case CableChoice::Straight:
-    case CableChoice::Cross: return m == Medium::Copper;
-    case CableChoice::Fibre: return m == Medium::Fibre;
+    case CableChoice::Cross:
+      return m == Medium::Copper;
+    case CableChoice::Fibre:
+      return m == Medium::Fibre;
     case CableChoice::SerialDce:
-    case CableChoice::SerialDte: return m == Medium::Serial;
-    case CableChoice::Phone: return m == Medium::Phone;
-    case CableChoice::Coaxial: return m == Medium::Coaxial;
+    case CableChoice::SerialDte:
+      return m == Medium::Serial;
+    case CableChoice::Phone:
+      return m == Medium::Phone;
+    case CableChoice::Coaxial:
+      return m == Medium::Coaxial;
   }
   return false;
 }
@@ -110,7 +124,8 @@ std::optional<std::size_t> automatic_port(const Device& device, std::optional<Me
   return std::nullopt;
 }
 
-std::vector<PortMenuRow> port_menu_rows(const Device& device, CableChoice choice, std::optional<Medium> first) {
+std::vector<PortMenuRow> port_menu_rows(const Device& device, CableChoice choice,
+                                        std::optional<Medium> first) {
   std::vector<PortMenuRow> rows;
   for (const Port& p : device.ports) {
     PortMenuRow r{p.name.to_text(), false};

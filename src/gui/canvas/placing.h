@@ -47,6 +47,7 @@ struct PortMenuRow {
   bool enabled = false;
   friend bool operator==(const PortMenuRow&, const PortMenuRow&) = default;
 };
-std::vector<PortMenuRow> port_menu_rows(const Device& device, CableChoice choice, std::optional<Medium> first);
+std::vector<PortMenuRow> port_menu_rows(const Device& device, CableChoice choice,
+                                        std::optional<Medium> first);
 
 }  // namespace qmx

@@ -32,8 +32,8 @@ void port_menu_contents(const Device& device, CableChoice choice, std::optional<
     ImGui::PopID();
   }
   ImGui::EndChild();
-  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(cancel_color.r / 255.0f, cancel_color.g / 255.0f,
-                                              cancel_color.b / 255.0f, 1.0f));
+  ImGui::PushStyleColor(
+      ImGuiCol_Text, ImVec4(cancel_color.r / 255.0f, cancel_color.g / 255.0f, cancel_color.b / 255.0f, 1.0f));
   if (ImGui::Button("Cancel")) cancel = true;
   ImGui::PopStyleColor();
 }

@@ -25,7 +25,9 @@ struct CanvasView {
 
   Point origin() const { return Point{rect.x + pan.x, rect.y + pan.y}; }
   Point to_screen(Point c) const { return Point{rect.x + pan.x + c.x * zoom, rect.y + pan.y + c.y * zoom}; }
-  Point to_canvas(Point p) const { return Point{(p.x - rect.x - pan.x) / zoom, (p.y - rect.y - pan.y) / zoom}; }
+  Point to_canvas(Point p) const {
+    return Point{(p.x - rect.x - pan.x) / zoom, (p.y - rect.y - pan.y) / zoom};
+  }
 };
 
 CanvasView canvas_view(const App& app);

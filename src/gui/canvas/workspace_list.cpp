@@ -33,7 +33,8 @@ std::string_view link_state_word(uint8_t s) { return s == 2 ? "Up" : s == 1 ? "W
 
 std::string_view link_state_hint(uint8_t s) {
   if (s == 2) return "Link up and forwarding.";
-  if (s == 1) return "Spanning tree is listening/learning (about 30 s on a new switch port) or the port is blocked.";
+  if (s == 1)
+    return "Spanning tree is listening/learning (about 30 s on a new switch port) or the port is blocked.";
   return "Down: wrong cable type, port shut down, device off, or no clock rate.";
 }
 

@@ -44,7 +44,8 @@ struct SelectLink {
   LinkKey key;
 };
 }  // namespace wl
-using WorkspaceListAction = std::variant<wl::Select, wl::OpenWindow, wl::TogglePower, wl::Move, wl::SelectLink>;
+using WorkspaceListAction =
+    std::variant<wl::Select, wl::OpenWindow, wl::TogglePower, wl::Move, wl::SelectLink>;
 
 void apply_workspace_list_actions(App& app, const std::vector<WorkspaceListAction>& actions);
 void toggle_device_power(App& app, DeviceKey key);

@@ -107,7 +107,8 @@ bool new_link_form_ui(App& app, NewLinkForm& f) {
     ImGui::SetNextItemWidth(160);
     if (ImGui::BeginCombo("##nl-cable", std::string(cable_choice_label(f.cable_choice)).c_str())) {
       for (CableChoice ch : kCableChoices)
-        if (ImGui::Selectable(std::string(cable_choice_label(ch)).c_str(), ch == f.cable_choice)) f.cable_choice = ch;
+        if (ImGui::Selectable(std::string(cable_choice_label(ch)).c_str(), ch == f.cable_choice))
+          f.cable_choice = ch;
       ImGui::EndCombo();
     }
     ImGui::TableNextColumn();
@@ -131,8 +132,8 @@ bool new_link_form_ui(App& app, NewLinkForm& f) {
 // Buttons laid out from the right edge leftwards.
 float right_edge_x(float width) { return ImGui::GetWindowContentRegionMax().x - width; }
 
-constexpr ImGuiTableFlags kTableFlags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit |
-                                        ImGuiTableFlags_NoHostExtendX;
+constexpr ImGuiTableFlags kTableFlags =
+    ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX;
 
 }  // namespace
 
@@ -142,8 +143,7 @@ void workspace_list_ui(App& app) {
   const std::vector<DeviceKey> keys = app.world.devices.keys();
   std::vector<WorkspaceListAction> actions;
   ImGui::PushID("ws-devices");
-  if (ImGui::BeginTable("devices", 6, kTableFlags,
-                        ImVec2(0, device_table_height(keys.size())))) {
+  if (ImGui::BeginTable("devices", 6, kTableFlags, ImVec2(0, device_table_height(keys.size())))) {
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthFixed, 130);
     ImGui::TableSetupColumn("Model", ImGuiTableColumnFlags_WidthFixed, 150);
@@ -158,7 +158,8 @@ void workspace_list_ui(App& app) {
       ImGui::TableNextRow(0, 26);
       ImGui::TableNextColumn();
       const bool selected = app.selection.devices.count(k) > 0;
-      if (ImGui::Selectable("##row", selected, ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap,
+      if (ImGui::Selectable("##row", selected,
+                            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap,
                             ImVec2(0, 22)))
         actions.push_back(wl::Select{k});
       ImGui::SameLine();
@@ -179,13 +180,16 @@ void workspace_list_ui(App& app) {
       float x = d.canvas.x, y = d.canvas.y;
       ImGui::TableNextColumn();
       ImGui::SetNextItemWidth(-1);
-      if (ImGui::DragFloat("##x", &x, 1.0f, -100000.0f, 100000.0f, "%.0f")) actions.push_back(wl::Move{k, x, y});
+      if (ImGui::DragFloat("##x", &x, 1.0f, -100000.0f, 100000.0f, "%.0f"))
+        actions.push_back(wl::Move{k, x, y});
       ImGui::TableNextColumn();
       ImGui::SetNextItemWidth(-1);
-      if (ImGui::DragFloat("##y", &y, 1.0f, -100000.0f, 100000.0f, "%.0f")) actions.push_back(wl::Move{k, x, y});
+      if (ImGui::DragFloat("##y", &y, 1.0f, -100000.0f, 100000.0f, "%.0f"))
+        actions.push_back(wl::Move{k, x, y});
       ImGui::TableNextColumn();
       ImGui::TextColored(v4(theme_colors().accent), "Quick info");
-      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s\n%s", d.name.c_str(), model_display_name(app, d).name.c_str());
+      if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s\n%s", d.name.c_str(), model_display_name(app, d).name.c_str());
       ImGui::PopID();
     }
     ImGui::EndTable();
@@ -214,7 +218,8 @@ void workspace_list_ui(App& app) {
   actions.clear();
   const ThemeColors& c = theme_colors();
   ImGui::PushID("ws-links");
-  if (ImGui::BeginTable("links", 5, kTableFlags | ImGuiTableFlags_RowBg, ImVec2(0, link_table_height(links.size())))) {
+  if (ImGui::BeginTable("links", 5, kTableFlags | ImGuiTableFlags_RowBg,
+                        ImVec2(0, link_table_height(links.size())))) {
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, 170);
     ImGui::TableSetupColumn("From port", ImGuiTableColumnFlags_WidthFixed, 200);
@@ -228,7 +233,8 @@ void workspace_list_ui(App& app) {
       ImGui::TableNextRow(0, 26);
       ImGui::TableNextColumn();
       if (ImGui::Selectable("##row", app.selected_link == lk,
-                            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0, 22)))
+                            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap,
+                            ImVec2(0, 22)))
         actions.push_back(wl::SelectLink{lk});
       ImGui::SameLine();
       ImGui::TextUnformatted(link_type_text(app.world, l).c_str());
