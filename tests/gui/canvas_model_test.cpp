@@ -356,3 +356,27 @@ TEST(CanvasPaint, SwitchedOffTilesAndTranslucentColoursArePremultiplied) {
 
 }  // namespace
 }  // namespace qmx
+
+#include "fakes.h"
+#include "gui/workspace_commands.h"
+
+namespace qmx {
+namespace {
+
+TEST(CanvasView, OpeningAFileWithABrokenViewClampsIt) {
+  App app;
+  test::FakeIo io;
+  io.opened_zoom = 0.0f;
+  io.opened_pan = Point{std::numeric_limits<float>::quiet_NaN(), 3};
+  ASSERT_TRUE(open_workspace_file(app, io, "net.qmx").ok());
+  EXPECT_EQ(app.zoom, 1.0f);
+  EXPECT_EQ(app.pan, (Point{0, 0}));
+  io.opened_zoom = -4.0f;
+  io.opened_pan = Point{12, 3};
+  ASSERT_TRUE(open_workspace_file(app, io, "net.qmx").ok());
+  EXPECT_EQ(app.zoom, 1.0f);
+  EXPECT_EQ(app.pan, (Point{12, 3}));
+}
+
+}  // namespace
+}  // namespace qmx
