@@ -21,7 +21,11 @@ void reset_app(App& app) {
   auto settings_path = std::move(app.settings_path);
   auto model_names = std::move(app.model_names);
   Prefs prefs = app.prefs;
+  auto clipboard = std::move(app.clipboard);
+  const double now = app.gui_now;
   app = App(dark);
+  app.clipboard = std::move(clipboard);
+  app.gui_now = now;
   app.settings_path = std::move(settings_path);
   app.model_names = std::move(model_names);
   app.prefs = prefs;

@@ -7,7 +7,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "gui/canvas/canvas_state.h"
+#include "gui/canvas/drawings.h"
+#include "gui/canvas/selection.h"
 #include "gui/palette_model.h"
 #include "gui/panel_layout.h"
 #include "gui/preferences.h"
@@ -64,6 +68,22 @@ struct App {
   std::optional<CableTool> cable_tool;
   std::optional<PortRef> cable_first;  // first end of a cable being drawn
   std::optional<RenameEdit> rename_edit;
+
+  // The workspace's notes and shapes, and what the canvas does with them and
+  // with the devices: selection, clipboard, undo, pending menus and forms.
+  Drawings drawings;
+  Selection selection;
+  std::optional<Clipboard> clipboard;  // kept by New and Open
+  EditHistory history;
+  std::optional<PortMenuRequest> port_menu_request;
+  Band band;
+  std::optional<std::size_t> editing_note;
+  std::optional<DeviceKey> inspect_target;
+  std::optional<DeviceKey> pdu_source;
+  std::vector<DeviceKey> device_windows;  // open device windows, one per device
+  std::optional<LinkKey> selected_link;   // the Workspace List's highlighted link
+  std::optional<NewLinkForm> new_link_form;
+  double gui_now = 0.0;  // the GUI clock of this frame, for status messages
 
   SimPanelState simpanel;
 

@@ -2,10 +2,14 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "gui/app.h"
 #include "gui/app_windows.h"
+#include "gui/canvas/canvas_ui.h"
+#include "gui/canvas/edit_keys.h"
+#include "gui/canvas/edit_ops.h"
 #include "gui/menu_bar.h"
 #include "gui/palette_ui.h"
 #include "gui/panel_layout.h"
@@ -57,13 +61,16 @@ bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0,
   return open;
 }
 
-void central_area_ui(App& app, const Rect& r, double now) {
+std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   const ThemeColors& c = theme_colors();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, col32(c.base));
-  if (begin_panel("##central", r)) {
-    if (update_status(app, now)) {
+  std::optional<double> repaint;
+  if (begin_panel("##central", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+    if (!app.physical_mode) {
+      repaint = canvas_ui(app, r);
+    } else if (update_status(app, now)) {
       ImDrawList* dl = ImGui::GetWindowDrawList();
       const float h = ImGui::GetTextLineHeight();
       dl->AddText(ImVec2(r.x + 12.0f, r.y + r.h - h - 10.0f), col32(c.text), app.status->c_str());
@@ -72,6 +79,14 @@ void central_area_ui(App& app, const Rect& r, double now) {
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(2);
+  return repaint;
+}
+
+// The frame's edits become one undo step once nothing is held or typed.
+bool quiet_frame(const App& app) {
+  for (int b = 0; b < 5; ++b)
+    if (ImGui::IsMouseDown(b)) return false;
+  return !app.editing_note;
 }
 
 void confirm_new_ui(App& app) {
@@ -116,6 +131,7 @@ void prepare_frame(App& app) {
 
 FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   FrameRequests req;
+  app.gui_now = now;
   std::string title = window_title(app);
   if (title != app.title_cache) {
     app.title_cache = title;
@@ -155,13 +171,18 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     begin_panel("activity", p.activity);
     ImGui::End();
   }
-  app.canvas_rect = p.central;
-  central_area_ui(app, p.central, now);
+  if (!app.physical_mode) edit_shortcuts(app);
+  if (auto within = central_area_ui(app, p.central, now))
+    req.repaint_within = req.repaint_within ? std::min(*req.repaint_within, *within) : *within;
   // A palette drag that ends anywhere the canvas did not take it ends here.
   if (app.palette_drag && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) app.palette_drag.reset();
 
+  port_menu_ui(app);
+  inspect_window_ui(app);
+  workspace_list_window_ui(app);
   app_windows_ui(app);
   confirm_new_ui(app);
+  if (quiet_frame(app)) commit_undo_step(app);
   return req;
 }
 

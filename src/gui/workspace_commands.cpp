@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "gui/app.h"
+#include "gui/canvas/drawings_record.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/view.h"
 #include "gui/status.h"
 #include "gui/workspace_io.h"
 
@@ -18,6 +21,13 @@ Status open_workspace_file(App& app, WorkspaceIo& io, const std::filesystem::pat
   reset_app(app);
   app.world = std::move(opened->world);
   app.extras = std::move(opened->extras);
+  app.drawings = drawings_from_extras(app.extras);
+  // A hand-edited or damaged file may hold any view; the canvas needs a
+  // usable one.
+  const PanZoom view = sanitize_view(Point{app.extras.pan[0], app.extras.pan[1]}, app.extras.zoom);
+  app.pan = view.pan;
+  app.zoom = view.zoom;
+  reset_edit_state(app);
   app.workspace_created = opened->created;
   app.file_path = path;
   if (opened->warning) show_status_sticky(app, *opened->warning);
@@ -43,7 +53,7 @@ void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now
     if (!chosen) return;
     target = with_default_extension(std::move(*chosen));
   }
-  Status saved = io.save(target, app.world, app.extras, app.workspace_created);
+  Status saved = io.save(target, app.world, extras_for_save(app), app.workspace_created);
   if (!saved) {
     show_status(app, now, "Could not save: " + saved.error());
     return;

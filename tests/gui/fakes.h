@@ -14,6 +14,8 @@ class FakeIo final : public WorkspaceIo {
   std::optional<std::string> save_error;
   uint64_t opened_clock = 0;  // the clock of the world an open returns
   std::optional<uint64_t> opened_created;
+  Point opened_pan;  // the view the opened file holds
+  float opened_zoom = 1.0f;
   std::vector<std::filesystem::path> saved;
   std::vector<std::optional<uint64_t>> saved_created;
 
@@ -21,6 +23,8 @@ class FakeIo final : public WorkspaceIo {
     if (open_error) return make_error(*open_error);
     OpenedWorkspace w{World::create(kWorldSeed), opened_created, {}, {}};
     w.world.clock = opened_clock;
+    w.extras.pan = {opened_pan.x, opened_pan.y};
+    w.extras.zoom = opened_zoom;
     return w;
   }
   Status save(const std::filesystem::path& path, const World&, const Extras&,

@@ -1,0 +1,420 @@
+#include "gui/canvas/canvas_ui.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gui/app.h"
+#include "gui/canvas/canvas_input.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/painters.h"
+#include "gui/canvas/placing.h"
+#include "gui/canvas/simple_pdu.h"
+#include "gui/icons.h"
+#include "gui/status.h"
+#include "gui/theme.h"
+#include "gui/theme_colors.h"
+
+namespace qmx {
+
+namespace {
+
+// ImGui's wheel counts notches; the canvas's zoom rule is written in points.
+constexpr float kWheelPoints = 50.0f;
+
+ImVec2 iv(Point p) { return ImVec2(p.x, p.y); }
+Point pt(ImVec2 v) { return Point{v.x, v.y}; }
+
+struct Response {
+  bool hovered = false, clicked = false, secondary = false;
+  bool drag_started = false, dragged = false, drag_stopped = false;
+  bool middle_dragged = false;
+  ImVec2 delta{0, 0};
+};
+
+// One interactive area with the toolkit's click and drag states.
+Response interact(const char* id, ImVec2 min, ImVec2 max, ImGuiButtonFlags flags) {
+  Response r;
+  const ImVec2 size(max.x - min.x, max.y - min.y);
+  if (size.x < 1.0f || size.y < 1.0f) return r;
+  ImGui::SetCursorScreenPos(min);
+  const ImGuiID iid = ImGui::GetID(id);
+  const bool pressed = ImGui::InvisibleButton(id, size, flags);
+  ImGuiStorage* st = ImGui::GetStateStorage();
+  bool* dragging = st->GetBoolRef(iid, false);
+  const bool was_dragging = *dragging;
+  const ImGuiIO& io = ImGui::GetIO();
+  r.hovered = ImGui::IsItemHovered();
+  r.secondary = ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
+  if (ImGui::IsItemActive()) {
+    if (ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+      r.dragged = true;
+      if (!*dragging) {
+        *dragging = true;
+        r.drag_started = true;
+        r.delta = ImGui::GetMouseDragDelta(ImGuiMouseButton_Left, 0.0f);
+      } else {
+        r.delta = io.MouseDelta;
+      }
+    }
+    if (ImGui::IsMouseDragging(ImGuiMouseButton_Middle)) {
+      r.middle_dragged = true;
+      *dragging = true;
+      r.delta = io.MouseDelta;
+    }
+  } else if (*dragging) {
+    *dragging = false;
+    r.drag_stopped = true;
+  }
+  r.clicked = pressed && !was_dragging && !ImGui::IsMouseReleased(ImGuiMouseButton_Middle);
+  return r;
+}
+
+bool rect_has(const Rect& r, Point p) {
+  return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
+
+float tile_radius(float zoom, float base) { return std::trunc(std::clamp(base * zoom, 0.0f, 255.0f)); }
+
+CaptionLayout labels_of(const App& app, const Device& d, ImVec2 centre) {
+  std::optional<std::string> model, name;
+  if (app.prefs.model_names) model = model_display_name(app, d).name;
+  if (app.prefs.device_names) name = d.name;
+  return device_caption_layout(std::move(model), std::move(name), centre, app.zoom);
+}
+
+struct PortLabel {
+  ImVec2 at;
+  std::string text;
+};
+
+// How far from an end a link's marker sits: past the end's labels, never
+// beyond the middle.
+float marker_distance(Point a, Point u, float L, const CaptionLayout& lab, float zoom) {
+  const float x0 = lab.min.x - 5, y0 = lab.min.y - 5, x1 = lab.max.x + 5, y1 = lab.max.y + 5;
+  float t = 40.0f * zoom;
+  for (; t < L / 2; t += 2.0f) {
+    const float px = a.x + u.x * t, py = a.y + u.y * t;
+    if (!(px >= x0 && px <= x1 && py >= y0 && py <= y1)) break;
+  }
+  return std::min(t, L / 2);
+}
+
+void paint_links(App& app, ImDrawList* dl, const ThemeColors& c, const CanvasView& view,
+                 std::optional<DeviceKey> hovered_dev, std::optional<LinkKey> hovered_link,
+                 std::vector<PortLabel>& labels) {
+  const float z = view.zoom;
+  for (LinkKey lk : app.world.links.keys()) {
+    const Link& l = *app.world.links.get(lk);
+    const Device* da = app.world.devices.get(l.a.dev);
+    const Device* db = app.world.devices.get(l.b.dev);
+    if (!da || !db) continue;
+    const Point a = view.to_screen(Point{da->canvas.x, da->canvas.y});
+    const Point b = view.to_screen(Point{db->canvas.x, db->canvas.y});
+    paint_link_line(dl, c, iv(a), iv(b), l.cable, z);
+    const float L = std::hypot(b.x - a.x, b.y - a.y);
+    const Point u = L > 0 ? Point{(b.x - a.x) / L, (b.y - a.y) / L} : Point{b.x - a.x, b.y - a.y};
+    const float ta = marker_distance(a, u, L, labels_of(app, *da, iv(a)), z);
+    const float tb = marker_distance(b, Point{-u.x, -u.y}, L, labels_of(app, *db, iv(b)), z);
+    const bool console = std::holds_alternative<cable::Console>(l.cable);
+    const bool wireless = std::holds_alternative<cable::Wireless>(l.cable);
+    const bool lights = L > 88.0f * z && !console && !wireless;
+    if (lights) {
+      paint_port_light(dl, c, ImVec2(a.x + u.x * ta, a.y + u.y * ta), app.world.port_light(l.a), z);
+      paint_port_light(dl, c, ImVec2(b.x - u.x * tb, b.y - u.y * tb), app.world.port_light(l.b), z);
+    }
+    if (wireless || !(L > 60.0f * z)) continue;
+    bool show = app.prefs.port_labels == PortLabelMode::Always;
+    if (app.prefs.port_labels == PortLabelMode::OnHover)
+      show = hovered_link == lk || (hovered_dev && (*hovered_dev == l.a.dev || *hovered_dev == l.b.dev));
+    if (!show) continue;
+    const float e = lights ? std::max(z, 0.75f) * 22.0f : 0.0f;
+    const float la = std::min(ta + e, L / 2 - 4), lb = std::min(tb + e, L / 2 - 4);
+    if (l.a.port < da->ports.size())
+      labels.push_back({ImVec2(a.x + u.x * la, a.y + u.y * la), da->ports[l.a.port].name.short_text()});
+    if (l.b.port < db->ports.size())
+      labels.push_back({ImVec2(b.x - u.x * lb, b.y - u.y * lb), db->ports[l.b.port].name.short_text()});
+  }
+}
+
+void device_tooltip(const App& app, const Device& d) {
+  ImGui::BeginTooltip();
+  ImGui::TextUnformatted(d.name.c_str());
+  ImGui::TextUnformatted(model_display_name(app, d).name.c_str());
+  ImGui::TextUnformatted(d.powered ? "Power: on" : "Power: off");
+  ImGui::EndTooltip();
+}
+
+struct Clicked {
+  DeviceKey key;
+  Point at;
+};
+
+}  // namespace
+
+void note_editor_ui(std::string& text, bool& finished) {
+  const float rows = std::max(3.0f, static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1));
+  const float h = rows * ImGui::GetTextLineHeight() + ImGui::GetStyle().FramePadding.y * 2;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::InputTextMultiline("##note-text", &text, ImVec2(220.0f, h));
+  // Typing goes to the note while it is edited, but a press on another
+  // widget (a tool button, the canvas) is left to finish as a click.
+  if (!ImGui::IsItemActive() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere(-1);
+  if (text.empty()) {
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), col(theme_colors().text_weak),
+                                        "Note text");
+  }
+  if (ImGui::Button("Done")) finished = true;
+}
+
+std::optional<double> canvas_ui(App& app, const Rect& R) {
+  const ThemeColors& c = theme_colors();
+  settle_canvas_state(app);
+  app.canvas_rect = R;
+  ImGuiIO& io = ImGui::GetIO();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const ImVec2 rmin(R.x, R.y), rmax(R.x + R.w, R.y + R.h);
+  dl->PushClipRect(rmin, rmax, true);
+  ImGui::PushClipRect(rmin, rmax, true);
+
+  const bool pointer_known = ImGui::IsMousePosValid();
+  const Point mp = pt(io.MousePos);
+  const bool over = pointer_known && rect_has(R, mp) &&
+                    ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+
+  // Step 3: zoom about the pointer.
+  if (over && io.MouseWheel != 0.0f) {
+    const PanZoom v = scroll_zoom(canvas_view(app), io.MouseWheel * kWheelPoints, mp);
+    app.pan = v.pan;
+    app.zoom = v.zoom;
+  }
+  const CanvasView view = canvas_view(app);
+  const float z = view.zoom;
+
+  paint_grid_dots(dl, c, view);
+
+  // Step 6: the device under the pointer wins over the links it covers.
+  std::optional<DeviceKey> hovered_dev;
+  std::optional<LinkKey> hovered_link;
+  if (over && ImGui::IsWindowHovered()) {
+    hovered_dev = device_at(app, view, mp);
+    if (!hovered_dev) hovered_link = link_at(app, view, mp);
+  }
+
+  std::vector<PortLabel> labels;
+  paint_links(app, dl, c, view, hovered_dev, hovered_link, labels);
+
+  if (app.cable_tool && app.cable_first && pointer_known) {
+    if (const Device* d = app.world.devices.get(app.cable_first->dev))
+      dl->AddLine(iv(view.to_screen(Point{d->canvas.x, d->canvas.y})), io.MousePos, col(c.accent), 1.5f);
+  }
+
+  if (app.sim_mode)
+    for (const Envelope& e : frames_in_flight_envelopes(app, view, app.simpanel.step_progress))
+      paint_envelope(dl, iv(e.centre), e.color, z);
+
+  // Step 10: devices, in slot order so a higher slot lies on top.
+  std::optional<Clicked> clicked;
+  const float half = kTileSide / 2 * z;
+  for (DeviceKey key : app.world.devices.keys()) {
+    const Device* dp = app.world.devices.get(key);
+    if (!dp) continue;
+    const Device& d = *dp;
+    const Point s = view.to_screen(Point{d.canvas.x, d.canvas.y});
+    const ImVec2 tmin(s.x - half, s.y - half), tmax(s.x + half, s.y + half);
+    dl->AddRectFilled(tmin, tmax, tile_color(d.kind, d.powered), tile_radius(z, 12.0f));
+    const float in = 8.0f * z;
+    paint_icon(dl, device_icon_source(d.kind, d.model), ImVec2(tmin.x + in, tmin.y + in),
+               ImVec2(tmax.x - in, tmax.y - in), Rgb{255, 255, 255});
+    if (!d.powered) {
+      const float p = 7.0f * z;
+      paint_icon(dl, icon_source("power"), ImVec2(tmax.x - p, tmin.y - p), ImVec2(tmax.x + p, tmin.y + p),
+                 c.red);
+    }
+    const CaptionLayout lab = labels_of(app, d, iv(s));
+    paint_caption(dl, c, lab);
+
+    ImGui::PushID("dev");
+    ImGui::PushID(static_cast<int>(key.idx));
+    ImGui::PushID(static_cast<int>(key.version));
+    const ImVec2 cmin(std::max(tmin.x, rmin.x), std::max(tmin.y, rmin.y));
+    const ImVec2 cmax(std::min(tmax.x, rmax.x), std::min(tmax.y, rmax.y));
+    const Response r = interact("##area", cmin, cmax, ImGuiButtonFlags_MouseButtonLeft);
+    ImGui::PopID();
+    ImGui::PopID();
+    ImGui::PopID();
+    if (select_mode(app)) {
+      if (r.drag_started) {
+        if (io.KeyCtrl) {
+          app.copy_drag = key;
+        } else {
+          begin_drag(app, sel::Device{key}, io.KeyShift);
+        }
+      }
+      if (r.dragged && app.history.drag_origins) move_selection(app, r.delta.x / z, r.delta.y / z);
+    }
+    if (r.drag_stopped && !app.copy_drag) end_drag(app);
+    if (r.clicked) {
+      if (io.KeyShift && select_mode(app)) {
+        app.selection.toggle(sel::Device{key});
+      } else {
+        clicked = Clicked{key, pointer_known ? mp : s};
+      }
+    }
+    if (app.selection.devices.count(key)) {
+      const float g = 4.0f;
+      dl->AddRect(ImVec2(tmin.x - g, tmin.y - g), ImVec2(tmax.x + g, tmax.y + g), col(c.accent),
+                  tile_radius(z, 14.0f), 0, 2.0f);
+    }
+    if (r.hovered && !r.dragged && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) device_tooltip(app, d);
+  }
+
+  for (const PortLabel& l : labels) paint_port_label(dl, c, l.at, l.text, z);
+
+  // Step 13: notes, then the editor of the one being edited.
+  std::vector<Rect> note_rects;
+  std::optional<std::size_t> note_to_remove;
+  ImFont* font = ImGui::GetFont();
+  for (std::size_t i = 0; i < app.drawings.notes.size(); ++i) {
+    const Note& n = app.drawings.notes[i];
+    const char* text = n.text.empty() ? "Note" : n.text.c_str();
+    const float px = 13.0f * std::max(z, 0.7f);
+    const ImVec2 ts = font->CalcTextSizeA(px, 1e9f, 220.0f * z, text);
+    const Point s = view.to_screen(n.pos);
+    const ImVec2 nmin = iv(s), nmax(s.x + ts.x + 16, s.y + ts.y + 12);
+    note_rects.push_back(Rect{nmin.x, nmin.y, nmax.x - nmin.x, nmax.y - nmin.y});
+    dl->AddRectFilled(nmin, nmax, col(c.yellow_bg), 4);
+    dl->AddText(font, px, ImVec2(nmin.x + 8, nmin.y + 6), col(c.text), text, nullptr, 220.0f * z);
+    if (app.selection.notes.count(i))
+      dl->AddRect(ImVec2(nmin.x - 3, nmin.y - 3), ImVec2(nmax.x + 3, nmax.y + 3), col(c.accent), 6, 0, 2.0f);
+    if (app.editing_note == i) continue;
+    ImGui::PushID("note");
+    ImGui::PushID(static_cast<int>(i));
+    const Response r = interact("##area", ImVec2(std::max(nmin.x, rmin.x), std::max(nmin.y, rmin.y)),
+                                ImVec2(std::min(nmax.x, rmax.x), std::min(nmax.y, rmax.y)),
+                                ImGuiButtonFlags_MouseButtonLeft);
+    ImGui::PopID();
+    ImGui::PopID();
+    if (app.tool == Tool::Select) {
+      if (r.drag_started) begin_drag(app, sel::Note{i}, io.KeyShift);
+      if (r.dragged && app.history.drag_origins) move_selection(app, r.delta.x / z, r.delta.y / z);
+    }
+    if (r.drag_stopped) end_drag(app);
+    if (r.clicked) {
+      if (app.tool == Tool::Delete) {
+        note_to_remove = i;
+      } else {
+        note_clicked(app, i, io.KeyShift);
+      }
+    }
+  }
+  if (note_to_remove) remove_note(app, *note_to_remove);
+  if (app.editing_note && *app.editing_note >= app.drawings.notes.size()) app.editing_note.reset();
+  if (app.editing_note) {
+    const Point s = view.to_screen(app.drawings.notes[*app.editing_note].pos);
+    ImGui::SetNextWindowPos(iv(s));
+    bool finished = false;
+    if (ImGui::Begin("note-edit", nullptr,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
+      note_editor_ui(app.drawings.notes[*app.editing_note].text, finished);
+    }
+    ImGui::End();
+    if (finished || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+      app.editing_note.reset();
+      app.dirty = true;
+    }
+  }
+
+  // Step 15: the background, under everything drawn above.
+  const Response bg = interact("##canvas-bg", rmin, rmax,
+                               ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
+  if (select_mode(app) && !app.pending_place) {
+    if (bg.drag_started && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+      app.band.active = true;
+      app.band.start = view.to_canvas(pt(io.MouseClickedPos[0]));
+    }
+    if (bg.dragged && app.history.drag_origins) move_selection(app, bg.delta.x / z, bg.delta.y / z);
+    if (app.band.active && pointer_known) {
+      const Point a = view.to_screen(app.band.start);
+      if (bg.drag_stopped) {
+        app.band.active = false;
+        finish_band(app, a, mp, io.KeyShift, note_rects);
+      } else {
+        const ImVec2 bmin(std::min(a.x, mp.x), std::min(a.y, mp.y)),
+            bmax(std::max(a.x, mp.x), std::max(a.y, mp.y));
+        dl->AddRectFilled(bmin, bmax, col(c.accent_bg, 0.35f), 2);
+        dl->AddRect(bmin, bmax, col(c.accent), 2, 0, 1.0f);
+      }
+    } else if (bg.drag_stopped && app.history.drag_origins) {
+      end_drag(app);
+    }
+  } else {
+    app.band.active = false;
+  }
+  if (bg.middle_dragged || (bg.dragged && app.tool == Tool::Pan)) {
+    app.pan.x += io.MouseDelta.x;
+    app.pan.y += io.MouseDelta.y;
+  }
+
+  const bool released =
+      ImGui::IsMouseReleased(ImGuiMouseButton_Left) || !ImGui::IsMouseDown(ImGuiMouseButton_Left);
+  const bool over_now = over && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+  if (app.palette_drag) {
+    if (released) {
+      const std::string id = *app.palette_drag;
+      app.palette_drag.reset();
+      if (over_now) (void)place_device(app, id, view.to_canvas(mp));
+    } else if (pointer_known) {
+      paint_place_preview(*app.palette_drag, io.MousePos, z, over_now);
+    }
+  } else if (app.copy_drag) {
+    const Device* src = app.world.devices.get(*app.copy_drag);
+    if (!src) {
+      app.copy_drag.reset();
+    } else if (released) {
+      const DeviceKey k = *app.copy_drag;
+      app.copy_drag.reset();
+      if (over_now) drop_copy(app, k, view.to_canvas(mp));
+    } else if (pointer_known) {
+      paint_kind_preview(src->kind, src->model, io.MousePos, z, over_now);
+    }
+  } else if (app.pending_place && over_now) {
+    paint_place_preview(*app.pending_place, io.MousePos, z, true);
+  }
+
+  // Step 16: the clicks.
+  if (bg.clicked && pointer_known) background_clicked(app, view.to_canvas(mp), mp, io.KeyShift);
+  if (clicked) device_clicked(app, clicked->key, clicked->at);
+
+  // Step 17: the status pill.
+  std::optional<double> repaint;
+  if (update_status(app, app.gui_now)) {
+    const float px = 13.0f;
+    const ImVec2 ts = font->CalcTextSizeA(px, 1e9f, 0, app.status->c_str());
+    const float w = ts.x + 24, h = ts.y + 14;
+    const ImVec2 pmin(R.x + (R.w - w) / 2, R.y + R.h - 28 - h / 2), pmax(pmin.x + w, pmin.y + h);
+    dl->AddRectFilled(pmin, pmax, col(c.surface), 8);
+    dl->AddRect(pmin, pmax, col(c.border), 8, 0, 1.0f);
+    dl->AddText(font, px, ImVec2(pmin.x + 12, pmin.y + 7), col(c.text), app.status->c_str());
+    repaint = 0.2;
+  }
+
+  // Step 18: the hint on an empty canvas.
+  if (app.world.devices.empty() && app.drawings.notes.empty() && app.drawings.shapes.empty()) {
+    const char* hint = "Pick a device in the palette below, then click here to place it.";
+    const float px = 15.0f;
+    const ImVec2 ts = font->CalcTextSizeA(px, 1e9f, 0, hint);
+    dl->AddText(font, px, ImVec2(R.x + (R.w - ts.x) / 2, R.y + (R.h - ts.y) / 2), col(c.text_weak), hint);
+  }
+  ImGui::PopClipRect();
+  dl->PopClipRect();
+  return repaint;
+}
+
+}  // namespace qmx

@@ -1,0 +1,203 @@
+#include "gui/canvas/painters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/icons.h"
+#include "gui/palette_model.h"
+#include "sim/catalogue.h"
+#include "sim/palette.h"
+
+namespace qmx {
+
+namespace {
+
+ImU32 rgba(int r, int g, int b, int a) { return IM_COL32(r, g, b, a); }
+
+void dashes(ImDrawList* dl, ImVec2 a, ImVec2 b, float dash, float gap, ImU32 color, float w) {
+  const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+  if (len <= 0.0f || dash <= 0.0f) return;
+  const float ux = dx / len, uy = dy / len;
+  for (float t = 0; t < len; t += dash + gap) {
+    const float e = std::min(t + dash, len);
+    dl->AddLine(ImVec2(a.x + ux * t, a.y + uy * t), ImVec2(a.x + ux * e, a.y + uy * e), color, w);
+  }
+}
+
+}  // namespace
+
+ImU32 col(Rgb c, float o) {
+  // Premultiplied: every channel, alpha too, scaled by the opacity.
+  auto ch = [&](float v) { return static_cast<int>(std::lround(v * o)); };
+  return rgba(ch(c.r), ch(c.g), ch(c.b), ch(255));
+}
+
+ImU32 tile_color(DeviceKind kind, bool powered) {
+  return col(device_kind_color(kind), powered ? 1.0f : 0.35f);
+}
+
+void paint_grid_dots(ImDrawList* dl, const ThemeColors& c, const CanvasView& v) {
+  const float s = 40.0f * v.zoom;
+  if (s <= 8.0f) return;
+  auto first = [&](float edge, float pan) {
+    float m = std::fmod(pan, s);
+    if (m < 0) m += s;
+    return edge + m;
+  };
+  const ImU32 color = col(c.base_alt);
+  for (float x = first(v.rect.x, v.pan.x); x < v.rect.x + v.rect.w; x += s) {
+    if (x <= v.rect.x) continue;
+    for (float y = first(v.rect.y, v.pan.y); y < v.rect.y + v.rect.h; y += s)
+      if (y > v.rect.y) dl->AddRectFilled(ImVec2(x, y), ImVec2(x + 1, y + 1), color);
+  }
+}
+
+void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable,
+                     float z) {
+  const float k = std::max(z, 0.6f);
+  std::visit(
+      [&](const auto& cb) {
+        using T = std::decay_t<decltype(cb)>;
+        if constexpr (std::is_same_v<T, cable::Straight>) {
+          dl->AddLine(a, b, col(c.slate), k * 1.75f);
+        } else if constexpr (std::is_same_v<T, cable::Cross>) {
+          dashes(dl, a, b, 8 * z, 5 * z, col(c.slate), k * 1.75f);
+        } else if constexpr (std::is_same_v<T, cable::Fibre>) {
+          dl->AddLine(a, b, col(c.orange), k * 2.25f);
+        } else if constexpr (std::is_same_v<T, cable::Console>) {
+          const float w = k * 1.5f, step = 6 * z;
+          const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+          if (len <= 0 || step <= 0) return;
+          for (float t = 0; t <= len; t += step)
+            dl->AddCircleFilled(ImVec2(a.x + dx / len * t, a.y + dy / len * t), w, col(c.sky));
+        } else if constexpr (std::is_same_v<T, cable::Serial>) {
+          const float w = k * 1.75f;
+          if (!(w > 0)) return;
+          const float dx = b.x - a.x, dy = b.y - a.y, L = std::hypot(dx, dy);
+          const float ux = dx / std::max(L, 1.0f), uy = dy / std::max(L, 1.0f), nx = -uy, ny = ux;
+          auto at = [&](float f, float swing) {
+            return ImVec2(a.x + f * L * ux + swing * nx, a.y + f * L * uy + swing * ny);
+          };
+          const ImVec2 pts[6] = {
+              a, at(0.4f, 0), at(0.4f + 0.33f * 0.2f, 7 * z), at(0.4f + 0.66f * 0.2f, -7 * z), at(0.6f, 0),
+              b};
+          dl->AddPolyline(pts, 6, col(c.rose), 0, w);
+        } else if constexpr (std::is_same_v<T, cable::Wireless>) {
+          dashes(dl, a, b, 3 * z, 4 * z, col(c.accent, 0.8f), k * 1.25f);
+        } else if constexpr (std::is_same_v<T, cable::Phone>) {
+          dashes(dl, a, b, 8 * z, 5 * z, col(c.text_weak), k * 1.5f);
+        } else {
+          dl->AddLine(a, b, col(c.text_weak), k * 2.75f);
+        }
+      },
+      cable);
+}
+
+void paint_port_light(ImDrawList* dl, const ThemeColors& c, ImVec2 p, uint8_t state, float zoom) {
+  const float r = 4.5f * std::max(zoom, 0.7f);
+  const ImU32 outline = col(c.base);
+  if (state >= 2) {
+    dl->AddCircleFilled(p, r, col(c.green));
+    dl->AddCircle(p, r, outline, 0, 1.0f);
+  } else if (state == 1) {
+    const ImVec2 q[4] = {
+        {p.x, p.y - 1.25f * r}, {p.x + 1.25f * r, p.y}, {p.x, p.y + 1.25f * r}, {p.x - 1.25f * r, p.y}};
+    dl->AddConvexPolyFilled(q, 4, col(c.amber));
+    dl->AddPolyline(q, 4, outline, ImDrawFlags_Closed, 1.0f);
+  } else {
+    const ImVec2 t[3] = {
+        {p.x - 1.2f * r, p.y - 0.8f * r}, {p.x + 1.2f * r, p.y - 0.8f * r}, {p.x, p.y + 1.2f * r}};
+    dl->AddConvexPolyFilled(t, 3, col(c.red));
+    dl->AddPolyline(t, 3, outline, ImDrawFlags_Closed, 1.0f);
+  }
+}
+
+void paint_port_label(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, std::string_view text,
+                      float zoom) {
+  ImFont* f = ImGui::GetFont();
+  const float px = 11.0f * std::max(zoom, 0.75f);
+  const ImVec2 ts = f->CalcTextSizeA(px, 1e9f, 0, text.data(), text.data() + text.size());
+  const ImVec2 mn(centre.x - (ts.x + 8) / 2, centre.y - (ts.y + 2) / 2), mx(mn.x + ts.x + 8, mn.y + ts.y + 2);
+  dl->AddRectFilled(mn, mx, col(c.surface), 4);
+  dl->AddRect(mn, mx, col(c.border), 4, 0, 1.0f);
+  dl->AddText(f, px, ImVec2(mn.x + 4, mn.y + 1), col(c.text), text.data(), text.data() + text.size());
+}
+
+void paint_envelope(ImDrawList* dl, ImVec2 p, Rgb fill, float zoom) {
+  const float s = std::max(zoom, 0.7f), w = 22 * s, h = 15 * s;
+  const ImVec2 mn(p.x - w / 2, p.y - h / 2), mx(p.x + w / 2, p.y + h / 2);
+  dl->AddRectFilled(mn, mx, col(fill), 2);
+  dl->AddRect(mn, mx, rgba(0, 0, 0, 120), 2, 0, 1.0f);
+  const ImU32 white = rgba(255, 255, 255, 255);
+  dl->AddLine(ImVec2(mn.x + 1.5f, mn.y + 1.5f), ImVec2(p.x, p.y + 1.5f), white, 1.2f);
+  dl->AddLine(ImVec2(mx.x - 1.5f, mn.y + 1.5f), ImVec2(p.x, p.y + 1.5f), white, 1.2f);
+}
+
+CaptionLayout device_caption_layout(std::optional<std::string> model, std::optional<std::string> name,
+                                    ImVec2 anchor, float zoom) {
+  CaptionLayout l;
+  ImFont* f = ImGui::GetFont();
+  const float s = std::max(zoom, 0.7f), wrap = 120.0f * zoom;
+  l.model_px = 11.5f * s;
+  l.name_px = 13.0f * s;
+  if (model) l.model_size = f->CalcTextSizeA(l.model_px, 1e9f, wrap, model->c_str());
+  if (name) l.name_size = f->CalcTextSizeA(l.name_px, 1e9f, wrap, name->c_str());
+  l.model = std::move(model);
+  l.name = std::move(name);
+  const float top = anchor.y + 26.0f * zoom;
+  if (!l.model && !l.name) {
+    l.min = l.max = ImVec2(anchor.x, top);
+    return l;
+  }
+  const float W = std::max(l.model_size.x, l.name_size.x), H = l.model_size.y + l.name_size.y;
+  const float cy = top + H / 2 + 6;
+  l.min = ImVec2(anchor.x - (W + 8) / 2, cy - (H + 2) / 2);
+  l.max = ImVec2(anchor.x + (W + 8) / 2, cy + (H + 2) / 2);
+  return l;
+}
+
+void paint_caption(ImDrawList* dl, const ThemeColors& c, const CaptionLayout& l) {
+  if (!l.model && !l.name) return;
+  dl->AddRectFilled(l.min, l.max, col(c.base, 0.92f), 4);
+  ImFont* f = ImGui::GetFont();
+  const float cx = (l.min.x + l.max.x) / 2;
+  float y = l.min.y + 1;
+  if (l.model) {
+    dl->AddText(f, l.model_px, ImVec2(cx - l.model_size.x / 2, y), col(c.text_weak), l.model->c_str(),
+                nullptr, l.model_size.x + 1);
+    y += l.model_size.y;
+  }
+  if (l.name)
+    dl->AddText(f, l.name_px, ImVec2(cx - l.name_size.x / 2, y), col(c.text), l.name->c_str(), nullptr,
+                l.name_size.x + 1);
+}
+
+std::optional<KindAndModel> palette_model_kind(std::string_view palette_id) {
+  const PaletteEntry* e = palette_entry_by_id(palette_id);
+  if (!e) return std::nullopt;
+  const DeviceModel* m = DeviceModel::by_key(e->model);
+  if (!m) return std::nullopt;
+  return KindAndModel{m->kind, m->key};
+}
+
+void paint_kind_preview(DeviceKind kind, std::string_view model_key, ImVec2 p, float zoom, bool over_canvas) {
+  const float o = over_canvas ? 0.7f : 0.35f;
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const float h = kTileSide / 2 * zoom;
+  const float radius = std::min(255.0f, std::trunc(std::clamp(12.0f * zoom, 0.0f, 255.0f)));
+  dl->AddRectFilled(ImVec2(p.x - h, p.y - h), ImVec2(p.x + h, p.y + h), col(device_kind_color(kind), o),
+                    radius);
+  const float in = 8.0f * zoom;
+  // paint_icon scales its tint by the style alpha: white at the ghost's opacity.
+  ImGui::PushStyleVar(ImGuiStyleVar_Alpha, o);
+  paint_icon(dl, device_icon_source(kind, model_key), ImVec2(p.x - h + in, p.y - h + in),
+             ImVec2(p.x + h - in, p.y + h - in), Rgb{255, 255, 255});
+  ImGui::PopStyleVar();
+}
+
+void paint_place_preview(std::string_view palette_id, ImVec2 pointer, float zoom, bool over_canvas) {
+  if (auto km = palette_model_kind(palette_id))
+    paint_kind_preview(km->kind, km->model, pointer, zoom, over_canvas);
+}
+
+}  // namespace qmx

@@ -1,0 +1,50 @@
+// The canvas painters: links, port lights, labels, envelopes and the ghost
+// of a device about to be placed. They draw what they are given and keep no
+// state.
+#pragma once
+
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gui/canvas/view.h"
+#include "gui/theme_colors.h"
+#include "sim/device_kind.h"
+#include "sim/links.h"
+
+namespace qmx {
+
+ImU32 col(Rgb c, float opacity = 1.0f);
+// The kind colour of a device tile; a switched-off device's at 35 %.
+ImU32 tile_color(DeviceKind kind, bool powered);
+
+void paint_grid_dots(ImDrawList* dl, const ThemeColors& c, const CanvasView& view);
+void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable,
+                     float zoom);
+void paint_port_light(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, uint8_t state, float zoom);
+void paint_port_label(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, std::string_view text, float zoom);
+void paint_envelope(ImDrawList* dl, ImVec2 centre, Rgb fill, float zoom);
+
+struct CaptionLayout {
+  std::optional<std::string> model, name;
+  ImVec2 model_size, name_size;
+  float model_px = 0, name_px = 0;
+  ImVec2 min, max;  // the block
+};
+CaptionLayout device_caption_layout(std::optional<std::string> model, std::optional<std::string> name,
+                                    ImVec2 anchor, float zoom);
+void paint_caption(ImDrawList* dl, const ThemeColors& c, const CaptionLayout& l);
+
+// The placement ghost of a palette id under the pointer.
+void paint_place_preview(std::string_view palette_id, ImVec2 pointer, float zoom, bool over_canvas);
+void paint_kind_preview(DeviceKind kind, std::string_view model_key, ImVec2 pointer, float zoom,
+                        bool over_canvas);
+struct KindAndModel {
+  DeviceKind kind;
+  std::string model;
+};
+std::optional<KindAndModel> palette_model_kind(std::string_view palette_id);
+
+}  // namespace qmx
