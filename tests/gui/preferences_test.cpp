@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "gui/app.h"
 
@@ -64,6 +65,31 @@ TEST(SettingsText, ReadsLikeTheSavedRecords) {
     if (c.ok) {
       EXPECT_EQ(*r, c.want);
     }
+  }
+}
+
+// The reader's own messages, each ending with the place in the text where the
+// fault was found; the repeated key is caught although a value tree would
+// have kept only one of the two.
+TEST(SettingsText, FaultsNameTheirPlace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{\"theme\": \"Dark\", \"theme\": \"Light\"}", "duplicate field `theme` at line 1 column 34"},
+      {"{\"theme\": \"dark\"}", "unknown variant `dark`, expected `Light` or `Dark` at line 1 column 16"},
+      {"{\"prefs\": {\"port_labels\": \"onhover\"}}",
+       "unknown variant `onhover`, expected one of `Never`, `OnHover`, `Always` at line 1 column 35"},
+      {"\"Dark\"", "invalid type: string \"Dark\", expected struct Settings at line 1 column 6"},
+      {"{\n  \"prefs\": 5\n}", "invalid type: integer `5`, expected struct Prefs at line 2 column 12"},
+      {"{\"prefs\": {\"device_names\": 0}}",
+       "invalid type: integer `0`, expected a boolean at line 1 column 28"},
+      {"{\"model_names\": {\"pc\": 3}}", "invalid type: integer `3`, expected a string at line 1 column 24"},
+      {"{\"model_names\": []}", "invalid type: sequence, expected a map at line 1 column 16"},
+      {"{\"theme\": \"Dark\"} x", "trailing characters at line 1 column 19"},
+  };
+  for (const auto& [text, want] : cases) {
+    SCOPED_TRACE(text);
+    Result<AppSettings> r = read_settings_text(text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), want);
   }
 }
 
