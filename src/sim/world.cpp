@@ -205,6 +205,14 @@ void World::port_changed(PortRef port) {
     if (const auto* s = std::get_if<bind::Sub>(&iface.bind)) return s->port == port.port;
     return false;
   };
+  if (!up) {
+    // What was learned or queued through the port is void once it is down: the
+    // peer may be gone or replaced. Static entries are configuration and stay.
+    IpStack& ip = *device(dev).l3;
+    auto bound_index = [&](std::size_t i) { return i < ip.ifaces.size() && bound_here(ip.ifaces[i]); };
+    std::erase_if(ip.arp, [&](const auto& e) { return !e.second.is_static && bound_index(e.second.iface); });
+    std::erase_if(ip.pending, [&](const Pending& p) { return bound_index(p.iface); });
+  }
   {
     IpStack& ip = *device(dev).l3;
     // The DHCP client looks only at the first interface that uses it.
