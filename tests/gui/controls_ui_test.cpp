@@ -1,5 +1,6 @@
 // The controls around the canvas through the real frame on a headless
 // context: the pictures they paint and what a click on them does.
+#include "support/scratch_dir.h"
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -25,7 +26,7 @@ class ControlsUi : public test::HeadlessUi {
   FrameServices services{io, dialog};
   FrameRequests last;
   double now = 0;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx-controls-ui";
+  std::filesystem::path dir = ::test::scratch_dir("controls-ui");
 
   void SetUp() override {
     HeadlessUi::SetUp();

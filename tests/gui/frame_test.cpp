@@ -1,5 +1,6 @@
 // The frame on a headless ImGui context: no window, the font atlas built in
 // memory and the draw data left unrendered.
+#include "support/scratch_dir.h"
 #include "gui/frame.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_F(HeadlessFrame, NewQuestionShowsWhileDirtyAndIsDroppedWhenClean) {
 }
 
 TEST_F(HeadlessFrame, ThemeSwitchAppliesAtOnceAndWritesTheFile) {
-  const auto dir = std::filesystem::temp_directory_path() / "qmx-theme-switch";
+  const auto dir = ::test::scratch_dir("theme-switch");
   std::filesystem::remove_all(dir);
   app.settings_path = dir / "settings.json";
   frame();

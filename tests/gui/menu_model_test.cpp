@@ -1,3 +1,4 @@
+#include "support/scratch_dir.h"
 #include "gui/menu_model.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ class MenuActions : public ::testing::Test {
   test::FakeDialog dialog;
   FrameServices services{io, dialog};
   FrameRequests req;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx-menu-actions";
+  std::filesystem::path dir = ::test::scratch_dir("menu-actions");
 
   void SetUp() override {
     std::filesystem::remove_all(dir);

@@ -1,3 +1,4 @@
+#include "support/scratch_dir.h"
 #include "gui/palette_model.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST(PaletteHint, FirstMatchingCaseGivesTheLine) {
 
 class ModelNames : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx-model-names";
+  std::filesystem::path dir = ::test::scratch_dir("model-names");
   std::filesystem::path file = dir / "settings.json";
   void SetUp() override { std::filesystem::remove_all(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }

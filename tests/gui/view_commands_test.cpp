@@ -1,3 +1,4 @@
+#include "support/scratch_dir.h"
 #include "gui/view_commands.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST(ToolChoice, ClearsThePaletteAndEscGoesBackToSelect) {
 
 class PreferencesSettle : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "qmx-prefs-settle";
+  std::filesystem::path dir = ::test::scratch_dir("prefs-settle");
   App app;
   void SetUp() override {
     std::filesystem::remove_all(dir);
