@@ -1,7 +1,7 @@
 // Saving and opening a workspace of 500 devices (every palette entry in
 // turn, neighbours cabled): the archive built in memory, then read back with
-// the index check and the repair after loading. The baseline is the world
-// text alone, written and parsed, without the archive.
+// the index check and the repair after loading; and the world's text alone,
+// written and read, without the archive.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -56,13 +56,24 @@ void BM_OpenWorkspace(benchmark::State& st) {
 }
 BENCHMARK(BM_OpenWorkspace)->Unit(benchmark::kMillisecond);
 
-void BM_BaselineWorldTextOnly(benchmark::State& st) {
+// The saved-record engine alone: the world's text written, and read back.
+void BM_WriteWorldRecord(benchmark::State& st) {
   for (auto _ : st) {
     auto text = qmx::rec::write_file(world());
-    auto back = qmx::rec::read_document<qmx::World>(text.value());
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_WriteWorldRecord)->Unit(benchmark::kMillisecond);
+
+void BM_ReadWorldRecord(benchmark::State& st) {
+  const std::string text = qmx::rec::write_file(world()).value();
+  st.counters["bytes"] = double(text.size());
+  for (auto _ : st) {
+    auto back = qmx::rec::read_document<qmx::World>(text);
+    if (!back) st.SkipWithError("the world's text did not read back");
     benchmark::DoNotOptimize(back);
   }
 }
-BENCHMARK(BM_BaselineWorldTextOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWorldRecord)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,13 @@
 //     Router>enable                       c1 showed since its previous expect
 //   paging c1 on|off
 //   more c1 page|line|quit                a key at --More--
+//   save lab.qmx                          saves the world as File > Save does (a relative
+//                                         path is taken from the current folder)
+//   open lab.qmx                          opens a file as File > Open does; the status text the
+//                                         window would show appears on the pseudo-session
+//                                         "status" (nothing when the file opened cleanly).
+//                                         The devices are then known by their saved names and
+//                                         the open sessions end, as the device windows close.
 // Inside an expect block every line carries a two-space indent; "  ..." matches any
 // number of lines and "{*}" inside a line any run of characters. Statements other
 // than typed lines may end in a "#" comment.
@@ -40,6 +47,7 @@
 #include "shell/session.h"
 #include "sim/device_defaults.h"
 #include "sim/world.h"
+#include "workspace/workspace_file.h"
 
 namespace {
 
@@ -100,7 +108,7 @@ std::optional<uint64_t> parse_duration(std::string_view text) {
 
 class FileRun {
  public:
-  explicit FileRun(std::string path) : path_(std::move(path)), world_(World::create()) {}
+  explicit FileRun(std::string path) : path_(std::move(path)), world_(World::create()) { terms_["status"]; }
 
   // True when every statement ran and every expect matched.
   bool run() {
@@ -173,12 +181,17 @@ class FileRun {
   }
 
   void poll_all() {
-    for (auto& [name, t] : terms_) append(t, t.session->poll(world_));
+    for (auto& [name, t] : terms_) {
+      if (t.session) append(t, t.session->poll(world_));
+    }
   }
+
+  // The pseudo-session that shows the window's status messages.
+  Term& status_term() { return terms_["status"]; }
 
   void type(const std::string& name, const std::string& text) {
     Term& t = terms_[name];
-    if (t.session->is_busy() || t.session->has_more()) return;
+    if (!t.session || t.session->is_busy() || t.session->has_more()) return;
     std::string echo = t.session->prompt(world_);
     if (text == "\x1a") {
       echo.append("^Z");
@@ -311,6 +324,26 @@ class FileRun {
       append(t, t.session->more(world_, key));
       return std::nullopt;
     }
+    if (op == "save" && w.size() == 2) {
+      const WorkspaceStatus saved = save_workspace_file(w[1], world_, extras_, created_);
+      if (!saved) append(status_term(), {"Could not save: " + saved.error().text()});
+      return std::nullopt;
+    }
+    if (op == "open" && w.size() == 2) {
+      auto opened = open_workspace_file(w[1]);
+      if (!opened) {
+        append(status_term(), {"Could not open file: " + opened.error().text()});
+        return std::nullopt;
+      }
+      world_ = std::move(opened->world);
+      extras_ = std::move(opened->extras);
+      created_ = opened->meta.created;
+      devices_.clear();
+      world_.devices.for_each([&](DeviceKey key, const Device& dev) { devices_[dev.name] = key; });
+      std::erase_if(terms_, [](const auto& entry) { return entry.second.session != nullptr; });
+      if (opened->warning) append(status_term(), {*opened->warning});
+      return std::nullopt;
+    }
     return "unknown statement: " + op;
   }
 
@@ -318,6 +351,8 @@ class FileRun {
   World world_;
   std::map<std::string, DeviceKey> devices_;
   std::map<std::string, Term> terms_;
+  Extras extras_;
+  std::optional<uint64_t> created_;
   bool ok_ = true;
 };
 
