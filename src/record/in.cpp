@@ -109,12 +109,12 @@ nlohmann::json In::take_json() {
 }
 
 Error In::fail(std::string msg) const {
-  if (node_) msg += text_position(text_, node_->pos);
+  if (text_mode()) msg += text_position(text_, node_->pos);
   return Error{std::move(msg)};
 }
 
 Error In::fail_end(std::string msg) const {
-  if (node_) msg += text_position(text_, node_->end);
+  if (text_mode()) msg += text_position(text_, node_->end);
   return Error{std::move(msg)};
 }
 

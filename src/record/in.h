@@ -39,9 +39,12 @@ class In {
  public:
   explicit In(nlohmann::json& v) : json_(&v) {}
   In(TextNode& n, std::string_view text) : node_(&n), text_(text) {}
+  // A document read by the value tree's rules (parse_sorted_doc): its
+  // messages carry no position, as a tree's do not.
+  explicit In(TextNode& n) : node_(&n) {}
 
   Kind kind() const;
-  bool text_mode() const { return node_ != nullptr; }
+  bool text_mode() const { return node_ != nullptr && !text_.empty(); }
 
   bool get_bool() const;
   std::uint64_t get_u64() const;  // Kind::UInt

@@ -1,5 +1,8 @@
 #include "record/json_parse.h"
 
+#include "record/json_fast.h"
+
+#include <algorithm>
 #include <iterator>
 
 namespace qmx::rec {
@@ -224,7 +227,7 @@ class TreeSax : public SaxBase {
 
 class DocSax : public SaxBase {
  public:
-  using SaxBase::SaxBase;
+  DocSax(std::string_view text, bool sorted) : SaxBase(text), sorted_(sorted) {}
   TextNode root;
 
   bool null() { return put(Kind::Null, count); }
@@ -278,12 +281,15 @@ class DocSax : public SaxBase {
     return n;
   }
   bool pop() {
-    open_.back()->end = count - 1;
+    TextNode* done = open_.back();
+    done->end = count - 1;
+    if (sorted_ && done->kind == Kind::Object) sort_members(*done);
     open_.pop_back();
     close();
     return true;
   }
   std::vector<TextNode*> open_;
+  bool sorted_ = false;
 };
 
 bool has_bom(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
@@ -315,7 +321,14 @@ Result<nlohmann::json> parse_json(std::string_view text) {
 }
 
 Result<TextNode> parse_text_doc(std::string_view text) {
-  DocSax sax(text);
+  DocSax sax(text, false);
+  if (!run(text, sax)) return Error{sax.error};
+  return std::move(sax.root);
+}
+
+Result<TextNode> parse_sorted_doc(std::string_view text) {
+  if (TextNode quick; parse_sorted_quick(text, quick)) return quick;
+  DocSax sax(text, true);
   if (!run(text, sax)) return Error{sax.error};
   return std::move(sax.root);
 }

@@ -11,7 +11,8 @@
 // repeated key kept). parse_text_doc() gives a TextNode tree that keeps the
 // members of an object in text order, repeated keys included, and the byte
 // offset of every value: the preferences file is read straight from its text
-// and its messages name the place in the text.
+// and its messages name the place in the text. parse_sorted_doc() gives a
+// TextNode tree shaped like the value tree, for reading records fast.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +56,10 @@ struct TextMember {
 
 Result<nlohmann::json> parse_json(std::string_view text);
 Result<TextNode> parse_text_doc(std::string_view text);
+// A TextNode tree read by the value tree's rules: the members of every object
+// sorted by key in byte order, the last of a repeated key kept. Reading a
+// large workspace entry this way costs far less than building the value tree.
+Result<TextNode> parse_sorted_doc(std::string_view text);
 
 // " at line L column C" for a byte offset: L counts line feeds before the
 // offset, C the bytes between the last line feed and the offset.

@@ -36,11 +36,16 @@ Result<T> read_tree(nlohmann::json tree) {
   return out;
 }
 
+// Read by the value tree's rules, without building the value tree.
 template <typename T>
 Result<T> read_document(std::string_view text) {
-  Result<nlohmann::json> tree = parse_json(text);
-  if (!tree) return Error{tree.error()};
-  return read_tree<T>(std::move(tree.value()));
+  Result<TextNode> doc = parse_sorted_doc(text);
+  if (!doc) return Error{doc.error()};
+  In in(doc.value());
+  T out{};
+  Status st = read_into(in, out);
+  if (!st) return Error{st.error()};
+  return out;
 }
 
 template <typename T>

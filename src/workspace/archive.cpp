@@ -85,11 +85,11 @@ WorkspaceResult<std::string> source_bytes(zip_source_t* src) {
 }
 
 // None for an entry that is not there (the name compared exactly).
-WorkspaceResult<std::optional<nlohmann::json>> read_json_entry(zip_t* za, std::string_view name) {
+WorkspaceResult<std::optional<std::string>> read_entry_text(zip_t* za, std::string_view name) {
   const std::string key(name);
   const zip_int64_t idx = zip_name_locate(za, key.c_str(), 0);
   if (idx < 0) {
-    if (zip_error_code_zip(zip_get_error(za)) == ZIP_ER_NOENT) return std::optional<nlohmann::json>{};
+    if (zip_error_code_zip(zip_get_error(za)) == ZIP_ER_NOENT) return std::optional<std::string>{};
     return WorkspaceError::archive(archive_error_text(za));
   }
   const auto i = static_cast<zip_uint64_t>(idx);
@@ -117,8 +117,14 @@ WorkspaceResult<std::optional<nlohmann::json>> read_json_entry(zip_t* za, std::s
   const zip_int64_t more = zip_fread(file.get(), &extra, 1);
   if (more < 0) return WorkspaceError::io(zip_error_strerror(zip_file_get_error(file.get())));
   if (more > 0) return WorkspaceError::io("the entry \"" + key + "\" is longer than its declared size");
+  return std::optional<std::string>(std::move(text));
+}
 
-  Result<nlohmann::json> tree = rec::parse_json(text);
+WorkspaceResult<std::optional<nlohmann::json>> read_json_entry(zip_t* za, std::string_view name) {
+  auto text = read_entry_text(za, name);
+  if (!text) return text.error();
+  if (!text.value()) return std::optional<nlohmann::json>{};
+  Result<nlohmann::json> tree = rec::parse_json(*text.value());
   if (!tree) return WorkspaceError::damaged(tree.error());
   return std::optional<nlohmann::json>(std::move(tree.value()));
 }
@@ -222,10 +228,11 @@ WorkspaceResult<DecodedWorkspace> decode_workspace(std::string_view bytes) {
   if (!meta) return WorkspaceError::damaged(meta.error());
   if (meta->format_version >= 2) return WorkspaceError::newer(meta->format_version);
 
-  auto world_json = read_json_entry(za.get(), kWorldEntry);
-  if (!world_json) return world_json.error();
-  if (!world_json.value()) return WorkspaceError::archive(std::string(kNotFound));
-  Result<World> world = rec::read_tree<World>(std::move(*world_json.value()));
+  // The world is by far the largest entry: it is read straight from its text.
+  auto world_text = read_entry_text(za.get(), kWorldEntry);
+  if (!world_text) return world_text.error();
+  if (!world_text.value()) return WorkspaceError::archive(std::string(kNotFound));
+  Result<World> world = rec::read_document<World>(*world_text.value());
   if (!world) return WorkspaceError::damaged(world.error());
   Status repaired = world->after_load();
   if (!repaired) return WorkspaceError::damaged(repaired.error());

@@ -1,0 +1,292 @@
+// A quick reader for the common case of a large, valid workspace entry:
+// plain recursive descent straight into a sorted TextNode tree. It takes only
+// what it is sure to read exactly as the general reader would (ASCII strings
+// with the short escapes, numbers that fit their kind, nesting within the
+// bound) and gives up on anything else, leaving every other text, and every
+// fault with its message, to the general reader.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record/json_fast.h"
+
+namespace qmx::rec {
+
+namespace {
+
+class FastReader {
+ public:
+  explicit FastReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool document(TextNode& out) {
+    if (!value(out, 0)) return false;
+    skip_space();
+    return p_ == end_;
+  }
+
+ private:
+  void skip_space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  bool literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+      return false;
+    p_ += word.size();
+    return true;
+  }
+
+  bool value(TextNode& out, int depth) {
+    skip_space();
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{':
+        return object(out, depth + 1);
+      case '[':
+        return array(out, depth + 1);
+      case '"':
+        out.kind = Kind::String;
+        return string(out.s);
+      case 't':
+        out.kind = Kind::Bool;
+        out.b = true;
+        return literal("true");
+      case 'f':
+        out.kind = Kind::Bool;
+        out.b = false;
+        return literal("false");
+      case 'n':
+        out.kind = Kind::Null;
+        return literal("null");
+      default:
+        return number(out);
+    }
+  }
+
+  // ASCII text with the short escapes; anything else is left to the
+  // general reader, which checks UTF-8 and decodes \u escapes.
+  bool string(std::string& out) {
+    ++p_;  // the opening quote
+    const char* run = p_;
+    out.clear();
+    while (p_ != end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(run, p_);
+        ++p_;
+        return true;
+      }
+      if (c < 0x20 || c >= 0x80) return false;
+      if (c != '\\') {
+        ++p_;
+        continue;
+      }
+      out.append(run, p_);
+      if (++p_ == end_) return false;
+      switch (*p_) {
+        case '"':
+          out.push_back('"');
+          break;
+        case '\\':
+          out.push_back('\\');
+          break;
+        case '/':
+          out.push_back('/');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        default:
+          return false;
+      }
+      run = ++p_;
+    }
+    return false;
+  }
+
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool number(TextNode& out) {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !digit(*p_)) return false;
+    if (*p_ == '0') {
+      ++p_;
+      if (p_ != end_ && digit(*p_)) return false;
+    } else {
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    bool is_float = false;
+    if (p_ != end_ && *p_ == '.') {
+      is_float = true;
+      ++p_;
+      if (p_ == end_ || !digit(*p_)) return false;
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      is_float = true;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !digit(*p_)) return false;
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (!is_float) {
+      if (negative) {
+        int64_t v = 0;
+        auto [ptr, ec] = std::from_chars(start, p_, v);
+        if (ec != std::errc() || ptr != p_) return false;
+        // "-0" arrives as the integer 0 and stays a float.
+        if (v == 0) {
+          out.kind = Kind::Float;
+          out.f = -0.0;
+        } else {
+          out.kind = Kind::NegInt;
+          out.i = v;
+        }
+      } else {
+        uint64_t v = 0;
+        auto [ptr, ec] = std::from_chars(start, p_, v);
+        if (ec != std::errc() || ptr != p_) return false;
+        out.kind = Kind::UInt;
+        out.u = v;
+      }
+      return true;
+    }
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(start, p_, v);
+    if (ec != std::errc() || ptr != p_ || !std::isfinite(v)) return false;
+    out.kind = Kind::Float;
+    out.f = v;
+    return true;
+  }
+
+  // Elements and members gather in a scratch list of their depth, reused from
+  // one container to the next, and then move once into a list of exactly
+  // their size: no list grows element by element.
+  bool array(TextNode& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;
+    out.kind = Kind::Array;
+    skip_space();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return true;
+    }
+    std::vector<TextNode>& items = item_scratch_[static_cast<std::size_t>(depth)];
+    const std::size_t first = items.size();
+    while (true) {
+      items.emplace_back();
+      if (!value(items.back(), depth)) return false;
+      skip_space();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != ']') return false;
+      ++p_;
+      out.items.reserve(items.size() - first);
+      for (std::size_t k = first; k < items.size(); ++k) out.items.push_back(std::move(items[k]));
+      items.resize(first);
+      return true;
+    }
+  }
+
+  bool object(TextNode& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;
+    out.kind = Kind::Object;
+    skip_space();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return true;
+    }
+    std::vector<TextMember>& members = member_scratch_[static_cast<std::size_t>(depth)];
+    const std::size_t first = members.size();
+    while (true) {
+      skip_space();
+      if (p_ == end_ || *p_ != '"') return false;
+      members.emplace_back();
+      TextMember& m = members.back();
+      if (!string(m.key)) return false;
+      skip_space();
+      if (p_ == end_ || *p_ != ':') return false;
+      ++p_;
+      if (!value(m.value, depth)) return false;
+      skip_space();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != '}') return false;
+      ++p_;
+      take_sorted(members, first, out.members);
+      return true;
+    }
+  }
+
+  // Moves members[first..] into `out` in key byte order, keeping the last of
+  // a repeated key; only indexes are sorted.
+  void take_sorted(std::vector<TextMember>& members, std::size_t first, std::vector<TextMember>& out) {
+    order_.clear();
+    for (std::size_t k = first; k < members.size(); ++k) order_.push_back(static_cast<uint32_t>(k));
+    const auto by_key = [&](uint32_t a, uint32_t b) { return members[a].key < members[b].key; };
+    if (!std::is_sorted(order_.begin(), order_.end(), by_key))
+      std::stable_sort(order_.begin(), order_.end(), by_key);
+    out.reserve(order_.size());
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+      if (k + 1 < order_.size() && members[order_[k + 1]].key == members[order_[k]].key) continue;
+      out.push_back(std::move(members[order_[k]]));
+    }
+    members.resize(first);
+  }
+
+  const char* p_;
+  const char* end_;
+  std::vector<std::vector<TextNode>> item_scratch_ = std::vector<std::vector<TextNode>>(kMaxDepth + 1);
+  std::vector<std::vector<TextMember>> member_scratch_ = std::vector<std::vector<TextMember>>(kMaxDepth + 1);
+  std::vector<uint32_t> order_;
+};
+
+}  // namespace
+
+// Key order in bytes, as the value tree's map keeps it; of a repeated key the
+// last one stays.
+void sort_members(TextNode& obj) {
+  auto& m = obj.members;
+  const auto by_key = [](const TextMember& a, const TextMember& b) { return a.key < b.key; };
+  if (!std::is_sorted(m.begin(), m.end(), by_key)) std::stable_sort(m.begin(), m.end(), by_key);
+  std::size_t out = 0;
+  for (std::size_t k = 0; k < m.size(); ++k) {
+    if (k + 1 < m.size() && m[k + 1].key == m[k].key) continue;
+    if (out != k) m[out] = std::move(m[k]);
+    ++out;
+  }
+  m.resize(out);
+}
+
+bool parse_sorted_quick(std::string_view text, TextNode& out) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") return false;
+  FastReader reader(text);
+  return reader.document(out);
+}
+
+}  // namespace qmx::rec

@@ -1,0 +1,19 @@
+// The quick reader behind parse_sorted_doc (see json_fast.cpp).
+#pragma once
+
+#include <string_view>
+
+#include "record/json_parse.h"
+
+namespace qmx::rec {
+
+// Reads `text` into `out` when it is plainly valid; false means "ask the
+// general reader" (a fault, or anything it does not handle), with `out` in
+// an unspecified state.
+bool parse_sorted_quick(std::string_view text, TextNode& out);
+
+// Sorts an object's members by key in byte order and keeps the last of a
+// repeated key, as the value tree does.
+void sort_members(TextNode& obj);
+
+}  // namespace qmx::rec

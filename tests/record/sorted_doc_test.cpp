@@ -1,0 +1,74 @@
+// The sorted document reader (the fast path behind reading workspace
+// entries) must read every text exactly as the value tree does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "record/in.h"
+#include "record/json_fast.h"
+#include "record/json_parse.h"
+
+namespace qmx::rec {
+namespace {
+
+TEST(SortedDocument, ReadsLikeTheValueTree) {
+  const char* texts[] = {
+      R"({"b": 1, "a": [true, false, null], "c": {"z": "x", "y": -5}})",
+      R"({"k": 1, "k": 2, "a": 0, "k": 3})",
+      R"([-0, 0, -0.0, 1.5e3, 18446744073709551615, -9223372036854775808, 0.1])",
+      R"({"s": "tab\tline\nquote\"slash\/back\\", "e": ""})",
+      R"({"u": "caf\u00e9 \u2603", "raw": "é"})",
+      R"(  [ [ [ ] ] , { } ]  )",
+      R"(123456789012345678901234567890)",
+      R"(1e-400)",
+      "\"\"",
+  };
+  for (const char* text : texts) {
+    auto tree = parse_json(text);
+    ASSERT_TRUE(tree.ok()) << text;
+    auto doc = parse_sorted_doc(text);
+    ASSERT_TRUE(doc.ok()) << text;
+    In in(doc.value());
+    const nlohmann::json back = in.take_json();
+    EXPECT_EQ(back, tree.value()) << text;
+    EXPECT_EQ(back.dump(), tree.value().dump()) << text;  // -0.0 and number kinds too
+  }
+}
+
+TEST(SortedDocument, FaultsKeepTheGeneralReadersMessages) {
+  const char* texts[] = {
+      R"({"a": 1,})", R"([1 2])", "\xEF\xBB\xBF{}", R"({"a": "x)", R"(01)", R"(1e400)", R"("\q")",
+      R"({"a": 1} x)", "\"\x01\"",
+  };
+  for (const char* text : texts) {
+    auto tree = parse_json(text);
+    auto doc = parse_sorted_doc(text);
+    ASSERT_FALSE(tree.ok()) << text;
+    ASSERT_FALSE(doc.ok()) << text;
+    EXPECT_EQ(doc.error(), tree.error()) << text;
+  }
+  std::string deep(kMaxDepth + 1, '[');
+  deep += std::string(kMaxDepth + 1, ']');
+  auto doc = parse_sorted_doc(deep);
+  ASSERT_FALSE(doc.ok());
+  EXPECT_EQ(doc.error(), parse_json(deep).error());
+}
+
+TEST(SortedDocument, QuickReaderTakesPlainTextsOnly) {
+  struct Case {
+    const char* text;
+    bool quick;
+  } cases[] = {
+      {R"({"a": [1, -2, 3.5, "x\n"]})", true},
+      {R"("caf\u00e9")", false},  // \u escapes are decoded by the general reader
+      {"\"\xC3\xA9\"", false},    // so is UTF-8
+      {"1e-400", false},          // and numbers that do not fit
+  };
+  for (const auto& c : cases) {
+    TextNode out;
+    EXPECT_EQ(parse_sorted_quick(c.text, out), c.quick) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace qmx::rec
