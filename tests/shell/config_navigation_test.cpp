@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "shell/ios/command_context.h"
+#include "shell/ios/config_commands.h"
 #include "shell/ios/replay.h"
 #include "shell/session_fixture.h"
 #include "sim/device_defaults.h"
@@ -114,6 +116,23 @@ TEST(ConfigInterface, PortChannelsComeAndGoButLoopbacksStay) {
   f.type("interface loopback 0");
   f.type("no interface loopback 0");
   EXPECT_NE(l3if(f.device(), "Loopback0"), nullptr);
+}
+
+TEST(ConfigInterface, APortChannelMadeForAMemberCopiesItsSwitchPortSettings) {
+  ConsoleFixture f("switch-24");
+  Port& member = f.device().ports[*f.device().find_port(ifn("fa0/4"))];
+  member.l2.mode = SwitchportMode::Trunk;
+  member.l2.native_vlan = 99;
+  member.l2.channel = ChannelGroup{5, ChannelMode::Active};
+  CommandContext ctx{{}, f.world, f.dev, *f.s, false, {}};
+  EXPECT_TRUE(ensure_port_channel(ctx, 5, *f.device().find_port(ifn("fa0/4"))));
+  const PortChannel& channel = f.device().l2->channels.at(5);
+  EXPECT_EQ(channel.l2.mode, SwitchportMode::Trunk);
+  EXPECT_EQ(channel.l2.native_vlan, 99);
+  EXPECT_EQ(channel.l2.channel, std::nullopt);
+  // An existing port-channel is left as it is.
+  EXPECT_FALSE(ensure_port_channel(ctx, 5, std::nullopt));
+  EXPECT_EQ(f.device().l2->channels.at(5).l2.native_vlan, 99);
 }
 
 TEST(ConfigInterfaceRange, AMissingPortStopsTheRangeInGlobalMode) {
