@@ -1,6 +1,10 @@
 #include "shell/ios/config_commands.h"
 
+#include <bit>
+
+#include "base/utf8.h"
 #include "shell/ios/command_context.h"
+#include "shell/ios/validators.h"
 #include "sim/device_defaults.h"
 #include "sim/world.h"
 
@@ -40,7 +44,8 @@ bool prepare_interface(CommandContext& ctx, const IfName& name) {
     case IfKind::PortChannel: {
       if (!is_switch(d.kind) || name.path.size() != 1 || name.path[0] < 1 || name.path[0] > 64 || name.sub)
         return false;
-      if (d.l2) d.l2->channels.try_emplace(name.path[0]);
+      if (!d.l2) return false;
+      ensure_port_channel(ctx, name.path[0], std::nullopt);
       return true;
     }
     default:
@@ -97,17 +102,21 @@ std::optional<std::string> enter_interface_mode(CommandContext& ctx, const std::
 std::optional<std::string> cfg_interface(CommandContext& ctx) {
   const IfName name = ctx.args.if_arg();
   if (ctx.no) {
-    Device& d = ctx.device_mut();
-    if (name.kind != IfKind::PortChannel || !is_switch(d.kind) || name.path.empty() || !d.l2)
-      return std::nullopt;
-    const uint16_t group = name.path[0];
-    for (Port& p : d.ports) {
-      if (p.l2.channel && p.l2.channel->id == group) p.l2.channel.reset();
-    }
-    d.l2->channels.erase(group);
+    // Only a port-channel can be removed; every other interface stays.
+    if (name.kind == IfKind::PortChannel && is_switch(ctx.device_kind()) && !name.path.empty())
+      remove_port_channel(ctx, name.path[0]);
     return std::nullopt;
   }
   return enter_interface_mode(ctx, {name}, false);
+}
+
+std::optional<std::string> cfg_interface_range(CommandContext& ctx) {
+  std::vector<IfName> names;
+  for (const Arg& a : ctx.args.values()) {
+    if (const auto* range = std::get_if<arg::IfRange>(&a)) names = range->names;
+  }
+  if (names.empty()) return "% Incomplete command.";
+  return enter_interface_mode(ctx, names, true);
 }
 
 std::optional<std::string> cfg_line_console(CommandContext& ctx) {
@@ -115,6 +124,65 @@ std::optional<std::string> cfg_line_console(CommandContext& ctx) {
   ctx.session.mode = mode::ConfigLine{false};
   return std::nullopt;
 }
+
+std::optional<std::string> cfg_line_aux(CommandContext& ctx) {
+  ctx.session.aux_line = true;
+  ctx.session.mode = mode::ConfigLine{false};
+  return std::nullopt;
+}
+
+// All vty lines share one record, so the numbers only have to exist; the
+// first is not compared with the last.
+std::optional<std::string> cfg_line_vty(CommandContext& ctx) {
+  const uint8_t count = ctx.device().ios.vty_count;
+  const uint32_t last = count == 0 ? 0 : count - 1u;
+  for (const uint32_t n : collect_num_args(ctx.args)) {
+    if (n > last) return "%Invalid line number: maximum is " + std::to_string(last);
+  }
+  ctx.session.aux_line = false;
+  ctx.session.mode = mode::ConfigLine{true};
+  return std::nullopt;
+}
+
+std::optional<std::string> cfg_banner_motd(CommandContext& ctx) {
+  IosConfig& ios = ctx.device_mut().ios;
+  if (ctx.no) {
+    ios.banner_motd.reset();
+    return std::nullopt;
+  }
+  const std::string text = ctx.args.line_arg();
+  if (text.empty()) return "% Incomplete command.";
+  // "^C" is how the emulated software writes the banner delimiter back, so it
+  // is taken whole; otherwise the first character (not byte) delimits.
+  const std::string delimiter =
+      text.starts_with("^C") ? std::string("^C") : std::string(utf8_prefix(text, 1));
+  const std::string rest = text.substr(delimiter.size());
+  if (const std::size_t close = rest.find(delimiter); close != std::string::npos) {
+    ios.banner_motd = rest.substr(0, close);
+    return std::nullopt;
+  }
+  if (!ctx.session.replaying) ctx.print("Enter TEXT message.  End with the character '" + delimiter + "'.");
+  ctx.session.login_state = login::Banner{delimiter, {rest}};
+  return std::nullopt;
+}
+
+std::optional<std::string> cfg_end(CommandContext& ctx) {
+  ctx.session.mode = mode::PrivilegedExec{};
+  if (ctx.session.access == AccessKind::Replay) return std::nullopt;
+  const std::string message = std::string("%SYS-5-CONFIG_I: Configured from console by ") +
+                              (ctx.session.access == AccessKind::Vty ? "vty0" : "console");
+  log_device_message(ctx.world, ctx.key, message, false);
+  ctx.print(log_timestamp(ctx.world, ctx.key, message));
+  return std::nullopt;
+}
+
+std::optional<std::string> cfg_exit(CommandContext& ctx) {
+  if (std::holds_alternative<mode::GlobalConfig>(ctx.session.mode)) return cfg_end(ctx);
+  ctx.session.mode = mode::GlobalConfig{};
+  return std::nullopt;
+}
+
+std::optional<std::string> cfg_no_effect(CommandContext&) { return std::nullopt; }
 
 std::optional<std::string> if_shutdown(CommandContext& ctx) {
   Device& d = ctx.device_mut();
@@ -162,6 +230,33 @@ std::optional<std::string> line_history_size(CommandContext& ctx) {
     line.history_size = static_cast<uint16_t>(ctx.args.num_arg(0));
   }
   return std::nullopt;
+}
+
+std::vector<uint32_t> collect_num_args(const CommandArgs& args) { return args.num_args(); }
+
+bool ensure_port_channel(CommandContext& ctx, uint16_t group, std::optional<std::size_t> template_port) {
+  Device& d = ctx.device_mut();
+  if (!d.l2 || d.l2->channels.contains(group)) return false;
+  PortChannel channel;
+  if (template_port && *template_port < d.ports.size()) {
+    channel.l2 = d.ports[*template_port].l2;
+    channel.l2.channel.reset();
+  }
+  d.l2->channels.emplace(group, std::move(channel));
+  return true;
+}
+
+void remove_port_channel(CommandContext& ctx, uint16_t group) {
+  Device& d = ctx.device_mut();
+  for (Port& p : d.ports) {
+    if (p.l2.channel && p.l2.channel->id == group) p.l2.channel.reset();
+  }
+  if (d.l2) d.l2->channels.erase(group);
+}
+
+std::optional<uint8_t> mask_prefix_length(Ipv4Addr mask) {
+  if (!is_contiguous_mask(mask.value)) return std::nullopt;
+  return static_cast<uint8_t>(std::popcount(mask.value));
 }
 
 }  // namespace qmx
