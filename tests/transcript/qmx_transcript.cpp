@@ -8,6 +8,7 @@
 //   device R1 router-2g                   a device from a palette id or model key, named R1
 //   link R1 Gi0/0 S1 Fa0/1 [straight|cross|serial|console|fibre|auto]
 //   ip PC1 Fa0 192.168.1.10/24 [gw 192.168.1.1]   a host address, set on the IP stack directly
+//   route R1 10.0.1.0/24 10.0.0.2         a static route, set on the IP stack directly
 //   advance 5s                            runs the world (ms, s, m)
 //   session R1 c1                         opens a console session c1 on R1 (paging off)
 //   c1> enable                            types a line ("c1>" alone types an empty line,
@@ -283,6 +284,16 @@ class FileRun {
         if (w[4] != "gw" || !gw) return "ip expects gw and an address";
         d.l3->default_gateway = *gw;
       }
+      return std::nullopt;
+    }
+    if (op == "route" && w.size() == 4) {
+      if (!devices_.count(w[1])) return "route names an unknown device";
+      const auto net = Ipv4Cidr::parse(w[2]);
+      const auto next_hop = Ipv4Addr::parse(w[3]);
+      if (!net || !next_hop) return "route needs a network/length and a next hop";
+      Device& d = world_.device(devices_[w[1]]);
+      if (!d.l3) return "the device has no IP stack";
+      d.l3->static_routes.push_back(StaticRoute{*net, *next_hop, std::nullopt, 1});
       return std::nullopt;
     }
     if (op == "advance" && w.size() == 2) {

@@ -90,7 +90,10 @@ void start_ping(CommandContext& ctx, Ipv4Addr target) {
   params.timeout = 2'000'000;
   params.interval = 0;
   const JobKey job = ctx.world.start_ping(ctx.key, target, params);
-  ctx.session.pending = pending::Ping{job, target, 0, 0, false};
+  pending::Ping ping;
+  ping.job = job;
+  ping.target = target;
+  ctx.session.pending = std::move(ping);
 }
 
 HandlerResult exec_ping_ip(CommandContext& ctx) {

@@ -74,7 +74,14 @@ std::vector<std::string> IosSession::execute(World& world, std::string_view line
 std::vector<std::string> IosSession::poll(World& world) {
   if (!world.devices.contains(device)) return {};
   std::vector<std::string> out = finish_aaa_login(world);
-  if (pending) step_pending(world, out);
+  if (pending) {
+    PendingOp op = std::move(*pending);
+    pending.reset();
+    CommandContext ctx{{}, world, device, *this, false, {}};
+    pending = step_pending(ctx, std::move(op));
+    out.insert(out.end(), std::make_move_iterator(ctx.lines.begin()),
+               std::make_move_iterator(ctx.lines.end()));
+  }
   std::vector<std::string> messages = console_messages(world);
   out.insert(out.end(), std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
   return out;
@@ -158,22 +165,6 @@ std::vector<std::string> IosSession::console_messages(World& world) {
   for (std::string& t : texts) out.push_back(std::move(t));
   out.emplace_back();
   return out;
-}
-
-// The results of ping and traceroute jobs are turned into lines by the
-// pending-operation printer; until it lands an operation simply ends with its
-// job, so the session does not stay busy.
-void IosSession::step_pending(World& world, std::vector<std::string>&) {
-  if (!pending || std::holds_alternative<pending::Remote>(*pending)) return;
-  const auto job = pending_job(*pending);
-  if (!job || !world.jobs.contains(*job)) {
-    pending.reset();
-    return;
-  }
-  const JobNotices notices = world.take_job_notices(*job);
-  if (!notices.finished) return;
-  world.remove_job(*job);
-  pending.reset();
 }
 
 }  // namespace qmx

@@ -78,12 +78,16 @@ using LoginState =
                  login::AwaitAaa, login::Question, login::Banner, login::Closed>;
 
 namespace pending {
+// `replies` counts the echoes answered, `reported` those whose mark has been
+// printed; `rtts` holds the answered echoes' round-trip times in
+// microseconds for the statistics line.
 struct Ping {
   JobKey job;
   Ipv4Addr target;
   uint32_t replies = 0;
   uint32_t reported = 0;
   bool ipv6 = false;
+  std::vector<uint64_t> rtts;
   bool operator==(const Ping&) const = default;
 };
 struct Traceroute {
@@ -158,8 +162,10 @@ class IosSession final : public Session {
   std::string display_name(const World& world) const;
   const LineConfig& line_config(const World& world) const;
 
-  // The next step of the running operation; false once it has ended.
-  void step_pending(World& world, std::vector<std::string>& out);
+  // One poll's step of the running operation (taken out of `pending`): its
+  // output goes to the context's lines; the result is the operation to keep,
+  // none once it has ended.
+  std::optional<PendingOp> step_pending(CommandContext& ctx, PendingOp op);
 
   std::optional<uint64_t> log_cursor;
   std::vector<std::string> history;
