@@ -35,9 +35,9 @@
 // shown again in full if an expect already saw it) and a line holding 0x0C is
 // recorded as "<clear>". A line typed while the session is busy or paging is lost,
 // as the terminal refuses it. Away from the prompt (a question, a password) "?" is
-// an ordinary character and the line is typed as it stands. As on the terminal,
-// help leaves the typed words in the input line; the runner starts every
-// statement with an empty input line all the same.
+// an ordinary character and the line is typed as it stands. The terminal leaves
+// the typed words in the input line after help; the runner does not keep them:
+// every typed line and every tab statement starts from an empty input line.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
