@@ -24,6 +24,15 @@
 //                                         "status" (nothing when the file opened cleanly).
 //                                         The devices are then known by their saved names and
 //                                         the open sessions end, as the device windows close.
+//   c1> show ip ?                         a line ending in "?" typed at the prompt is the
+//                                         help request the terminal makes as soon as "?" is
+//                                         typed: the echo is the prompt, the line and "?",
+//                                         then the help lines (the line is never submitted)
+//   tab c1 sh                             Tab with "sh" in the input line; shown as the line
+//     <tab> "show "                       <tab> and the new input in quotes, or <tab> none
+//                                         when nothing is completed. The text after the
+//                                         session name and one space is taken as typed, spaces
+//                                         and "#" included.
 // Inside an expect block every line carries a two-space indent; "  ..." matches any
 // number of lines and "{*}" inside a line any run of characters. Statements other
 // than typed lines may end in a "#" comment.
@@ -33,7 +42,10 @@
 // lines, where a line starting with 0x01 continues the previous one (which is then
 // shown again in full if an expect already saw it) and a line holding 0x0C is
 // recorded as "<clear>". A line typed while the session is busy or paging is lost,
-// as the terminal refuses it.
+// as the terminal refuses it. Away from the prompt (a question, a password) "?" is
+// an ordinary character and the line is typed as it stands. The terminal leaves
+// the typed words in the input line after help; the runner does not keep them:
+// every typed line and every tab statement starts from an empty input line.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -128,6 +140,10 @@ class FileRun {
         type(typed->first, typed->second);
         continue;
       }
+      if (line.starts_with("tab ")) {
+        if (auto error = tab(line.substr(4))) return fail(number, *error);
+        continue;
+      }
       std::string statement = line;
       if (const std::size_t hash = statement.find(" #"); hash != std::string::npos) statement.resize(hash);
       const std::vector<std::string> w = split_words(statement);
@@ -190,9 +206,36 @@ class FileRun {
   // The pseudo-session that shows the window's status messages.
   Term& status_term() { return terms_["status"]; }
 
+  // "?" at the end of the input at the prompt: the terminal echoes the line
+  // with its "?" and asks for help on the line without its trailing "?"s.
+  bool help(Term& t, const std::string& text) {
+    if (text.empty() || text.back() != '?' || !t.session->is_at_prompt() || t.session->has_more())
+      return false;
+    const std::string prefix = text.substr(0, text.find_last_not_of('?') + 1);
+    append(t, {t.session->prompt(world_) + prefix + "?"});
+    append(t, t.session->help(world_, prefix));
+    poll_all();
+    return true;
+  }
+
+  // "c1 text": Tab with `text` in c1's input line, the cursor at its end.
+  std::optional<std::string> tab(const std::string& rest) {
+    const std::size_t space = rest.find(' ');
+    const std::string name = rest.substr(0, space);
+    if (!terms_.count(name)) return "tab needs an open session";
+    const std::string text = space == std::string::npos ? std::string() : rest.substr(space + 1);
+    Term& t = terms_[name];
+    if (!t.session) return "tab needs an open session";
+    const std::optional<Completion> done = t.session->complete(world_, text, text.size());
+    append(t, {done ? "<tab> \"" + done->line + "\"" : std::string("<tab> none")});
+    return std::nullopt;
+  }
+
   void type(const std::string& name, const std::string& text) {
     Term& t = terms_[name];
-    if (!t.session || t.session->is_busy() || t.session->has_more()) return;
+    if (!t.session) return;
+    if (help(t, text)) return;
+    if (t.session->is_busy() || t.session->has_more()) return;
     std::string echo = t.session->prompt(world_);
     if (text == "\x1a") {
       echo.append("^Z");

@@ -24,9 +24,9 @@ bool is_show_word(std::string_view word) {
 
 std::optional<std::string_view> help_text_for_key(std::string_view key) {
   const auto table = help_table();
-  const auto it =
-      std::lower_bound(table.begin(), table.end(), key,
-                       [](const HelpEntry& e, std::string_view k) { return help_key_before(e.key, k); });
+  const auto it = std::lower_bound(table.begin(), table.end(), key, [](const HelpRow& e, std::string_view k) {
+    return help_key_before(e.key, k);
+  });
   if (it == table.end() || it->key != key) return std::nullopt;
   return it->text;
 }

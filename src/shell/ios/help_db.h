@@ -14,11 +14,11 @@ namespace qmx {
 
 // One row of the help table. A key is an optional mode prefix and a colon,
 // then lower-case words separated by one space, "*" standing for an argument.
-struct HelpEntry {
+struct HelpRow {
   std::string_view key;
   std::string_view text;
 
-  friend constexpr bool operator==(const HelpEntry&, const HelpEntry&) = default;
+  friend constexpr bool operator==(const HelpRow&, const HelpRow&) = default;
 };
 
 // The order the table is searched in: shorter keys first, then byte order
@@ -29,7 +29,7 @@ constexpr bool help_key_before(std::string_view a, std::string_view b) {
 }
 
 // Every row of the table, in `help_key_before` order.
-std::span<const HelpEntry> help_table();
+std::span<const HelpRow> help_table();
 
 // The description stored for exactly this key (whole key, case-sensitive).
 // An empty description is a present, empty text; none means no such key.

@@ -12,7 +12,7 @@ namespace qmx {
 
 namespace {
 
-constexpr HelpEntry kRows[] = {
+constexpr HelpRow kRows[] = {
     // Words without a mode prefix: reached from every mode.
     {"*", ""},
     {"aaa authentication", "Authentication configurations parameters."},
@@ -669,19 +669,19 @@ constexpr HelpEntry kRows[] = {
 };
 
 constexpr auto sorted_rows() {
-  std::array<HelpEntry, std::size(kRows)> sorted{};
+  std::array<HelpRow, std::size(kRows)> sorted{};
   std::copy(std::begin(kRows), std::end(kRows), sorted.begin());
   std::sort(sorted.begin(), sorted.end(),
-            [](const HelpEntry& a, const HelpEntry& b) { return help_key_before(a.key, b.key); });
+            [](const HelpRow& a, const HelpRow& b) { return help_key_before(a.key, b.key); });
   return sorted;
 }
 
 constexpr auto kSortedRows = sorted_rows();
 
 constexpr bool keys_are_distinct() {
-  return std::adjacent_find(kSortedRows.begin(), kSortedRows.end(),
-                            [](const HelpEntry& a, const HelpEntry& b) { return a.key == b.key; }) ==
-         kSortedRows.end();
+  return std::adjacent_find(kSortedRows.begin(), kSortedRows.end(), [](const HelpRow& a, const HelpRow& b) {
+           return a.key == b.key;
+         }) == kSortedRows.end();
 }
 
 // A repeated key would make one of its descriptions unreachable.
@@ -689,6 +689,6 @@ static_assert(keys_are_distinct(), "the help table repeats a key");
 
 }  // namespace
 
-std::span<const HelpEntry> help_table() { return kSortedRows; }
+std::span<const HelpRow> help_table() { return kSortedRows; }
 
 }  // namespace qmx

@@ -134,7 +134,9 @@ class IosSession final : public Session {
   bool is_busy() const override;
   std::vector<std::string> interrupt(World& world) override;
   bool is_secret_input() const override;
+  std::optional<Completion> complete(const World& world, std::string_view line, std::size_t cursor) override;
   bool is_at_prompt() const override;
+  std::vector<std::string> help(const World& world, std::string_view line) override;
   std::optional<DeviceKey> log_context() const override;
   void set_paging(bool on) override { pager.paging = on; }
   bool has_more() const override { return pager.has_more(); }
@@ -156,6 +158,17 @@ class IosSession final : public Session {
   std::vector<std::string> dispatch(World& world, std::string_view text, const CliMode& match_mode,
                                     std::size_t caret_offset, GlobalFallback fallback);
   std::vector<std::string> call_handler(World& world, CommandHandler handler, CommandArgs args, bool no);
+
+  // --- Context help and completion ---
+  // The "?" lines for `text` in `mode` on the device.
+  static std::vector<std::string> help_listing(DeviceKey device, const World& world, std::string_view text,
+                                               const CliMode& mode);
+  // "?" for the typed line: "do", the output modifiers after a show line's
+  // bar, or the listing in the current mode; nothing before login.
+  std::vector<std::string> help_with_modifiers(const World& world, std::string_view line) const;
+  // The line with its last word completed and one space added; none when no
+  // single keyword fits or before login.
+  std::optional<std::string> complete(const World& world, std::string_view line) const;
 
   // --- Helpers shared with the handlers ---
   // The IOS host name on routers, switches and firewalls, else the device's name.
