@@ -157,43 +157,47 @@ HandlerResult exec_show_history(CommandContext& ctx) {
   return std::nullopt;
 }
 
-// --- Reloading and replaying ---
+// --- Questions ---
 
-namespace {
-
-bool replaying(const CommandContext& ctx) {
-  return ctx.session.replaying || ctx.session.access == AccessKind::Replay;
+HandlerResult ask_question(CommandContext& ctx, ExecQuestion question) {
+  if (ctx.session.replaying || ctx.session.access == AccessKind::Replay) return std::string(kRefusedInReplay);
+  ctx.session.login_state = login::Question{std::move(question)};
+  return std::nullopt;
 }
 
-}  // namespace
-
-HandlerResult exec_reload(CommandContext& ctx) {
-  if (replaying(ctx)) return std::string(kRefusedInReplay);
-  return std::string(kNotYet);
+HandlerResult exec_copy_running_startup(CommandContext& ctx) {
+  return ask_question(ctx, FixedQuestion::CopyRunningToStartup);
 }
 
 HandlerResult exec_copy_startup_running(CommandContext& ctx) {
-  if (replaying(ctx)) return std::string(kRefusedInReplay);
-  return std::string(kNotYet);
+  return ask_question(ctx, FixedQuestion::CopyStartupToRunning);
 }
 
-HandlerResult exec_copy_tftp_running(CommandContext& ctx) {
-  if (replaying(ctx)) return std::string(kRefusedInReplay);
-  return std::string(kNotYet);
+HandlerResult exec_erase_startup(CommandContext& ctx) {
+  return ask_question(ctx, FixedQuestion::ConfirmErase);
+}
+
+// A configuration saved as it now stands needs no save question; otherwise
+// only changes made in this session prompt one.
+HandlerResult exec_reload(CommandContext& ctx) {
+  const std::optional<std::string>& startup = ctx.device().ios.startup_config;
+  const bool saved = startup && *startup == join(render_running_config(ctx.world, ctx.key), "\n");
+  const bool ask_save = !saved && ctx.session.config_dirty;
+  return ask_question(ctx, ask_save ? FixedQuestion::SaveBeforeReload : FixedQuestion::ConfirmReload);
+}
+
+HandlerResult exec_delete_vlan_dat(CommandContext& ctx) {
+  return ask_question(ctx, FixedQuestion::DeleteVlanFilename);
 }
 
 HandlerResult exec_configure(CommandContext& ctx) {
-  if (replaying(ctx)) return std::string(kRefusedInReplay);
-  return std::string(kNotYet);
+  return ask_question(ctx, FixedQuestion::ConfigureSource);
+}
+
+HandlerResult exec_clear_ip_ospf_process(CommandContext& ctx) {
+  return ask_question(ctx, FixedQuestion::ResetOspf);
 }
 
 HandlerResult exec_not_yet(CommandContext&) { return std::string(kNotYet); }
-
-}  // namespace qmx
-
-namespace qmx {
-
-// No row asks a question yet: the commands that do arrive with their answers.
-void answer_dialog(CommandContext&, const ExecQuestion&, std::string_view) {}
 
 }  // namespace qmx

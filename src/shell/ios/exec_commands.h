@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pdu/addr.h"
+#include "shell/ios/exec_question.h"
 
 namespace qmx {
 
@@ -43,13 +44,29 @@ HandlerResult exec_clear_nat_translations(CommandContext& ctx);
 HandlerResult exec_show_privilege(CommandContext& ctx);
 HandlerResult exec_show_history(CommandContext& ctx);
 
-// --- Rows whose commands reload the device or replay text into it ---
-// Refused in a replay session, so a stored configuration can never start a
-// reload or another replay of itself.
-HandlerResult exec_reload(CommandContext& ctx);
+// --- Questions ---
+// Each of these asks its question and prints nothing; the next line typed is
+// the answer (answer_dialog).
+HandlerResult exec_copy_running_startup(CommandContext& ctx);
 HandlerResult exec_copy_startup_running(CommandContext& ctx);
-HandlerResult exec_copy_tftp_running(CommandContext& ctx);
+HandlerResult exec_erase_startup(CommandContext& ctx);
+HandlerResult exec_reload(CommandContext& ctx);
+HandlerResult exec_delete_vlan_dat(CommandContext& ctx);
 HandlerResult exec_configure(CommandContext& ctx);
+HandlerResult exec_clear_ip_ospf_process(CommandContext& ctx);
+
+// --- TFTP copies ---
+HandlerResult exec_copy_running_tftp(CommandContext& ctx);
+HandlerResult exec_copy_startup_tftp(CommandContext& ctx);
+HandlerResult exec_copy_tftp_running(CommandContext& ctx);
+HandlerResult exec_copy_tftp_startup(CommandContext& ctx);
+HandlerResult exec_copy_flash_tftp(CommandContext& ctx);
+HandlerResult exec_copy_tftp_flash(CommandContext& ctx);
+
+// Makes the question the session's login state. Refused in a replay
+// session: the next stored line would be taken as the answer, and a stored
+// configuration must never reload the device or replay text into it again.
+HandlerResult ask_question(CommandContext& ctx, ExecQuestion question);
 
 inline constexpr std::string_view kRefusedInReplay = "% This command is not run from a stored configuration";
 

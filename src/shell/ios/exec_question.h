@@ -8,7 +8,13 @@
 #include <string_view>
 #include <variant>
 
+#include "shell/ios/copy_dialog.h"
+#include "sim/keys.h"
+
 namespace qmx {
+
+struct World;
+struct CommandContext;
 
 enum class FixedQuestion : uint8_t {
   CopyRunningToStartup,
@@ -28,16 +34,17 @@ inline constexpr std::array<std::string_view, 10> kFixedQuestionNames{
     "DeleteVlanFilename",   "ConfirmDeleteVlan",    "ConfigureSource",  "RsaModulus",    "ResetOspf"};
 constexpr const auto& enum_names(FixedQuestion) { return kFixedQuestionNames; }
 
-// PLACEHOLDER: the TFTP copy dialog's state (source, destination, the answers
-// so far), owned by the copy commands; its prompt comes from them too.
-struct CopyDialog {
-  std::string prompt;
-  bool operator==(const CopyDialog&) const = default;
-};
-
 using ExecQuestion = std::variant<FixedQuestion, CopyDialog>;
 
 // The prompt text, trailing blanks included.
-std::string exec_question_prompt(const ExecQuestion& q);
+std::string exec_question_prompt(const World& world, DeviceKey dev, const ExecQuestion& q);
+
+// The [confirm] questions go ahead on RETURN, "y", "yes" or "confirm", in
+// any letter case; anything else abandons them.
+bool is_confirm_answer(std::string_view answer);
+
+// The answer to the RSA modulus question, handed back to the key generation
+// that asked it.
+void enable_ssh_after_keygen(CommandContext& ctx, std::string_view answer);
 
 }  // namespace qmx

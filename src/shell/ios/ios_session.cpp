@@ -52,7 +52,8 @@ std::string IosSession::prompt(const World& world) const {
           if (!world.devices.contains(device)) return "";
           return display_name(world) + std::string(cli_mode_suffix(mode));
         } else if constexpr (std::is_same_v<S, login::Question>) {
-          return exec_question_prompt(s.question);
+          if (!world.devices.contains(device)) return "";
+          return exec_question_prompt(world, device, s.question);
         } else {
           return "";
         }
