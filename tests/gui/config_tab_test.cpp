@@ -272,3 +272,45 @@ TEST_F(ConfigTabUi, AHostnameTypedAtTheCliIsShownAndNeverRevertedByClickingThrou
 
 }  // namespace
 }  // namespace qmx
+
+namespace qmx {
+namespace {
+
+// Every page drawn for every kind of device it serves, on every page of the
+// selector: a stack left unbalanced or a widget misused stops ImGui here.
+class DevicePagesUi : public test::HeadlessUi {};
+
+TEST_F(DevicePagesUi, EveryPageDrawsForEveryDeviceKind) {
+  App app;
+  for (const char* templ : {"router-2g-serial", "switch-24", "l3switch-24", "pc", "server", "laptop-wifi", "ap",
+                            "hub", "iot-lamp"}) {
+    const DeviceKey dev = *app.world.add_device(templ, 0, 0);
+    ConfigTabForms forms;
+    IpConfigForm ip = IpConfigForm::load(app.world, dev);
+    const std::vector<IfName> names = config_interface_names(app.world.device(dev));
+    auto draw = [&] {
+      window_frame([&] {
+        config_tab_page(app, dev, forms);
+        ip_config_page(app, dev, ip);
+        device_info_page(app, dev);
+      });
+    };
+    for (ConfigPage page : {ConfigPage::StaticPage, ConfigPage::RipPage, ConfigPage::SettingsPage}) {
+      forms.page = page;
+      draw();
+    }
+    for (const IfName& n : names) {
+      choose_config_interface(forms, n);
+      draw();
+    }
+    for (Ipv6Mode mode : {Ipv6Mode::Automatic, Ipv6Mode::Dhcpv6}) {
+      ip.ipv6_mode = mode;
+      ip.dhcp = true;
+      draw();
+    }
+    EXPECT_TRUE(forms.echo_lines.empty()) << templ;
+  }
+}
+
+}  // namespace
+}  // namespace qmx
