@@ -41,6 +41,7 @@ void text_row(const char* label, const std::string& value) {
 }  // namespace
 
 void ip_config_page(App& app, DeviceKey dev, IpConfigForm& form) {
+  if (!app.world.devices.contains(dev)) return;
   const ThemeColors& c = theme_colors(is_dark_theme());
   const Device& d = app.world.device(dev);
   strong_text(d.ports.empty() ? std::string() : d.ports[0].name.to_text());

@@ -78,6 +78,7 @@ bool physical_tab_ports(const World& world, DeviceKey dev, const ThemeColors& c,
 }
 
 void module_slots_ui(App& app, DeviceKey dev) {
+  if (!app.world.devices.contains(dev)) return;
   const ThemeColors& c = theme_colors(is_dark_theme());
   const Device& d = app.world.device(dev);
   const DeviceModel* model = d.catalogue_model();
