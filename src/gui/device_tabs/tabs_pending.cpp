@@ -1,15 +1,11 @@
-// Plain bodies of the device window's pages until each page lands.
+// Plain bodies of the window-level entry points until the device window
+// record lands; tabs_window.cpp replaces this file then.
 #include <imgui.h>
 
-#include "gui/device_tabs/tab_forms.h"
 #include "gui/device_tabs/tabs.h"
 
 namespace qmx {
 
-IpConfigForm IpConfigForm::load(const World&, DeviceKey) { return {}; }
-ConfigTabForms ConfigTabForms::load(const World&, DeviceKey) { return {}; }
-
-void physical_tab_ui(App&, DeviceKey) { ImGui::TextUnformatted("Physical"); }
 void config_tab(App&, DeviceWindow&) { ImGui::TextUnformatted("Config"); }
 void ip_config_window(App&, DeviceWindow&) { ImGui::TextUnformatted("IP Configuration"); }
 
