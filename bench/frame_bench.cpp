@@ -88,6 +88,9 @@ class Frames {
     io.DisplaySize = ImVec2(1280, 800);
     io.DeltaTime = 1.0f / 60.0f;
     io.MousePos = ImVec2(640, 400);  // over the canvas, so hover tests run
+    // As the OpenGL 3 renderer of the window declares: a draw list may pass
+    // 65536 vertices, which this network's canvas does.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     textures_.emplace(uploader_);
     qmx::set_icon_textures(&*textures_);
     if (with_network) build_network(app_);
