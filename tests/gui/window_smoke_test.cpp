@@ -2,6 +2,7 @@
 // test suite runs this under xvfb-run). Without a display it is skipped.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <array>
 #include <cstdlib>
@@ -48,10 +49,14 @@ TEST(WindowSmoke, OpensDrawsTheCentralAreaAndCloses) {
     FrameServices services{io, dialog};
     std::array<unsigned char, 4> pixel{};
     int frames = 0;
+    bool vtx_offset = false;
     WindowRun run;
     run.max_frames = 5;
     run.after_frame = [&](int w, int h) {
       ++frames;
+      // A large network's canvas passes 65536 vertices in one draw list;
+      // only a renderer that takes vertex offsets draws it.
+      vtx_offset = (ImGui::GetIO().BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset) != 0;
       // The middle of the canvas area, left of the tool strip and above
       // the palette (GL rows count from the bottom).
       glReadPixels(w / 2 - 40, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
@@ -59,6 +64,7 @@ TEST(WindowSmoke, OpensDrawsTheCentralAreaAndCloses) {
     Status s = run_main_window(app, services, run);
     ASSERT_TRUE(s.ok()) << s.error();
     EXPECT_EQ(frames, 5);
+    EXPECT_TRUE(vtx_offset);
     const Rgb want = theme_colors(dark).base;
     EXPECT_EQ(pixel[0], want.r);
     EXPECT_EQ(pixel[1], want.g);
