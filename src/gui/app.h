@@ -92,7 +92,7 @@ struct App {
   SimPanelState simpanel;
 
   std::optional<std::string> status;
-  double status_until = 0.0;  // GUI-clock seconds at which the status goes
+  double status_until = 0.0;            // GUI-clock seconds at which the status goes
   std::optional<ExportJob> export_job;  // File > Export image under way
 
   std::string title_cache;  // the title last sent to the window system

@@ -119,7 +119,8 @@ void screenshot_callback(ScreenshotSlot& slot, RgbaImage image) {
   if (lock.owns_lock()) slot.image = std::move(image);
 }
 
-Status save_cropped_png(const RgbaImage& image, const Rect& crop, float ppp, const std::filesystem::path& path) {
+Status save_cropped_png(const RgbaImage& image, const Rect& crop, float ppp,
+                        const std::filesystem::path& path) {
   if (!(ppp > 0.0f) || image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < std::size_t(image.width) * std::size_t(image.height) * 4)
     return make_error("the network is outside the window");

@@ -12,8 +12,8 @@
 #include "fakes.h"
 #include "gui/app.h"
 #include "gui/canvas/placing.h"
-#include "gui/menu_model.h"
 #include "gui/frame.h"
+#include "gui/menu_model.h"
 #include "gui/status.h"
 #include "support/scratch_dir.h"
 
@@ -96,7 +96,7 @@ TEST_F(ExportImage, OneDeviceGivesItsBoxWithMarginsAndTheViewComesBack) {
   EXPECT_EQ(app.zoom, 1.0f);
 
   EXPECT_EQ(export_step(app, 1.0, 2.0f), nullptr);  // frame 1: let the fitted view draw
-  auto slot = export_step(app, 1.0, 2.0f);         // frame 2: the screenshot is asked for
+  auto slot = export_step(app, 1.0, 2.0f);          // frame 2: the screenshot is asked for
   ASSERT_NE(slot, nullptr);
   screenshot_callback(*slot, window_image(2000, 1400));
   EXPECT_EQ(export_step(app, 2.0, 2.0f), nullptr);
@@ -124,7 +124,8 @@ TEST_F(ExportImage, FailuresEachSayWhyAndRestoreTheView) {
   (void)export_step(app, 0.0, 1.0f);
   screenshot_callback(*export_step(app, 0.0, 1.0f), window_image(1000, 700));
   (void)export_step(app, 0.0, 1.0f);
-  EXPECT_EQ(app.status, "Could not export the image: the image format could not be determined from the file name");
+  EXPECT_EQ(app.status,
+            "Could not export the image: the image format could not be determined from the file name");
   EXPECT_FALSE(std::filesystem::exists(dir / "net.work"));
 }
 

@@ -3,12 +3,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <stb_image.h>
 
 #include <array>
 #include <cstdlib>
-
-#include <stb_image.h>
-
 #include <filesystem>
 
 #include "fakes.h"

@@ -44,7 +44,8 @@ RgbaImage read_framebuffer(int width, int height) {
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   image.pixels.resize(flipped.size());
   for (int y = 0; y < height; ++y)
-    std::copy_n(flipped.data() + std::size_t(height - 1 - y) * row, row, image.pixels.data() + std::size_t(y) * row);
+    std::copy_n(flipped.data() + std::size_t(height - 1 - y) * row, row,
+                image.pixels.data() + std::size_t(y) * row);
   // The window is opaque whatever the drawing's alpha left behind.
   for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
   return image;
