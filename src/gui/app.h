@@ -12,6 +12,7 @@
 #include "gui/canvas/canvas_state.h"
 #include "gui/canvas/drawings.h"
 #include "gui/canvas/selection.h"
+#include "gui/export_image.h"
 #include "gui/palette_model.h"
 #include "gui/panel_layout.h"
 #include "gui/preferences.h"
@@ -44,6 +45,9 @@ struct App {
   bool sim_mode = false;
   bool paused = false;
   float speed = 1.0f;  // simulated time per wall-clock time in realtime mode
+  // The clock a fast forward is heading for; it runs a frame's budget of
+  // events per frame until it gets there.
+  std::optional<uint64_t> fast_forward_to;
 
   bool show_command_log = false;
   bool show_workspace_list = false;
@@ -88,7 +92,8 @@ struct App {
   SimPanelState simpanel;
 
   std::optional<std::string> status;
-  double status_until = 0.0;  // GUI-clock seconds at which the status goes
+  double status_until = 0.0;            // GUI-clock seconds at which the status goes
+  std::optional<ExportJob> export_job;  // File > Export image under way
 
   std::string title_cache;  // the title last sent to the window system
 

@@ -10,6 +10,7 @@
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_keys.h"
 #include "gui/canvas/edit_ops.h"
+#include "gui/export_image.h"
 #include "gui/menu_bar.h"
 #include "gui/palette_ui.h"
 #include "gui/panel_layout.h"
@@ -151,6 +152,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     menu_bar_ui(app, services, now, req);
     ImGui::EndMainMenuBar();
   }
+  if (req.clipboard_text) ImGui::SetClipboardText(req.clipboard_text->c_str());
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const PanelRects p = layout_panels(size.x, size.y, menu_h, app.sim_mode, app.show_activity);
   const ImVec2 bar_padding(8.0f, 0.0f);
@@ -177,12 +179,24 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   // A palette drag that ends anywhere the canvas did not take it ends here.
   if (app.palette_drag && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) app.palette_drag.reset();
 
-  port_menu_ui(app);
-  inspect_window_ui(app);
-  workspace_list_window_ui(app);
-  app_windows_ui(app);
-  confirm_new_ui(app);
+  // The floating windows, front-most last; none of them may cover the
+  // picture an export is taking.
+  if (!app.export_job) {
+    workspace_list_window_ui(app);
+    port_menu_ui(app);
+    inspect_window_ui(app);
+    app_windows_ui(app);
+    confirm_new_ui(app);
+  }
+  if (app.export_job) {
+    req.screenshot = export_step(app, now, ImGui::GetIO().DisplayFramebufferScale.x);
+    // The export runs without waiting for input.
+    req.repaint_within = kBusyRepaintSeconds;
+  }
   if (quiet_frame(app)) commit_undo_step(app);
+  // A fast forward begun by this frame's click goes on in the next frame
+  // without waiting for input.
+  if (app.fast_forward_to) req.repaint_within = kBusyRepaintSeconds;
   return req;
 }
 

@@ -2,12 +2,14 @@
 // ImGui's frame (between NewFrame and Render) on the GUI thread.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace qmx {
 
 struct App;
+struct ScreenshotSlot;
 class WorkspaceIo;
 class FileDialog;
 
@@ -18,9 +20,13 @@ struct FrameServices {
 
 // What the frame asks of the window after it ran.
 struct FrameRequests {
-  std::optional<std::string> title;      // a changed window title
-  std::optional<double> repaint_within;  // seconds; none: wait for input
-  bool close = false;                    // File > Quit: close the main window
+  std::optional<std::string> title;           // a changed window title
+  std::optional<double> repaint_within;       // seconds; none: wait for input
+  bool close = false;                         // File > Quit: close the main window
+  std::optional<std::string> clipboard_text;  // Edit > Copy or Cut: for the system clipboard
+  // Set: after drawing this frame, the window puts a screenshot of it here
+  // (the image export).
+  std::shared_ptr<ScreenshotSlot> screenshot;
 };
 
 // The first-frame set-up: fonts, the GUI-memory theme flag and the visuals.

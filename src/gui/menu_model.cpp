@@ -1,6 +1,9 @@
 #include "gui/menu_model.h"
 
 #include "gui/app.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/view.h"
+#include "gui/export_image.h"
 #include "gui/frame.h"
 #include "gui/view_commands.h"
 #include "gui/workspace_commands.h"
@@ -69,38 +72,42 @@ std::string_view menu_title(Menu m) {
 
 std::span<const MenuRow> menu_rows() { return kRows; }
 
-bool menu_entry_enabled(const App&, MenuEntry e) {
+bool menu_entry_enabled(const App& app, MenuEntry e) {
   switch (e) {
     case E::New:
     case E::Open:
     case E::Save:
     case E::SaveAs:
+    case E::ExportImage:
     case E::Quit:
+    case E::SelectAll:
+    case E::RemoveNotesAndDrawings:
     case E::Preferences:
     case E::DarkTheme:
     case E::FastStp:
     case E::ZoomIn:
     case E::ZoomOut:
     case E::ResetView:
+    case E::FitNetwork:
     case E::LogicalWorkspace:
     case E::PhysicalWorkspace:
+    case E::WorkspaceList:
     case E::About:
       return true;
-    // The undo history, the selection and the clipboard are not kept yet:
-    // their stacks and sets are empty, so these have nothing to act on.
+    // Edits not yet committed count: the frame turns them into a step at
+    // its end, and Undo commits them first.
     case E::Undo:
+      return !app.history.undo_stack.empty() || !app.history.journal.empty();
     case E::Redo:
+      return !app.history.redo_stack.empty();
     case E::Cut:
     case E::Copy:
-    case E::Paste:
     case E::Delete:
-      return false;
-    // The operation or window each of these reaches is not in this build.
-    case E::ExportImage:
-    case E::SelectAll:
-    case E::RemoveNotesAndDrawings:
-    case E::FitNetwork:
-    case E::WorkspaceList:
+      return !app.selection.empty();
+    case E::Paste:
+      return app.clipboard.has_value();
+    // The activity panel and the IOS command log belong to the simulation
+    // panel's subsystem, which this build does not have yet.
     case E::ActivityPanel:
     case E::CommandLog:
       return false;
@@ -138,6 +145,9 @@ void activate_menu_entry(App& app, MenuEntry e, FrameServices& s, double now, Fr
     case E::SaveAs:
       save_workspace_ui(app, s.io, s.dialog, now, true);
       break;
+    case E::ExportImage:
+      export_image_dialog(app, s.dialog);
+      break;
     case E::Quit:
       requests.close = true;
       break;
@@ -150,6 +160,31 @@ void activate_menu_entry(App& app, MenuEntry e, FrameServices& s, double now, Fr
     case E::FastStp:
       set_fast_stp(app, !app.world.settings.fast_stp);
       break;
+    case E::Undo:
+      undo(app);
+      break;
+    case E::Redo:
+      redo(app);
+      break;
+    case E::Cut:
+      requests.clipboard_text = cut(app);
+      break;
+    case E::Copy:
+      requests.clipboard_text = copy_selection(app);
+      break;
+    case E::Paste:
+      paste(app);
+      break;
+    case E::Delete:
+      delete_selection(app);
+      break;
+    case E::SelectAll:
+      app.tool = Tool::Select;
+      select_all(app);
+      break;
+    case E::RemoveNotesAndDrawings:
+      remove_notes_and_drawings(app);
+      break;
     case E::ZoomIn:
       zoom_in(app);
       break;
@@ -158,6 +193,9 @@ void activate_menu_entry(App& app, MenuEntry e, FrameServices& s, double now, Fr
       break;
     case E::ResetView:
       reset_view(app);
+      break;
+    case E::FitNetwork:
+      fit_network_to_window(app);
       break;
     case E::LogicalWorkspace:
       app.physical_mode = false;

@@ -61,14 +61,15 @@ struct MenuRow {
 std::span<const MenuRow> menu_rows();
 
 // Whether the entry can act now. Entries that cannot are greyed out: those
-// whose precondition does not hold, and those whose window, panel or
-// operation this build does not have.
+// whose precondition does not hold (Undo, Redo, Cut, Copy, Paste, Delete),
+// and those whose window, panel or operation this build does not have.
 bool menu_entry_enabled(const App& app, MenuEntry e);
 
 // The checkbox or radio entry's shown state; false for the other entries.
 bool menu_entry_checked(const App& app, MenuEntry e);
 
-// A click on an enabled entry, in the frame of the click.
+// A click on an enabled entry, in the frame of the click. Copy and Cut leave
+// the text for the system clipboard in `requests`.
 void activate_menu_entry(App& app, MenuEntry e, FrameServices& services, double now, FrameRequests& requests);
 
 }  // namespace qmx

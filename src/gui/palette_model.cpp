@@ -123,6 +123,14 @@ TileState cable_tile_state(const App& app, CableChoice c) {
 
 void click_category(App& app, PaletteCategory c) { app.palette_category = c; }
 
+namespace {
+// A cable that is no longer armed forgets its half-made first end.
+void disarm_cable(App& app) {
+  app.cable_tool.reset();
+  app.cable_first.reset();
+}
+}  // namespace
+
 void drag_category(App& app, PaletteCategory c) {
   if (auto first = palette_first_entry(c)) start_tile_drag(app, *first);
 }
@@ -131,7 +139,7 @@ void start_tile_drag(App& app, std::string_view palette_id) {
   app.palette_drag = std::string(palette_id);
   clear_device_choice(app);
   app.tool = Tool::Select;
-  app.cable_tool.reset();
+  disarm_cable(app);
 }
 
 void cancel_device_tile(App& app) {
@@ -147,11 +155,11 @@ void click_device_tile(App& app, std::string_view palette_id, bool ctrl) {
   }
   app.pending_place = std::string(palette_id);
   app.place_locked = ctrl;
-  app.cable_tool.reset();
+  disarm_cable(app);
   app.tool = Tool::Select;
 }
 
-void cancel_cable_tile(App& app) { app.cable_tool.reset(); }
+void cancel_cable_tile(App& app) { disarm_cable(app); }
 
 void click_cable_tile(App& app, CableChoice c, bool ctrl) {
   if (cable_tile_state(app, c) != TileState::Off && !ctrl) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "gui/app.h"
+#include "gui/view_commands.h"
 
 namespace qmx {
 
@@ -28,7 +29,14 @@ uint64_t realtime_span_us(double dt, float speed) {
 std::optional<double> advance_time(App& app, double dt) {
   // In simulation mode the simulation panel drives the clock; the frames
   // do not. A paused realtime clock waits for input.
-  if (app.sim_mode || app.paused) return std::nullopt;
+  if (app.sim_mode) return std::nullopt;
+  // A fast forward under way takes the frame's time advance, paused or not,
+  // and wants the next frame at once until it is done.
+  if (app.fast_forward_to) {
+    if (continue_fast_forward(app)) return kBusyRepaintSeconds;
+    return app.paused ? std::nullopt : std::optional<double>(kRealtimeRepaintSeconds);
+  }
+  if (app.paused) return std::nullopt;
   uint64_t span = realtime_span_us(dt, app.speed);
   // The target is clock + span; it must not wrap past the end of time.
   span = std::min(span, std::numeric_limits<uint64_t>::max() - app.world.clock);

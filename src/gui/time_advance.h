@@ -16,6 +16,8 @@ inline constexpr double kMaxFrameSeconds = 0.1;
 inline constexpr std::size_t kFrameEventBudget = 20000;
 // Realtime mode wants a new frame within this many seconds.
 inline constexpr double kRealtimeRepaintSeconds = 0.033;
+// Work left over for the next frame wants it as soon as the window allows.
+inline constexpr double kBusyRepaintSeconds = 0.001;
 
 // The frame time limited to 0.1 s; not a number also gives 0.1 s.
 double clamp_frame_time(double dt);
@@ -25,8 +27,10 @@ double clamp_frame_time(double dt);
 uint64_t realtime_span_us(double dt, float speed);
 
 // Advances the App's world for a frame of `dt` (already clamped) seconds.
-// Returns the delay within which the next frame is wanted (realtime mode),
-// or none when frames may wait for input (paused, simulation mode).
+// A fast forward under way runs its share instead, even while paused.
+// Returns the delay within which the next frame is wanted (realtime mode;
+// at once while a fast forward is unfinished), or none when frames may wait
+// for input (paused, simulation mode).
 std::optional<double> advance_time(App& app, double dt);
 
 }  // namespace qmx

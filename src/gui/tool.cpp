@@ -78,16 +78,29 @@ bool tool_selected(const App& app, Tool t) { return app.tool == t && !app.cable_
 
 void choose_tool(App& app, Tool t) {
   app.tool = t;
+  // A cable that is no longer armed forgets its first end, so a later cable
+  // never starts from a port picked for this one.
   app.cable_tool.reset();
+  app.cable_first.reset();
   app.pending_place.reset();
   app.place_locked = false;
   app.palette_drag.reset();
   app.copy_drag.reset();
+  app.pdu_source.reset();
+  // The note being typed is kept as it stands, as "Done" would keep it; the
+  // next quiet frame records it for undo.
+  if (app.editing_note) {
+    app.editing_note.reset();
+    app.dirty = true;
+  }
+  // Choosing Add Complex PDU would also open the complex PDU window, which
+  // belongs to the simulation panel; this build has none yet.
 }
 
 void cancel_canvas_modes(App& app) {
   choose_tool(app, Tool::Select);
-  app.cable_first.reset();
+  app.port_menu_request.reset();
+  app.selection.clear();
 }
 
 }  // namespace qmx

@@ -47,12 +47,12 @@ const std::array<ToolGroup, 4>& tool_groups();
 bool tool_selected(const App& app, Tool t);
 
 // A click on a tool button: the tool, and nothing of the palette stays
-// chosen or dragged. (The half-made cable's first port is left as it is; the
-// cable tool is off, so nothing continues it.)
+// chosen or dragged; a half-made cable, a half-made simple PDU and note
+// editing end.
 void choose_tool(App& app, Tool t);
 
-// Esc with no widget holding the keyboard: the select tool and nothing
-// chosen, dragged or half-made in the palette.
+// Esc with no widget holding the keyboard: what choosing the select tool
+// does, and the port menu closes and the selection empties.
 void cancel_canvas_modes(App& app);
 
 }  // namespace qmx

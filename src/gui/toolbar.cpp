@@ -97,7 +97,7 @@ float time_controls(App& app, float right, float row_top) {
     x -= kToolbarButton;
     ImGui::SetCursorScreenPos(ImVec2(x, top));
     if (icon_button("fast-forward", "Fast forward: advance time 30 s", false, kToolbarButton).clicked)
-      fast_forward(app.world);
+      fast_forward(app);
     x -= spacing + kToolbarButton;
     ImGui::SetCursorScreenPos(ImVec2(x, top));
     if (app.paused) {

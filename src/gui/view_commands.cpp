@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "gui/app.h"
 #include "gui/theme.h"
+#include "gui/time_advance.h"
 
 namespace qmx {
 
@@ -24,10 +25,19 @@ void set_fast_stp(App& app, bool on) {
   app.dirty = true;
 }
 
-void fast_forward(World& world) {
+void fast_forward(App& app) {
+  const uint64_t from = app.fast_forward_to.value_or(app.world.clock);
   // Near the end of time the span shrinks so the target does not wrap.
-  const uint64_t room = std::numeric_limits<uint64_t>::max() - world.clock;
-  (void)world.advance(std::min(kFastForwardUs, room));
+  const uint64_t room = std::numeric_limits<uint64_t>::max() - from;
+  app.fast_forward_to = from + std::min(kFastForwardUs, room);
+  (void)continue_fast_forward(app);
+}
+
+bool continue_fast_forward(App& app) {
+  if (!app.fast_forward_to) return false;
+  const uint64_t target = std::max(*app.fast_forward_to, app.world.clock);
+  if (app.world.advance(target - app.world.clock, kFrameEventBudget).finished) app.fast_forward_to.reset();
+  return app.fast_forward_to.has_value();
 }
 
 std::string format_sim_time(uint64_t us) {
@@ -49,6 +59,8 @@ std::string location_text(const App& app) {
 void enter_simulation_mode(App& app) {
   if (app.sim_mode) return;
   app.sim_mode = true;
+  // Simulated time follows the simulation panel from here on.
+  app.fast_forward_to.reset();
   app.simpanel.reset_trace_seq = app.world.trace.next_seq;
   app.simpanel.history.clear();
   app.simpanel.auto_play = false;

@@ -8,7 +8,6 @@
 namespace qmx {
 
 struct App;
-struct World;
 
 inline constexpr float kMinZoom = 0.3f, kMaxZoom = 3.0f;
 
@@ -26,9 +25,14 @@ void toggle_theme(App& app);
 void set_fast_stp(App& app, bool on);
 
 inline constexpr uint64_t kFastForwardUs = 30'000'000;
-// Runs every event due within the next 30 s, then sets the clock to that
-// point; the paused flag and the unsaved-changes flag stay as they are.
-void fast_forward(World& world);
+// Heads for the clock 30 s on (30 s past a forward still under way) and runs
+// the first frame's share: every event due by then runs, then the clock
+// stands exactly there. A busy network takes several frames, each within
+// the frame's event budget, so the window never stalls. The paused flag and
+// the unsaved-changes flag stay as they are.
+void fast_forward(App& app);
+// One frame's share of a fast forward under way; true while more is left.
+bool continue_fast_forward(App& app);
 
 // The clock as hours:minutes:seconds, two digits at least each; the hours do
 // not wrap at a day.

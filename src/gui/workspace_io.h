@@ -43,6 +43,9 @@ class FileDialog {
   virtual ~FileDialog() = default;
   virtual std::optional<std::filesystem::path> choose_open() = 0;
   virtual std::optional<std::filesystem::path> choose_save(std::string_view proposed_name) = 0;
+  // The save dialog of File > Export image, with the one filter "PNG image"
+  // (*.png). A dialog that cannot offer it answers as if cancelled.
+  virtual std::optional<std::filesystem::path> choose_save_image(std::string_view) { return std::nullopt; }
 };
 
 }  // namespace qmx

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "gui/app.h"
+#include "gui/canvas/add_device.h"
 #include "gui/canvas/canvas_input.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/painters.h"
@@ -59,9 +61,39 @@ TEST(CanvasView, FitCapsAtOneAndAHalfAndCentresTheDrawing) {
   place(app, "pc", 200, 104);
   fit_network_to_window(app);
   EXPECT_FLOAT_EQ(app.zoom, 1.5f);
-  const Point centre = canvas_view(app).to_screen(Point{200, 104});
+  // The device with its labels, 120 x 92 from (-60, -26), is what is centred.
+  const Point centre = canvas_view(app).to_screen(Point{200, 104 + 20});
   EXPECT_FLOAT_EQ(centre.x, 500);
   EXPECT_FLOAT_EQ(centre.y, 350);
+}
+
+TEST(CanvasView, BoundsHoldDevicesWithLabelsNoteTextAndShapes) {
+  App app;
+  EXPECT_FALSE(network_bounds(app));
+  struct Case {
+    const char* text;
+    float height;
+  };
+  // One line at least; a final line break opens no new line.
+  for (const Case c : {Case{"", 30}, Case{"a", 30}, Case{"a\nb", 48}, Case{"a\nb\n", 48}, Case{"\n\n", 48}}) {
+    app.drawings.notes = {Note{c.text, Point{10, 20}}};
+    const auto b = network_bounds(app);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->min, (Point{10, 20}));
+    EXPECT_EQ(b->max, (Point{246, 20 + c.height})) << c.text;
+  }
+  app.drawings.notes.clear();
+  Shape line;
+  line.points = {Point{-10, 5}, Point{30, -7}};
+  app.drawings.shapes = {Shape{}, line};
+  auto b = network_bounds(app);  // a shape without points adds nothing
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->min, (Point{-14, -11}));
+  EXPECT_EQ(b->max, (Point{34, 9}));
+  place(app, "pc", 0, 0);
+  b = network_bounds(app);
+  EXPECT_EQ(b->min, (Point{-60, -26}));
+  EXPECT_EQ(b->max, (Point{60, 66}));
 }
 
 TEST(CanvasView, SnapRoundsHalvesAwayFromZero) {
@@ -249,6 +281,45 @@ TEST(PortMenu, RowsFollowTheCableAndTheFirstEnd) {
   const Device& host = app.world.device(pc);
   const std::size_t rs = first_port(host, Medium::Rs232);
   EXPECT_TRUE(port_menu_rows(host, CableChoice::Console, Medium::Console)[rs].enabled);
+}
+
+TEST(AddDevice, FreeSpotNearTheMiddleOfTheCanvas) {
+  App app;
+  EXPECT_EQ(find_free_spot(app), (Point{200, 200}));  // no canvas drawn yet
+  app.canvas_rect = Rect{100, 50, 800, 600};
+  app.pan = Point{100, -20};
+  app.zoom = 2.0f;
+  const Point middle{150, 160};  // ((400, 300) - pan) / zoom
+  EXPECT_EQ(find_free_spot(app), middle);
+  place(app, "pc", 150 - 40, 160 + 40);  // within 52 on both axes: covered
+  EXPECT_EQ(find_free_spot(app), (Point{150 + 68, 160}));
+  place(app, "pc", 150 + 68, 160 + 56);  // 56 away in y: the second spot stays free
+  EXPECT_EQ(find_free_spot(app), (Point{150 + 68, 160}));
+
+  App full;
+  for (int j = 0; j < 64; ++j) place(full, "hub", 200.0f + (j % 8) * 68.0f, 200.0f + (j / 8) * 68.0f);
+  EXPECT_EQ(find_free_spot(full), (Point{200, 200}));  // every spot covered: the middle itself
+}
+
+TEST(AddDevice, PlacesSnappedSelectsItAloneAndIsOneUndoStep) {
+  App app;
+  app.canvas_rect = Rect{0, 0, 1003, 701};
+  const DeviceKey old = place(app, "pc", 0, 0);
+  commit_undo_step(app);
+  app.selection.devices.insert(old);
+  app.selection.notes.insert(0);
+  const auto k = add_device_from_menu(app, "switch-24");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(app.world.device(*k).canvas, (CanvasPos{504, 352}));  // (501.5, 350.5) on the grid
+  EXPECT_EQ(app.selection.devices, (std::set<DeviceKey>{*k}));
+  EXPECT_TRUE(app.selection.notes.empty());
+  commit_undo_step(app);
+  undo(app);
+  EXPECT_FALSE(app.world.devices.contains(*k));
+  EXPECT_FALSE(add_device_from_menu(app, "no-such-entry"));
+  std::vector<PaletteCategory> cats(kAddDeviceCategories.begin(), kAddDeviceCategories.end());
+  EXPECT_EQ(cats, (std::vector<PaletteCategory>{PaletteCategory::Routers, PaletteCategory::Switches,
+                                                PaletteCategory::Hubs, PaletteCategory::EndDevices}));
 }
 
 TEST(NewLinkForm, SerialDceNamesTheFromDeviceAndRefusalsKeepTheForm) {

@@ -39,7 +39,7 @@ class FakeIo final : public WorkspaceIo {
 class FakeDialog final : public FileDialog {
  public:
   std::optional<std::filesystem::path> answer;  // none: the user cancels
-  int opens = 0, saves = 0;
+  int opens = 0, saves = 0, image_saves = 0;
   std::string proposed;
 
   std::optional<std::filesystem::path> choose_open() override {
@@ -48,6 +48,11 @@ class FakeDialog final : public FileDialog {
   }
   std::optional<std::filesystem::path> choose_save(std::string_view name) override {
     ++saves;
+    proposed = std::string(name);
+    return answer;
+  }
+  std::optional<std::filesystem::path> choose_save_image(std::string_view name) override {
+    ++image_saves;
     proposed = std::string(name);
     return answer;
   }

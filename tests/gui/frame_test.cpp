@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "fakes.h"
 #include "gui/app.h"
+#include "gui/export_image.h"
 #include "gui/theme.h"
 #include "gui/theme_colors.h"
 
@@ -127,6 +129,44 @@ TEST_F(HeadlessFrame, NewQuestionShowsWhileDirtyAndIsDroppedWhenClean) {
   for (int i = 0; i < 3; ++i) frame(0.02, [&] { open = ImGui::IsPopupOpen("confirm-new"); });
   EXPECT_TRUE(open);
   EXPECT_TRUE(app.confirm_new);  // only a button ends it
+}
+
+// While an export runs no floating window covers the canvas, a New request
+// waits, and the frame asks for the screenshot on the export's second frame.
+TEST_F(HeadlessFrame, ExportHidesTheFloatingWindowsAndAsksForTheScreenshot) {
+  const auto dir = ::test::scratch_dir("export-frame");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(app.world.add_device("pc", 0, 0).ok());
+  app.show_about = true;
+  frame();
+  ASSERT_TRUE(app.canvas_rect);
+  start_export(app, dir / "net");
+  app.confirm_new = true;
+  bool about_drawn = true, question = true;
+  auto look = [&] {
+    const ImGuiWindow* w = ImGui::FindWindowByName("About");
+    about_drawn = w != nullptr && w->Active;
+    question = ImGui::IsPopupOpen("confirm-new");
+  };
+  FrameRequests r = frame(0.02, look);
+  EXPECT_FALSE(about_drawn || question);
+  EXPECT_EQ(r.screenshot, nullptr);
+  EXPECT_TRUE(r.repaint_within.has_value());
+  r = frame(0.02, look);
+  ASSERT_NE(r.screenshot, nullptr);
+  EXPECT_FALSE(about_drawn);
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  screenshot_callback(*r.screenshot, RgbaImage{int(size.x), int(size.y),
+                                               std::vector<uint8_t>(std::size_t(size.x * size.y * 4), 90)});
+  frame(0.02, look);
+  EXPECT_FALSE(app.export_job);
+  EXPECT_TRUE(std::filesystem::exists(dir / "net.png"));
+  EXPECT_TRUE(app.confirm_new);  // answered now that the export is over
+  frame(0.02, look);
+  EXPECT_TRUE(about_drawn);
+  EXPECT_TRUE(question);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(HeadlessFrame, ThemeSwitchAppliesAtOnceAndWritesTheFile) {

@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "fakes.h"
 #include "gui/app.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/placing.h"
 #include "gui/frame.h"
 #include "gui/theme_colors.h"
 
@@ -58,45 +61,68 @@ TEST(MenuTree, EveryEntryEnabledExactlyByItsRule) {
   busy.pending_place = "pc";
   busy.cable_tool = CableTool{};
   busy.show_about = busy.show_preferences = busy.show_activity = true;
+  busy.history.undo_stack.push_back(EditChange{change::AddedDevices{}});
+  busy.history.redo_stack.push_back(EditChange{change::AddedDevices{}});
+  busy.selection.notes.insert(0);
+  busy.clipboard = Clipboard{};
   struct Case {
     E entry;
-    bool enabled;
+    bool fresh, busy;
   };
   const Case cases[] = {
-      {E::New, true},
-      {E::Open, true},
-      {E::Save, true},
-      {E::SaveAs, true},
-      {E::ExportImage, false},  // no image export yet
-      {E::Quit, true},
-      {E::Undo, false},
-      {E::Redo, false},  // no undo history yet
-      {E::Cut, false},
-      {E::Copy, false},
-      {E::Paste, false},
-      {E::Delete, false},  // no selection or clipboard yet
-      {E::SelectAll, false},
-      {E::RemoveNotesAndDrawings, false},
-      {E::Preferences, true},
-      {E::DarkTheme, true},
-      {E::FastStp, true},
-      {E::ZoomIn, true},
-      {E::ZoomOut, true},
-      {E::ResetView, true},
-      {E::FitNetwork, false},  // needs the network's bounds
-      {E::LogicalWorkspace, true},
-      {E::PhysicalWorkspace, true},
-      {E::WorkspaceList, false},
-      {E::ActivityPanel, false},
-      {E::CommandLog, false},
-      {E::About, true},
+      {E::New, true, true},
+      {E::Open, true, true},
+      {E::Save, true, true},
+      {E::SaveAs, true, true},
+      {E::ExportImage, true, true},  // an empty canvas gets a message, not a greyed entry
+      {E::Quit, true, true},
+      {E::Undo, false, true},
+      {E::Redo, false, true},
+      {E::Cut, false, true},
+      {E::Copy, false, true},
+      {E::Paste, false, true},
+      {E::Delete, false, true},
+      {E::SelectAll, true, true},
+      {E::RemoveNotesAndDrawings, true, true},
+      {E::Preferences, true, true},
+      {E::DarkTheme, true, true},
+      {E::FastStp, true, true},
+      {E::ZoomIn, true, true},
+      {E::ZoomOut, true, true},
+      {E::ResetView, true, true},
+      {E::FitNetwork, true, true},  // does nothing on an empty canvas, but is offered
+      {E::LogicalWorkspace, true, true},
+      {E::PhysicalWorkspace, true, true},
+      {E::WorkspaceList, true, true},
+      {E::ActivityPanel, false, false},  // no activity panel or command log window in this build
+      {E::CommandLog, false, false},
+      {E::About, true, true},
   };
   std::size_t entries = 0;
   for (const MenuRow& r : menu_rows()) entries += r.kind != EntryKind::Separator;
   EXPECT_EQ(entries, std::size(cases));
   for (const Case& c : cases) {
-    EXPECT_EQ(menu_entry_enabled(fresh, c.entry), c.enabled) << static_cast<int>(c.entry);
-    EXPECT_EQ(menu_entry_enabled(busy, c.entry), c.enabled) << static_cast<int>(c.entry);
+    EXPECT_EQ(menu_entry_enabled(fresh, c.entry), c.fresh) << static_cast<int>(c.entry);
+    EXPECT_EQ(menu_entry_enabled(busy, c.entry), c.busy) << static_cast<int>(c.entry);
+  }
+}
+
+// Each precondition on its own: the undo stack or the pending journal, the
+// redo stack, any one selection set, the clipboard.
+TEST(MenuTree, EditEntriesFollowEachOfTheirPreconditions) {
+  App app;
+  app.history.journal.push_back(EditChange{change::AddedDevices{}});
+  EXPECT_TRUE(menu_entry_enabled(app, E::Undo));  // not yet a step, still undoable
+  EXPECT_FALSE(menu_entry_enabled(app, E::Redo));
+  for (int set = 0; set < 3; ++set) {
+    App a;
+    if (set == 0) a.selection.devices.insert(DeviceKey{});
+    if (set == 1) a.selection.notes.insert(0);
+    if (set == 2) a.selection.shapes.insert(0);
+    EXPECT_TRUE(menu_entry_enabled(a, E::Cut)) << set;
+    EXPECT_TRUE(menu_entry_enabled(a, E::Copy)) << set;
+    EXPECT_TRUE(menu_entry_enabled(a, E::Delete)) << set;
+    EXPECT_FALSE(menu_entry_enabled(a, E::Paste)) << set;
   }
 }
 
@@ -177,13 +203,101 @@ TEST_F(MenuActions, FlagsFileCommandsAndGreyedEntries) {
   EXPECT_EQ(io.saved.size(), 2u);
   act(E::Open);
   EXPECT_EQ(dialog.opens, 1);
-  // A greyed-out entry does nothing even when asked directly.
   act(E::WorkspaceList);
+  EXPECT_TRUE(app.show_workspace_list);
+  act(E::WorkspaceList);  // a second click closes it again
+  EXPECT_FALSE(app.show_workspace_list);
+  // A greyed-out entry does nothing even when asked directly.
   act(E::ActivityPanel);
   act(E::CommandLog);
-  EXPECT_FALSE(app.show_workspace_list);
   EXPECT_FALSE(app.show_activity);
   EXPECT_FALSE(app.show_command_log);
+}
+
+// The Edit menu end to end on a small network: copy, paste, cut, delete,
+// undo and redo through the entries, each enabled only when it can act.
+TEST_F(MenuActions, EditEntriesReachTheCanvasOperations) {
+  const DeviceKey pc = *place_device(app, "pc", Point{0, 0});
+  commit_undo_step(app);
+  app.drawings.notes.push_back(Note{"lab", Point{10, 10}});
+  app.tool = Tool::Delete;
+  act(E::SelectAll);
+  EXPECT_EQ(app.tool, Tool::Select);
+  EXPECT_EQ(app.selection.devices, (std::set<DeviceKey>{pc}));
+  EXPECT_EQ(app.selection.notes, (std::set<std::size_t>{0}));
+
+  act(E::Copy);
+  EXPECT_EQ(req.clipboard_text, "2 items copied in Quillmesh");
+  ASSERT_TRUE(menu_entry_enabled(app, E::Paste));
+  act(E::Paste);
+  EXPECT_EQ(app.world.devices.size(), 2u);
+  EXPECT_EQ(app.drawings.notes.size(), 2u);
+  commit_undo_step(app);
+
+  req.clipboard_text.reset();
+  act(E::Cut);  // the pasted pair is selected: cut takes it back out
+  EXPECT_EQ(req.clipboard_text, "2 items copied in Quillmesh");
+  EXPECT_EQ(app.world.devices.size(), 1u);
+  EXPECT_EQ(app.drawings.notes.size(), 1u);
+  EXPECT_FALSE(menu_entry_enabled(app, E::Delete));
+  act(E::Delete);  // greyed out: nothing
+  EXPECT_EQ(app.world.devices.size(), 1u);
+
+  ASSERT_TRUE(menu_entry_enabled(app, E::Undo));
+  act(E::Undo);  // the cut comes back
+  EXPECT_EQ(app.world.devices.size(), 2u);
+  EXPECT_EQ(app.drawings.notes.size(), 2u);
+  ASSERT_TRUE(menu_entry_enabled(app, E::Redo));
+  act(E::Redo);
+  EXPECT_EQ(app.world.devices.size(), 1u);
+  act(E::SelectAll);
+  act(E::Delete);
+  EXPECT_EQ(app.world.devices.size(), 0u);
+  EXPECT_TRUE(app.drawings.notes.empty());
+}
+
+TEST_F(MenuActions, RemoveNotesAndDrawingsKeepsDevicesAndIsOneUndoStep) {
+  const DeviceKey pc = *place_device(app, "pc", Point{0, 0});
+  app.drawings.notes = {Note{"a", Point{}}, Note{"b", Point{40, 0}}};
+  Shape line;
+  line.points = {Point{0, 0}, Point{9, 9}};
+  app.drawings.shapes.push_back(line);
+  commit_undo_step(app);
+  const std::size_t steps = app.history.undo_stack.size();
+  app.selection.devices.insert(pc);
+  app.selection.notes.insert(1);
+  app.selection.shapes.insert(0);
+  app.editing_note = 1;
+  app.dirty = false;
+  act(E::RemoveNotesAndDrawings);
+  EXPECT_TRUE(app.drawings.notes.empty());
+  EXPECT_TRUE(app.drawings.shapes.empty());
+  EXPECT_EQ(app.selection.devices, (std::set<DeviceKey>{pc}));
+  EXPECT_TRUE(app.selection.notes.empty() && app.selection.shapes.empty());
+  EXPECT_FALSE(app.editing_note);
+  EXPECT_TRUE(app.dirty);
+  EXPECT_EQ(app.world.devices.size(), 1u);
+  commit_undo_step(app);
+  EXPECT_EQ(app.history.undo_stack.size(), steps + 1);
+  act(E::Undo);
+  EXPECT_EQ(app.drawings.notes.size(), 2u);
+  EXPECT_EQ(app.drawings.shapes.size(), 1u);
+
+  App empty;
+  activate_menu_entry(empty, E::RemoveNotesAndDrawings, services, 0.0, req);
+  EXPECT_TRUE(empty.dirty);  // changed even with nothing to remove
+}
+
+TEST_F(MenuActions, FitNetworkFramesTheCanvasOnlyWhenThereIsOne) {
+  ASSERT_TRUE(place_device(app, "pc", Point{200, 104}));
+  act(E::FitNetwork);  // no canvas drawn yet: nothing
+  EXPECT_EQ(app.zoom, 1.0f);
+  app.canvas_rect = Rect{0, 0, 1000, 700};
+  act(E::FitNetwork);
+  EXPECT_FLOAT_EQ(app.zoom, 1.5f);
+  app.dirty = false;
+  act(E::FitNetwork);
+  EXPECT_FALSE(app.dirty);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "gui/app.h"
 #include "gui/app_windows.h"
+#include "gui/time_advance.h"
 #include "gui/tool.h"
 
 namespace qmx {
@@ -39,13 +40,14 @@ TEST(FastForward, ThirtySecondsOfEventsAndTheClockExactlyThere) {
   app.paused = true;
   app.world.clock = 5;
   app.world.schedule(marker(), 40'000'000);
-  fast_forward(app.world);
+  fast_forward(app);
   EXPECT_EQ(app.world.clock, 5u + 30'000'000u);
   EXPECT_EQ(app.world.events.size(), 1u);  // 40 s ahead: not run
+  EXPECT_FALSE(app.fast_forward_to);       // done within the click's frame
   // Now 10 s ahead, exactly at the target and just after it.
   app.world.schedule(marker(), 30'000'000);
   app.world.schedule(marker(), 30'000'001);
-  fast_forward(app.world);
+  fast_forward(app);
   EXPECT_EQ(app.world.clock, 5u + 60'000'000u);
   EXPECT_EQ(app.world.events.size(), 1u);
   EXPECT_EQ(app.world.events.peek_time(), 5u + 60'000'001u);
@@ -54,8 +56,48 @@ TEST(FastForward, ThirtySecondsOfEventsAndTheClockExactlyThere) {
 
   app.world.events = EventQueue{};
   app.world.clock = std::numeric_limits<uint64_t>::max() - 7;  // the end of time does not wrap
-  fast_forward(app.world);
+  fast_forward(app);
   EXPECT_EQ(app.world.clock, std::numeric_limits<uint64_t>::max());
+  EXPECT_FALSE(app.fast_forward_to);
+}
+
+// A busy network: each frame runs one budget of events, so the window keeps
+// drawing, and the clock still ends exactly 30 s on, paused or not.
+TEST(FastForward, ABusyNetworkTakesSeveralFramesWithinTheBudget) {
+  for (bool paused : {false, true}) {
+    App app;
+    app.paused = paused;
+    for (std::size_t i = 0; i < 2 * kFrameEventBudget + 10; ++i) app.world.schedule(marker(), 1'000'000 + i);
+    fast_forward(app);
+    EXPECT_EQ(app.world.events.size(), kFrameEventBudget + 10);
+    ASSERT_TRUE(app.fast_forward_to);
+    EXPECT_LT(app.world.clock, kFastForwardUs);
+    // The frames after the click: the forward takes their time advance.
+    EXPECT_EQ(advance_time(app, 0.1), kBusyRepaintSeconds);
+    EXPECT_EQ(app.world.events.size(), 10u);
+    EXPECT_EQ(advance_time(app, 0.1), paused ? std::nullopt : std::optional<double>(kRealtimeRepaintSeconds));
+    EXPECT_EQ(app.world.events.size(), 0u);
+    EXPECT_EQ(app.world.clock, kFastForwardUs);
+    EXPECT_FALSE(app.fast_forward_to);
+    EXPECT_EQ(app.paused, paused);
+    EXPECT_FALSE(app.dirty);
+  }
+}
+
+TEST(FastForward, ASecondClickAddsThirtySecondsAndSimulationModeDropsIt) {
+  App app;
+  for (std::size_t i = 0; i < 2 * kFrameEventBudget + 1; ++i) app.world.schedule(marker(), 1);
+  fast_forward(app);
+  fast_forward(app);  // still under way: 30 s past the first target
+  EXPECT_EQ(app.fast_forward_to, 2 * kFastForwardUs);
+  while (app.fast_forward_to) advance_time(app, 0.0);
+  EXPECT_EQ(app.world.clock, 2 * kFastForwardUs);
+
+  for (std::size_t i = 0; i < kFrameEventBudget + 1; ++i) app.world.schedule(marker(), 1);
+  fast_forward(app);
+  ASSERT_TRUE(app.fast_forward_to);
+  enter_simulation_mode(app);
+  EXPECT_FALSE(app.fast_forward_to);
 }
 
 TEST(Location, LogicalRootAndPhysicalAncestry) {
@@ -103,6 +145,32 @@ TEST(ModeSwitch, SimulationStartsFreshOnlyWhenEnteredFromRealtime) {
   EXPECT_FALSE(app.simpanel.auto_play);
 }
 
+// A cable half made when the tool changes is cancelled with its first end;
+// a half-made simple PDU forgets its source; a note being typed is kept as
+// typed and its editor ends.
+TEST(ToolChoice, EndsHalfMadeCablesPdusAndNoteEditing) {
+  App app;
+  click_cable_tile(app, CableChoice::Straight, false);
+  app.cable_first = PortRef{};
+  app.pdu_source = DeviceKey{};
+  app.drawings.notes.push_back(Note{"half typed", Point{}});
+  app.editing_note = 0;
+  choose_tool(app, Tool::Pan);
+  EXPECT_TRUE(tool_selected(app, Tool::Pan));
+  EXPECT_FALSE(app.cable_tool || app.cable_first || app.pdu_source || app.editing_note);
+  EXPECT_EQ(app.drawings.notes[0].text, "half typed");
+  EXPECT_TRUE(app.dirty);
+  // The palette's own ways of disarming drop the first end too.
+  click_cable_tile(app, CableChoice::Straight, false);
+  app.cable_first = PortRef{};
+  click_device_tile(app, "pc", false);
+  EXPECT_FALSE(app.cable_first);
+  click_cable_tile(app, CableChoice::Straight, false);
+  app.cable_first = PortRef{};
+  cancel_cable_tile(app);
+  EXPECT_FALSE(app.cable_first);
+}
+
 TEST(ToolChoice, ClearsThePaletteAndEscGoesBackToSelect) {
   App app;
   click_cable_tile(app, CableChoice::Straight, false);
@@ -118,10 +186,13 @@ TEST(ToolChoice, ClearsThePaletteAndEscGoesBackToSelect) {
   app.copy_drag = DeviceKey{};
   choose_tool(app, Tool::Pan);  // the same tool again still resets
   EXPECT_FALSE(app.pending_place || app.place_locked || app.palette_drag || app.copy_drag);
-  app.cable_first = PortRef{};
+  app.selection.notes.insert(0);
+  app.port_menu_request = PortMenuRequest{};
+  app.pdu_source = DeviceKey{};
   cancel_canvas_modes(app);
   EXPECT_EQ(app.tool, Tool::Select);
-  EXPECT_EQ(app.cable_first, std::nullopt);
+  EXPECT_TRUE(app.selection.empty());
+  EXPECT_FALSE(app.port_menu_request || app.pdu_source);
   EXPECT_TRUE(is_drawing_tool(Tool::Freeform));
   EXPECT_FALSE(is_drawing_tool(Tool::Select));
 }

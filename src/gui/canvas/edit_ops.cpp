@@ -239,6 +239,15 @@ void remove_note(App& app, std::size_t index) {
   app.dirty = true;
 }
 
+void remove_notes_and_drawings(App& app) {
+  app.drawings.notes.clear();
+  app.drawings.shapes.clear();
+  app.selection.notes.clear();
+  app.selection.shapes.clear();
+  end_drawing_edits(app);
+  app.dirty = true;
+}
+
 void record_change(App& app, EditChange change) { app.history.journal.push_back(std::move(change)); }
 
 void commit_undo_step(App& app) {

@@ -37,6 +37,10 @@ void remove_link(App& app, LinkKey link);
 // editor of this note ends.
 void remove_note(App& app, std::size_t index);
 void record_change(App& app, EditChange change);
+// Edit > Remove all notes and drawings: the devices and their selection
+// stay; the removal becomes an undo step at the next commit. The network
+// counts as changed even when there was nothing to remove.
+void remove_notes_and_drawings(App& app);
 
 void commit_undo_step(App& app);
 void undo(App& app);

@@ -29,11 +29,11 @@ PanZoom scroll_zoom(const CanvasView& view, float wheel_y, Point p) {
   return PanZoom{pan, z1};
 }
 
-PanZoom fit_view(const Rect& r, Point bmin, Point bmax) {
+PanZoom fit_view(const Rect& r, Point bmin, Point bmax, float max_zoom) {
   const float bw = bmax.x - bmin.x, bh = bmax.y - bmin.y;
   const float sx = (r.w - 48.0f) / std::max(bw, 1.0f);
   const float sy = (r.h - 48.0f) / std::max(bh, 1.0f);
-  const float z = clampf(std::min(sx, sy), kCanvasMinZoom, kFitMaxZoom);
+  const float z = std::min(std::max(std::min(sx, sy), kCanvasMinZoom), std::max(max_zoom, kCanvasMinZoom));
   const Point bc{(bmin.x + bmax.x) / 2, (bmin.y + bmax.y) / 2};
   return PanZoom{Point{r.w / 2 - z * bc.x, r.h / 2 - z * bc.y}, z};
 }
@@ -48,24 +48,37 @@ std::optional<Bounds> network_bounds(const App& app) {
     b->min = Point{std::min(b->min.x, lo.x), std::min(b->min.y, lo.y)};
     b->max = Point{std::max(b->max.x, hi.x), std::max(b->max.y, hi.y)};
   };
-  const float h = kTileSide / 2;
+  // A device with its picture and the labels under it.
   for (DeviceKey k : app.world.devices.keys()) {
     const CanvasPos& c = app.world.device(k).canvas;
-    grow(Point{c.x - h, c.y - h}, Point{c.x + h, c.y + h});
+    grow(Point{c.x - 60, c.y - 26}, Point{c.x + 60, c.y + 66});
   }
-  for (const Note& n : app.drawings.notes) grow(n.pos, n.pos);
-  for (const Shape& s : app.drawings.shapes)
-    for (const Point& p : s.points) grow(p, p);
+  for (const Note& n : app.drawings.notes) {
+    std::size_t lines = 1 + static_cast<std::size_t>(std::count(n.text.begin(), n.text.end(), '\n'));
+    if (!n.text.empty() && n.text.back() == '\n') lines -= 1;  // a final break opens no line
+    grow(n.pos, Point{n.pos.x + 236, n.pos.y + 18.0f * static_cast<float>(lines) + 12});
+  }
+  for (const Shape& s : app.drawings.shapes) {
+    if (s.points.empty()) continue;
+    Point lo = s.points.front(), hi = s.points.front();
+    for (const Point& p : s.points) {
+      lo = Point{std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = Point{std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    grow(Point{lo.x - 4, lo.y - 4}, Point{hi.x + 4, hi.y + 4});
+  }
   return b;
 }
 
-void fit_network_to_window(App& app) {
+void fit_view_to_network(App& app, float max_zoom) {
   const auto b = network_bounds(app);
   if (!b || !app.canvas_rect) return;
-  const PanZoom v = fit_view(*app.canvas_rect, b->min, b->max);
+  const PanZoom v = fit_view(*app.canvas_rect, b->min, b->max, max_zoom);
   app.pan = v.pan;
   app.zoom = v.zoom;
 }
+
+void fit_network_to_window(App& app) { fit_view_to_network(app, kFitMaxZoom); }
 
 PanZoom sanitize_view(Point pan, float zoom) {
   PanZoom out{pan, zoom};

@@ -45,16 +45,21 @@ struct PanZoom {
 PanZoom scroll_zoom(const CanvasView& view, float wheel_y, Point pointer);
 
 // The view that puts the drawing with bounds (min, max) in the middle of
-// `rect`, at most at zoom 1.5.
-PanZoom fit_view(const Rect& rect, Point bounds_min, Point bounds_max);
+// `rect` with 24 points to spare on the tighter side, at zoom 0.3 to
+// `max_zoom` (not below 0.3).
+PanZoom fit_view(const Rect& rect, Point bounds_min, Point bounds_max, float max_zoom = kFitMaxZoom);
 
-// Bounds of everything drawn: device tiles and notes (by their position).
-// None for an empty drawing.
+// Bounds of everything on the canvas, in canvas units: each device with its
+// labels, each note's box for its lines of text, each shape's points with a
+// margin of 4. None for an empty canvas.
 struct Bounds {
   Point min, max;
 };
 std::optional<Bounds> network_bounds(const App& app);
-// View > Fit network to window: nothing without a drawing or a canvas area.
+// Frames the network in the last frame's canvas area at most at
+// `max_zoom`; nothing without a network or a canvas area.
+void fit_view_to_network(App& app, float max_zoom);
+// View > Fit network to window: the same at most at zoom 1.5.
 void fit_network_to_window(App& app);
 
 // A pan and zoom read from a file are untrusted: a zoom that is not a finite

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/app.h"
+#include "gui/canvas/add_device.h"
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/painters.h"
@@ -202,6 +203,12 @@ void workspace_list_ui(App& app) {
   if (app.selection.devices.size() == 1 && app.world.devices.contains(*app.selection.devices.begin()))
     single = *app.selection.devices.begin();
   strong(single ? app.world.device(*single).name.c_str() : "No device selected");
+  ImGui::SameLine(right_edge_x(220));
+  if (ImGui::Button("Add device")) ImGui::OpenPopup("add-device");
+  if (ImGui::BeginPopup("add-device")) {
+    add_device_menu_ui(app);
+    ImGui::EndPopup();
+  }
   ImGui::SameLine(right_edge_x(120));
   ImGui::BeginDisabled(app.selection.devices.empty());
   if (ImGui::Button("Remove device")) {

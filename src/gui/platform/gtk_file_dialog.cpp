@@ -24,14 +24,22 @@ void flush_gtk_events() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
+struct Filter {
+  const char* name;
+  const char* pattern;
+};
+constexpr Filter kNetworkFile{"Network file", "*.qmx"};
+constexpr Filter kPngImage{"PNG image", "*.png"};
+
 std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, const char* title,
-                                                 const char* accept, const std::string* proposed) {
+                                                 const char* accept, const std::string* proposed,
+                                                 const Filter& f = kNetworkFile) {
   if (!gtk_ready()) return std::nullopt;
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title, nullptr, action, accept, "_Cancel");
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
   GtkFileFilter* filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(filter, "Network file");
-  gtk_file_filter_add_pattern(filter, "*.qmx");
+  gtk_file_filter_set_name(filter, f.name);
+  gtk_file_filter_add_pattern(filter, f.pattern);
   gtk_file_chooser_add_filter(fc, filter);  // the chooser takes the filter
   if (proposed != nullptr) {
     gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
@@ -58,6 +66,11 @@ std::optional<std::filesystem::path> GtkFileDialog::choose_open() {
 std::optional<std::filesystem::path> GtkFileDialog::choose_save(std::string_view proposed_name) {
   const std::string proposed(proposed_name);
   return run_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, "Save As", "_Save", &proposed);
+}
+
+std::optional<std::filesystem::path> GtkFileDialog::choose_save_image(std::string_view proposed_name) {
+  const std::string proposed(proposed_name);
+  return run_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, "Export image", "_Save", &proposed, kPngImage);
 }
 
 }  // namespace qmx

@@ -9,6 +9,7 @@ class GtkFileDialog final : public FileDialog {
  public:
   std::optional<std::filesystem::path> choose_open() override;
   std::optional<std::filesystem::path> choose_save(std::string_view proposed_name) override;
+  std::optional<std::filesystem::path> choose_save_image(std::string_view proposed_name) override;
 };
 
 }  // namespace qmx

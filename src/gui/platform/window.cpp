@@ -5,10 +5,13 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/app.h"
+#include "gui/export_image.h"
 #include "gui/frame.h"
 #include "gui/icons.h"
 #include "gui/platform/gl_icon_uploader.h"
@@ -26,6 +29,26 @@ void on_glfw_error(int code, const char* text) {
 
 std::string last_glfw_error(const char* what) {
   return g_glfw_error.empty() ? std::string(what) : std::string(what) + " (" + g_glfw_error + ")";
+}
+
+// The frame just drawn, before the buffers swap, as RGBA rows from the top
+// (OpenGL reads from the bottom).
+RgbaImage read_framebuffer(int width, int height) {
+  RgbaImage image;
+  if (width <= 0 || height <= 0) return image;
+  image.width = width;
+  image.height = height;
+  const std::size_t row = std::size_t(width) * 4;
+  std::vector<uint8_t> flipped(row * std::size_t(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  image.pixels.resize(flipped.size());
+  for (int y = 0; y < height; ++y)
+    std::copy_n(flipped.data() + std::size_t(height - 1 - y) * row, row,
+                image.pixels.data() + std::size_t(y) * row);
+  // The window is opaque whatever the drawing's alpha left behind.
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  return image;
 }
 
 // Frames drawn after input when nothing else asks for one, so that ImGui's
@@ -103,6 +126,7 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (req.screenshot) screenshot_callback(*req.screenshot, read_framebuffer(fb_w, fb_h));
     if (run.after_frame) run.after_frame(fb_w, fb_h);
     glfwSwapBuffers(window);
 
