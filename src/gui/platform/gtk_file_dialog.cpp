@@ -2,7 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace qmx {
 
@@ -27,9 +29,31 @@ void flush_gtk_events() {
 struct Filter {
   const char* name;
   const char* pattern;
+  const char* extension;  // added to a name typed without one
 };
-constexpr Filter kNetworkFile{"Network file", "*.qmx"};
-constexpr Filter kPngImage{"PNG image", "*.png"};
+constexpr Filter kNetworkFile{"Network file", "*.qmx", ".qmx"};
+constexpr Filter kPngImage{"PNG image", "*.png", ".png"};
+
+// The chooser's own overwrite question only knows the name as typed. When the
+// extension still has to be added, the file that would be replaced is asked
+// about here, so no existing file is ever overwritten unasked.
+bool confirm_replace(const std::filesystem::path& path) {
+  GtkWidget* ask = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                          "A file named \"%s\" already exists. Do you want to replace it?",
+                                          path.filename().string().c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(ask), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT,
+                         nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(ask), GTK_RESPONSE_CANCEL);
+  const bool replace = gtk_dialog_run(GTK_DIALOG(ask)) == GTK_RESPONSE_ACCEPT;
+  gtk_widget_destroy(ask);
+  return replace;
+}
+
+std::filesystem::path with_extension_if_missing(std::filesystem::path path, const char* extension) {
+  const std::string name = path.filename().string();
+  if (!name.empty() && name.find('.', 1) == std::string::npos) path += extension;
+  return path;
+}
 
 std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, const char* title,
                                                  const char* accept, const std::string* proposed,
@@ -54,6 +78,16 @@ std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, co
   }
   g_object_unref(chooser);
   flush_gtk_events();
+  if (result && proposed != nullptr) {
+    const std::filesystem::path full = with_extension_if_missing(*result, f.extension);
+    std::error_code ec;
+    if (full != *result && std::filesystem::exists(full, ec) && !confirm_replace(full)) {
+      result.reset();
+    } else {
+      result = full;
+    }
+    flush_gtk_events();
+  }
   return result;
 }
 
