@@ -7,6 +7,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
+#include <string_view>
+#include <vector>
+
 #include "fakes.h"
 #include "gui/app.h"
 #include "gui/export_image.h"
@@ -201,6 +205,46 @@ TEST(ThemeColorTables, EverySlotDiffersButMist) {
   EXPECT_EQ(&theme_colors(), &d);
   set_dark_theme(false);
   EXPECT_EQ(&theme_colors(), &l);
+}
+
+}  // namespace
+}  // namespace qmx
+
+namespace qmx {
+namespace {
+
+// Two hubs joined three times: one broadcast multiplies for ever. Every frame
+// must still come back within its event budget, the clock moving on.
+TEST_F(HeadlessFrame, FramesKeepComingDuringABroadcastStorm) {
+  World& w = app.world;
+  std::vector<DeviceKey> hubs, pcs;
+  for (const char* id : {"hub", "hub", "pc"}) {
+    auto key = w.add_device(id, 0, 0);
+    ASSERT_TRUE(key.ok());
+    w.device(*key).phys_pos = Point{10, 10};
+    (std::string_view(id) == "pc" ? pcs : hubs).push_back(*key);
+  }
+  for (std::size_t p = 0; p < 3; ++p)
+    ASSERT_TRUE(std::holds_alternative<LinkKey>(w.connect({hubs[0], p}, {hubs[1], p}, cable::Cross{})));
+  ASSERT_TRUE(std::holds_alternative<LinkKey>(w.connect({pcs[0], 0}, {hubs[0], 3}, cable::Straight{})));
+  Frame f;
+  f.dst = MacAddr{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+  f.src = w.device(pcs[0]).ports[0].mac;
+  f.payload = ArpPacket{};
+  w.transmit(pcs[0], 0, std::move(f));
+
+  uint64_t last_clock = w.clock;
+  for (int i = 0; i < 30; ++i) {
+    const auto started = std::chrono::steady_clock::now();
+    frame(0.05);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(ms, 1000.0) << "frame " << i << " stalled";
+    EXPECT_GE(app.world.clock, last_clock);
+    last_clock = app.world.clock;
+  }
+  EXPECT_GT(app.world.clock, 0u);
+  EXPECT_GT(app.world.events.frame_arrivals(), 0u) << "the storm ended";
 }
 
 }  // namespace
