@@ -26,7 +26,6 @@ void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, con
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
 void hsrp_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const HsrpMessage&) {}
 void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage&) {}
-void syslog_server_receive(World&, DeviceKey, Ipv4Addr, const SyslogMessage&) {}
 void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const TftpMessage&) {}
 void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
 void rip_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const RipMessage&) {}
@@ -38,7 +37,6 @@ bool rip_enabled_on_interface(const World&, DeviceKey, std::size_t) { return fal
 bool snooping_check_frame(World&, DeviceKey, std::size_t, uint16_t, const Frame&) { return true; }
 void err_disable_port(World&, DeviceKey, std::size_t, ErrCause) {}
 bool hsrp_active_virtual_mac(const World&, DeviceKey, std::size_t, const MacAddr&) { return false; }
-void log_device_message(World&, DeviceKey, std::string_view, uint8_t) {}
 void ospf_refresh(World&, DeviceKey) {}
 void rip_refresh(World&, DeviceKey) {}
 void eigrp_refresh(World&, DeviceKey) {}
@@ -55,8 +53,6 @@ void dhcpv6_client_step(World&, DeviceKey) {}
 void deliver_ipv6_locally(World&, DeviceKey, std::size_t, Ipv6Packet) {}
 void ping6_job_step(World&, JobKey) {}
 void ping6_reply_timed_out(World&, JobKey, uint16_t) {}
-void log_state_changes(World&, DeviceKey) {}
-void send_queued_syslog(World&) {}
 void dhcp_client_start(World&, DeviceKey) {}
 void dhcp_client_retry(World&, DeviceKey, uint32_t) {}
 void capwap_tick(World&, DeviceKey) {}

@@ -124,9 +124,9 @@ void note_clicked(App& app, std::size_t index, bool shift) {
 
 void drop_copy(App& app, DeviceKey source, Point c) {
   const Point s = snap_to_grid(c);
-  auto k = duplicate_device(app.world, source, s.x, s.y);
-  if (!k) return;
-  record_change(app, EditChange{change::AddedDevices{{*k}}});
+  if (!app.world.devices.contains(source)) return;
+  const DeviceKey k = duplicate_device(app.world, source, s.x, s.y);
+  record_change(app, EditChange{change::AddedDevices{{k}}});
   app.dirty = true;
 }
 

@@ -143,9 +143,9 @@ void paste(App& app) {
   std::vector<std::optional<DeviceKey>> made;
   std::vector<DeviceKey> keys;
   for (const DeviceSnapshot& s : clip.devices) {
-    auto k = paste_device(s, app.world, s.device.canvas.x + off, s.device.canvas.y + off);
+    const DeviceKey k = paste_device(s, app.world, s.device.canvas.x + off, s.device.canvas.y + off);
     made.push_back(k);
-    if (k) keys.push_back(*k);
+    keys.push_back(k);
   }
   for (const ClipboardLink& l : clip.links) {
     if (l.a >= made.size() || l.b >= made.size() || !made[l.a] || !made[l.b]) continue;

@@ -18,22 +18,6 @@ const L3If* first_iface(const World& world, DeviceKey dev) {
 
 }  // namespace
 
-std::string dhcp_status_text(const World& world, DeviceKey dev) {
-  const Device& d = world.device(dev);
-  if (!d.l3) return "DHCP: waiting for a link.";
-  switch (d.l3->dhcp_client.state) {
-    case DhcpState::Selecting:
-    case DhcpState::Requesting:
-      return "Requesting IP Address...";
-    case DhcpState::Bound:
-      return "DHCP request successful.";
-    case DhcpState::Failed:
-      return "DHCP failed. APIPA is being used.";
-    default:
-      return "DHCP: waiting for a link.";
-  }
-}
-
 void start_dhcp_request(World& world, DeviceKey dev) {
   Device* d = world.devices.get(dev);
   if (!d || !d->l3) return;

@@ -10,14 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/ios/gui_services.h"  // dhcp_status_text
 #include "sim/keys.h"
 
 namespace qmx {
 
 struct World;
 
-// "DHCP: waiting for a link." and the other one-line states of the client.
-std::string dhcp_status_text(const World& world, DeviceKey dev);
 // Restarts the device's DHCP client half a second from now; nothing when no
 // interface uses DHCP.
 void start_dhcp_request(World& world, DeviceKey dev);

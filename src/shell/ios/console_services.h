@@ -1,8 +1,8 @@
 // What the console session asks of the logging, login-security, AAA and
 // configuration services. The session is written against these declarations;
 // console_services_pending.cpp holds plain bodies until each service brings
-// its own (the console log keeps nothing yet, the AAA check answers from the
-// local users at once, the running configuration renders empty).
+// its own (the AAA check answers from the local users at once). The console
+// log is the device log of sim/device_log.h.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,8 @@ uint64_t console_message_count(const World& world, DeviceKey dev);
 std::vector<std::string> console_entries_after(const World& world, DeviceKey dev, uint64_t cursor);
 // Records one log line ("%FAC-N-MNEMONIC: text") on the device.
 void log_device_message(World& world, DeviceKey dev, std::string_view text, bool shown_on_console);
-// The message with the device's clock prefix when service timestamps is on.
+// The message with the device's clock prefix when service timestamps is on
+// (the device log's own, sim/device_log.h).
 std::string log_timestamp(const World& world, DeviceKey dev, std::string_view message);
 
 // --- Logins ---

@@ -2,17 +2,10 @@
 #include "sim/world.h"
 
 // Plain bodies of the services the console uses, until their owners replace
-// them with the real ones.
+// them with the real ones. The console log lives in console_log.cpp and the
+// running configuration in running_config.cpp.
 
 namespace qmx {
-
-uint64_t console_message_count(const World&, DeviceKey) { return 0; }
-
-std::vector<std::string> console_entries_after(const World&, DeviceKey, uint64_t) { return {}; }
-
-void log_device_message(World&, DeviceKey, std::string_view, bool) {}
-
-std::string log_timestamp(const World&, DeviceKey, std::string_view message) { return std::string(message); }
 
 void login_succeeded(World&, DeviceKey, std::string_view, std::optional<Ipv4Addr>, uint16_t) {}
 
@@ -68,7 +61,5 @@ void config_changed(World& world, DeviceKey dev, const ConfigSnapshot& before) {
     ports_changed = now.ports[i].admin_up != before.device->ports[i].admin_up;
   if (ports_changed) world.update_links();
 }
-
-std::vector<std::string> render_running_config(const World&, DeviceKey) { return {}; }
 
 }  // namespace qmx

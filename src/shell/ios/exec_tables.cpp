@@ -2,8 +2,10 @@
 // rows followed by PRIVILEGED_COMMANDS. No row has a "no" form. Row order is
 // part of the data: the first row that matches completely wins, so
 // "ping <ip>" stands before "ping <v6>" and "ping <word>".
+#include "shell/ios/clock_set.h"
 #include "shell/ios/command_tables.h"
 #include "shell/ios/exec_commands.h"
+#include "shell/ios/running_config.h"
 
 namespace qmx {
 namespace {
@@ -151,12 +153,12 @@ constexpr CommandSpec kPrivilegedRows[] = {
     row("clear arp-cache", exec_clear_arp_cache),
     row("clear ip nat translation *", exec_clear_nat_translations, kLayer3),
     row("clear ip ospf process", exec_clear_ip_ospf_process, kLayer3),
-    row("clock set <line>", exec_not_yet),
+    row("clock set <line>", exec_clock_set),
     row("debug <line>", exec_debug),
     row("undebug all", exec_no_effect),
-    row("show running-config", exec_not_yet),
-    row("show startup-config", exec_not_yet),
-    row("show running-config interface <if>", exec_not_yet),
+    row("show running-config", exec_show_running_config),
+    row("show startup-config", exec_show_startup_config),
+    row("show running-config interface <if>", exec_show_running_config_interface),
     row("show users", exec_not_yet),
     row("show login", exec_not_yet),
 };
