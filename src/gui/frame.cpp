@@ -10,6 +10,7 @@
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_keys.h"
 #include "gui/canvas/edit_ops.h"
+#include "gui/device_window/device_window.h"
 #include "gui/menu_bar.h"
 #include "gui/palette_ui.h"
 #include "gui/panel_layout.h"
@@ -139,6 +140,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   }
 
   req.repaint_within = advance_time(app, clamp_frame_time(dt));
+  for (DeviceWindow& w : app.device_windows) poll_device_window(w, app.world);
 
   if (save_shortcut_pressed()) save_workspace_ui(app, services.io, services.dialog, now, false);
   if (open_shortcut_pressed()) open_workspace_ui(app, services.io, services.dialog);
@@ -177,8 +179,10 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   // A palette drag that ends anywhere the canvas did not take it ends here.
   if (app.palette_drag && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) app.palette_drag.reset();
 
+  device_windows_ui(app);
   port_menu_ui(app);
   inspect_window_ui(app);
+  collect_command_log(app.device_windows, app.command_log);
   workspace_list_window_ui(app);
   app_windows_ui(app);
   confirm_new_ui(app);
