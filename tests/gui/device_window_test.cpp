@@ -207,7 +207,8 @@ TEST(CommandLog, TerminalRecordsMoveIntoTheLogKeepingTheNewest) {
   collect_command_log(app.device_windows, app.command_log);
   EXPECT_TRUE(t.log_entries.empty());
   ASSERT_EQ(app.command_log.size(), kCommandLogLimit);
-  EXPECT_EQ(app.command_log.back(), (CommandLogEntry{app.world.device(r).name, "Router>", "show version", app.world.clock}));
+  EXPECT_EQ(app.command_log.back(),
+            (CommandLogEntry{app.world.device(r).name, "Router>", "show version", app.world.clock}));
   EXPECT_EQ(command_log_entry(app.world, r, "Router>", "   "), std::nullopt);
   EXPECT_EQ(command_log_entry(app.world, DeviceKey{}, "Router>", "show"), std::nullopt);
 }

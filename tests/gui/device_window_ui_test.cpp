@@ -9,8 +9,8 @@
 
 #include "fakes.h"
 #include "gui/app.h"
-#include "gui/canvas/placing.h"
 #include "gui/canvas/edit_ops.h"
+#include "gui/canvas/placing.h"
 #include "gui/frame.h"
 
 namespace qmx {
@@ -121,6 +121,27 @@ TEST_F(DeviceWindowFrame, KeysTypedInTheTerminalNeverEditTheCanvas) {
   app.selection.devices.insert(r);
   press(kDelete);
   EXPECT_FALSE(app.world.devices.contains(r));
+}
+
+TEST_F(DeviceWindowFrame, QuestionMarkAndCtrlZActAsTheyAreTyped) {
+  open_router();
+  type("");
+  type("enable");
+  ImGui::GetIO().AddInputCharactersUTF8("show ip ?");
+  frame();
+  EXPECT_TRUE(shown("Router#show ip ?"));
+  EXPECT_EQ(cli().input, "show ip ");
+  frame();  // the field takes the words back and keeps them
+  EXPECT_EQ(cli().input, "show ip ");
+  ImGui::GetIO().AddInputCharactersUTF8("x");
+  frame();
+  EXPECT_EQ(cli().input, "show ip x");
+
+  type("");
+  type("configure terminal");
+  press('Z', true);
+  EXPECT_TRUE(shown("Router(config)#^Z"));
+  EXPECT_EQ(cli().session->prompt(app.world), "Router#");
 }
 
 TEST_F(DeviceWindowFrame, AWindowWhoseDeviceVanishedIsDroppedWithoutDrawing) {

@@ -58,7 +58,9 @@ class ScriptedSession final : public Session {
     return {""};
   }
   bool is_secret_input() const override { return secret; }
-  std::optional<Completion> complete(const World&, std::string_view, std::size_t) override { return completion; }
+  std::optional<Completion> complete(const World&, std::string_view, std::size_t) override {
+    return completion;
+  }
   bool is_at_prompt() const override { return at_prompt; }
   Lines help(const World&, std::string_view line) override {
     help_asked.emplace_back(line);

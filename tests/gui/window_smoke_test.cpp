@@ -2,7 +2,6 @@
 // test suite runs this under xvfb-run). Without a display it is skipped.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-
 #include <imgui.h>
 
 #include <algorithm>

@@ -14,9 +14,9 @@ namespace qmx {
 struct World;
 
 struct CommandLogEntry {
-  std::string device;  // the device's name when the command was typed
-  std::string prompt;  // trimmed
-  std::string command;  // trimmed
+  std::string device;    // the device's name when the command was typed
+  std::string prompt;    // trimmed
+  std::string command;   // trimmed
   uint64_t time_us = 0;  // simulated time
   bool operator==(const CommandLogEntry&) const = default;
 };

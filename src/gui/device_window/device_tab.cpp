@@ -31,22 +31,22 @@ struct KindTabs {
 
 // Indexed by the DeviceKind value.
 constexpr KindTabs kKindTabs[] = {
-    {kComputer, T::Desktop},    // Pc
-    {kComputer, T::Desktop},    // Laptop
-    {kServer, T::Desktop},      // Server
-    {kPassive, T::Physical},    // Hub
-    {kIos, T::Cli},             // Switch
-    {kIos, T::Cli},             // L3Switch
-    {kIos, T::Cli},             // Router
-    {kComputer, T::Desktop},    // Tablet
-    {kComputer, T::Desktop},    // Smartphone
-    {kWebConfig, T::WebConfig}, // AccessPoint
-    {kHomeRouter, T::WebConfig}, // WirelessRouter
-    {kWebConfig, T::WebConfig}, // WirelessController
-    {kPassive, T::Physical},    // Modem
-    {kWebConfig, T::WebConfig}, // Cloud
-    {kFirewall, T::Cli},        // Firewall
-    {kIot, T::Thing},           // Iot
+    {kComputer, T::Desktop},      // Pc
+    {kComputer, T::Desktop},      // Laptop
+    {kServer, T::Desktop},        // Server
+    {kPassive, T::Physical},      // Hub
+    {kIos, T::Cli},               // Switch
+    {kIos, T::Cli},               // L3Switch
+    {kIos, T::Cli},               // Router
+    {kComputer, T::Desktop},      // Tablet
+    {kComputer, T::Desktop},      // Smartphone
+    {kWebConfig, T::WebConfig},   // AccessPoint
+    {kHomeRouter, T::WebConfig},  // WirelessRouter
+    {kWebConfig, T::WebConfig},   // WirelessController
+    {kPassive, T::Physical},      // Modem
+    {kWebConfig, T::WebConfig},   // Cloud
+    {kFirewall, T::Cli},          // Firewall
+    {kIot, T::Thing},             // Iot
 };
 static_assert(std::size(kKindTabs) == kDeviceKindNames.size());
 

@@ -29,8 +29,8 @@ enum class DesktopApp : uint8_t {
   TrafficGenerator,
 };
 inline constexpr std::array<std::string_view, 10> kDesktopAppNames{
-    "IpConfiguration", "CommandPrompt", "Terminal",   "WebBrowser", "Email",
-    "PcWireless",      "TextEditor",    "Firewall",   "Ipv6Firewall", "TrafficGenerator"};
+    "IpConfiguration", "CommandPrompt", "Terminal", "WebBrowser",   "Email",
+    "PcWireless",      "TextEditor",    "Firewall", "Ipv6Firewall", "TrafficGenerator"};
 constexpr const auto& enum_names(DesktopApp) { return kDesktopAppNames; }
 
 // The heading shown above an open application.

@@ -54,7 +54,8 @@ void drop_closed_windows(std::vector<DeviceWindow>& windows, World& world) {
 
 TerminalView& cli_terminal(DeviceWindow& win) {
   if (!win.cli_terminal)
-    win.cli_terminal = TerminalView::create(IosSession::create(win.device, AccessKind::CliTab), key_id("cli", win.device));
+    win.cli_terminal =
+        TerminalView::create(IosSession::create(win.device, AccessKind::CliTab), key_id("cli", win.device));
   return *win.cli_terminal;
 }
 
@@ -81,8 +82,8 @@ TerminalView* sync_console_terminal(DeviceWindow& win, World& world) {
     return nullptr;
   }
   if (!win.console_terminal) {
-    win.console_terminal =
-        TerminalView::create(IosSession::create(*peer, AccessKind::ConsoleCable), key_id("console", win.device));
+    win.console_terminal = TerminalView::create(IosSession::create(*peer, AccessKind::ConsoleCable),
+                                                key_id("console", win.device));
     win.console_peer = peer;
   }
   return &*win.console_terminal;

@@ -25,7 +25,7 @@ struct DeviceWindow {
   bool open = true;            // false at the end of a frame: the window is dropped
   bool bring_to_front = true;  // consumed by the next drawing
   DeviceTab tab = DeviceTab::Physical;
-  std::optional<DesktopApp> app;  // none shows the launcher
+  std::optional<DesktopApp> app;                 // none shows the launcher
   std::optional<TerminalView> prompt_terminal;   // Command Prompt
   std::optional<TerminalView> cli_terminal;      // CLI tab
   std::optional<TerminalView> console_terminal;  // Terminal application, over the console cable

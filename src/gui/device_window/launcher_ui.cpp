@@ -31,7 +31,8 @@ bool desktop_tile(const ThemeColors& c, std::string_view caption, std::string_vi
   paint_icon(dl, icon_source(icon), ImVec2(sq.x + 7.0f, sq.y + 7.0f), ImVec2(sq.x + 33.0f, sq.y + 33.0f),
              Rgb{255, 255, 255});
   ImFont* font = text_styles().body ? text_styles().body : ImGui::GetFont();
-  const ImVec2 size = font->CalcTextSizeA(kCaptionSize, kTileW, 0.0f, caption.data(), caption.data() + caption.size());
+  const ImVec2 size =
+      font->CalcTextSizeA(kCaptionSize, kTileW, 0.0f, caption.data(), caption.data() + caption.size());
   dl->AddText(font, kCaptionSize, ImVec2(a.x + (kTileW - size.x) / 2, a.y + kTileH - 12.0f - size.y),
               col32(c.text), caption.data(), caption.data() + caption.size());
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

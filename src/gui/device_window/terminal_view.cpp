@@ -40,8 +40,8 @@ void append_output(TerminalView& view, std::vector<std::string> lines) {
     view.lines.push_back(std::move(line));
   }
   if (view.lines.size() > kTerminalLineLimit)
-    view.lines.erase(view.lines.begin(),
-                     view.lines.begin() + static_cast<std::ptrdiff_t>(view.lines.size() - kTerminalLineLimit));
+    view.lines.erase(view.lines.begin(), view.lines.begin() + static_cast<std::ptrdiff_t>(
+                                                                  view.lines.size() - kTerminalLineLimit));
 }
 
 void submit_line(TerminalView& view, World& world, std::string line) {
@@ -51,7 +51,8 @@ void submit_line(TerminalView& view, World& world, std::string line) {
   view.lines.push_back(secret ? prompt : prompt + line);
   if (!secret)
     if (const auto dev = s.log_context())
-      if (auto entry = command_log_entry(world, *dev, prompt, line)) view.log_entries.push_back(std::move(*entry));
+      if (auto entry = command_log_entry(world, *dev, prompt, line))
+        view.log_entries.push_back(std::move(*entry));
   append_output(view, s.execute(world, line));
   if (!secret && !trim(line).empty()) view.history.push_back(std::move(line));
   view.history_cursor.reset();

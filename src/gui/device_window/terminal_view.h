@@ -27,7 +27,7 @@ struct TerminalView {
   std::optional<std::size_t> history_cursor;
   std::vector<std::string> lines;  // oldest first
   std::string input;
-  std::vector<std::string> history;  // submitted lines, oldest first
+  std::vector<std::string> history;          // submitted lines, oldest first
   std::vector<CommandLogEntry> log_entries;  // waiting to be moved into the command log
   std::unique_ptr<Session> session;
   std::string id;  // base of the widget ids
@@ -56,7 +56,7 @@ void submit_line(TerminalView& view, World& world, std::string line);
 // The keys of one frame, as far as the terminal uses them.
 struct TerminalKeys {
   std::optional<uint8_t> pager = std::nullopt;  // a pager key while output waits behind --More--
-  bool interrupt = false;        // Ctrl+C without a selection in the input line
+  bool interrupt = false;                       // Ctrl+C without a selection in the input line
   bool ctrl_z = false;
   bool up = false, down = false, tab = false, enter = false;
 };
