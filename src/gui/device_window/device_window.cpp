@@ -10,10 +10,6 @@ namespace qmx {
 
 namespace {
 
-std::string key_id(std::string_view prefix, DeviceKey dev) {
-  return std::string(prefix) + "/" + std::to_string(dev.idx) + "/" + std::to_string(dev.version);
-}
-
 bool is_console_target(DeviceKind k) {
   return k == DeviceKind::Switch || k == DeviceKind::L3Switch || k == DeviceKind::Router ||
          k == DeviceKind::Firewall;
@@ -25,6 +21,10 @@ void drop_terminal(std::optional<TerminalView>& slot, World& world) {
 }
 
 }  // namespace
+
+std::string device_widget_id(std::string_view prefix, DeviceKey dev) {
+  return std::string(prefix) + "/" + std::to_string(dev.idx) + "/" + std::to_string(dev.version);
+}
 
 DeviceWindow DeviceWindow::create(const World& world, DeviceKey dev) {
   DeviceWindow w;
@@ -54,8 +54,8 @@ void drop_closed_windows(std::vector<DeviceWindow>& windows, World& world) {
 
 TerminalView& cli_terminal(DeviceWindow& win) {
   if (!win.cli_terminal)
-    win.cli_terminal =
-        TerminalView::create(IosSession::create(win.device, AccessKind::CliTab), key_id("cli", win.device));
+    win.cli_terminal = TerminalView::create(IosSession::create(win.device, AccessKind::CliTab),
+                                            device_widget_id("cli", win.device));
   return *win.cli_terminal;
 }
 
@@ -83,7 +83,7 @@ TerminalView* sync_console_terminal(DeviceWindow& win, World& world) {
   }
   if (!win.console_terminal) {
     win.console_terminal = TerminalView::create(IosSession::create(*peer, AccessKind::ConsoleCable),
-                                                key_id("console", win.device));
+                                                device_widget_id("console", win.device));
     win.console_peer = peer;
   }
   return &*win.console_terminal;

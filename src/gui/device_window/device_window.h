@@ -40,6 +40,10 @@ struct DeviceWindow {
   static DeviceWindow create(const World& world, DeviceKey dev);
 };
 
+// A widget id of a device's window: a short text and the device key, so the
+// windows of two devices never share remembered GUI state.
+std::string device_widget_id(std::string_view prefix, DeviceKey dev);
+
 // The per-frame service before the windows are drawn: every non-empty
 // terminal slot is polled (Command Prompt, CLI, Terminal). Nothing for a
 // window whose device is gone.

@@ -17,10 +17,6 @@ namespace qmx {
 
 namespace {
 
-std::string key_id(const char* prefix, DeviceKey dev) {
-  return std::string(prefix) + "/" + std::to_string(dev.idx) + "/" + std::to_string(dev.version);
-}
-
 // A page whose subsystem this build does not have yet: its name alone.
 void page_line(const char* name) { ImGui::TextUnformatted(name); }
 
@@ -104,7 +100,7 @@ void desktop_tab(App& app, DeviceWindow& win) {
 void attributes_tab(App& app, DeviceWindow& win) {
   Device& d = app.world.device(win.device);
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8.0f, 2.0f));
-  if (ImGui::BeginTable(key_id("attrs", win.device).c_str(), 2, ImGuiTableFlags_SizingFixedFit)) {
+  if (ImGui::BeginTable(device_widget_id("attrs", win.device).c_str(), 2, ImGuiTableFlags_SizingFixedFit)) {
     for (const AttributeRow& row : attribute_rows(app.world, win.device)) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
@@ -173,7 +169,7 @@ void device_windows_ui(App& app) {
       w.open = false;
       continue;
     }
-    const std::string title = d->name + "###" + key_id("dlg", w.device);
+    const std::string title = d->name + "###" + device_widget_id("dlg", w.device);
     ImGui::SetNextWindowSize(ImVec2(std::min(screen.x - 24.0f, 680.0f), std::min(screen.y - 48.0f, 520.0f)),
                              ImGuiCond_Appearing);
     ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(screen.x - 24.0f, 520.0f), 0.0f),
