@@ -12,6 +12,8 @@
 #include "gui/canvas/canvas_state.h"
 #include "gui/canvas/drawings.h"
 #include "gui/canvas/selection.h"
+#include "gui/device_window/command_log_entry.h"
+#include "gui/device_window/device_window.h"
 #include "gui/export_image.h"
 #include "gui/palette_model.h"
 #include "gui/panel_layout.h"
@@ -84,7 +86,8 @@ struct App {
   std::optional<std::size_t> editing_note;
   std::optional<DeviceKey> inspect_target;
   std::optional<DeviceKey> pdu_source;
-  std::vector<DeviceKey> device_windows;  // open device windows, one per device
+  std::vector<DeviceWindow> device_windows;  // open device windows, one per device, in opening order
+  std::vector<CommandLogEntry> command_log;  // IOS commands typed at the terminals, oldest first
   std::optional<LinkKey> selected_link;   // the Workspace List's highlighted link
   std::optional<NewLinkForm> new_link_form;
   double gui_now = 0.0;  // the GUI clock of this frame, for status messages

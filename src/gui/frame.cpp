@@ -10,6 +10,7 @@
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_keys.h"
 #include "gui/canvas/edit_ops.h"
+#include "gui/device_window/device_window.h"
 #include "gui/export_image.h"
 #include "gui/menu_bar.h"
 #include "gui/palette_ui.h"
@@ -140,6 +141,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   }
 
   req.repaint_within = advance_time(app, clamp_frame_time(dt));
+  for (DeviceWindow& w : app.device_windows) poll_device_window(w, app.world);
 
   if (save_shortcut_pressed()) save_workspace_ui(app, services.io, services.dialog, now, false);
   if (open_shortcut_pressed()) open_workspace_ui(app, services.io, services.dialog);
@@ -182,12 +184,14 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   // The floating windows, front-most last; none of them may cover the
   // picture an export is taking.
   if (!app.export_job) {
+    device_windows_ui(app);
     workspace_list_window_ui(app);
     port_menu_ui(app);
     inspect_window_ui(app);
     app_windows_ui(app);
     confirm_new_ui(app);
   }
+  collect_command_log(app.device_windows, app.command_log);
   if (app.export_job) {
     req.screenshot = export_step(app, now, ImGui::GetIO().DisplayFramebufferScale.x);
     // The export runs without waiting for input.

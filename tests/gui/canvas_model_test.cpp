@@ -387,7 +387,8 @@ TEST(WorkspaceList, LinkTextsTableHeightsAndMergedMoves) {
   apply_workspace_list_actions(app, {wl::OpenWindow{pc}});
   EXPECT_EQ(app.selection.devices.size(), 1u);
   EXPECT_TRUE(app.selection.notes.empty());
-  EXPECT_EQ(app.device_windows, std::vector<DeviceKey>{pc});
+  ASSERT_EQ(app.device_windows.size(), 1u);
+  EXPECT_EQ(app.device_windows[0].device, pc);
 }
 
 TEST(SimplePdu, SourceNeedsAnAddressAndTheToolReturnsToSelect) {

@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "fakes.h"
 #include "gui/app.h"
 #include "gui/frame.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/placing.h"
 #include "gui/menu_model.h"
 #include "gui/platform/icon.h"
 #include "gui/platform/window.h"
@@ -114,6 +117,48 @@ TEST(WindowSmoke, ExportWritesThePictureOfTheNetwork) {
   EXPECT_EQ(px[3], 255);
   stbi_image_free(px);
   std::filesystem::remove_all(dir);
+}
+
+// A router's window on the real window: keys arrive as the GLFW back end
+// reports them, RETURN then "enable", and the CLI answers with "Router#".
+TEST(WindowSmoke, RouterCliTakesTypedLines) {
+  if (!have_display()) GTEST_SKIP() << "no X display";
+  App app;
+  test::FakeIo io;
+  test::FakeDialog dialog;
+  FrameServices services{io, dialog};
+  const auto router = place_device(app, "router-2g", Point{0, 0});
+  ASSERT_TRUE(router.has_value());
+  open_device_window(app, *router);
+  constexpr int kGlfwEnter = 257;
+  int frames = 0;
+  WindowRun run;
+  run.max_frames = 12;
+  run.after_frame = [&](int, int) {
+    ImGuiIO& gio = ImGui::GetIO();
+    switch (++frames) {
+      case 4:
+      case 7:
+        gio.KeysDown[kGlfwEnter] = true;
+        break;
+      case 5:
+        gio.KeysDown[kGlfwEnter] = false;
+        gio.AddInputCharactersUTF8("enable");
+        break;
+      case 8:
+        gio.KeysDown[kGlfwEnter] = false;
+        break;
+      default:
+        break;
+    }
+  };
+  Status s = run_main_window(app, services, run);
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_EQ(app.device_windows.size(), 1u);
+  ASSERT_TRUE(app.device_windows[0].cli_terminal);
+  const TerminalView& cli = *app.device_windows[0].cli_terminal;
+  EXPECT_EQ(cli.session->prompt(app.world), "Router#");
+  EXPECT_NE(std::find(cli.lines.begin(), cli.lines.end(), "Router>enable"), cli.lines.end());
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ void after_history_step(App& app) {
   app.history.last_drawings = app.drawings;
   app.selection.clear();
   end_drawing_edits(app);
-  std::erase_if(app.device_windows, [&](DeviceKey k) { return !app.world.devices.contains(k); });
+  for (DeviceWindow& w : app.device_windows)
+    if (!app.world.devices.contains(w.device)) w.open = false;
+  drop_closed_windows(app.device_windows, app.world);
   app.dirty = true;
 }
 
@@ -39,13 +41,21 @@ void remap_all(std::vector<EditChange>& stack, const KeyMap& map) {
 }  // namespace
 
 void open_device_window(App& app, DeviceKey key) {
-  auto it = std::find(app.device_windows.begin(), app.device_windows.end(), key);
-  // The newest window is drawn last, so an already open one moves to the front.
-  if (it != app.device_windows.end()) app.device_windows.erase(it);
-  app.device_windows.push_back(key);
+  if (!app.world.devices.contains(key)) return;
+  auto it = std::find_if(app.device_windows.begin(), app.device_windows.end(),
+                         [&](const DeviceWindow& w) { return w.device == key; });
+  if (it != app.device_windows.end()) {
+    it->bring_to_front = true;
+    return;
+  }
+  app.device_windows.push_back(DeviceWindow::create(app.world, key));
 }
 
-void close_device_window(App& app, DeviceKey key) { std::erase(app.device_windows, key); }
+void close_device_window(App& app, DeviceKey key) {
+  for (DeviceWindow& w : app.device_windows)
+    if (w.device == key) w.open = false;
+  drop_closed_windows(app.device_windows, app.world);
+}
 
 void select_all(App& app) {
   app.selection.clear();

@@ -1,0 +1,40 @@
+// The Desktop tab's launcher: one tile per application a computer offers.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "gui/device_window/device_tab.h"
+#include "gui/theme_colors.h"
+#include "sim/keys.h"
+
+namespace qmx {
+
+struct DeviceWindow;
+struct World;
+
+struct LauncherTile {
+  std::string_view caption;
+  std::string_view icon;
+  DesktopApp app;
+};
+
+// Every tile in display order.
+std::span<const LauncherTile> launcher_tiles();
+// The tiles shown for a computer: "PC Wireless" only with a wireless client
+// profile.
+std::vector<LauncherTile> visible_launcher_tiles(bool has_station);
+bool has_station(const World& world, DeviceKey dev);
+
+// A tile was clicked: IP Configuration opens on the device's current
+// settings, so its form is refilled first.
+void open_desktop_app(DeviceWindow& win, const World& world, DesktopApp app);
+
+// --- Drawing ---
+// One 120 x 104 tile; true when clicked (or activated from the keyboard).
+bool desktop_tile(const ThemeColors& colors, std::string_view caption, std::string_view icon);
+// The tiles in a row that wraps at the window's edge.
+void launcher_ui(DeviceWindow& win, const World& world, const ThemeColors& colors);
+
+}  // namespace qmx
