@@ -156,6 +156,20 @@ TEST(Placing, SnapsRecordsAndFactoryConfiguresOnlyConfiguredKinds) {
   EXPECT_EQ(app.history.journal.size(), 1u);
 }
 
+// Switching a router on from the Workspace List restarts its software: the
+// factory state, then its startup-config.
+TEST(Placing, PowerOnFromTheWorkspaceListReplaysTheStartupConfig) {
+  App app;
+  const DeviceKey r = place(app, "router-2g", 0, 0);
+  app.world.device(r).ios.startup_config = "hostname Edge";
+  app.world.device(r).ios.hostname = "Changed";
+  toggle_device_power(app, r);
+  EXPECT_FALSE(app.world.device(r).powered);
+  toggle_device_power(app, r);
+  EXPECT_TRUE(app.world.device(r).powered);
+  EXPECT_EQ(app.world.device(r).ios.hostname, "Edge");
+}
+
 TEST(Placing, PendingPlacementLastsOneClickUnlessLocked) {
   App app;
   app.pending_place = "switch-24";

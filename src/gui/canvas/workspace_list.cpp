@@ -6,6 +6,7 @@
 #include "gui/canvas/device_copy.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
+#include "shell/ios/device_reload.h"
 
 namespace qmx {
 
@@ -50,7 +51,8 @@ void toggle_device_power(App& app, DeviceKey key) {
   if (!d) return;
   const bool on = !d->powered;
   app.world.set_power(key, on);
-  if (on && kind_reloads_config(app.world.device(key).kind)) app.world.reload_device(key);
+  // Switching on restarts the software: factory state, then the startup-config.
+  if (on && kind_reloads_config(app.world.device(key).kind)) reload_device_config(app.world, key);
   app.dirty = true;
 }
 

@@ -5,6 +5,7 @@
 #include "gui/app.h"
 #include "gui/canvas/device_copy.h"
 #include "gui/status.h"
+#include "shell/ios/device_reload.h"
 #include "shell/ios/replay.h"
 #include "sim/catalogue.h"
 #include "sim/module_card.h"
@@ -95,10 +96,7 @@ void physical_power_click(App& app, DeviceKey dev) {
   if (!world.devices.contains(dev)) return;
   const bool on = !world.device(dev).powered;
   world.set_power(dev, on);
-  if (on && kind_reloads_config(world.device(dev).kind)) {
-    world.reload_device(dev);
-    if (const auto startup = world.device(dev).ios.startup_config) apply_config_text(world, dev, *startup);
-  }
+  if (on && kind_reloads_config(world.device(dev).kind)) reload_device_config(world, dev);
   app.dirty = true;
 }
 
