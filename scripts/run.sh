@@ -5,5 +5,5 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$here/build/release" -j "$(nproc 2>/dev/null || echo 4)" --target quillmesh
+cmake --build "$here/build/release" -j "$(bash "$here/scripts/build_jobs.sh")" --target quillmesh
 exec "$here/build/release/quillmesh" "$@"
