@@ -11,6 +11,7 @@
 
 #include "gui/app.h"
 #include "gui/canvas/view.h"
+#include "gui/file_names.h"
 #include "gui/status.h"
 #include "gui/workspace_io.h"
 
@@ -21,11 +22,6 @@ namespace {
 constexpr float kCropMargin = 24.0f;
 
 // No "." in the name other than a leading one.
-bool has_no_extension(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
-  return name.find('.', 1) == std::string::npos;
-}
-
 bool is_png_name(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -68,7 +64,7 @@ void start_export(App& app, std::filesystem::path path) {
     show_status_sticky(app, "There's nothing on the canvas to export.");
     return;
   }
-  if (has_no_extension(path)) path += ".png";
+  path = with_default_extension(std::move(path), ".png");
   ExportJob job;
   job.path = std::move(path);
   job.saved_pan = app.pan;

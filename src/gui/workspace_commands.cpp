@@ -38,12 +38,6 @@ void open_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog) {
   if (auto path = dialog.choose_open()) (void)open_workspace_file(app, io, *path);
 }
 
-std::filesystem::path with_default_extension(std::filesystem::path path) {
-  const std::string name = path.filename().string();
-  if (!name.empty() && name.find('.', 1) == std::string::npos) path += ".qmx";
-  return path;
-}
-
 void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now, bool save_as) {
   std::filesystem::path target;
   if (!save_as && app.file_path) {

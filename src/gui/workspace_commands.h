@@ -2,6 +2,8 @@
 // the current network and what the user is told.
 #pragma once
 
+#include "gui/file_names.h"  // with_default_extension
+
 #include <filesystem>
 
 #include "base/result.h"
@@ -27,8 +29,6 @@ void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now
 // Open with the dialog: a cancelled dialog does nothing.
 void open_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog);
 
-// A chosen name without an extension (no "." but a leading one) gets ".qmx".
-std::filesystem::path with_default_extension(std::filesystem::path path);
 
 // New: the request only sets a flag; the frame settles it. A network with
 // unsaved changes or any device needs the question; otherwise the request

@@ -39,7 +39,7 @@ struct PortSpec {
   bool operator==(const PortSpec&) const = default;
 };
 
-// A fixed port spec with the given name and medium.
+// A fixed port with the given name and medium.
 PortSpec new_port_spec(IfKind kind, std::vector<std::uint16_t> path, Medium medium);
 
 // One module slot; its position in the model's slot list is the slot number.
@@ -53,7 +53,7 @@ struct SlotSpec {
   bool operator==(const SlotSpec&) const = default;
 };
 
-// The spec of the index-th port of a card sitting in slot `slot` (described by `spec`):
+// The index-th port of a card sitting in slot `slot` (described by the slot `spec`):
 // named kind + prefix + (first_number + index), with origin Module {slot, index}.
 PortSpec module_port_spec(const SlotSpec& spec, std::size_t slot, std::size_t index, const CardPort& port);
 

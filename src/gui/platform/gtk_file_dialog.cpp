@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "gui/file_names.h"
+
 namespace qmx {
 
 namespace {
@@ -49,12 +51,6 @@ bool confirm_replace(const std::filesystem::path& path) {
   return replace;
 }
 
-std::filesystem::path with_extension_if_missing(std::filesystem::path path, const char* extension) {
-  const std::string name = path.filename().string();
-  if (!name.empty() && name.find('.', 1) == std::string::npos) path += extension;
-  return path;
-}
-
 std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, const char* title,
                                                  const char* accept, const std::string* proposed,
                                                  const Filter& f = kNetworkFile) {
@@ -79,7 +75,7 @@ std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, co
   g_object_unref(chooser);
   flush_gtk_events();
   if (result && proposed != nullptr) {
-    const std::filesystem::path full = with_extension_if_missing(*result, f.extension);
+    const std::filesystem::path full = with_default_extension(*result, f.extension);
     std::error_code ec;
     if (full != *result && std::filesystem::exists(full, ec) && !confirm_replace(full)) {
       result.reset();
