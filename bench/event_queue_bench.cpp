@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace {
 

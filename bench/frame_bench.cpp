@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/view.h"
-#include "gui/frame.h"
-#include "gui/icons.h"
-#include "gui/theme.h"
-#include "gui/workspace_io.h"
+#include "gui/app/frame.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/theme.h"
+#include "gui/app/workspace_io.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/route_table.h"
-#include "sim/world.h"
+#include "sim/ipv4/route_table.h"
+#include "sim/kernel/world.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace {
 

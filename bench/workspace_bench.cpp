@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "record/record.h"
-#include "sim/palette.h"
-#include "sim/world.h"
+#include "sim/devices/palette.h"
+#include "sim/kernel/world.h"
 #include "workspace/archive.h"
 
 namespace {

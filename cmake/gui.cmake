@@ -19,7 +19,7 @@ target_link_libraries(qmx_gui PUBLIC PkgConfig::FREETYPE PkgConfig::STB ${CMAKE_
 
 # The embedded files: the three fonts from the Debian packages and the
 # window icon drawn for the program. Each becomes a byte array in a
-# generated source of qmx_gui (declared in gui/assets.h).
+# generated source of qmx_gui (declared in gui/theme/assets.h).
 set(QMX_FONT_INTER "/usr/share/fonts/opentype/inter/Inter-Regular.otf" CACHE FILEPATH "Inter Regular")
 set(QMX_FONT_INTER_SEMIBOLD "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf" CACHE FILEPATH "Inter SemiBold")
 set(QMX_FONT_JBMONO "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf"
@@ -57,7 +57,7 @@ foreach(icon_file ${QMX_ICON_FILES})
 endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/icon_files.cpp @ONLY CONTENT
 "// Generated from the files under assets/icons; do not edit.
-#include \"gui/assets.h\"
+#include \"gui/theme/assets.h\"
 
 namespace qmx::assets {
 @QMX_ICON_DECLS@

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

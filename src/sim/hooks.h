@@ -18,8 +18,8 @@
 #include "pdu/icmp.h"
 #include "pdu/ipv4.h"
 #include "pdu/ipv6.h"
-#include "sim/keys.h"
-#include "sim/l2_port.h"
+#include "sim/kernel/keys.h"
+#include "sim/l2/l2_port.h"
 
 namespace qmx {
 

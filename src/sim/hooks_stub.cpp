@@ -1,6 +1,6 @@
 #include "sim/hooks.h"
 
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 // Operations not written yet: each does nothing (or answers "no") until its
 // subsystem replaces the body with the real one.

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 #include "workspace/meta.h"
 #include "workspace/workspace_error.h"
 

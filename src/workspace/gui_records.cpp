@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "record/record.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

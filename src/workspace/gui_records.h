@@ -19,7 +19,7 @@
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
 #include "record/schema.h"
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 #include "workspace/archive.h"
 #include "workspace/gui_records.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/workspace_io.h"
+#include "gui/app/workspace_io.h"
 
 namespace qmx::test {
 

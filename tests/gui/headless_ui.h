@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "gui/icons.h"
+#include "gui/theme/icons.h"
 #include "gui/platform/icon.h"
-#include "gui/theme.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/theme.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx::test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fixtures.h"
+#include "record/fixtures.h"
 
 namespace qmx::rec::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "fixtures.h"
+#include "record/fixtures.h"
 #include "record/float_text.h"
 
 namespace qmx::rec::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/ios/ios_session.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx::test {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sim/hooks.h"
-#include "sim/ip_interface.h"
-#include "sim/world.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/kernel/world.h"
 
 namespace qmx::test {
 

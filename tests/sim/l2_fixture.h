@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx::test {
 

@@ -58,8 +58,8 @@
 
 #include "shell/ios/ios_session.h"
 #include "shell/session.h"
-#include "sim/device_defaults.h"
-#include "sim/world.h"
+#include "sim/devices/device_defaults.h"
+#include "sim/kernel/world.h"
 #include "workspace/workspace_file.h"
 
 namespace {

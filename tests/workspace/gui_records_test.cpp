@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "record/record.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 #include "workspace/workspace_file.h"
 #include "workspace/workspace_fixture.h"
 

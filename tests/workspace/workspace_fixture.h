@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "sim/palette.h"
-#include "sim/world.h"
+#include "sim/devices/palette.h"
+#include "sim/kernel/world.h"
 
 namespace qmx::test {
 

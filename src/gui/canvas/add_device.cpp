@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/placing.h"
 
 namespace qmx {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "gui/palette_model.h"
-#include "sim/keys.h"
-#include "sim/places.h"
+#include "gui/chrome/palette_model.h"
+#include "sim/kernel/keys.h"
+#include "sim/kernel/places.h"
 
 namespace qmx {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/simple_pdu.h"
-#include "gui/status.h"
+#include "gui/app/status.h"
 
 namespace qmx {
 

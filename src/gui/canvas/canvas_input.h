@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gui/canvas/view.h"
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -13,7 +13,7 @@
 #include "gui/canvas/device_copy.h"
 #include "gui/canvas/drawings.h"
 #include "gui/canvas/edit_change.h"
-#include "gui/palette_model.h"
+#include "gui/chrome/palette_model.h"
 
 namespace qmx {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/canvas_input.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/painters.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/simple_pdu.h"
-#include "gui/icons.h"
-#include "gui/status.h"
-#include "gui/theme.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/icons.h"
+#include "gui/app/status.h"
+#include "gui/theme/theme.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "gui/panel_layout.h"
+#include "gui/chrome/panel_layout.h"
 
 namespace qmx {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "shell/ios/gui_services.h"
-#include "sim/device.h"
-#include "sim/world.h"
+#include "sim/devices/device.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/theme_colors.h"
-#include "sim/places.h"
+#include "gui/theme/theme_colors.h"
+#include "sim/kernel/places.h"
 
 namespace qmx {
 

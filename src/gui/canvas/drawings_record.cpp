@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 
 namespace qmx {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gui/canvas/drawings.h"
-#include "sim/canvas_pos.h"
-#include "sim/device.h"
-#include "sim/links.h"
+#include "sim/kernel/canvas_pos.h"
+#include "sim/devices/device.h"
+#include "sim/kernel/links.h"
 
 namespace qmx {
 

@@ -1,6 +1,6 @@
 #include "gui/canvas/edit_keys.h"
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/edit_ops.h"
 
 namespace qmx {

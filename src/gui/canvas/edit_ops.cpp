@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/view.h"
 
 namespace qmx {

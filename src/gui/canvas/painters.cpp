@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/icons.h"
-#include "gui/palette_model.h"
-#include "sim/catalogue.h"
-#include "sim/palette.h"
+#include "gui/theme/icons.h"
+#include "gui/chrome/palette_model.h"
+#include "sim/devices/catalogue.h"
+#include "sim/devices/palette.h"
 
 namespace qmx {
 

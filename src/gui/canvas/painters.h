@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "gui/canvas/view.h"
-#include "gui/theme_colors.h"
-#include "sim/device_kind.h"
-#include "sim/links.h"
+#include "gui/theme/theme_colors.h"
+#include "sim/devices/device_kind.h"
+#include "sim/kernel/links.h"
 
 namespace qmx {
 

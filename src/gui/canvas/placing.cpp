@@ -1,10 +1,10 @@
 #include "gui/canvas/placing.h"
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/device_copy.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/view.h"
-#include "gui/status.h"
+#include "gui/app/status.h"
 
 namespace qmx {
 

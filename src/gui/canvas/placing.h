@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "gui/palette_model.h"
-#include "sim/links.h"
-#include "sim/world.h"
+#include "gui/chrome/palette_model.h"
+#include "sim/kernel/links.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/painters.h"
 #include "gui/canvas/placing.h"
-#include "gui/theme.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/theme.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <variant>
 
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

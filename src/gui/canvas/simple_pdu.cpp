@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "gui/app.h"
-#include "gui/status.h"
+#include "gui/app/app.h"
+#include "gui/app/status.h"
 #include "sim/hooks.h"
 
 namespace qmx {

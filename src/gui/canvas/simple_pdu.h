@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "gui/canvas/view.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/theme_colors.h"
 #include "pdu/addr.h"
 #include "pdu/frame.h"
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

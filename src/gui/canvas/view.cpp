@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 
 namespace qmx {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "gui/panel_layout.h"
-#include "sim/places.h"
+#include "gui/chrome/panel_layout.h"
+#include "sim/kernel/places.h"
 
 namespace qmx {
 

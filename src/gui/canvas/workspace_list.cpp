@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/device_copy.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
-#include "shell/ios/device_reload.h"
+#include "shell/ios/exec/device_reload.h"
 
 namespace qmx {
 

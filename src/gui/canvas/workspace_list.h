@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui/canvas/canvas_state.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

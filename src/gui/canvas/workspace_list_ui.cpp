@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/add_device.h"
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/painters.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/workspace_list.h"
-#include "gui/theme.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/theme.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx {
 

@@ -4,7 +4,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/device_tabs/config_tab_model.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/tab_pages.h"

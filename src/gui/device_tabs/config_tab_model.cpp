@@ -4,13 +4,13 @@
 #include <charconv>
 
 #include "base/text.h"
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/device_tabs/form_text.h"
 #include "shell/ios/console_services.h"
 #include "shell/ios/ios_session.h"
-#include "sim/device_defaults.h"
-#include "sim/ip_interface.h"
-#include "sim/world.h"
+#include "sim/devices/device_defaults.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "gui/device_tabs/tab_forms.h"
-#include "sim/ifname.h"
-#include "sim/keys.h"
-#include "sim/medium.h"
+#include "sim/devices/ifname.h"
+#include "sim/kernel/keys.h"
+#include "sim/kernel/medium.h"
 
 namespace qmx {
 

@@ -3,11 +3,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/device_tabs/config_tab_model.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/tab_pages.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx {
 

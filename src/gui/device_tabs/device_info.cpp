@@ -1,10 +1,10 @@
 #include "gui/device_tabs/device_info.h"
 
 #include "base/text.h"
-#include "sim/catalogue.h"
+#include "sim/devices/catalogue.h"
 #include "sim/hooks.h"
-#include "sim/palette.h"
-#include "sim/world.h"
+#include "sim/devices/palette.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

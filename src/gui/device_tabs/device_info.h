@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

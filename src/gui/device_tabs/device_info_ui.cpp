@@ -2,11 +2,11 @@
 // table, for the device tooltips of the canvas and the Workspace List.
 #include <imgui.h>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/device_tabs/device_info.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/tab_pages.h"
-#include "gui/theme.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 

@@ -3,7 +3,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "gui/theme.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/theme_colors.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx {
 

@@ -1,7 +1,7 @@
 #include "gui/device_tabs/host_services_pending.h"
 
 #include "base/text.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 // Plain bodies of the host services the IP Configuration page uses, until
 // their owners replace them with the real ones.

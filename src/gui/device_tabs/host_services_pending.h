@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/ios/gui_services.h"  // dhcp_status_text
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

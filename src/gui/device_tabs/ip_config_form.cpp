@@ -6,7 +6,7 @@
 #include "gui/device_tabs/ip_config_model.h"
 #include "gui/device_tabs/tab_forms.h"
 #include "shell/ios/console_services.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

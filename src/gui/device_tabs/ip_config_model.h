@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -4,12 +4,12 @@
 #include <imgui_stdlib.h>
 
 #include "base/text.h"
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/host_services_pending.h"
 #include "gui/device_tabs/ip_config_model.h"
 #include "gui/device_tabs/tab_pages.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx {
 

@@ -3,8 +3,8 @@
 // slot rows (also in the Workspace List).
 #pragma once
 
-#include "gui/theme_colors.h"
-#include "sim/keys.h"
+#include "gui/theme/theme_colors.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

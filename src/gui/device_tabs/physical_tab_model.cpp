@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/canvas/device_copy.h"
-#include "gui/status.h"
-#include "shell/ios/device_reload.h"
+#include "gui/app/status.h"
+#include "shell/ios/exec/device_reload.h"
 #include "shell/ios/replay.h"
-#include "sim/catalogue.h"
-#include "sim/module_card.h"
-#include "sim/world.h"
+#include "sim/devices/catalogue.h"
+#include "sim/devices/module_card.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

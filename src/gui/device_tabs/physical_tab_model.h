@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "gui/theme_colors.h"
-#include "sim/keys.h"
-#include "sim/medium.h"
+#include "gui/theme/theme_colors.h"
+#include "sim/kernel/keys.h"
+#include "sim/kernel/medium.h"
 
 namespace qmx {
 

@@ -2,14 +2,14 @@
 // sockets, the power line, the module slots and the port list.
 #include <imgui.h>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/physical_tab.h"
 #include "gui/device_tabs/physical_tab_model.h"
 #include "gui/device_tabs/tabs.h"
-#include "sim/catalogue.h"
-#include "sim/module_card.h"
-#include "sim/world.h"
+#include "sim/devices/catalogue.h"
+#include "sim/devices/module_card.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/ifname.h"
-#include "sim/keys.h"
+#include "sim/devices/ifname.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

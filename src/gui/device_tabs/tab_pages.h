@@ -3,8 +3,8 @@
 #pragma once
 
 #include "gui/device_tabs/tab_forms.h"
-#include "sim/ifname.h"
-#include "sim/keys.h"
+#include "sim/devices/ifname.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -2,7 +2,7 @@
 // Config tab and the computer's IP Configuration application.
 #pragma once
 
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

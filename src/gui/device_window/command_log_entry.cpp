@@ -1,7 +1,7 @@
 #include "gui/device_window/command_log_entry.h"
 
 #include "base/text.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "sim/device_kind.h"
+#include "sim/devices/device_kind.h"
 
 namespace qmx {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "shell/ios/ios_session.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -13,7 +13,7 @@
 #include "gui/device_window/command_log_entry.h"
 #include "gui/device_window/device_tab.h"
 #include "gui/device_window/terminal_view.h"
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "gui/app.h"
+#include "gui/app/app.h"
 #include "gui/device_tabs/tabs.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/launcher.h"
-#include "gui/theme.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/theme.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx {
 

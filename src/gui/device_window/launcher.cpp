@@ -1,7 +1,7 @@
 #include "gui/device_window/launcher.h"
 
 #include "gui/device_window/device_window.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gui/device_window/device_tab.h"
-#include "gui/theme_colors.h"
-#include "sim/keys.h"
+#include "gui/theme/theme_colors.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -5,8 +5,8 @@
 
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/launcher.h"
-#include "gui/icons.h"
-#include "gui/theme.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 

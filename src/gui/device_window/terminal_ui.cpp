@@ -14,8 +14,8 @@
 #include <string>
 
 #include "gui/device_window/terminal_view.h"
-#include "gui/theme.h"
-#include "gui/theme_colors.h"
+#include "gui/theme/theme.h"
+#include "gui/theme/theme_colors.h"
 
 namespace qmx {
 

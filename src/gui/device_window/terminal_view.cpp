@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/text.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -1,7 +1,7 @@
 // Icon textures for the OpenGL 3 renderer of the main window.
 #pragma once
 
-#include "gui/icons.h"
+#include "gui/theme/icons.h"
 
 namespace qmx {
 

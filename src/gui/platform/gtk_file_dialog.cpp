@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "gui/file_names.h"
+#include "gui/app/file_names.h"
 
 namespace qmx {
 

@@ -1,7 +1,7 @@
 // The native file chooser of GTK 3 behind the FileDialog interface.
 #pragma once
 
-#include "gui/workspace_io.h"
+#include "gui/app/workspace_io.h"
 
 namespace qmx {
 

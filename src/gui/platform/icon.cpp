@@ -3,7 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
-#include "gui/assets.h"
+#include "gui/theme/assets.h"
 
 namespace qmx {
 

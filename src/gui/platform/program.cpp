@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "gui/app.h"
-#include "gui/archive_io.h"
-#include "gui/frame.h"
+#include "gui/app/app.h"
+#include "gui/app/archive_io.h"
+#include "gui/app/frame.h"
 #include "gui/platform/gtk_file_dialog.h"
 #include "gui/platform/window.h"
-#include "gui/preferences.h"
-#include "gui/workspace_io.h"
+#include "gui/preferences/preferences.h"
+#include "gui/app/workspace_io.h"
 
 namespace qmx {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/app.h"
-#include "gui/export_image.h"
-#include "gui/frame.h"
-#include "gui/icons.h"
+#include "gui/app/app.h"
+#include "gui/app/export_image.h"
+#include "gui/app/frame.h"
+#include "gui/theme/icons.h"
 #include "gui/platform/gl_icon_uploader.h"
 #include "gui/platform/icon.h"
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "sim/ifname.h"
+#include "sim/devices/ifname.h"
 
 namespace qmx {
 namespace mode {

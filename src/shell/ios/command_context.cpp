@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sim/device_defaults.h"
+#include "sim/devices/device_defaults.h"
 
 namespace qmx {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/ios/args.h"
+#include "shell/ios/grammar/args.h"
 #include "shell/ios/ios_session.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "shell/ios/cli_mode.h"
-#include "shell/ios/command_spec.h"
-#include "shell/ios/pattern.h"
-#include "sim/device_kind.h"
+#include "shell/ios/grammar/command_spec.h"
+#include "shell/ios/grammar/pattern.h"
+#include "sim/devices/device_kind.h"
 
 namespace qmx {
 

@@ -1,7 +1,7 @@
 // The console's view of the device log: the sessions keep a cursor into the
 // message numbers and print what the simulation raised since.
 #include "shell/ios/console_services.h"
-#include "sim/device_log.h"
+#include "sim/devices/device_log.h"
 #include "sim/hooks.h"
 
 namespace qmx {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "pdu/addr.h"
-#include "sim/device.h"
-#include "sim/keys.h"
+#include "sim/devices/device.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

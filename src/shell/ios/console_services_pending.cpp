@@ -1,5 +1,5 @@
 #include "shell/ios/console_services.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 // Plain bodies of the services the console uses, until their owners replace
 // them with the real ones. The console log lives in console_log.cpp and the

@@ -5,9 +5,9 @@
 #include "shell/ios/command_context.h"
 #include "shell/ios/command_tables.h"
 #include "shell/ios/ios_session.h"
-#include "shell/ios/matcher.h"
-#include "shell/ios/tokenize.h"
-#include "sim/world.h"
+#include "shell/ios/grammar/matcher.h"
+#include "shell/ios/grammar/tokenize.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "shell/ios/copy_dialog.h"
-#include "sim/keys.h"
+#include "shell/ios/exec/copy_dialog.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -2,8 +2,8 @@
 // not arrived yet: the RSA key generation and the TFTP client. Each says so
 // rather than pretending the work was done.
 #include "shell/ios/command_context.h"
-#include "shell/ios/copy_dialog.h"
-#include "shell/ios/exec_commands.h"
+#include "shell/ios/exec/copy_dialog.h"
+#include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/exec_question.h"
 
 namespace qmx {

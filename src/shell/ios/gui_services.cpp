@@ -4,9 +4,9 @@
 #include "shell/ios/console_services.h"
 #include "shell/ios/replay.h"
 #include "sim/hooks.h"
-#include "sim/ip_interface.h"
-#include "sim/route_table.h"
-#include "sim/world.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/ipv4/route_table.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 namespace {

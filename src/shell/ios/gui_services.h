@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/device.h"
-#include "shell/ios/device_reload.h"  // reload_device_config
-#include "sim/keys.h"
+#include "sim/devices/device.h"
+#include "shell/ios/exec/device_reload.h"  // reload_device_config
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

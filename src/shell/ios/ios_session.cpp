@@ -2,7 +2,7 @@
 
 #include "shell/ios/command_context.h"
 #include "sim/hooks.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "pdu/addr.h"
-#include "shell/ios/args.h"
+#include "shell/ios/grammar/args.h"
 #include "shell/ios/cli_mode.h"
-#include "shell/ios/command_spec.h"
+#include "shell/ios/grammar/command_spec.h"
 #include "shell/ios/console_services.h"
 #include "shell/ios/exec_question.h"
 #include "shell/ios/pager.h"
-#include "shell/ios/tokenize.h"
+#include "shell/ios/grammar/tokenize.h"
 #include "shell/session.h"
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

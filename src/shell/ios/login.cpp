@@ -8,8 +8,8 @@
 #include "shell/ios/command_context.h"
 #include "shell/ios/ios_session.h"
 #include "shell/ios/output_filter.h"
-#include "shell/ios/tokenize.h"
-#include "sim/world.h"
+#include "shell/ios/grammar/tokenize.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 namespace {

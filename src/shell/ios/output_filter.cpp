@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
-#include "shell/ios/tokenize.h"
+#include "shell/ios/grammar/tokenize.h"
 
 namespace qmx {
 namespace {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/ios/regex.h"
+#include "shell/ios/grammar/regex.h"
 
 namespace qmx {
 

@@ -9,7 +9,7 @@
 #include "base/u128.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/pending_services.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/jobs.h"
+#include "sim/kernel/jobs.h"
 
 namespace qmx {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "shell/ios/ios_session.h"
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

@@ -1,6 +1,6 @@
 #include "shell/ios/command_context.h"
 #include "shell/ios/pending_services.h"
-#include "sim/world.h"
+#include "sim/kernel/world.h"
 
 // Plain bodies of the connection and copy steps, until their commands replace
 // them. Nothing answers a connection or carries a file yet, so a job can only

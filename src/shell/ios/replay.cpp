@@ -5,8 +5,8 @@
 
 #include "base/text.h"
 #include "shell/ios/ios_session.h"
-#include "shell/ios/tokenize.h"
-#include "sim/world.h"
+#include "shell/ios/grammar/tokenize.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/keys.h"
+#include "sim/kernel/keys.h"
 
 namespace qmx {
 

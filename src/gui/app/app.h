@@ -1,0 +1,135 @@
+// The application state: everything the program knows, owned by the window
+// for the whole run and lent to the frame. Ownership is a tree rooted here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/canvas/canvas_state.h"
+#include "gui/canvas/drawings.h"
+#include "gui/canvas/selection.h"
+#include "gui/device_window/command_log_entry.h"
+#include "gui/device_window/device_window.h"
+#include "gui/app/export_image.h"
+#include "gui/chrome/palette_model.h"
+#include "gui/chrome/panel_layout.h"
+#include "gui/preferences/preferences.h"
+#include "gui/chrome/tool.h"
+#include "sim/kernel/world.h"
+#include "workspace/gui_records.h"
+
+namespace qmx {
+
+class WorkspaceIo;
+
+// What the simulation panel keeps between frames, as far as the mode switch
+// sets it up.
+struct SimPanelState {
+  uint64_t reset_trace_seq = 0;  // the event list starts at this trace number
+  SnapshotHistory history;       // step-back snapshots
+  bool auto_play = false;
+  float step_progress = 1.0f;  // 1.0: the step animation has finished
+};
+
+struct App {
+  World world = World::create(kWorldSeed);
+  // The canvas notes and drawings, the view and the scenario PDUs ("gui.json").
+  Extras extras;
+  std::optional<uint64_t> workspace_created;
+  std::optional<std::filesystem::path> file_path;
+  bool dirty = false;
+
+  bool show_activity = false;
+  bool sim_mode = false;
+  bool paused = false;
+  float speed = 1.0f;  // simulated time per wall-clock time in realtime mode
+  // The clock a fast forward is heading for; it runs a frame's budget of
+  // events per frame until it gets there.
+  std::optional<uint64_t> fast_forward_to;
+
+  bool show_command_log = false;
+  bool show_workspace_list = false;
+  bool show_about = false;
+  bool show_preferences = false;
+  bool confirm_new = false;  // a New request waiting for the frame
+  bool physical_mode = false;
+  std::optional<std::string> physical_place;  // the place the physical view shows; none: the top
+
+  // The logical canvas's view: a world point p shows at canvas.min + pan + zoom * p.
+  float zoom = 1.0f;
+  Point pan;
+  std::optional<Rect> canvas_rect;  // the central area of the last frame
+
+  // The canvas tool and what the palette has chosen for the next clicks.
+  Tool tool = Tool::Select;
+  PaletteCategory palette_category = PaletteCategory::EndDevices;
+  std::optional<std::string> pending_place;  // palette id placed by the next canvas click
+  bool place_locked = false;                 // pending_place stays after each placement
+  std::optional<std::string> palette_drag;   // palette id dragged onto the canvas
+  std::optional<DeviceKey> copy_drag;        // device Ctrl-dragged as a copy
+  std::optional<CableTool> cable_tool;
+  std::optional<PortRef> cable_first;  // first end of a cable being drawn
+  std::optional<RenameEdit> rename_edit;
+
+  // The workspace's notes and shapes, and what the canvas does with them and
+  // with the devices: selection, clipboard, undo, pending menus and forms.
+  Drawings drawings;
+  Selection selection;
+  std::optional<Clipboard> clipboard;  // kept by New and Open
+  EditHistory history;
+  std::optional<PortMenuRequest> port_menu_request;
+  Band band;
+  std::optional<std::size_t> editing_note;
+  std::optional<DeviceKey> inspect_target;
+  std::optional<DeviceKey> pdu_source;
+  std::vector<DeviceWindow> device_windows;  // open device windows, one per device, in opening order
+  std::vector<CommandLogEntry> command_log;  // IOS commands typed at the terminals, oldest first
+  std::optional<LinkKey> selected_link;   // the Workspace List's highlighted link
+  std::optional<NewLinkForm> new_link_form;
+  double gui_now = 0.0;  // the GUI clock of this frame, for status messages
+
+  SimPanelState simpanel;
+
+  std::optional<std::string> status;
+  double status_until = 0.0;            // GUI-clock seconds at which the status goes
+  std::optional<ExportJob> export_job;  // File > Export image under way
+
+  std::string title_cache;  // the title last sent to the window system
+
+  // The preferences ("settings.json"); not part of any workspace.
+  std::optional<std::filesystem::path> settings_path;
+  std::map<std::string, std::string> model_names;
+  Prefs prefs;
+  bool dark_theme = false;
+
+  bool first_frame_done = false;
+
+  App() = default;
+  explicit App(bool dark) : dark_theme(dark) {}
+
+  // The App the program starts with: preferences from `settings_path` (none:
+  // defaults, never written), then the start-up file opened as File > Open
+  // does; a failure leaves the empty network with the open error showing.
+  static App create(const std::optional<std::filesystem::path>& startup_file,
+                    const std::optional<std::filesystem::path>& settings_path, WorkspaceIo& io);
+};
+
+// Starts over with a new network, keeping the preferences.
+void reset_app(App& app);
+
+// Builds the App from the preferences file at `path` (missing or unreadable:
+// defaults); the path is kept so the first change creates the file.
+App load_settings(const std::filesystem::path& path);
+AppSettings app_settings(const App& app);
+// Writes "settings.json" when the App has a settings path; errors are ignored.
+void save_settings(const App& app);
+
+// The main window's title: the file's name (extension kept) or "Untitled",
+// " •" while unsaved, then " — Quillmesh".
+std::string window_title(const App& app);
+
+}  // namespace qmx

@@ -1,0 +1,207 @@
+#include "gui/app/frame.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "gui/app/app.h"
+#include "gui/app/app_windows.h"
+#include "gui/canvas/canvas_ui.h"
+#include "gui/canvas/edit_keys.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/device_window/device_window.h"
+#include "gui/app/export_image.h"
+#include "gui/chrome/menu_bar.h"
+#include "gui/chrome/palette_ui.h"
+#include "gui/chrome/panel_layout.h"
+#include "gui/app/status.h"
+#include "gui/theme/theme.h"
+#include "gui/theme/theme_colors.h"
+#include "gui/app/time_advance.h"
+#include "gui/chrome/tool.h"
+#include "gui/chrome/toolbar.h"
+#include "gui/app/workspace_commands.h"
+#include "gui/app/workspace_io.h"
+
+namespace qmx {
+
+namespace {
+
+// ImGui 1.86 indexes keys by the back end's codes; GLFW's codes for the
+// letter keys are their upper-case ASCII codes.
+constexpr int kKeyS = 'S';
+constexpr int kKeyO = 'O';
+
+ImU32 col32(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
+
+bool consume_ctrl_key(int key) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (!io.KeyCtrl || key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) return false;
+  if (!ImGui::IsKeyPressed(key, false)) return false;
+  // Taken out of the input: no widget of this frame or the next sees it.
+  io.KeysDown[key] = false;
+  io.KeysDownDuration[key] = -1.0f;
+  return true;
+}
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+// `padding` holds for the panel itself, not for the popups and tooltips
+// opened from it.
+bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0,
+                 std::optional<ImVec2> padding = std::nullopt) {
+  ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
+  ImGui::SetNextWindowSize(ImVec2(r.w, r.h));
+  // Panels tile the window edge to edge: square corners.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+  if (padding) ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, *padding);
+  const bool open = ImGui::Begin(id, nullptr, kPanelFlags | extra);
+  ImGui::PopStyleVar(padding ? 2 : 1);
+  return open;
+}
+
+std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  const ThemeColors& c = theme_colors();
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, col32(c.base));
+  std::optional<double> repaint;
+  if (begin_panel("##central", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+    if (!app.physical_mode) {
+      repaint = canvas_ui(app, r);
+    } else if (update_status(app, now)) {
+      ImDrawList* dl = ImGui::GetWindowDrawList();
+      const float h = ImGui::GetTextLineHeight();
+      dl->AddText(ImVec2(r.x + 12.0f, r.y + r.h - h - 10.0f), col32(c.text), app.status->c_str());
+    }
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(2);
+  return repaint;
+}
+
+// The frame's edits become one undo step once nothing is held or typed.
+bool quiet_frame(const App& app) {
+  for (int b = 0; b < 5; ++b)
+    if (ImGui::IsMouseDown(b)) return false;
+  return !app.editing_note;
+}
+
+void confirm_new_ui(App& app) {
+  if (!settle_new_request(app)) return;
+  if (!ImGui::IsPopupOpen("confirm-new")) ImGui::OpenPopup("confirm-new");
+  const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+  ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  // No close button and no title: only the two buttons end the question.
+  if (!ImGui::BeginPopupModal("confirm-new", nullptr,
+                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings))
+    return;
+  const TextStyles& t = text_styles();
+  if (t.heading) ImGui::PushFont(t.heading);
+  ImGui::TextUnformatted("Start a new network?");
+  if (t.heading) ImGui::PopFont();
+  ImGui::TextUnformatted("Unsaved changes to the current network will be lost.");
+  ImGui::Dummy(ImVec2(0, 8));
+  std::optional<NewChoice> choice;
+  if (ImGui::Button("Discard and start new")) choice = NewChoice::Discard;
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel")) choice = NewChoice::Cancel;
+  if (choice) {
+    ImGui::CloseCurrentPopup();
+    answer_new(app, *choice);
+  }
+  ImGui::EndPopup();
+}
+
+}  // namespace
+
+bool save_shortcut_pressed() { return consume_ctrl_key(kKeyS); }
+bool open_shortcut_pressed() { return consume_ctrl_key(kKeyO); }
+
+void prepare_frame(App& app) {
+  if (app.first_frame_done) return;
+  app.first_frame_done = true;
+  install_fonts();
+  set_dark_theme(app.dark_theme);
+  apply_visuals(app.dark_theme);
+}
+
+FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
+  FrameRequests req;
+  app.gui_now = now;
+  std::string title = window_title(app);
+  if (title != app.title_cache) {
+    app.title_cache = title;
+    req.title = std::move(title);
+  }
+
+  req.repaint_within = advance_time(app, clamp_frame_time(dt));
+  for (DeviceWindow& w : app.device_windows) poll_device_window(w, app.world);
+
+  if (save_shortcut_pressed()) save_workspace_ui(app, services.io, services.dialog, now, false);
+  if (open_shortcut_pressed()) open_workspace_ui(app, services.io, services.dialog);
+  if (!ImGui::GetIO().WantCaptureKeyboard && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+    cancel_canvas_modes(app);
+
+  float menu_h = 20.0f;
+  if (ImGui::BeginMainMenuBar()) {
+    menu_h = ImGui::GetWindowSize().y;
+    menu_bar_ui(app, services, now, req);
+    ImGui::EndMainMenuBar();
+  }
+  if (req.clipboard_text) ImGui::SetClipboardText(req.clipboard_text->c_str());
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const PanelRects p = layout_panels(size.x, size.y, menu_h, app.sim_mode, app.show_activity);
+  const ImVec2 bar_padding(8.0f, 0.0f);
+  if (begin_panel("toolbar", p.toolbar, ImGuiWindowFlags_NoScrollbar, bar_padding))
+    toolbar_row_ui(app, services, now);
+  ImGui::End();
+  if (begin_panel("palette", p.palette, ImGuiWindowFlags_NoScrollbar, bar_padding))
+    palette_ui(app, p.palette.h);
+  ImGui::End();
+  if (begin_panel("tools", p.tools, 0, ImVec2((kToolsWidth - kToolStripButton) * 0.5f, 0.0f)))
+    tool_strip_ui(app);
+  ImGui::End();
+  if (p.has_simpanel) {
+    begin_panel("simpanel", p.simpanel);
+    ImGui::End();
+  }
+  if (p.has_activity) {
+    begin_panel("activity", p.activity);
+    ImGui::End();
+  }
+  if (!app.physical_mode) edit_shortcuts(app);
+  if (auto within = central_area_ui(app, p.central, now))
+    req.repaint_within = req.repaint_within ? std::min(*req.repaint_within, *within) : *within;
+  // A palette drag that ends anywhere the canvas did not take it ends here.
+  if (app.palette_drag && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) app.palette_drag.reset();
+
+  // The floating windows, front-most last; none of them may cover the
+  // picture an export is taking.
+  if (!app.export_job) {
+    device_windows_ui(app);
+    workspace_list_window_ui(app);
+    port_menu_ui(app);
+    inspect_window_ui(app);
+    app_windows_ui(app);
+    confirm_new_ui(app);
+  }
+  collect_command_log(app.device_windows, app.command_log);
+  if (app.export_job) {
+    req.screenshot = export_step(app, now, ImGui::GetIO().DisplayFramebufferScale.x);
+    // The export runs without waiting for input.
+    req.repaint_within = kBusyRepaintSeconds;
+  }
+  if (quiet_frame(app)) commit_undo_step(app);
+  // A fast forward begun by this frame's click goes on in the next frame
+  // without waiting for input.
+  if (app.fast_forward_to) req.repaint_within = kBusyRepaintSeconds;
+  return req;
+}
+
+}  // namespace qmx

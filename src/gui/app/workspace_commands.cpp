@@ -1,0 +1,77 @@
+#include "gui/app/workspace_commands.h"
+
+#include <string>
+#include <utility>
+
+#include "gui/app/app.h"
+#include "gui/canvas/drawings_record.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/view.h"
+#include "gui/app/status.h"
+#include "gui/app/workspace_io.h"
+
+namespace qmx {
+
+Status open_workspace_file(App& app, WorkspaceIo& io, const std::filesystem::path& path) {
+  Result<OpenedWorkspace> opened = io.open(path);
+  if (!opened) {
+    show_status_sticky(app, "Could not open file: " + opened.error());
+    return make_error(opened.error());
+  }
+  reset_app(app);
+  app.world = std::move(opened->world);
+  app.extras = std::move(opened->extras);
+  app.drawings = drawings_from_extras(app.extras);
+  // A hand-edited or damaged file may hold any view; the canvas needs a
+  // usable one.
+  const PanZoom view = sanitize_view(Point{app.extras.pan[0], app.extras.pan[1]}, app.extras.zoom);
+  app.pan = view.pan;
+  app.zoom = view.zoom;
+  reset_edit_state(app);
+  app.workspace_created = opened->created;
+  app.file_path = path;
+  if (opened->warning) show_status_sticky(app, *opened->warning);
+  return {};
+}
+
+void open_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog) {
+  if (auto path = dialog.choose_open()) (void)open_workspace_file(app, io, *path);
+}
+
+void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now, bool save_as) {
+  std::filesystem::path target;
+  if (!save_as && app.file_path) {
+    target = *app.file_path;
+  } else {
+    auto chosen = dialog.choose_save(kProposedFileName);
+    if (!chosen) return;
+    target = with_default_extension(std::move(*chosen));
+  }
+  Status saved = io.save(target, app.world, extras_for_save(app), app.workspace_created);
+  if (!saved) {
+    show_status(app, now, "Could not save: " + saved.error());
+    return;
+  }
+  app.file_path = target;
+  app.dirty = false;
+  show_status(app, now, "Saved " + target.string());
+}
+
+void request_new(App& app) { app.confirm_new = true; }
+
+bool settle_new_request(App& app) {
+  if (!app.confirm_new) return false;
+  if (app.dirty || app.world.devices.size() > 0) return true;
+  app.confirm_new = false;
+  return false;
+}
+
+void answer_new(App& app, NewChoice choice) {
+  if (choice == NewChoice::Discard) {
+    reset_app(app);
+  } else {
+    app.confirm_new = false;
+  }
+}
+
+}  // namespace qmx

@@ -1,0 +1,135 @@
+#include "gui/theme/theme.h"
+
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <cstdio>
+
+#include "gui/app/app.h"
+#include "gui/theme/assets.h"
+#include "gui/theme/theme_colors.h"
+
+namespace qmx {
+
+namespace {
+
+TextStyles g_styles;
+
+ImVec4 col(Rgb c, float alpha = 1.0f) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha); }
+
+ImFont* add_font(ImFontAtlas* atlas, const unsigned char* data, std::size_t size, float px, const char* name,
+                 bool merge = false) {
+  ImFontConfig cfg;
+  cfg.MergeMode = merge;
+  // The bytes live in the program image; the atlas must not free them.
+  cfg.FontDataOwnedByAtlas = false;
+  cfg.OversampleH = 2;
+  cfg.OversampleV = 1;
+  std::snprintf(cfg.Name, sizeof cfg.Name, "%s", name);
+  return atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data), static_cast<int>(size), px, &cfg,
+                                     glyph_ranges());
+}
+
+}  // namespace
+
+const TextStyles& text_styles() { return g_styles; }
+
+const unsigned short* glyph_ranges() {
+  static const ImWchar ranges[] = {
+      0x0020, 0x00FF,  // Latin-1: × ° µ among them
+      0x2000, 0x206F,  // General Punctuation: — – … • ›
+      0x2190, 0x21FF,  // Arrows: → ↔
+      0x2B06, 0x2B06,  // ⬆
+      0xFFFD, 0xFFFD,  // the replacement character
+      0,
+  };
+  return ranges;
+}
+
+void install_fonts() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  // Installed already when this atlas holds our body font. (A new context's
+  // atlas may sit where a destroyed one was, so the atlas address alone
+  // proves nothing.)
+  if (g_styles.body != nullptr && atlas->Fonts.contains(g_styles.body)) return;
+  atlas->Clear();
+  // Inter comes as CFF outlines, which stb_truetype cannot read; FreeType can.
+  atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  // JetBrains Mono is merged behind each Inter size as the fall-back for the
+  // few symbols Inter lacks; merging adds only glyphs still missing.
+  auto proportional = [&](const unsigned char* data, std::size_t size, float px, const char* name) {
+    ImFont* f = add_font(atlas, data, size, px, name);
+    add_font(atlas, assets::font_jbmono, assets::font_jbmono_size, px, "jbmono fall-back", true);
+    return f;
+  };
+  TextStyles s;
+  s.body = proportional(assets::font_inter, assets::font_inter_size, 14.0f, "inter, 14px");
+  s.small = proportional(assets::font_inter, assets::font_inter_size, 12.0f, "inter, 12px");
+  s.mono = add_font(atlas, assets::font_jbmono, assets::font_jbmono_size, 13.0f, "jbmono, 13px");
+  s.heading = proportional(assets::font_inter_semibold, assets::font_inter_semibold_size, 18.0f,
+                           "inter-semibold, 18px");
+  s.button = s.body;
+  ImGui::GetIO().FontDefault = s.body;
+  g_styles = s;
+}
+
+void apply_visuals(bool dark) {
+  ImGuiStyle& style = ImGui::GetStyle();
+  style = ImGuiStyle();
+  if (dark) {
+    ImGui::StyleColorsDark(&style);
+  } else {
+    ImGui::StyleColorsLight(&style);
+  }
+  const ThemeColors& c = theme_colors(dark);
+  ImVec4* k = style.Colors;
+  k[ImGuiCol_WindowBg] = k[ImGuiCol_ChildBg] = k[ImGuiCol_PopupBg] = col(c.surface);
+  for (ImGuiCol i : {ImGuiCol_FrameBg, ImGuiCol_Button, ImGuiCol_Header, ImGuiCol_MenuBarBg,
+                     ImGuiCol_ScrollbarBg, ImGuiCol_TableRowBgAlt, ImGuiCol_TitleBg,
+                     ImGuiCol_TitleBgCollapsed, ImGuiCol_Tab, ImGuiCol_TableHeaderBg})
+    k[i] = col(c.panel);
+  for (ImGuiCol i :
+       {ImGuiCol_Border, ImGuiCol_Separator, ImGuiCol_TableBorderStrong, ImGuiCol_TableBorderLight})
+    k[i] = col(c.border);
+  k[ImGuiCol_Text] = col(c.text);
+  k[ImGuiCol_TextDisabled] = col(c.text_weak);
+  for (ImGuiCol i : {ImGuiCol_CheckMark, ImGuiCol_SliderGrab, ImGuiCol_SliderGrabActive,
+                     ImGuiCol_NavHighlight, ImGuiCol_SeparatorHovered, ImGuiCol_SeparatorActive,
+                     ImGuiCol_ResizeGripHovered, ImGuiCol_ResizeGripActive, ImGuiCol_TabActive})
+    k[i] = col(c.accent);
+  for (ImGuiCol i :
+       {ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive,
+        ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive, ImGuiCol_TabHovered, ImGuiCol_TitleBgActive})
+    k[i] = col(c.accent_bg);
+  k[ImGuiCol_TextSelectedBg] = col(c.accent_bg);
+  // The screen behind a modal dialog: black at alpha 100.
+  k[ImGuiCol_ModalWindowDimBg] = ImVec4(0.0f, 0.0f, 0.0f, 100.0f / 255.0f);
+  style.WindowBorderSize = 1.0f;
+  style.PopupBorderSize = 1.0f;
+  apply_style();
+}
+
+void apply_style() {
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.ItemSpacing = ImVec2(8.0f, 6.0f);
+  // Buttons keep 10 x 4 of inner spacing around 14-point text and rows are
+  // 26 high; ImGui derives the row height from the padding, so the vertical
+  // padding carries the difference: 14 + 2 x 6 = 26.
+  style.FramePadding = ImVec2(10.0f, 6.0f);
+  style.WindowPadding = ImVec2(16.0f, 8.0f);
+  style.FrameRounding = 6.0f;
+  style.GrabRounding = 6.0f;
+  style.TabRounding = 6.0f;
+  style.ChildRounding = 6.0f;
+  style.WindowRounding = 10.0f;
+  style.PopupRounding = 6.0f;
+}
+
+void apply_theme(App& app, bool dark, bool save) {
+  app.dark_theme = dark;
+  set_dark_theme(dark);
+  apply_visuals(dark);
+  if (save) save_settings(app);
+}
+
+}  // namespace qmx

@@ -1,0 +1,18 @@
+#include "shell/ios/exec/device_reload.h"
+
+#include <optional>
+#include <string>
+
+#include "shell/ios/replay.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+void reload_device_config(World& world, DeviceKey dev) {
+  world.reload_device(dev);
+  // A copy: the replay may change the device record the text lives in.
+  const std::optional<std::string> startup = world.device(dev).ios.startup_config;
+  if (startup) apply_config_text(world, dev, *startup);
+}
+
+}  // namespace qmx

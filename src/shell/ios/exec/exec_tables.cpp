@@ -1,0 +1,172 @@
+// The EXEC tables: user EXEC searches EXEC_COMMANDS, privileged EXEC the same
+// rows followed by PRIVILEGED_COMMANDS. No row has a "no" form. Row order is
+// part of the data: the first row that matches completely wins, so
+// "ping <ip>" stands before "ping <v6>" and "ping <word>".
+#include "shell/ios/exec/clock_set.h"
+#include "shell/ios/command_tables.h"
+#include "shell/ios/exec/exec_commands.h"
+#include "shell/ios/running_config/running_config.h"
+
+namespace qmx {
+namespace {
+
+constexpr CommandSpec row(std::string_view pattern, CommandHandler handler,
+                          PlatformClass platform = PlatformClass::All) {
+  return CommandSpec{pattern, handler, platform, Negatable::No};
+}
+
+constexpr PlatformClass kSwitches = PlatformClass::Switches;
+constexpr PlatformClass kLayer3 = PlatformClass::Layer3;
+
+// The show rows and the commands of families still to come share
+// exec_not_yet until their operations land.
+constexpr CommandSpec kExecRows[] = {
+    row("enable", exec_enable),
+    row("exit", exec_exit),
+    row("logout", exec_exit),
+    row("ping <ip>", exec_ping_ip),
+    row("ping <v6>", exec_not_yet),
+    row("ping <word>", exec_ping_name),
+    row("ping ipv6 <v6>", exec_not_yet),
+    row("traceroute <ip>", start_traceroute),
+    row("telnet <ip>", exec_not_yet),
+    row("ssh -l <word> <ip>", exec_not_yet),
+    row("terminal length <num:0-512>", exec_terminal_length),
+    row("terminal monitor", exec_no_effect),
+    row("show version", exec_not_yet),
+    row("show interfaces", exec_not_yet),
+    row("show interfaces <if>", exec_not_yet),
+    row("show interfaces status", exec_not_yet),
+    row("show interfaces trunk", exec_not_yet),
+    row("show etherchannel summary", exec_not_yet),
+    row("show etherchannel port-channel", exec_not_yet),
+    row("show etherchannel load-balance", exec_not_yet),
+    row("show interfaces <if> switchport", exec_not_yet),
+    row("show ip interface brief", exec_not_yet),
+    row("show ip route", exec_not_yet),
+    row("show ip route connected", exec_not_yet),
+    row("show ip route static", exec_not_yet),
+    row("show ip route ospf", exec_not_yet),
+    row("show ip route eigrp", exec_not_yet),
+    row("show ip route rip", exec_not_yet),
+    row("show ip interface", exec_not_yet),
+    row("show ip interface <if>", exec_not_yet),
+    row("show interfaces description", exec_not_yet),
+    row("show protocols", exec_not_yet),
+    row("show privilege", exec_show_privilege),
+    row("show history", exec_show_history),
+    row("show ip route <ip>", exec_not_yet),
+    row("show arp", exec_not_yet),
+    row("show ip arp", exec_not_yet),
+    row("show mac address-table", exec_not_yet),
+    row("show mac-address-table", exec_not_yet),
+    row("show cdp neighbors", exec_not_yet),
+    row("show cdp neighbors detail", exec_not_yet),
+    row("show lldp", exec_not_yet),
+    row("show lldp neighbors", exec_not_yet),
+    row("show lldp neighbors detail", exec_not_yet),
+    row("show lldp interface", exec_not_yet),
+    row("show lldp interface <if>", exec_not_yet),
+    row("show controllers <if>", exec_not_yet),
+    row("show clock", exec_not_yet),
+    row("show ntp associations", exec_not_yet),
+    row("show ntp status", exec_not_yet),
+    row("show logging", exec_not_yet),
+    row("show flash", exec_not_yet),
+    row("show vlan", exec_not_yet),
+    row("show vlan id <num:1-4094>", exec_not_yet),
+    row("show vlan brief", exec_not_yet),
+    row("show vtp status", exec_not_yet, kSwitches),
+    row("show vtp password", exec_not_yet, kSwitches),
+    row("show spanning-tree", exec_not_yet),
+    row("show spanning-tree vlan <num:1-4094>", exec_not_yet),
+    row("show ip dhcp binding", exec_not_yet),
+    row("show ip dhcp snooping", exec_not_yet, kSwitches),
+    row("show ip dhcp snooping binding", exec_not_yet, kSwitches),
+    row("show ip arp inspection", exec_not_yet, kSwitches),
+    row("show ip arp inspection interfaces", exec_not_yet, kSwitches),
+    row("show spanning-tree inconsistentports", exec_not_yet, kSwitches),
+    row("show interfaces status err-disabled", exec_not_yet, kSwitches),
+    row("show ip dhcp pool", exec_not_yet),
+    row("show ip nat translations", exec_not_yet),
+    row("show ip nat statistics", exec_not_yet),
+    row("show access-lists", exec_not_yet),
+    row("show ip access-lists", exec_not_yet),
+    row("show access-lists <word>", exec_not_yet),
+    row("show ip access-lists <word>", exec_not_yet),
+    row("show port-security", exec_not_yet),
+    row("show port-security interface <if>", exec_not_yet),
+    row("show ip ssh", exec_not_yet),
+    row("show ssh", exec_not_yet),
+    row("show ip protocols", exec_not_yet),
+    row("show ip rip database", exec_not_yet),
+    row("show ip eigrp neighbors", exec_not_yet),
+    row("show ip eigrp topology", exec_not_yet),
+    row("show ip eigrp topology all-links", exec_not_yet),
+    row("show ip eigrp interfaces", exec_not_yet),
+    row("show ip ospf neighbor", exec_not_yet),
+    row("show ip ospf interface", exec_not_yet),
+    row("show ip ospf interface brief", exec_not_yet),
+    row("show ip ospf interface <if>", exec_not_yet),
+    row("show ip ospf", exec_not_yet),
+    row("show ip ospf database", exec_not_yet),
+    row("show standby", exec_not_yet, kLayer3),
+    row("show standby brief", exec_not_yet, kLayer3),
+    row("show standby <if>", exec_not_yet, kLayer3),
+    row("show ipv6 interface brief", exec_not_yet),
+    row("show ipv6 interface <if>", exec_not_yet),
+    row("show ipv6 route", exec_not_yet),
+    row("show ipv6 ospf neighbor", exec_not_yet),
+    row("show ipv6 ospf interface brief", exec_not_yet),
+    row("show ipv6 ospf", exec_not_yet),
+    row("show ipv6 ospf database", exec_not_yet),
+    row("show ipv6 protocols", exec_not_yet),
+    row("show ipv6 neighbors", exec_not_yet),
+    row("show ipv6 dhcp pool", exec_not_yet, kLayer3),
+    row("show ipv6 dhcp binding", exec_not_yet, kLayer3),
+    row("show ipv6 dhcp interface", exec_not_yet, kLayer3),
+};
+static_assert(std::size(kExecRows) == 104);
+
+constexpr CommandSpec kPrivilegedRows[] = {
+    row("disable", exec_disable),
+    row("configure terminal", exec_configure_terminal),
+    row("configure", exec_configure),
+    row("copy running-config startup-config", exec_copy_running_startup),
+    row("copy running-config tftp:", exec_copy_running_tftp),
+    row("copy startup-config tftp:", exec_copy_startup_tftp),
+    row("copy tftp: running-config", exec_copy_tftp_running),
+    row("copy tftp: startup-config", exec_copy_tftp_startup),
+    row("copy flash: tftp:", exec_copy_flash_tftp),
+    row("copy tftp: flash:", exec_copy_tftp_flash),
+    row("copy startup-config running-config", exec_copy_startup_running),
+    row("write", exec_write_memory),
+    row("write memory", exec_write_memory),
+    row("write erase", exec_erase_startup),
+    row("erase startup-config", exec_erase_startup),
+    row("erase nvram:", exec_erase_startup),
+    row("reload", exec_reload),
+    row("delete vlan.dat", exec_delete_vlan_dat, kSwitches),
+    row("delete flash:vlan.dat", exec_delete_vlan_dat, kSwitches),
+    row("clear mac address-table dynamic", exec_clear_mac_table, kSwitches),
+    row("clear mac-address-table dynamic", exec_clear_mac_table, kSwitches),
+    row("clear arp-cache", exec_clear_arp_cache),
+    row("clear ip nat translation *", exec_clear_nat_translations, kLayer3),
+    row("clear ip ospf process", exec_clear_ip_ospf_process, kLayer3),
+    row("clock set <line>", exec_clock_set),
+    row("debug <line>", exec_debug),
+    row("undebug all", exec_no_effect),
+    row("show running-config", exec_show_running_config),
+    row("show startup-config", exec_show_startup_config),
+    row("show running-config interface <if>", exec_show_running_config_interface),
+    row("show users", exec_not_yet),
+    row("show login", exec_not_yet),
+};
+static_assert(std::size(kPrivilegedRows) == 32);
+
+}  // namespace
+
+constinit const CommandTable EXEC_COMMANDS{kExecRows};
+constinit const CommandTable PRIVILEGED_COMMANDS{kPrivilegedRows};
+
+}  // namespace qmx

@@ -1,0 +1,200 @@
+// The console's "?" and Tab: which of the mode's rows are candidates, the
+// "no" and "do" prefixes, the interface types offered for an interface slot,
+// the output modifiers after a show command's bar, and the wording of the
+// listing. Neither changes the session or the world.
+#include <algorithm>
+
+#include "base/text.h"
+#include "base/utf8.h"
+#include "shell/ios/command_tables.h"
+#include "shell/ios/help/help_completions.h"
+#include "shell/ios/ios_session.h"
+#include "shell/ios/output_filter.h"
+#include "shell/ios/grammar/tokenize.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+namespace {
+
+constexpr std::string_view kUnrecognized = "% Unrecognized command";
+
+bool is_word(std::string_view typed, std::string_view word) { return to_lower_ascii(typed) == word; }
+
+bool ends_in_word(std::string_view text) {
+  return !text.empty() && trim_end_unicode(text).size() == text.size();
+}
+
+// The interface types a device can name: those of its ports, a loopback on
+// every device, and VLAN and port-channel interfaces on switches.
+std::vector<HelpEntry> interface_types(const Device& d) {
+  std::vector<IfKind> kinds;
+  for (const Port& p : d.ports) kinds.push_back(p.name.kind);
+  kinds.push_back(IfKind::Loopback);
+  if (d.kind == DeviceKind::Switch || d.kind == DeviceKind::L3Switch) {
+    kinds.push_back(IfKind::Vlan);
+    kinds.push_back(IfKind::PortChannel);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+  std::vector<HelpEntry> out;
+  for (IfKind k : kinds) {
+    if (auto entry = if_kind_typed_entry(k)) out.push_back(std::move(*entry));
+  }
+  return out;
+}
+
+std::vector<std::string> modifier_help(std::string_view after_bar, bool ends_in_space) {
+  const std::vector<LineToken> words = tokenize_line(after_bar);
+  if (words.empty()) {
+    std::vector<std::string> out;
+    for (const ModifierInfo& m : kOutputModifiers)
+      out.push_back("  " + pad_right(m.name, 9) + std::string(m.help));
+    return out;
+  }
+  if (words.size() == 1 && !ends_in_space) {
+    const std::string typed = to_lower_ascii(words.front().text);
+    std::vector<std::string> names;
+    for (const ModifierInfo& m : kOutputModifiers) {
+      if (m.name.starts_with(typed)) names.emplace_back(m.name);
+    }
+    if (names.empty()) return {std::string(kUnrecognized)};
+    return {join(names, "  ")};
+  }
+  return {"  " + std::string(kModifierPatternHelp)};
+}
+
+}  // namespace
+
+std::vector<std::string> IosSession::help_listing(DeviceKey device, const World& world, std::string_view text,
+                                                  const CliMode& mode) {
+  const Device& d = world.device(device);
+  const bool config = is_config_mode(mode);
+  const std::vector<LineToken> tokens = tokenize_line(text);
+
+  // "no" lists the rows that can be negated, without the "no".
+  bool no_form = false;
+  std::string_view rest = text;
+  if (config && !tokens.empty() && is_word(tokens[0].text, "no")) {
+    if (tokens.size() >= 2) {
+      no_form = true;
+      rest = text.substr(tokens[1].offset);
+    } else if (!ends_in_word(text)) {
+      no_form = true;
+      rest = {};
+    }
+  }
+
+  const auto rows =
+      candidate_rows(select_command_tables(mode, d.kind), d.kind, no_form ? NoForm::Yes : NoForm::No);
+  const HelpDatabaseSource source(help_mode_prefix(help_mode_of(mode)));
+
+  std::vector<HelpEntry> entries;
+  const bool single_word = text.empty() || (tokens.size() == 1 && tokens[0].text.size() == text.size());
+  if (config && !no_form && single_word) {
+    const std::string typed = to_lower_ascii(text);
+    for (const std::string_view word : {std::string_view("do"), std::string_view("no")}) {
+      if (!word.starts_with(typed)) continue;
+      const auto description = source.describe({}, PatternToken{ArgKind::Keyword, word});
+      entries.push_back({std::string(word), std::string(description.value_or(""))});
+    }
+  }
+
+  auto listed = help_completions(rows, rest, source);
+  if (const auto* error = std::get_if<MatchError>(&listed)) {
+    if (error->kind == MatchErrorKind::Ambiguous)
+      return {"% Ambiguous command:  \"" + std::string(trim_unicode(text)) + "\""};
+    return {std::string(kUnrecognized)};
+  }
+  for (HelpEntry& e : std::get<std::vector<HelpEntry>>(listed)) entries.push_back(std::move(e));
+
+  const auto interface_slot = [](const HelpEntry& e) { return e.word == kInterfaceWord; };
+  if (std::any_of(entries.begin(), entries.end(), interface_slot)) {
+    std::erase_if(entries, interface_slot);
+    const std::vector<LineToken> rest_words = tokenize_line(rest);
+    const std::string typed = ends_in_word(rest) ? to_lower_ascii(rest_words.back().text) : std::string();
+    for (HelpEntry& type : interface_types(d)) {
+      if (to_lower_ascii(type.word).starts_with(typed)) entries.push_back(std::move(type));
+    }
+  }
+
+  std::stable_sort(entries.begin(), entries.end(), help_entry_order);
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const HelpEntry& a, const HelpEntry& b) { return a.word == b.word; }),
+                entries.end());
+  if (entries.empty()) return {std::string(kUnrecognized)};
+
+  // While a word is being typed the listing is its possible completions.
+  if (ends_in_word(text)) {
+    std::vector<std::string> words;
+    words.reserve(entries.size());
+    for (const HelpEntry& e : entries) words.push_back(e.word);
+    return {join(words, "  ")};
+  }
+
+  std::size_t width = 0;
+  for (const HelpEntry& e : entries) width = std::max(width, utf8_length(e.word));
+  std::vector<std::string> out;
+  out.reserve(entries.size());
+  for (const HelpEntry& e : entries) {
+    out.push_back(std::string(trim_end_unicode("  " + pad_right(e.word, width) + "  " + e.description)));
+  }
+  return out;
+}
+
+std::vector<std::string> IosSession::help_with_modifiers(const World& world, std::string_view line) const {
+  if (!std::holds_alternative<login::LoggedIn>(login_state)) return {};
+  const std::vector<LineToken> tokens = tokenize_line(line);
+  const bool config = is_config_mode(mode);
+  const bool trailing_space = !line.empty() && !ends_in_word(line);
+
+  // "do" lists privileged EXEC text, modifiers included as plain words.
+  if (config && !tokens.empty() && tokens.size() + (trailing_space ? 1 : 0) > 1 &&
+      is_word(tokens[0].text, "do")) {
+    const std::string_view after = tokens.size() > 1 ? line.substr(tokens[1].offset) : std::string_view();
+    return help_listing(device, world, after, mode::PrivilegedExec{});
+  }
+  if (tokens.empty()) return help_listing(device, world, line, mode);
+
+  const auto bar =
+      std::find_if(tokens.begin(), tokens.end(), [](const LineToken& t) { return t.text.starts_with('|'); });
+  if (bar != tokens.end() && is_show_line(tokens, static_cast<std::size_t>(bar - tokens.begin()), config)) {
+    return modifier_help(line.substr(bar->offset + 1), trailing_space);
+  }
+  return help_listing(device, world, line, mode);
+}
+
+std::optional<std::string> IosSession::complete(const World& world, std::string_view line) const {
+  if (!std::holds_alternative<login::LoggedIn>(login_state)) return std::nullopt;
+  const Device& d = world.device(device);
+  const std::vector<LineToken> tokens = tokenize_line(line);
+
+  // The "no" and the spacing after it are given back as typed.
+  std::string_view head;
+  std::string_view text = line;
+  NoForm no_form = NoForm::No;
+  if (is_config_mode(mode) && tokens.size() >= 2 && is_word(tokens[0].text, "no")) {
+    no_form = NoForm::Yes;
+    head = line.substr(0, tokens[1].offset);
+    text = line.substr(tokens[1].offset);
+  }
+  const auto rows = candidate_rows(select_command_tables(mode, d.kind), d.kind, no_form);
+  std::optional<std::string> completed = complete_word(rows, text);
+  if (!completed) return std::nullopt;
+  return std::string(head) + *completed;
+}
+
+std::optional<Completion> IosSession::complete(const World& world, std::string_view line, std::size_t) {
+  if (pending && std::holds_alternative<pending::Remote>(*pending)) return std::nullopt;
+  if (!world.devices.contains(device)) return std::nullopt;
+  std::optional<std::string> completed = complete(world, line);
+  if (!completed) return std::nullopt;
+  const std::size_t cursor = completed->size();
+  return Completion{std::move(*completed), cursor};
+}
+
+std::vector<std::string> IosSession::help(const World& world, std::string_view line) {
+  if (!world.devices.contains(device)) return {};
+  return help_with_modifiers(world, line);
+}
+
+}  // namespace qmx

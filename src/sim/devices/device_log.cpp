@@ -1,0 +1,319 @@
+#include "sim/devices/device_log.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "pdu/udp.h"
+#include "sim/kernel/clock.h"
+#include "sim/devices/device_defaults.h"
+#include "sim/hooks.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/l2/lldp.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+namespace {
+
+constexpr uint8_t kDefaultSeverity = 6;
+constexpr uint16_t kSyslogPort = 514;
+constexpr std::size_t kSyslogServerCapacity = 500;
+
+// The NTP client does not run yet, so only a master counts as a set clock.
+bool clock_is_set(const Device& d) { return d.ios.ntp.master.has_value(); }
+
+bool logs_state_changes(const Device& d) {
+  return d.powered &&
+         (d.kind == DeviceKind::Switch || d.kind == DeviceKind::L3Switch || d.kind == DeviceKind::Router);
+}
+
+bool is_network_medium(Medium m) { return m == Medium::Copper || m == Medium::Fibre || m == Medium::Serial; }
+
+bool port_link_up(const World& world, const Port& p) {
+  if (!p.link) return false;
+  const Link* link = world.links.get(*p.link);
+  return link && link->up;
+}
+
+std::vector<IfLogState> current_interfaces(const World& world, DeviceKey dev) {
+  const Device& d = world.device(dev);
+  std::vector<IfLogState> states;
+  for (std::size_t pos = 0; pos < d.ports.size(); ++pos) {
+    const Port& p = d.ports[pos];
+    if (!is_network_medium(p.medium)) continue;
+    IfLogState s{p.name.to_text(), true, p.admin_up, port_link_up(world, p), false};
+    const auto bound = d.l3 ? interface_for_port(*d.l3, pos) : std::nullopt;
+    s.lineproto = bound ? ip_interface_is_up(world, dev, *bound) : s.link;
+    states.push_back(std::move(s));
+  }
+  if (d.l3) {
+    for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
+      const L3If& iface = d.l3->ifaces[i];
+      if (std::holds_alternative<bind::Port>(iface.bind)) continue;
+      const bool up = ip_interface_is_up(world, dev, i);
+      states.push_back(IfLogState{iface.name.to_text(), false, interface_admin_up(world, dev, i), up, up});
+    }
+  }
+  return states;
+}
+
+const IfLogState* find_state(const std::vector<IfLogState>& states, std::string_view name) {
+  for (const IfLogState& s : states) {
+    if (s.name == name) return &s;
+  }
+  return nullptr;
+}
+
+void interface_messages(const std::vector<IfLogState>& before, const std::vector<IfLogState>& now,
+                        std::vector<std::string>& out) {
+  const auto changed = [](const std::string& name, std::string_view state) {
+    return "%LINK-5-CHANGED: Interface " + name + ", changed state to " + std::string(state);
+  };
+  const auto updown = [](const std::string& name, std::string_view state) {
+    return "%LINK-3-UPDOWN: Interface " + name + ", changed state to " + std::string(state);
+  };
+  const auto lineproto = [](const std::string& name, bool up) {
+    return "%LINEPROTO-5-UPDOWN: Line protocol on Interface " + name + ", changed state to " +
+           (up ? "up" : "down");
+  };
+  for (const IfLogState& s : now) {
+    const IfLogState* old = find_state(before, s.name);
+    if (!old) {
+      if (!s.is_port && s.lineproto) {
+        out.push_back(changed(s.name, "up"));
+        out.push_back(lineproto(s.name, true));
+      }
+      continue;
+    }
+    if (s.is_port && (s.admin != old->admin || s.link != old->link)) {
+      if (!s.admin) {
+        out.push_back(changed(s.name, "administratively down"));
+      } else if (old->admin && s.link) {
+        out.push_back(updown(s.name, "up"));
+      } else if (s.link) {
+        out.push_back(changed(s.name, "up"));
+      } else if (old->admin && old->link) {
+        out.push_back(updown(s.name, "down"));
+      }
+    } else if (!s.is_port && s.admin != old->admin && s.admin) {
+      out.push_back(changed(s.name, "up"));
+    }
+    if (s.lineproto != old->lineproto) out.push_back(lineproto(s.name, s.lineproto));
+  }
+}
+
+bool interface_named_passes_traffic(const World& world, DeviceKey dev, std::string_view name) {
+  const Device& d = world.device(dev);
+  if (!d.l3) return false;
+  for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
+    if (d.l3->ifaces[i].name.to_text() == name) return ip_interface_is_up(world, dev, i);
+  }
+  return false;
+}
+
+void ospf_messages(World& world, DeviceKey dev, bool report, std::vector<std::string>& out) {
+  Device& d = world.device(dev);
+  if (!d.l3 || !d.l3->ospf) {
+    d.logged_state.ospf.clear();
+    return;
+  }
+  const Ospf& ospf = *d.l3->ospf;
+  std::vector<OspfAdjRow> rows;
+  for (const OspfNeighbor& n : ospf.neighbors) {
+    const std::string iface =
+        n.iface < d.l3->ifaces.size() ? d.l3->ifaces[n.iface].name.to_text() : std::string();
+    rows.push_back(OspfAdjRow{iface, n.router_id, n.state == OspfNeighborState::Full});
+  }
+  const auto full_in = [](const std::vector<OspfAdjRow>& list, const OspfAdjRow& row) {
+    for (const OspfAdjRow& r : list) {
+      if (r.rid == row.rid && r.iface == row.iface && r.full) return true;
+    }
+    return false;
+  };
+  const std::vector<OspfAdjRow>& before = d.logged_state.ospf;
+  const std::string process = "%OSPF-5-ADJCHG: Process " + std::to_string(ospf.pid) + ", Nbr ";
+  if (report) {
+    for (const OspfAdjRow& r : rows) {
+      if (r.full && !full_in(before, r))
+        out.push_back(process + r.rid.to_text() + " on " + r.iface + " from LOADING to FULL, Loading Done");
+    }
+    for (const OspfAdjRow& r : before) {
+      if (!r.full || full_in(rows, r)) continue;
+      const bool alive = interface_named_passes_traffic(world, dev, r.iface);
+      out.push_back(process + r.rid.to_text() + " on " + r.iface + " from FULL to DOWN, Neighbor Down: " +
+                    (alive ? "Dead timer expired" : "Interface down or detached"));
+    }
+  }
+  world.device(dev).logged_state.ospf = std::move(rows);
+}
+
+void hsrp_messages(Device& d, bool report, std::vector<std::string>& out) {
+  if (!d.l3) return;
+  std::vector<HsrpLogMark> marks;
+  for (const L3If& iface : d.l3->ifaces) {
+    for (const HsrpGroup& g : iface.hsrp.groups) {
+      uint32_t seen = 0;
+      for (const HsrpLogMark& m : d.logged_state.hsrp) {
+        if (m.iface == iface.name && m.group == g.group) {
+          seen = m.count;
+          break;
+        }
+      }
+      if (report) {
+        for (const HsrpStateChange& c : g.history) {
+          if (c.count <= seen) continue;
+          const bool notable = c.from == HsrpState::Standby || c.from == HsrpState::Active ||
+                               c.to == HsrpState::Standby || c.to == HsrpState::Active;
+          if (!notable) continue;
+          out.push_back("%HSRP-6-STATECHANGE: " + iface.name.to_text() + " Grp " + std::to_string(g.group) +
+                        " state " + std::string(kHsrpStateNames[static_cast<std::size_t>(c.from) % 5]) +
+                        " -> " + std::string(kHsrpStateNames[static_cast<std::size_t>(c.to) % 5]));
+        }
+      }
+      marks.push_back(HsrpLogMark{iface.name, g.group, g.state_changes});
+    }
+  }
+  d.logged_state.hsrp = std::move(marks);
+}
+
+std::string device_display_name(const Device& d) {
+  const bool ios_named = d.kind == DeviceKind::Switch || d.kind == DeviceKind::L3Switch ||
+                         d.kind == DeviceKind::Router || d.kind == DeviceKind::Firewall;
+  if (ios_named && !d.ios.hostname.empty()) return d.ios.hostname;
+  return d.name;
+}
+
+void duplex_messages(World& world, DeviceKey dev, std::vector<std::string>& out) {
+  const Device& d = world.device(dev);
+  std::vector<std::size_t> mismatches;
+  if (d.ios.cdp_run) {
+    for (const NetworkNeighbour& n : network_neighbours(world, dev)) {
+      const Device* far = world.devices.get(n.device);
+      if (!far || !far->ios.cdp_run || n.local_port >= d.ports.size() || n.far_port >= far->ports.size())
+        continue;
+      if (d.ports[n.local_port].medium != Medium::Copper || far->ports[n.far_port].medium != Medium::Copper)
+        continue;
+      const bool local_full = port_duplex(world, dev, n.local_port).full;
+      const bool far_full = port_duplex(world, n.device, n.far_port).full;
+      if (local_full == far_full) continue;
+      mismatches.push_back(n.local_port);
+      const auto& known = d.logged_state.duplex_mismatches;
+      if (std::find(known.begin(), known.end(), n.local_port) != known.end()) continue;
+      const std::string far_duplex = far_full ? "full" : "half";
+      out.push_back("%CDP-4-DUPLEX_MISMATCH: duplex mismatch discovered on " +
+                    d.ports[n.local_port].name.to_text() + " (not " + far_duplex + " duplex), with " +
+                    device_display_name(*far) + " " + far->ports[n.far_port].name.to_text() + " (" +
+                    far_duplex + " duplex).");
+    }
+  }
+  world.device(dev).logged_state.duplex_mismatches = std::move(mismatches);
+}
+
+}  // namespace
+
+std::string log_timestamp(const World& world, DeviceKey dev, std::string_view text) {
+  const Device& d = world.device(dev);
+  if (!d.ios.logging.timestamps) return std::string(text);
+  const CivilTime t = device_civil_time(world.clock, d.clock.offset_ms);
+  std::string out = clock_is_set(d) ? "" : "*";
+  out += t.log_stamp_text();
+  out += ": ";
+  out += text;
+  return out;
+}
+
+uint8_t log_severity(std::string_view text) {
+  const std::size_t percent = text.find('%');
+  if (percent == std::string_view::npos) return kDefaultSeverity;
+  const std::size_t first = text.find('-', percent);
+  if (first == std::string_view::npos) return kDefaultSeverity;
+  const std::size_t second = text.find('-', first + 1);
+  std::string_view field =
+      text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+  if (field.starts_with('+')) field.remove_prefix(1);
+  if (field.empty()) return kDefaultSeverity;
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (ec != std::errc{} || end != field.data() + field.size() || value > 255) return kDefaultSeverity;
+  return value < 8 ? static_cast<uint8_t>(value) : kDefaultSeverity;
+}
+
+uint64_t device_log_count(const World& world, DeviceKey dev) {
+  const Device* d = world.devices.get(dev);
+  return d ? d->logged_state.log.count : 0;
+}
+
+std::vector<std::string> device_log_console_after(const World& world, DeviceKey dev, uint64_t seq) {
+  std::vector<std::string> texts;
+  const Device* d = world.devices.get(dev);
+  if (!d) return texts;
+  for (const LogEntry& e : d->logged_state.log.entries) {
+    if (e.seq > seq && e.console) texts.push_back(e.text);
+  }
+  return texts;
+}
+
+void log_device_message(World& world, DeviceKey dev, std::string_view text, uint8_t flag) {
+  if (!world.devices.contains(dev)) return;
+  std::string stamped = log_timestamp(world, dev, text);
+  Device& d = world.device(dev);
+  if (d.powered && d.l3) {
+    const uint8_t severity = log_severity(stamped);
+    if (d.ios.logging.trap >= severity) {
+      for (const Ipv4Addr& host : d.ios.logging.hosts)
+        world.syslog_queue.push_back(SyslogItem{dev, host, stamped});
+    }
+  }
+  DeviceLog& log = d.logged_state.log;
+  log.count += 1;
+  log.entries.push_back(LogEntry{std::move(stamped), log.count, flag != 0});
+  while (log.entries.size() > kDeviceLogCapacity) log.entries.pop_front();
+}
+
+void send_queued_syslog(World& world) {
+  if (world.syslog_queue.empty()) return;
+  std::vector<SyslogItem> queue = std::move(world.syslog_queue);
+  world.syslog_queue.clear();
+  for (SyslogItem& item : queue) {
+    Device* d = world.devices.get(item.device);
+    if (!d || !d->powered || !d->l3) continue;
+    d->logged_state.log.sent += 1;
+    const uint8_t severity = log_severity(item.text);
+    world.note_out_owned(7, "Syslog: send the message to " + item.host.to_text() + ".");
+    IpStack& ip = *d->l3;
+    ip.next_id = static_cast<uint16_t>(ip.next_id + 1);
+    Ipv4Packet packet{Ipv4Addr{}, item.host, static_cast<uint8_t>(ip.host ? 128 : 255), ip.next_id,
+                      UdpDatagram{kSyslogPort, kSyslogPort, SyslogMessage{severity, std::move(item.text)}}};
+    send_ipv4(world, item.device, std::move(packet));
+  }
+}
+
+void syslog_server_receive(World& world, DeviceKey dev, Ipv4Addr src, const SyslogMessage& message) {
+  Device* d = world.devices.get(dev);
+  if (!d) return;
+  if (d->kind != DeviceKind::Server || !d->services.syslog_on) {
+    world.note_in_outcome(7, "No Syslog service is running here; message ignored.");
+    return;
+  }
+  world.note_in_owned(7, "Syslog: record the message from " + src.to_text() + ".");
+  const std::string time = device_civil_time(world.clock, d->clock.offset_ms).date_time_text();
+  std::vector<SyslogEntry>& entries = d->services.syslog;
+  entries.push_back(SyslogEntry{time, src, message.text});
+  if (entries.size() > kSyslogServerCapacity) entries.erase(entries.begin());
+}
+
+void log_state_changes(World& world, DeviceKey dev) {
+  const Device* d = world.devices.get(dev);
+  if (!d || !logs_state_changes(*d)) return;
+  std::vector<std::string> messages;
+  std::vector<IfLogState> now = current_interfaces(world, dev);
+  const bool report = d->logged_state.interfaces.has_value();
+  if (report) interface_messages(*d->logged_state.interfaces, now, messages);
+  world.device(dev).logged_state.interfaces = std::move(now);
+  ospf_messages(world, dev, report, messages);
+  hsrp_messages(world.device(dev), report, messages);
+  duplex_messages(world, dev, messages);
+  // Login blocking's end of quiet mode joins here once login blocking runs.
+  for (const std::string& m : messages) log_device_message(world, dev, m, 1);
+}
+
+}  // namespace qmx

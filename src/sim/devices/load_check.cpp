@@ -1,0 +1,71 @@
+#include "sim/devices/load_check.h"
+
+#include <string>
+#include <variant>
+
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+Status check_link_end(const World& world, uint32_t link_idx, char end, const PortRef& ref) {
+  const std::string at = "link " + std::to_string(link_idx) + " end " + end;
+  const Device* dev = world.devices.get(ref.dev);
+  if (!dev) return Status::err(at + " names device " + std::to_string(ref.dev.idx) + ", which does not exist");
+  if (ref.port >= dev->ports.size())
+    return Status::err(at + " names port " + std::to_string(ref.port) + " of device " + quoted(dev->name) +
+                       ", which has " + std::to_string(dev->ports.size()) + " ports");
+  return {};
+}
+
+Status check_device(const Device& d) {
+  const std::size_t nports = d.ports.size();
+  const std::string who = "device " + quoted(d.name);
+  const std::string of_ports = ", but the device has " + std::to_string(nports) + " ports";
+  if (d.l3) {
+    for (const L3If& iface : d.l3->ifaces) {
+      std::optional<std::size_t> port;
+      if (const auto* p = std::get_if<bind::Port>(&iface.bind)) port = p->port;
+      if (const auto* s = std::get_if<bind::Sub>(&iface.bind)) port = s->port;
+      if (port && *port >= nports)
+        return Status::err(who + ": interface " + iface.name.to_text() + " is bound to port " +
+                           std::to_string(*port) + of_ports);
+    }
+    // A client that never started keeps the default position 0 even on a
+    // stack without interfaces; any other position must exist.
+    const std::size_t client = d.l3->dhcp_client.iface;
+    const std::size_t nifaces = d.l3->ifaces.size();
+    if (client != 0 && client >= nifaces)
+      return Status::err(who + ": the DHCP client names interface " + std::to_string(client) +
+                         ", but the device has " + std::to_string(nifaces) + " interfaces");
+  }
+  if (d.l2) {
+    for (const auto& [number, channel] : d.l2->channels) {
+      const std::string at = who + ": port-channel " + std::to_string(number) + " names port ";
+      if (channel.rep && *channel.rep >= nports) return Status::err(at + std::to_string(*channel.rep) + of_ports);
+      for (std::size_t member : channel.bundled)
+        if (member >= nports) return Status::err(at + std::to_string(member) + of_ports);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Status check_loaded_indexes(const World& world) {
+  Status st;
+  world.devices.for_each([&](DeviceKey, const Device& d) {
+    if (st) st = check_device(d);
+  });
+  if (!st) return st;
+  world.links.for_each([&](LinkKey key, const Link& link) {
+    if (st) st = check_link_end(world, key.idx, 'a', link.a);
+    if (st) st = check_link_end(world, key.idx, 'b', link.b);
+  });
+  return st;
+}
+
+}  // namespace qmx

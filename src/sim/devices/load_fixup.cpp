@@ -1,0 +1,220 @@
+// Bringing devices back to a clean running state: the runtime reset of power
+// changes and insertion, the repair of a world just read, and the factory
+// reset of one device.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "sim/devices/device_defaults.h"
+#include "sim/hooks.h"
+#include "sim/devices/palette.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+namespace {
+
+void reset_ospf_runtime(Ospf& o) {
+  o.neighbors.clear();
+  o.dr_bdr.clear();
+  o.hello_started.clear();
+  o.chosen_router_id.reset();
+  o.seq_count = 0;
+  o.spf_runs = 0;
+}
+
+void reset_rip_runtime(Rip& r) {
+  r.learned.clear();
+  r.last_connected.clear();
+  r.withdrawn.clear();
+  r.next_update = 0;
+  r.sources.clear();
+}
+
+void reset_eigrp_runtime(Eigrp& e) {
+  e.neighbors.clear();
+  e.topology.clear();
+  e.pending_updates.clear();
+  e.hello_due.clear();
+  e.adopted_router_id.reset();
+}
+
+void reset_ospf6_runtime(Ospf6& o) {
+  o.neighbors.clear();
+  o.dr_bdr.clear();
+  o.wait_started.clear();
+  o.hello_due.clear();
+  o.chosen_router_id.reset();
+  o.nortrid_logged = false;
+  o.seq_count = 0;
+  o.spf_runs = 0;
+}
+
+void reset_hsrp_runtime(HsrpGroup& g) {
+  g.state = HsrpState::Init;
+  g.active.reset();
+  g.standby.reset();
+  g.speaker.reset();
+  g.learned_ip.reset();
+  g.last_hello.reset();
+  g.state_since = 0;
+  g.state_changes = 0;
+  g.history.clear();
+}
+
+void reset_services_runtime(Services& s) {
+  s.iot.sessions.clear();
+  for (RegisteredThing& t : s.iot.things) t.last_report.reset();
+}
+
+void reset_wireless_runtime(Wireless& w) {
+  w.accepted.clear();
+  w.pending_auth.clear();
+  w.radius_id = 0;
+  if (w.lap) {
+    w.lap->discovery = CapwapDiscovery::Idle;
+    w.lap->last_discovery = 0;
+    w.lap->learned_controller.reset();
+    w.lap->joined.reset();
+  }
+  if (w.controller) w.controller->aps.clear();
+}
+
+void reset_thing_runtime(IotThing& t) {
+  t.status = iot_status::NotSet{};
+  t.connection.reset();
+  t.retry_at = 0;
+  t.last_report = 0;
+  t.dirty = false;
+}
+
+}  // namespace
+
+void reset_ip_runtime(IpStack& ip) {
+  std::erase_if(ip.arp, [](const auto& e) { return !e.second.is_static; });
+  ip.pending.clear();
+  ip.arp_outstanding.clear();
+  ip.dynamic_routes.clear();
+  std::erase_if(ip.nat.translations, [](const NatTranslation& t) { return !t.configured; });
+  ip.nat.hit_count = 0;
+  ip.nat.miss_count = 0;
+  ip.v6.learned_router.reset();
+  ip.v6.neighbors.clear();
+  ip.v6.dhcp6_client = Dhcp6ClientState{};
+  if (ip.ospf) reset_ospf_runtime(*ip.ospf);
+  if (ip.rip) reset_rip_runtime(*ip.rip);
+  if (ip.eigrp) reset_eigrp_runtime(*ip.eigrp);
+  if (ip.ospf6) reset_ospf6_runtime(*ip.ospf6);
+  ip.tcp.conns.clear();
+  ip.tcp.next_port = 0;
+  ip.dhcp_client = DhcpClient{};
+  for (L3If& iface : ip.ifaces) {
+    if (iface.dhcp) iface.v4.reset();
+    std::erase_if(iface.v6.addrs, [](const V6Addr& a) { return a.kind == V6Kind::Slaac || a.kind == V6Kind::Dhcp; });
+    for (HsrpGroup& g : iface.hsrp.groups) reset_hsrp_runtime(g);
+  }
+}
+
+void Device::reset_runtime() {
+  if (l2) reset_switch_runtime(*l2);
+  if (l3) reset_ip_runtime(*l3);
+  reset_services_runtime(services);
+  reset_wireless_runtime(wireless);
+  firewall.connections.clear();
+  if (iot) reset_thing_runtime(*iot);
+  logged_state = LoggedState{};
+}
+
+Status World::after_load() {
+  // Ports, slots and images all follow from the model, so a device whose
+  // model the catalogue lacks cannot be repaired; refuse before touching
+  // anything so the caller can keep the network it has.
+  for (DeviceKey key : devices.keys()) {
+    const Device& d = device(key);
+    if (!d.catalogue_model())
+      return Status::err("The device " + d.name + " uses the unknown model \"" + d.model + "\".");
+  }
+
+  if (places.empty()) places = default_places();
+  for (DeviceKey key : devices.keys()) ensure_place(device(key).location);
+  for (DeviceKey key : devices.keys()) {
+    if (device(key).phys_pos) continue;
+    const Point pos = free_place_position(device(key).location);
+    device(key).phys_pos = pos;
+  }
+
+  events = EventQueue{};
+  trace = TraceRing{};
+  current_record.reset();
+  pending_out_notes.clear();
+  syslog_queue.clear();
+  for (JobKey job : jobs.keys()) jobs.remove(job);
+
+  for (DeviceKey key : devices.keys()) {
+    Device& d = device(key);
+    const DeviceModel& model = *d.catalogue_model();
+    if (d.modules.size() < model.slots.size()) {
+      const PaletteEntry* first = palette_entry(model.key, {});
+      for (std::size_t slot = d.modules.size(); slot < model.slots.size(); ++slot) {
+        std::optional<std::string> module;
+        if (first) {
+          auto pre = std::find_if(first->preinstalled.begin(), first->preinstalled.end(),
+                                  [&](const Preinstalled& p) { return p.slot == slot; });
+          if (pre != first->preinstalled.end()) module = pre->module;
+        }
+        d.modules.push_back(std::move(module));
+      }
+    }
+    if (d.flash.empty() && kind_has_ios_image(d.kind)) d.flash.push_back(ios_image_file(model));
+    d.reset_runtime();
+    d.epoch += 1;
+    if (d.powered) {
+      arm_device_timers(key);
+      log_state_changes(*this, key);
+    }
+  }
+
+  for (LinkKey key : links.keys()) links.get(key)->up = false;
+  update_links();
+
+  for (DeviceKey key : devices.keys()) {
+    device(key).logged_state = LoggedState{};
+    log_state_changes(*this, key);
+  }
+  return {};
+}
+
+void World::reload_device(DeviceKey key) {
+  Device& d = device(key);
+  std::optional<std::string> startup = std::move(d.ios.startup_config);
+  d.ios = IosConfig{};
+  d.ios.startup_config = std::move(startup);
+  d.firewall = FirewallConfig{};
+
+  const bool starts_down = d.kind == DeviceKind::Router || d.kind == DeviceKind::Firewall;
+  for (Port& p : d.ports) {
+    p.admin_up = !starts_down;
+    p.description.clear();
+    p.clock_rate.reset();
+    p.l2 = L2Port{};
+    p.lldp = LldpPort{};
+  }
+
+  std::optional<std::pair<std::map<uint16_t, Vlan>, VtpState>> vlan_db;
+  if (d.l2) vlan_db.emplace(std::move(d.l2->vlans), std::move(d.l2->vtp));
+  d.l2.reset();
+  d.l3.reset();
+  d.services = device_default_services();
+  d.apply_defaults();
+  if (vlan_db && d.l2) {
+    d.l2->vlans = std::move(vlan_db->first);
+    d.l2->vtp = std::move(vlan_db->second);
+  }
+
+  d.epoch += 1;
+  arm_device_timers(key);
+  log_state_changes(*this, key);
+  update_links();
+}
+
+}  // namespace qmx

@@ -1,0 +1,46 @@
+// The routing table an IP stack last built, kept with the inputs it was built
+// from. Every packet a device sends or forwards needs a lookup, so the table
+// is rebuilt only when an input differs from the one recorded here; comparing
+// the inputs in place is far cheaper than collecting and merging the routes,
+// and no code that changes the configuration has to remember to invalidate it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pdu/addr.h"
+#include "sim/devices/ifname.h"
+#include "sim/routing/rip/rip_records.h"
+#include "sim/ipv4/routes.h"
+
+namespace qmx {
+
+// What the table of one interface depends on.
+struct RouteIfInput {
+  std::optional<Ipv4Cidr> v4;
+  bool up = false;
+  friend bool operator==(const RouteIfInput&, const RouteIfInput&) = default;
+};
+
+struct RouteCache {
+  bool valid = false;
+  std::vector<RouteIfInput> ifaces;
+  std::vector<IfName> names;
+  bool host = false;
+  bool ip_routing = false;
+  std::vector<StaticRoute> static_routes;
+  std::optional<Ipv4Addr> default_gateway;
+  std::vector<Route> dynamic_routes;
+  std::optional<std::vector<RipRoute>> rip_learned;
+  std::vector<Route> table;
+  // How many times the table was built: the measure that lookups do not
+  // rebuild it.
+  uint64_t builds = 0;
+
+  // A cache is not part of the stack's value: two stacks that differ only in
+  // what they have cached are equal.
+  friend bool operator==(const RouteCache&, const RouteCache&) { return true; }
+};
+
+}  // namespace qmx

@@ -1,0 +1,160 @@
+#include "sim/kernel/events.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+namespace qmx {
+
+std::size_t TimerQueue::bucket_for(uint64_t time, uint64_t last) {
+  const uint64_t diff = time ^ last;
+  return diff == 0 ? 0 : static_cast<std::size_t>(64 - std::countl_zero(diff));
+}
+
+void TimerQueue::push(uint64_t time, uint64_t seq, ev::DeviceTimer timer) {
+  // Bucket 0 stays in scheduling order: a new timer has the highest sequence
+  // number yet, so appending keeps it sorted.
+  buckets_[bucket_for(time, last_)].push_back(Entry{time, seq, std::move(timer)});
+  ++size_;
+}
+
+void TimerQueue::refill() const {
+  if (head_ < buckets_[0].size()) return;
+  buckets_[0].clear();
+  head_ = 0;
+  std::size_t b = 1;
+  while (b < kBuckets && buckets_[b].empty()) ++b;
+  if (b == kBuckets) return;
+  std::vector<Entry>& from = buckets_[b];
+  uint64_t least = from[0].time;
+  for (const Entry& e : from) least = std::min(least, e.time);
+  last_ = least;
+  // Every entry moves to a lower bucket: they all share the bits above b.
+  for (Entry& e : from) buckets_[bucket_for(e.time, last_)].push_back(std::move(e));
+  from.clear();
+  std::vector<Entry>& due = buckets_[0];
+  std::sort(due.begin(), due.end(), [](const Entry& x, const Entry& y) { return x.seq < y.seq; });
+}
+
+const TimerQueue::Entry* TimerQueue::front() const {
+  if (size_ == 0) return nullptr;
+  refill();
+  return &buckets_[0][head_];
+}
+
+TimerQueue::Entry TimerQueue::pop() {
+  refill();
+  Entry out = std::move(buckets_[0][head_]);
+  ++head_;
+  --size_;
+  return out;
+}
+
+void EventQueue::push(Event event) {
+  if (auto* t = std::get_if<ev::DeviceTimer>(&event.kind); t && timers_.accepts(event.time)) {
+    timers_.push(event.time, event.seq, std::move(*t));
+    return;
+  }
+  if (std::holds_alternative<ev::FrameArrival>(event.kind)) frame_arrivals_ += 1;
+  uint32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+    slab_[slot].emplace(std::move(event.kind));
+  } else {
+    slot = static_cast<uint32_t>(slab_.size());
+    slab_.emplace_back(std::move(event.kind));
+  }
+  heap_.push_back(Entry{event.time, event.seq, slot});
+  sift_up(heap_.size() - 1);
+}
+
+Event EventQueue::pop_heap() {
+  Entry top = heap_.back();
+  heap_.pop_back();
+  if (!heap_.empty()) {
+    std::swap(top, heap_[0]);
+    sift_down_to_bottom(0);
+  }
+  Event out{top.time, top.seq, std::move(*slab_[top.slot])};
+  if (std::holds_alternative<ev::FrameArrival>(out.kind)) frame_arrivals_ -= 1;
+  slab_[top.slot].reset();
+  free_slots_.push_back(top.slot);
+  return out;
+}
+
+std::optional<Event> EventQueue::pop() {
+  const TimerQueue::Entry* t = timers_.front();
+  if (t && (heap_.empty() || t->time < heap_[0].time || (t->time == heap_[0].time && t->seq < heap_[0].seq))) {
+    TimerQueue::Entry e = timers_.pop();
+    return Event{e.time, e.seq, EventKind(std::in_place_type<ev::DeviceTimer>, std::move(e.timer))};
+  }
+  if (heap_.empty()) return std::nullopt;
+  return pop_heap();
+}
+
+std::optional<Event> EventQueue::peek() const {
+  const TimerQueue::Entry* t = timers_.front();
+  if (t && (heap_.empty() || t->time < heap_[0].time || (t->time == heap_[0].time && t->seq < heap_[0].seq)))
+    return Event{t->time, t->seq, EventKind(std::in_place_type<ev::DeviceTimer>, t->timer)};
+  if (heap_.empty()) return std::nullopt;
+  return Event{heap_[0].time, heap_[0].seq, *slab_[heap_[0].slot]};
+}
+
+void EventQueue::sift_up(std::size_t pos) {
+  Entry moving = heap_[pos];
+  while (pos > 0) {
+    std::size_t parent = (pos - 1) / 2;
+    if (!before(moving, heap_[parent])) break;
+    heap_[pos] = heap_[parent];
+    pos = parent;
+  }
+  heap_[pos] = moving;
+}
+
+// The element at `pos` goes all the way down along the smaller children and
+// then back up: fewer comparisons than a plain sift-down, because the moved
+// last element usually belongs near the bottom anyway.
+void EventQueue::sift_down_to_bottom(std::size_t pos) {
+  const std::size_t end = heap_.size();
+  Entry moving = heap_[pos];
+  std::size_t child = 2 * pos + 1;
+  while (end >= 2 && child <= end - 2) {
+    // The grandchildren are four neighbouring entries: fetch them while this
+    // level is compared, since the bottom levels of a large heap miss cache.
+    if (2 * child + 1 < end) {
+      __builtin_prefetch(&heap_[2 * child + 1]);
+      __builtin_prefetch(&heap_[2 * child + 1] + 3);
+    }
+    child += static_cast<std::size_t>(before(heap_[child + 1], heap_[child]));
+    heap_[pos] = heap_[child];
+    pos = child;
+    child = 2 * pos + 1;
+  }
+  if (child == end - 1) {
+    heap_[pos] = heap_[child];
+    pos = child;
+  }
+  heap_[pos] = moving;
+  sift_up(pos);
+}
+
+bool operator==(const EventQueue& a, const EventQueue& b) {
+  if (a.heap_.size() != b.heap_.size() || a.timers_.size() != b.timers_.size()) return false;
+  for (std::size_t i = 0; i < a.heap_.size(); ++i) {
+    const auto& x = a.heap_[i];
+    const auto& y = b.heap_[i];
+    if (x.time != y.time || x.seq != y.seq || *a.slab_[x.slot] != *b.slab_[y.slot]) return false;
+  }
+  std::vector<TimerQueue::Entry> ta, tb;
+  a.timers_.for_each([&](const TimerQueue::Entry& e) { ta.push_back(e); });
+  b.timers_.for_each([&](const TimerQueue::Entry& e) { tb.push_back(e); });
+  auto by_order = [](const TimerQueue::Entry& x, const TimerQueue::Entry& y) {
+    return x.time != y.time ? x.time < y.time : x.seq < y.seq;
+  };
+  std::sort(ta.begin(), ta.end(), by_order);
+  std::sort(tb.begin(), tb.end(), by_order);
+  return ta == tb;
+}
+
+}  // namespace qmx

@@ -1,0 +1,203 @@
+// Events: everything that happens in the simulation is one entry of the
+// world's queue, ordered by due time and then by the sequence number given
+// when it was scheduled, so equal times run first-in first-out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "pdu/frame.h"
+#include "pdu/ipv4.h"
+#include "pdu/ipv6.h"
+#include "sim/kernel/keys.h"
+#include "sim/kernel/links.h"
+#include "sim/kernel/timers.h"
+
+namespace qmx {
+
+namespace ev {
+// A protocol timer of one device, void once the device's epoch moved on.
+struct DeviceTimer {
+  TimerKind timer;
+  DeviceKey device;
+  uint32_t epoch = 0;
+  friend bool operator==(const DeviceTimer&, const DeviceTimer&) = default;
+};
+// The next step or the time-out of a job, void once the job's epoch moved on.
+struct JobStep {
+  JobKey job;
+  uint32_t epoch = 0;
+  friend bool operator==(const JobStep&, const JobStep&) = default;
+};
+// A packet a device sent to itself, handed to its own local delivery.
+struct Ipv4Local {
+  DeviceKey device;
+  Ipv4Packet packet;
+  friend bool operator==(const Ipv4Local&, const Ipv4Local&) = default;
+};
+struct Ipv6Local {
+  DeviceKey device;
+  Ipv6Packet packet;
+  friend bool operator==(const Ipv6Local&, const Ipv6Local&) = default;
+};
+// A port's link came up or went down, or its cable was removed while up.
+struct PortChange {
+  PortRef port;
+  friend bool operator==(const PortChange&, const PortChange&) = default;
+};
+// A frame reaches the far end of a cable.
+struct FrameArrival {
+  Frame frame;
+  PortRef to;
+  PortRef from;
+  LinkKey link;
+  uint64_t sent_at = 0;
+  friend bool operator==(const FrameArrival&, const FrameArrival&) = default;
+};
+}  // namespace ev
+
+using EventKind = std::variant<ev::DeviceTimer, ev::JobStep, ev::Ipv4Local, ev::Ipv6Local, ev::PortChange,
+                               ev::FrameArrival>;
+inline constexpr std::array<std::string_view, 6> kEventKindNames{"DeviceTimer", "JobStep",    "Ipv4Local",
+                                                                 "Ipv6Local",   "PortChange", "FrameArrival"};
+constexpr const auto& variant_names(const EventKind&) { return kEventKindNames; }
+
+struct Event {
+  uint64_t time = 0;
+  uint64_t seq = 0;
+  EventKind kind;
+  friend bool operator==(const Event&, const Event&) = default;
+};
+
+// Device timers, the bulk of all events, in a radix heap: every timer is due
+// at or after the last timer taken out (the clock never goes back and a timer
+// is armed at clock + delay), so a timer sits in the bucket of the highest bit
+// in which its due time differs from that last time, and moves only towards
+// bucket 0 as time goes on. Bucket 0 holds the timers due exactly at the last
+// time, in scheduling order. A timer that would break the ordering (due
+// before the last one taken) is refused by `accepts`; the caller keeps it in
+// the general heap instead.
+class TimerQueue {
+ public:
+  struct Entry {
+    uint64_t time = 0;
+    uint64_t seq = 0;
+    ev::DeviceTimer timer;
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+
+  bool accepts(uint64_t time) const { return time >= last_; }
+  void push(uint64_t time, uint64_t seq, ev::DeviceTimer timer);
+  // The earliest timer, by (time, seq); null when empty.
+  const Entry* front() const;
+  // Takes the earliest timer out; the queue must not be empty.
+  Entry pop();
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  template <typename Fn>
+  void for_each(Fn&& fn) const {
+    for (std::size_t i = head_; i < buckets_[0].size(); ++i) fn(buckets_[0][i]);
+    for (std::size_t b = 1; b < kBuckets; ++b)
+      for (const Entry& e : buckets_[b]) fn(e);
+  }
+
+ private:
+  static constexpr std::size_t kBuckets = 65;
+  static std::size_t bucket_for(uint64_t time, uint64_t last);
+  // Moves the first non-empty bucket down so that bucket 0 holds the earliest.
+  void refill() const;
+
+  // Refilling on a look keeps front() cheap for the stepping loops; the queue's
+  // order of popping is unchanged by it.
+  mutable std::array<std::vector<Entry>, kBuckets> buckets_;
+  mutable std::size_t head_ = 0;  // taken entries at the front of bucket 0
+  mutable uint64_t last_ = 0;
+  std::size_t size_ = 0;
+};
+
+// The world's queue: a min-heap on (time, seq) for the events that carry
+// frames, packets and job steps, beside the timer queue; pop takes the
+// earlier of the two heads. The heap holds only the two numbers and a slot
+// index, the event bodies stay put in a slab, so sifting moves 24-byte
+// entries instead of frames. The heap array's order is the storage order the
+// canvas sees through the frames in flight.
+class EventQueue {
+ public:
+  void push(Event event);
+  std::optional<Event> pop();
+  // A copy of the earliest event, without taking it out.
+  std::optional<Event> peek() const;
+  // Only the due time of the earliest event: what the stepping loops ask.
+  std::optional<uint64_t> peek_time() const {
+    const TimerQueue::Entry* t = timers_.front();
+    if (heap_.empty()) {
+      if (!t) return std::nullopt;
+      return t->time;
+    }
+    if (t && t->time < heap_[0].time) return t->time;
+    return heap_[0].time;
+  }
+
+  std::size_t size() const { return heap_.size() + timers_.size(); }
+  bool empty() const { return heap_.empty() && timers_.empty(); }
+  // How many of the queued events are frames in flight; kept as a count so
+  // that every transmission can ask it.
+  std::size_t frame_arrivals() const { return frame_arrivals_; }
+
+  // Visits every queued event: the heap in storage order, then the timers.
+  template <typename Fn>
+  void for_each(Fn&& fn) const {
+    for (const Entry& e : heap_) fn(e.time, e.seq, *slab_[e.slot]);
+// GCC 12 warns that the packet variants inside a timer-only EventKind may be
+// read uninitialised when it is destroyed; only the timer alternative is ever
+// active here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    timers_.for_each([&](const TimerQueue::Entry& t) {
+      const EventKind kind(std::in_place_type<ev::DeviceTimer>, t.timer);
+      fn(t.time, t.seq, kind);
+    });
+#pragma GCC diagnostic pop
+  }
+
+  friend bool operator==(const EventQueue& a, const EventQueue& b);
+
+ private:
+  struct Entry {
+    uint64_t time = 0;
+    uint64_t seq = 0;
+    uint32_t slot = 0;
+  };
+  // Written without branches: which child is smaller is a coin toss the
+  // branch predictor cannot learn.
+  static bool before(const Entry& a, const Entry& b) {
+    return (a.time < b.time) | ((a.time == b.time) & (a.seq < b.seq));
+  }
+  void sift_up(std::size_t pos);
+  void sift_down_to_bottom(std::size_t pos);
+  Event pop_heap();
+
+  std::vector<Entry> heap_;
+  std::vector<std::optional<EventKind>> slab_;
+  std::vector<uint32_t> free_slots_;
+  TimerQueue timers_;
+  std::size_t frame_arrivals_ = 0;
+};
+
+// A frame on its way, for the canvas animation.
+struct FrameInFlight {
+  PortRef from;
+  PortRef to;
+  uint64_t sent_at = 0;
+  uint64_t arrives_at = 0;
+  PduKind kind = PduKind::Arp;
+  friend bool operator==(const FrameInFlight&, const FrameInFlight&) = default;
+};
+
+}  // namespace qmx

@@ -1,0 +1,290 @@
+#include <algorithm>
+#include <utility>
+
+#include "sim/devices/catalogue.h"
+#include "sim/hooks.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+bool cable_fits(const CableKind& cable, Medium m) {
+  switch (cable.index()) {
+    case 0:
+    case 1:
+      return m == Medium::Copper;
+    case 2:
+      return m == Medium::Fibre;
+    case 3:
+      return m == Medium::Console || m == Medium::Rs232;
+    case 4:
+      return m == Medium::Serial;
+    case 5:
+      return m == Medium::Radio;
+    case 6:
+      return m == Medium::Phone;
+    default:
+      return m == Medium::Coaxial;
+  }
+}
+
+uint64_t cable_delay(const CableKind& cable) {
+  static constexpr std::array<uint64_t, 8> kDelay{100, 100, 50, 100, 2000, 300, 1000, 1000};
+  return kDelay[cable.index()];
+}
+
+std::optional<float> cable_max_length(const CableKind& cable) {
+  switch (cable.index()) {
+    case 0:
+    case 1:
+      return kCopperCableLimit;
+    case 2:
+      return kFibreCableLimit;
+    case 3:
+      return kConsoleCableLimit;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string_view connect_error_message(ConnectError e) {
+  switch (e) {
+    case ConnectError::AlreadyConnected:
+      return "port is already connected";
+    case ConnectError::CableMismatch:
+      return "cable type does not fit this port";
+    case ConnectError::SamePort:
+      return "cannot connect a port to itself";
+    case ConnectError::NoSuchPort:
+      return "no such port";
+  }
+  return "no such port";
+}
+
+namespace {
+
+const Port* find_port(const World& w, PortRef r) {
+  const Device* d = w.devices.get(r.dev);
+  if (!d || r.port >= d->ports.size()) return nullptr;
+  return &d->ports[r.port];
+}
+
+Port* find_port(World& w, PortRef r) {
+  Device* d = w.devices.get(r.dev);
+  if (!d || r.port >= d->ports.size()) return nullptr;
+  return &d->ports[r.port];
+}
+
+bool model_has_auto_mdix(const Device& d) {
+  auto m = find_model(d.model);
+  return m.ok() && (*m)->auto_mdix;
+}
+
+}  // namespace
+
+std::variant<LinkKey, ConnectError> World::connect(PortRef a, PortRef b, CableKind cable) {
+  if (a == b) return ConnectError::SamePort;
+  for (PortRef end : {a, b}) {
+    const Port* p = find_port(*this, end);
+    if (!p) return ConnectError::NoSuchPort;
+    if (p->link) return ConnectError::AlreadyConnected;
+    if (!cable_fits(cable, p->medium)) return ConnectError::CableMismatch;
+  }
+  if (std::holds_alternative<cable::Console>(cable) && find_port(*this, a)->medium == find_port(*this, b)->medium)
+    return ConnectError::CableMismatch;
+  const LinkKey key = links.insert(Link{a, b, std::move(cable), false});
+  find_port(*this, a)->link = key;
+  find_port(*this, b)->link = key;
+  update_links();
+  return key;
+}
+
+void World::disconnect(LinkKey key) {
+  std::optional<Link> link = links.remove(key);
+  if (!link) return;
+  for (PortRef end : {link->a, link->b}) {
+    if (Port* p = find_port(*this, end)) p->link.reset();
+  }
+  if (link->up) {
+    schedule(ev::PortChange{link->a}, 0);
+    schedule(ev::PortChange{link->b}, 0);
+  }
+}
+
+std::optional<CableKind> World::auto_cable(PortRef a, PortRef b) const {
+  const Port* pa = find_port(*this, a);
+  const Port* pb = find_port(*this, b);
+  if (!pa || !pb) return std::nullopt;
+  const Medium ma = pa->medium;
+  const Medium mb = pb->medium;
+  if (ma == Medium::Copper && mb == Medium::Copper) {
+    const bool sa = is_switch_like(device(a.dev).kind);
+    const bool sb = is_switch_like(device(b.dev).kind);
+    if (sa != sb) return cable::Straight{};
+    return cable::Cross{};
+  }
+  if (ma == Medium::Fibre && mb == Medium::Fibre) return cable::Fibre{};
+  if (ma == Medium::Serial && mb == Medium::Serial) return cable::Serial{true};
+  if ((ma == Medium::Console && mb == Medium::Rs232) || (ma == Medium::Rs232 && mb == Medium::Console))
+    return cable::Console{};
+  if (ma == Medium::Phone && mb == Medium::Phone) return cable::Phone{};
+  if (ma == Medium::Coaxial && mb == Medium::Coaxial) return cable::Coaxial{};
+  return std::nullopt;
+}
+
+Point World::device_position(DeviceKey dev) const {
+  const Device& d = device(dev);
+  return qmx::device_position(places, d.location, d.phys_pos);
+}
+
+float World::link_length(const Link& link) const {
+  return distance(device_position(link.a.dev), device_position(link.b.dev));
+}
+
+namespace {
+
+// Whether a link can carry frames now, by the rules of its cable kind.
+bool link_should_be_up(const World& w, const Link& link) {
+  const Device& da = w.device(link.a.dev);
+  const Device& db = w.device(link.b.dev);
+  if (!da.powered || !db.powered) return false;
+  if (auto limit = cable_max_length(link.cable); limit && w.link_length(link) > *limit) return false;
+  const Port& pa = da.ports[link.a.port];
+  const Port& pb = db.ports[link.b.port];
+  const bool both_admin = pa.admin_up && pb.admin_up;
+  switch (link.cable.index()) {
+    case 0:
+    case 1: {
+      if (!both_admin || pa.l2.err_disabled || pb.l2.err_disabled) return false;
+      if (pa.speed && pb.speed && *pa.speed != *pb.speed) return false;
+      if (model_has_auto_mdix(da) || model_has_auto_mdix(db)) return true;
+      const bool straight_fits = is_switch_like(da.kind) != is_switch_like(db.kind);
+      return std::holds_alternative<cable::Straight>(link.cable) ? straight_fits : !straight_fits;
+    }
+    case 2:
+      return both_admin && !pa.l2.err_disabled && !pb.l2.err_disabled;
+    case 3:
+      return true;
+    case 4: {
+      const bool dce_is_a = std::get<cable::Serial>(link.cable).dce_is_a;
+      return both_admin && (dce_is_a ? pa : pb).clock_rate.has_value();
+    }
+    default:
+      return both_admin;
+  }
+}
+
+}  // namespace
+
+void World::update_links() {
+  for (LinkKey key : links.keys()) {
+    Link& link = *links.get(key);
+    const bool up = link_should_be_up(*this, link);
+    if (up == link.up) continue;
+    link.up = up;
+    const PortRef a = link.a;
+    const PortRef b = link.b;
+    schedule(ev::PortChange{a}, 0);
+    schedule(ev::PortChange{b}, 0);
+  }
+  std::vector<std::pair<DeviceKey, std::size_t>> changed;
+  for (DeviceKey dev : devices.keys()) {
+    const Device& d = device(dev);
+    if (!d.l2 || d.l2->channels.empty()) continue;
+    if (auto port = recompute_channels(*this, dev)) changed.emplace_back(dev, *port);
+  }
+  for (auto [dev, port] : changed) stp_port_changed(*this, dev, port, port_link_up(dev, port));
+  vtp_propagate(*this);
+}
+
+void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
+  const Device& d = device(dev);
+  const Port& p = d.ports.at(port);
+  const std::string name = p.name.short_text();
+  if (!p.link) {
+    note_out_owned(1, name + " has no cable; frame dropped.");
+    return;
+  }
+  const LinkKey key = *p.link;
+  const Link& link = *links.get(key);
+  if (!link.up) {
+    note_out_owned(1, name + " is down; frame dropped.");
+    return;
+  }
+  if (events.frame_arrivals() >= kFramesInFlightCap) {
+    refuse_in_storm(dev, frame);
+    return;
+  }
+  const PortRef self{dev, port};
+  const PortRef far = link.a == self ? link.b : link.a;
+  const uint64_t delay = cable_delay(link.cable);
+  std::string sends = "Port " + name + " sends the frame.";
+  if (current_record) {
+    current_record->out_notes.push_back(TraceNote{1, std::move(sends)});
+  } else {
+    TraceRecord r;
+    r.time = clock;
+    r.device = dev;
+    r.device_name = d.name;
+    r.kind = frame.pdu_kind();
+    r.summary = frame.summary();
+    r.frame = frame;
+    r.out_notes = std::move(pending_out_notes);
+    pending_out_notes.clear();
+    r.out_notes.push_back(TraceNote{1, std::move(sends)});
+    r.outcome = outcome::Created{};
+    trace.push(std::move(r), settings.trace_cap);
+  }
+  schedule(ev::FrameArrival{std::move(frame), far, self, key, clock}, delay);
+}
+
+void World::refuse_in_storm(DeviceKey dev, const Frame& frame) {
+  static constexpr std::string_view kStorm =
+      "Broadcast storm under way: 10000 frames are already in flight; frame dropped.";
+  static_assert(kFramesInFlightCap == 10'000, "the storm note names the cap");
+  if (current_record) {
+    current_record->out_notes.push_back(TraceNote{1, std::string(kStorm)});
+    return;
+  }
+  // A frame the device starts itself still leaves a record, so the learner
+  // sees why it never arrived.
+  TraceRecord r;
+  r.time = clock;
+  r.device = dev;
+  r.device_name = device(dev).name;
+  r.kind = frame.pdu_kind();
+  r.summary = frame.summary();
+  r.frame = frame;
+  r.out_notes = std::move(pending_out_notes);
+  pending_out_notes.clear();
+  r.out_notes.push_back(TraceNote{1, std::string(kStorm)});
+  r.outcome = outcome::Dropped{std::string(kStorm)};
+  trace.push(std::move(r), settings.trace_cap);
+}
+
+std::optional<std::pair<LinkKey, const Link*>> World::port_link(PortRef port) const {
+  const Port* p = find_port(*this, port);
+  if (!p || !p->link) return std::nullopt;
+  const Link* link = links.get(*p->link);
+  if (!link) return std::nullopt;
+  return std::pair{*p->link, link};
+}
+
+bool World::port_link_up(DeviceKey dev, std::size_t port) const {
+  auto l = port_link(PortRef{dev, port});
+  return l && l->second->up;
+}
+
+std::optional<PortRef> World::peer_port(PortRef port) const {
+  auto l = port_link(port);
+  if (!l) return std::nullopt;
+  return l->second->a == port ? l->second->b : l->second->a;
+}
+
+uint8_t World::port_light(PortRef port) const {
+  if (!port_link_up(port.dev, port.port)) return 0;
+  const Device& d = device(port.dev);
+  if (!d.l2 || d.ports[port.port].l2.routed) return 2;
+  return stp_port_state(*this, port.dev, port.port) ? 2 : 1;
+}
+
+}  // namespace qmx

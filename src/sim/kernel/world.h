@@ -1,0 +1,241 @@
+// The world: the whole simulated network as one deep-copyable value. Every
+// device, cable, job, queued event and trace record lives here, with the
+// simulated clock, the random generator and the settings. Everything outside
+// refers to a device, link or job by key and is lent the world for one call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/chacha8.h"
+#include "base/result.h"
+#include "base/slot_table.h"
+#include "pdu/addr.h"
+#include "pdu/frame.h"
+#include "pdu/icmp.h"
+#include "pdu/ipv4.h"
+#include "record/schema.h"
+#include "sim/devices/device.h"
+#include "sim/kernel/events.h"
+#include "sim/kernel/jobs.h"
+#include "sim/kernel/keys.h"
+#include "sim/kernel/links.h"
+#include "sim/devices/load_check.h"
+#include "sim/kernel/places.h"
+#include "sim/kernel/rng_record.h"
+#include "sim/kernel/slot_table_record.h"
+#include "sim/kernel/timers.h"
+#include "sim/kernel/trace.h"
+
+namespace qmx {
+
+// Every new network starts from this seed, so it always draws the same
+// sequence; a saved world carries its generator state instead.
+inline constexpr uint64_t kWorldSeed = 0x514D'5821'0C0F'FEE5ull;
+
+struct Settings {
+  bool fast_stp = false;
+  uint64_t trace_cap = 20000;
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// A log message waiting to go out as a syslog datagram.
+struct SyslogItem {
+  DeviceKey device;
+  Ipv4Addr host;
+  std::string text;
+  friend bool operator==(const SyslogItem&, const SyslogItem&) = default;
+};
+
+// How a budgeted run ended. `finished` is false when the budget ran out with
+// events still due; the clock then stands at the last event that ran.
+struct AdvanceResult {
+  uint64_t clock = 0;
+  bool finished = true;
+  friend bool operator==(const AdvanceResult&, const AdvanceResult&) = default;
+};
+
+struct CaptureResult {
+  bool accepted = false;
+  bool finished = true;
+  friend bool operator==(const CaptureResult&, const CaptureResult&) = default;
+};
+
+struct SnapshotHistory;
+struct PaletteEntry;
+
+struct World {
+  // saved
+  SlotTable<DeviceKey, Device> devices;
+  SlotTable<LinkKey, Link> links;
+  uint64_t clock = 0;
+  ChaCha8 rng;
+  Settings settings;
+  uint32_t next_serial = 1;
+  Places places;
+  // runtime, not saved
+  SlotTable<JobKey, Job> jobs;
+  EventQueue events;
+  uint64_t event_seq = 0;
+  TraceRing trace;
+  std::optional<TraceRecord> current_record;
+  std::vector<TraceNote> pending_out_notes;
+  std::vector<SyslogItem> syslog_queue;
+
+  // An empty world: no devices, links or jobs, clock 0, the default places.
+  static World create(uint64_t seed = kWorldSeed);
+
+  // The device of a live key. A stale key here is a broken invariant of the
+  // caller (code that can meet one tests it first) and stops the program.
+  Device& device(DeviceKey key);
+  const Device& device(DeviceKey key) const;
+  Device& device_mut(DeviceKey key) { return device(key); }
+
+  // One 32-bit draw from the world's generator.
+  uint32_t rand_u32() { return rng.next_u32(); }
+
+  // --- Events and stepping ---
+  void schedule(EventKind kind, uint64_t delay);
+  bool step();
+  uint64_t advance(uint64_t span);
+  // The same with a budget of events: stops early, leaving the clock at the
+  // last event run, once `max_events` events ran and more are due.
+  AdvanceResult advance(uint64_t span, std::optional<std::size_t> max_events);
+  bool advance_until(uint64_t limit, const std::function<bool(const TraceRecord&)>& accept);
+  // Budgeted capture: a run that stopped early (finished false) is resumed
+  // by calling again with the limit that remains.
+  CaptureResult advance_until(uint64_t limit, const std::function<bool(const TraceRecord&)>& accept,
+                              std::optional<std::size_t> max_events);
+  void dispatch(Event event);
+  std::vector<FrameInFlight> frames_in_flight() const;
+
+  // --- Links and cabling ---
+  std::variant<LinkKey, ConnectError> connect(PortRef a, PortRef b, CableKind cable);
+  void disconnect(LinkKey link);
+  std::optional<CableKind> auto_cable(PortRef a, PortRef b) const;
+  void update_links();
+  void transmit(DeviceKey dev, std::size_t port, Frame frame);
+  std::optional<std::pair<LinkKey, const Link*>> port_link(PortRef port) const;
+  bool port_link_up(DeviceKey dev, std::size_t port) const;
+  std::optional<PortRef> peer_port(PortRef port) const;
+  uint8_t port_light(PortRef port) const;
+  Point device_position(DeviceKey dev) const;
+  float link_length(const Link& link) const;
+
+  // --- Device timers, power and removal ---
+  void schedule_device_timer(DeviceKey dev, TimerKind timer, uint64_t delay);
+  void arm_device_timers(DeviceKey dev);
+  void run_device_timer(DeviceKey dev, const TimerKind& timer);
+  void set_power(DeviceKey dev, bool on);
+  void remove_device(DeviceKey dev);
+
+  // --- Jobs ---
+  JobKey insert_job(Job job) { return jobs.insert(std::move(job)); }
+  void remove_job(JobKey key);
+  JobNotices take_job_notices(JobKey key);
+  std::vector<JobKey> device_job_keys(DeviceKey dev) const;
+  void remove_device_jobs(DeviceKey dev);
+  void record_job_result(JobKey key, JobNotice notice);
+  void finish_job(JobKey key);
+  void schedule_job_step(JobKey key, uint64_t delay);
+  JobKey start_ping(DeviceKey dev, Ipv4Addr dst, const PingParams& params);
+  void ping_tick(JobKey key);
+  void ping_answer(JobKey key, uint16_t seq, ProbeResult result);
+  JobKey start_traceroute(DeviceKey dev, Ipv4Addr dst, uint8_t probes, uint8_t max_ttl);
+  void traceroute_step(JobKey key);
+  void traceroute_answer(JobKey key, ProbeResult result);
+  void run_job_step(JobKey key, uint32_t epoch);
+  void job_answer_received(DeviceKey dev, const Ipv4Packet& packet, const IcmpMessage& message);
+
+  // --- Trace ---
+  void trace_begin(DeviceKey dev, DeviceKey from, const Frame& frame);
+  void trace_flush();
+  void note_in(uint8_t layer, std::string_view text);
+  void note_in_owned(uint8_t layer, std::string text);
+  void note_in_outcome(uint8_t layer, std::string_view text);
+  void note_in_outcome_owned(uint8_t layer, std::string text);
+  void note_out(uint8_t layer, std::string_view text);
+  void note_out_owned(uint8_t layer, std::string text);
+  void set_trace_outcome(std::string_view text);
+
+  // --- Device creation, modules and loading ---
+  // Places a device made from a palette id (or, failing that, a model key)
+  // under the first free name of its prefix. Error: the template names
+  // neither.
+  Result<DeviceKey> add_device(std::string_view templ, float x, float y);
+  // Error: the entry names a model the catalogue lacks.
+  Result<DeviceKey> create_device(const PaletteEntry& entry, std::string name, float x, float y);
+  // Puts a copied device back (paste, undo) without its cables.
+  DeviceKey insert_device(Device device);
+  // Installs (or, with none, removes) a module card in a slot of a switched-off
+  // device; every reference to a port or layer-3 interface follows it.
+  Status set_module(DeviceKey key, std::size_t slot, std::optional<std::string> module);
+  // Repairs a world just read. Refuses, before changing anything, a world
+  // with a device whose model the catalogue lacks.
+  Status after_load();
+  // Factory configuration of one device; the caller replays its startup
+  // configuration.
+  void reload_device(DeviceKey key);
+  // The first free grid position of a place among the devices standing there.
+  Point free_place_position(std::string_view place) const;
+  void ensure_place(std::string_view name);
+
+  // --- Step-back history ---
+  static void snapshot(SnapshotHistory& history, World& world);
+  static bool restore_snapshot(SnapshotHistory& history, World& world);
+
+  friend bool operator==(const World&, const World&) = default;
+
+ private:
+  // The ICMP echo that a ping or traceroute sends from the device.
+  void send_echo(DeviceKey dev, Ipv4Addr src, Ipv4Addr dst, uint8_t ttl, uint16_t id, uint16_t seq, uint16_t size);
+  void port_changed(PortRef port);
+  // The transmission refused because too many frames are in flight.
+  void refuse_in_storm(DeviceKey dev, const Frame& frame);
+};
+
+// One step back: a copy of the world taken with an empty trace ring, and the
+// ring's next number at that moment.
+struct Snapshot {
+  World world;
+  uint64_t trace_next = 0;
+};
+
+struct SnapshotHistory {
+  std::deque<Snapshot> entries;
+  std::size_t limit = 300;
+
+  void clear() { entries.clear(); }
+};
+
+}  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::Settings> {
+  using T = qmx::Settings;
+  static constexpr std::string_view name = "Settings";
+  static constexpr auto fields = std::make_tuple(rec::field("fast_stp", &T::fast_stp, rec::Required),
+                                                 rec::field("trace_cap", &T::trace_cap, rec::Required));
+};
+
+// The saved part of a world; the jobs, events and trace start empty. Every
+// read ends with the index check, so no caller ever holds a world whose saved
+// positions point outside their tables.
+template <>
+struct qmx::rec::Schema<qmx::World> {
+  using T = qmx::World;
+  static constexpr std::string_view name = "World";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("devices", &T::devices, rec::Required), rec::field("links", &T::links, rec::Required),
+      rec::field("clock", &T::clock, rec::Required), rec::field("rng", &T::rng, rec::Required),
+      rec::field("settings", &T::settings, rec::Required),
+      rec::field("next_serial", &T::next_serial, rec::Required),
+      rec::field("places", &T::places, rec::Defaulted));
+  static Status validate(const T& world) { return qmx::check_loaded_indexes(world); }
+};

@@ -1,0 +1,62 @@
+// Neighbours from the cabling: every up link to a switch or router is one,
+// and LLDP lists those both ends allow.
+#include "sim/l2/lldp.h"
+
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+namespace {
+
+bool is_neighbour_kind(DeviceKind k) {
+  return k == DeviceKind::Switch || k == DeviceKind::L3Switch || k == DeviceKind::Router;
+}
+
+}  // namespace
+
+std::vector<NetworkNeighbour> network_neighbours(const World& world, DeviceKey dev) {
+  std::vector<NetworkNeighbour> out;
+  const std::size_t count = world.device(dev).ports.size();
+  for (std::size_t p = 0; p < count; ++p) {
+    if (!world.port_link_up(dev, p)) continue;
+    const auto far = world.peer_port(PortRef{dev, p});
+    if (!far) continue;
+    const Device* fd = world.devices.get(far->dev);
+    if (!fd || !is_neighbour_kind(fd->kind)) continue;
+    out.push_back(NetworkNeighbour{p, far->dev, far->port});
+  }
+  return out;
+}
+
+std::vector<LldpNeighbor> lldp_neighbors(const World& world, DeviceKey dev) {
+  std::vector<LldpNeighbor> out;
+  const Device& d = world.device(dev);
+  if (!is_neighbour_kind(d.kind) || !d.ios.lldp.run) return out;
+  for (const NetworkNeighbour& n : network_neighbours(world, dev)) {
+    const Device& f = world.device(n.device);
+    const Port& far = f.ports[n.far_port];
+    if (!d.ports[n.local_port].lldp.receive || !f.ios.lldp.run || !far.lldp.transmit) continue;
+    LldpNeighbor row;
+    const bool named_by_host = f.kind == DeviceKind::Switch || f.kind == DeviceKind::L3Switch ||
+                               f.kind == DeviceKind::Router || f.kind == DeviceKind::Firewall;
+    row.system_name = named_by_host && !f.ios.hostname.empty() ? f.ios.hostname : f.name;
+    row.port = far.name;
+    row.port_description = far.description.empty() ? far.name.to_text() : far.description;
+    row.capabilities = f.kind == DeviceKind::Router ? "R" : f.kind == DeviceKind::L3Switch ? "B,R" : "B";
+    if (f.l3) {
+      for (const L3If& iface : f.l3->ifaces) {
+        if (!iface.v4) continue;
+        row.management = iface.v4->addr;
+        break;
+      }
+    }
+    row.model = f.model;
+    row.holdtime = f.ios.lldp.holdtime;
+    row.chassis = f.base_mac;
+    row.local_port = n.local_port;
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+}  // namespace qmx

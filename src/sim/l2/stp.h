@@ -1,0 +1,58 @@
+// Per-VLAN spanning tree: the election of root bridge, root port and port
+// roles from the stored BPDUs, the BPDUs a switch sends, the port states
+// advanced by the one-second tick, and the forwarding and learning
+// permissions the switching code asks for. The kernel's entry points
+// (stp_port_changed, stp_port_state, stp_hello_tick, stp_tick) are declared
+// in hooks.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pdu/frame.h"
+#include "sim/kernel/keys.h"
+#include "sim/l2/l2_port.h"
+#include "sim/l2/stp_records.h"
+
+namespace qmx {
+
+struct World;
+struct Device;
+struct Settings;
+struct SwitchFabric;
+
+// The timer values of the world's setting, in seconds.
+struct StpTimers {
+  uint16_t max_age = 20;
+  uint16_t hello = 2;
+  uint16_t forward_delay = 15;
+  uint16_t rapid_delay = 3;
+};
+StpTimers stp_timers(const Settings& settings);
+
+// The switch's own identifier for the VLAN: configured priority + VLAN id.
+BridgeId stp_bridge_id(const Device& device, uint16_t vlan);
+uint16_t stp_port_id(const L2Port& l2, std::size_t position);
+bool stp_portfast_applies(const SwitchFabric& fabric, const L2Port& l2);
+
+// VLANs up to 1001 of the database that some up port carries, ascending.
+std::vector<uint16_t> stp_vlans(const World& world, DeviceKey dev);
+// The ports taking part in the VLAN's tree, ascending.
+std::vector<std::size_t> stp_ports(const World& world, DeviceKey dev, uint16_t vlan);
+// Up ports carrying the VLAN, ascending.
+std::vector<std::size_t> vlan_ports_up(const World& world, DeviceKey dev, uint16_t vlan);
+uint32_t stp_port_cost(const World& world, DeviceKey dev, std::size_t port);
+const StpInstance* stp_instance(const World& world, DeviceKey dev, uint16_t vlan);
+
+void stp_elect(World& world, DeviceKey dev, uint16_t vlan);
+void stp_send_bpdus(World& world, DeviceKey dev, uint16_t vlan);
+// A BPDU accepted on switch port `port` (already the representative).
+void stp_receive_bpdu(World& world, DeviceKey dev, std::size_t port, const Bpdu& bpdu);
+
+bool stp_port_forwarding(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan);
+bool stp_port_learning(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan);
+// Drops instances and port records that no longer apply.
+void stp_port_states(World& world, DeviceKey dev);
+
+}  // namespace qmx

@@ -1,0 +1,391 @@
+// Spanning tree, election side: identifiers and costs, the ports of a VLAN's
+// tree, the election of root and roles from the stored BPDUs, the BPDUs a
+// switch sends and the handling of one it receives.
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "sim/l2/etherchannel.h"
+#include "sim/hooks.h"
+#include "sim/l2/stp.h"
+#include "sim/l2/switch.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+StpTimers stp_timers(const Settings& settings) {
+  if (settings.fast_stp) return StpTimers{6, 1, 2, 2};
+  return StpTimers{};
+}
+
+BridgeId stp_bridge_id(const Device& device, uint16_t vlan) {
+  const uint16_t configured = device.l2 ? stp_vlan_priority(device.l2->stp, vlan) : kDefaultBridgePriority;
+  const uint32_t sum = uint32_t{configured} + vlan;
+  return BridgeId{static_cast<uint16_t>(std::min<uint32_t>(sum, 65535)), device.base_mac};
+}
+
+uint16_t stp_port_id(const L2Port& l2, std::size_t position) {
+  return static_cast<uint16_t>(uint16_t{l2.stp_priority} * 256 + (position + 1) % 256);
+}
+
+bool stp_portfast_applies(const SwitchFabric& fabric, const L2Port& l2) {
+  return l2.portfast || (fabric.stp.portfast_default && l2.mode == SwitchportMode::Access);
+}
+
+std::vector<std::size_t> vlan_ports_up(const World& world, DeviceKey dev, uint16_t vlan) {
+  std::vector<std::size_t> out;
+  const std::size_t count = world.device(dev).ports.size();
+  for (std::size_t p = 0; p < count; ++p)
+    if (world.port_link_up(dev, p) && port_carries_vlan(world, dev, p, vlan)) out.push_back(p);
+  return out;
+}
+
+std::vector<uint16_t> stp_vlans(const World& world, DeviceKey dev) {
+  std::vector<uint16_t> out;
+  const Device& d = world.device(dev);
+  if (!d.l2) return out;
+  std::vector<std::size_t> up;
+  for (std::size_t p = 0; p < d.ports.size(); ++p)
+    if (world.port_link_up(dev, p)) up.push_back(p);
+  for (const auto& [id, vlan] : d.l2->vlans) {
+    if (id > 1001) break;
+    for (std::size_t p : up) {
+      if (port_carries_vlan(world, dev, p, id)) {
+        out.push_back(id);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::size_t> stp_ports(const World& world, DeviceKey dev, uint16_t vlan) {
+  std::vector<std::size_t> out;
+  const Device& d = world.device(dev);
+  for (std::size_t p = 0; p < d.ports.size(); ++p) {
+    if (!world.port_link_up(dev, p) || d.ports[p].l2.routed) continue;
+    if (!port_carries_vlan(world, dev, p, vlan)) continue;
+    if (is_nonrepresentative_member(world, dev, p)) continue;
+    out.push_back(p);
+  }
+  return out;
+}
+
+namespace {
+
+uint32_t kind_cost(IfKind kind) {
+  switch (kind) {
+    case IfKind::Ethernet:
+    case IfKind::Port:
+      return 100;
+    case IfKind::GigabitEthernet:
+      return 4;
+    default:
+      return 19;
+  }
+}
+
+uint64_t kind_speed_kbps(IfKind kind) {
+  switch (kind) {
+    case IfKind::Ethernet:
+    case IfKind::Port:
+    case IfKind::Modem:
+    case IfKind::Coaxial:
+      return 10'000;
+    case IfKind::FastEthernet:
+    case IfKind::Internet:
+      return 100'000;
+    case IfKind::GigabitEthernet:
+    case IfKind::Vlan:
+    case IfKind::Loopback:
+    case IfKind::PortChannel:
+      return 1'000'000;
+    case IfKind::Serial:
+      return 1'544;
+    case IfKind::Console:
+    case IfKind::Rs232:
+      return 9;
+    case IfKind::Wireless:
+      return 54'000;
+    case IfKind::Null:
+      return 10'000'000;
+  }
+  return 10'000;
+}
+
+uint32_t bundle_cost(uint64_t kbps) {
+  if (kbps > 9'999'999) return 2;
+  if (kbps > 1'999'999) return 3;
+  if (kbps > 999'999) return 4;
+  if (kbps > 299'999) return 9;
+  if (kbps > 199'999) return 12;
+  if (kbps >= 100'000) return 19;
+  return 100;
+}
+
+uint32_t add_saturating(uint32_t a, uint32_t b) {
+  return a > std::numeric_limits<uint32_t>::max() - b ? std::numeric_limits<uint32_t>::max() : a + b;
+}
+
+bool bpdu_valid(const ReceivedBpdu& b, uint64_t now, uint16_t max_age) {
+  const uint64_t elapsed = now > b.received_at ? (now - b.received_at) / 1'000'000 : 0;
+  return elapsed + b.message_age < max_age;
+}
+
+}  // namespace
+
+uint32_t stp_port_cost(const World& world, DeviceKey dev, std::size_t port) {
+  const Device& d = world.device(dev);
+  const Port& p = d.ports[port];
+  if (p.l2.stp_cost) return *p.l2.stp_cost;
+  if (p.l2.channel && channel_member_state(world, dev, port) == ChannelMemberState::Aggregated) {
+    uint64_t sum = 0;
+    bool any = false;
+    for (std::size_t m : channel_member_ports(d.ports, p.l2.channel->id)) {
+      if (channel_member_state(world, dev, m) != ChannelMemberState::Aggregated) continue;
+      sum += kind_speed_kbps(d.ports[m].name.kind);
+      any = true;
+    }
+    return any ? bundle_cost(sum) : 100;
+  }
+  return kind_cost(p.name.kind);
+}
+
+const StpInstance* stp_instance(const World& world, DeviceKey dev, uint16_t vlan) {
+  const Device& d = world.device(dev);
+  if (!d.l2) return nullptr;
+  const auto it = d.l2->stp.instances.find(vlan);
+  return it == d.l2->stp.instances.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+std::string vlan_text04(uint16_t vlan) {
+  std::string s = std::to_string(vlan);
+  return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
+}
+
+}  // namespace
+
+void stp_elect(World& world, DeviceKey dev, uint16_t vlan) {
+  {
+    const Device& d = world.device(dev);
+    if (!d.l2 || !d.l2->stp.enabled) return;
+  }
+  const uint64_t now = world.clock;
+  const uint16_t max_age = stp_timers(world.settings).max_age;
+  const std::vector<std::size_t> ports = stp_ports(world, dev, vlan);
+  const std::size_t n = ports.size();
+  const Device& d = world.device(dev);
+  const BridgeId own = stp_bridge_id(d, vlan);
+
+  std::map<std::size_t, StpPortInfo> old_ports;
+  if (const auto it = d.l2->stp.instances.find(vlan); it != d.l2->stp.instances.end()) old_ports = it->second.ports;
+
+  std::vector<std::optional<ReceivedBpdu>> valid(n);
+  std::vector<uint32_t> cost(n, 0);
+  std::vector<uint16_t> pid(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    pid[i] = stp_port_id(d.ports[ports[i]].l2, ports[i]);
+    const auto o = old_ports.find(ports[i]);
+    if (o == old_ports.end() || !o->second.received || !bpdu_valid(*o->second.received, now, max_age)) continue;
+    valid[i] = o->second.received;
+    cost[i] = stp_port_cost(world, dev, ports[i]);
+  }
+
+  std::vector<bool> excluded(n, false);
+  std::optional<std::size_t> root_port;
+  BridgeId root_id = own;
+  uint32_t root_cost = 0;
+  while (true) {
+    using Candidate = std::tuple<BridgeId, uint32_t, BridgeId, uint16_t, uint16_t>;
+    std::optional<Candidate> best;
+    std::size_t best_i = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (excluded[i] || !valid[i]) continue;
+      const ReceivedBpdu& b = *valid[i];
+      Candidate c{b.root, add_saturating(b.cost, cost[i]), b.bridge, b.port_id, pid[i]};
+      if (!best || c < *best) {
+        best = c;
+        best_i = i;
+      }
+    }
+    if (best && std::get<0>(*best) < own) {
+      if (d.ports[ports[best_i]].l2.guard_root) {
+        excluded[best_i] = true;
+        continue;
+      }
+      root_port = ports[best_i];
+      root_id = std::get<0>(*best);
+      root_cost = std::get<1>(*best);
+    }
+    break;
+  }
+
+  struct LogEntry {
+    std::size_t port;
+    bool block;
+  };
+  std::vector<LogEntry> logs;
+  bool changed = false;
+  std::map<std::size_t, StpPortInfo> fresh;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t p = ports[i];
+    const auto oit = old_ports.find(p);
+    const StpPortInfo* o = oit == old_ports.end() ? nullptr : &oit->second;
+    StpPortInfo rec;
+    if (excluded[i]) {
+      rec.received = valid[i];
+      rec.root_inconsistent = true;
+      rec.role = StpPortRole::Designated;
+      rec.state = StpPortState::Blocking;
+      rec.since = o && o->root_inconsistent ? o->since : now;
+      if (!o || !o->root_inconsistent) {
+        logs.push_back(LogEntry{p, true});
+        changed = true;
+      }
+      fresh.emplace(p, std::move(rec));
+      continue;
+    }
+    if (o && o->root_inconsistent) logs.push_back(LogEntry{p, false});
+    if (root_port && p == *root_port) {
+      rec.role = StpPortRole::Root;
+    } else if (valid[i]) {
+      const ReceivedBpdu& b = *valid[i];
+      const bool better = std::tie(b.root, b.cost, b.bridge, b.port_id) < std::tie(root_id, root_cost, own, pid[i]);
+      rec.role = better ? StpPortRole::Alternate : StpPortRole::Designated;
+    } else {
+      rec.role = StpPortRole::Designated;
+    }
+    const StpPortState start = stp_portfast_applies(*d.l2, d.ports[p].l2) && !valid[i] ? StpPortState::Forwarding
+                                                                                          : StpPortState::Listening;
+    if (rec.role == StpPortRole::Alternate) {
+      rec.state = StpPortState::Blocking;
+      rec.since = now;
+    } else if (o && o->role != StpPortRole::Alternate &&
+               (o->state == StpPortState::Listening || o->state == StpPortState::Learning ||
+                o->state == StpPortState::Forwarding)) {
+      rec.state = o->state;
+      rec.since = o->since;
+    } else {
+      rec.state = start;
+      rec.since = now;
+    }
+    rec.received = valid[i] ? valid[i] : (o ? o->received : std::nullopt);
+    rec.root_inconsistent = false;
+    if (!o || o->role != rec.role || o->state != rec.state) changed = true;
+    fresh.emplace(p, std::move(rec));
+  }
+
+  std::vector<std::string> messages;
+  for (const LogEntry& e : logs) {
+    const std::string name = d.ports[e.port].name.to_text();
+    messages.push_back(e.block ? "%SPANTREE-2-ROOTGUARD_BLOCK: Root guard blocking port " + name + " on VLAN" +
+                                     vlan_text04(vlan) + "."
+                               : "%SPANTREE-2-ROOTGUARD_UNBLOCK: Root guard unblocking port " + name + " on VLAN" +
+                                     vlan_text04(vlan) + ".");
+  }
+  for (const std::string& m : messages) log_device_message(world, dev, m, 1);
+
+  SwitchFabric& fabric = *world.device(dev).l2;
+  StpInstance& inst = fabric.stp.instances[vlan];
+  inst.root_port = root_port;
+  inst.bridge_id = own;
+  inst.root_id = root_id;
+  inst.ports = std::move(fresh);
+  inst.root_cost = root_cost;
+  if (changed) {
+    std::erase_if(fabric.mac_table,
+                  [&](const auto& e) { return e.first.first == vlan && e.second.kind == MacKind::Dynamic; });
+  }
+}
+
+void stp_send_bpdus(World& world, DeviceKey dev, uint16_t vlan) {
+  const StpInstance* inst = stp_instance(world, dev, vlan);
+  if (!inst) return;
+  const uint64_t now = world.clock;
+  uint16_t message_age = 0;
+  if (inst->root_port) {
+    const auto rp = inst->ports.find(*inst->root_port);
+    if (rp != inst->ports.end() && rp->second.received) {
+      const ReceivedBpdu& b = *rp->second.received;
+      const uint64_t elapsed = now > b.received_at ? (now - b.received_at) / 1'000'000 : 0;
+      message_age = static_cast<uint16_t>(elapsed + b.message_age + 1);
+    }
+  }
+  const StpTimers timers = stp_timers(world.settings);
+  const Device& d = world.device(dev);
+  Bpdu bpdu;
+  bpdu.root = inst->root_id;
+  bpdu.cost = inst->root_cost;
+  bpdu.bridge = inst->bridge_id;
+  bpdu.vlan = vlan;
+  bpdu.message_age = message_age;
+  bpdu.max_age = timers.max_age;
+  bpdu.hello = timers.hello;
+  bpdu.forward_delay = timers.forward_delay;
+  bpdu.tc = false;
+  std::vector<std::size_t> designated;
+  for (const auto& [p, rec] : inst->ports)
+    if (rec.role == StpPortRole::Designated) designated.push_back(p);
+  for (std::size_t p : designated) {
+    Frame frame;
+    frame.dst = MacAddr{{0x01, 0x80, 0xc2, 0x00, 0x00, 0x00}};
+    frame.src = d.base_mac;
+    if (port_is_trunk(world, dev, p) && vlan != d.ports[p].l2.native_vlan) frame.tag = vlan;
+    bpdu.port = stp_port_id(d.ports[p].l2, p);
+    frame.payload = bpdu;
+    world.transmit(dev, p, std::move(frame));
+  }
+}
+
+void stp_receive_bpdu(World& world, DeviceKey dev, std::size_t port, const Bpdu& bpdu) {
+  world.note_in_owned(2, "BPDU for VLAN " + std::to_string(bpdu.vlan) + ": root " + format_mac(bpdu.root.mac) +
+                             " cost " + std::to_string(bpdu.cost) + " from bridge " + format_mac(bpdu.bridge.mac) +
+                             ".");
+  const uint16_t vlan = bpdu.vlan;
+  auto record = [&]() -> StpPortInfo* {
+    auto& instances = world.device(dev).l2->stp.instances;
+    const auto it = instances.find(vlan);
+    if (it == instances.end()) return nullptr;
+    const auto p = it->second.ports.find(port);
+    return p == it->second.ports.end() ? nullptr : &p->second;
+  };
+  if (!record()) stp_elect(world, dev, vlan);
+  if (StpPortInfo* rec = record())
+    rec->received = ReceivedBpdu{bpdu.root, bpdu.bridge, world.clock, bpdu.cost, bpdu.port, bpdu.message_age};
+
+  // The election has just run when the port had no record, so an instance
+  // always exists here; the root before is what it says.
+  const StpInstance* before = stp_instance(world, dev, vlan);
+  const bool had = before != nullptr;
+  std::size_t old_root_port = 0;
+  const bool had_root_port = had && before->root_port.has_value();
+  if (had_root_port) old_root_port = *before->root_port;
+  const BridgeId old_root = had ? before->root_id : BridgeId{};
+
+  stp_elect(world, dev, vlan);
+  const StpInstance* after = stp_instance(world, dev, vlan);
+  if (StpPortInfo* rec = record(); rec && rec->root_inconsistent)
+    world.note_in(2, "Root guard: this BPDU is superior, so the port is root-inconsistent and stays blocked.");
+  if (after) {
+    const bool same_port = had_root_port ? after->root_port && *after->root_port == old_root_port
+                                         : !after->root_port.has_value();
+    const bool same_root = had && old_root == after->root_id && same_port;
+    if (!same_root) {
+      const Device& d = world.device(dev);
+      if (after->root_id == stp_bridge_id(d, vlan)) {
+        world.note_in(2, "This switch is the root bridge.");
+      } else if (after->root_port) {
+        world.note_in_owned(2, "New root " + format_mac(after->root_id.mac) + "; root port " +
+                                   d.ports[*after->root_port].name.short_text() + ".");
+      }
+    }
+    if (after->root_port && *after->root_port == port) stp_send_bpdus(world, dev, vlan);
+  }
+  if (world.current_record) world.current_record->outcome = outcome::Processed{};
+}
+
+}  // namespace qmx

@@ -1,0 +1,176 @@
+// Layer-2 forwarding: SVI delivery, the MAC table lookup, filtering and
+// flooding within a VLAN, and the egress of one port.
+#include "sim/l2/switch.h"
+
+#include <string>
+#include <variant>
+
+#include "sim/l2/etherchannel.h"
+#include "sim/hooks.h"
+#include "sim/kernel/receive_paths.h"
+#include "sim/l2/stp.h"
+#include "sim/l2/vtp.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+bool port_is_trunk(const World& world, DeviceKey dev, std::size_t port) {
+  const Device& d = world.device(dev);
+  const L2Port& l2 = d.ports[port].l2;
+  if (l2.routed) return false;
+  switch (l2.mode) {
+    case SwitchportMode::Access:
+      return false;
+    case SwitchportMode::Trunk:
+      return true;
+    case SwitchportMode::DynamicAuto:
+    case SwitchportMode::DynamicDesirable:
+      break;
+  }
+  const auto link = world.port_link(PortRef{dev, port});
+  if (!link || !link->second->up) return false;
+  const PortRef far = link->second->a == PortRef{dev, port} ? link->second->b : link->second->a;
+  const Device* fd = world.devices.get(far.dev);
+  if (!fd || !fd->l2 || far.port >= fd->ports.size()) return false;
+  const L2Port& fl2 = fd->ports[far.port].l2;
+  if (fl2.routed || fl2.nonegotiate) return false;
+  if (vtp_domain_mismatch(world, dev, far.dev)) return false;
+  if (fl2.mode == SwitchportMode::DynamicDesirable || fl2.mode == SwitchportMode::Trunk) return true;
+  return fl2.mode == SwitchportMode::DynamicAuto && l2.mode == SwitchportMode::DynamicDesirable;
+}
+
+bool port_carries_vlan(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan) {
+  const Device& d = world.device(dev);
+  const Port& p = d.ports[port];
+  if (p.l2.routed) return false;
+  if (p.medium != Medium::Copper && p.medium != Medium::Fibre && p.medium != Medium::Radio) return false;
+  if (channel_member_state(world, dev, port) == ChannelMemberState::Suspended) return false;
+  if (!d.l2 || !d.l2->vlans.contains(vlan)) return false;
+  if (port_is_trunk(world, dev, port)) return vlan_ranges::contains(p.l2.allowed, vlan);
+  return p.l2.access_vlan == vlan;
+}
+
+namespace {
+
+// What the egress of a port needs to know once the port may send the VLAN.
+struct Egress {
+  bool trunk = false;
+  bool aggregated = false;
+};
+
+// The tests of port_carries_vlan and stp_port_forwarding in one pass, so that
+// flooding asks each port's trunk and channel state only once. With
+// `Bundles::Representative` an aggregated member other than its channel's
+// representative is left out, since the representative stands for the bundle.
+enum class Bundles : uint8_t { AnyMember, Representative };
+
+std::optional<Egress> egress_for(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan,
+                                 Bundles bundles) {
+  const Device& d = world.device(dev);
+  const Port& p = d.ports[port];
+  if (p.l2.routed) return std::nullopt;
+  if (p.medium != Medium::Copper && p.medium != Medium::Fibre && p.medium != Medium::Radio) return std::nullopt;
+  // A port outside any group counts as a lone, unbundled port here.
+  const ChannelMemberState member = p.l2.channel
+                                        ? channel_member_state(world, dev, port).value_or(ChannelMemberState::Down)
+                                        : ChannelMemberState::Down;
+  if (member == ChannelMemberState::Suspended) return std::nullopt;
+  if (!d.l2 || !d.l2->vlans.contains(vlan)) return std::nullopt;
+  Egress e;
+  e.trunk = port_is_trunk(world, dev, port);
+  if (e.trunk ? !vlan_ranges::contains(p.l2.allowed, vlan) : p.l2.access_vlan != vlan) return std::nullopt;
+  e.aggregated = member == ChannelMemberState::Aggregated;
+  if (e.aggregated && bundles == Bundles::Representative && channel_representative_port(world, dev, port) != port)
+    return std::nullopt;
+  if (!stp_port_forwarding(world, dev, port, vlan)) return std::nullopt;
+  return e;
+}
+
+// Steps 2 to 4 of the egress: tag, member choice, transmission.
+void send_prepared(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, Frame frame, Egress e) {
+  frame.tag.reset();
+  if (e.trunk && vlan != world.device(dev).ports[port].l2.native_vlan) {
+    frame.tag = vlan;
+    world.note_out_owned(2, "Add an 802.1Q tag for VLAN " + std::to_string(vlan) + " on trunk.");
+  }
+  const std::size_t out = e.aggregated ? channel_egress_member(world, dev, port, frame) : port;
+  world.transmit(dev, out, std::move(frame));
+}
+
+bool is_broadcast(const MacAddr& mac) {
+  for (uint8_t b : mac.bytes)
+    if (b != 0xff) return false;
+  return true;
+}
+
+}  // namespace
+
+void switch_send_on_port(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, Frame frame) {
+  const auto egress = egress_for(world, dev, port, vlan, Bundles::AnyMember);
+  if (!egress) return;
+  send_prepared(world, dev, port, vlan, std::move(frame), *egress);
+}
+
+void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingress, uint16_t vlan, Frame frame) {
+  const bool group = mac_is_group(frame.dst);
+  bool has_svi = false;
+  if (const Device& d = world.device(dev); d.l3) {
+    const auto& ifaces = d.l3->ifaces;
+    for (std::size_t i = 0; i < ifaces.size(); ++i) {
+      const auto* svi = std::get_if<bind::Svi>(&ifaces[i].bind);
+      if (!svi || svi->vlan != vlan) continue;
+      has_svi = true;
+      if (!ingress) break;
+      const bool for_svi = frame.dst == ifaces[i].mac || hsrp_active_virtual_mac(world, dev, i, frame.dst);
+      if (!for_svi && !group) break;
+      if (ip_interface_is_up(world, dev, i)) {
+        world.note_in_owned(2, "The frame is for interface Vlan" + std::to_string(vlan) + " on this switch.");
+        receive_on_routed_interface(world, dev, i, frame);
+      }
+      if (for_svi) return;
+      break;
+    }
+  }
+
+  if (!group) {
+    const SwitchFabric& fabric = *world.device(dev).l2;
+    if (auto port = fabric.lookup_mac(vlan, frame.dst, world.clock)) {
+      if (ingress && *port == *ingress) {
+        world.note_in_outcome(2, "Destination is on the same port it arrived on; frame filtered.");
+        return;
+      }
+      world.note_out_owned(2, format_mac(frame.dst) + " is in the MAC table on " +
+                                  port_interface_name(world, dev, *port) + "; forward the frame there.");
+      switch_send_on_port(world, dev, *port, vlan, std::move(frame));
+      mark_forwarded(world);
+      return;
+    }
+  }
+
+  if (is_broadcast(frame.dst)) {
+    world.note_out_owned(2, "Broadcast frame: flood out all ports in VLAN " + std::to_string(vlan) +
+                                " except the incoming one.");
+  } else if (group) {
+    world.note_out_owned(2, "Multicast frame: flood within VLAN " + std::to_string(vlan) + ".");
+  } else {
+    world.note_out_owned(2, format_mac(frame.dst) + " is not in the MAC table: flood within VLAN " +
+                                std::to_string(vlan) + ".");
+  }
+  std::size_t sent = 0;
+  const std::size_t count = world.device(dev).ports.size();
+  for (std::size_t p = 0; p < count; ++p) {
+    if (ingress && p == *ingress) continue;
+    if (!world.port_link_up(dev, p)) continue;
+    const auto egress = egress_for(world, dev, p, vlan, Bundles::Representative);
+    if (!egress) continue;
+    send_prepared(world, dev, p, vlan, frame, *egress);
+    sent += 1;
+  }
+  if (sent > 0) {
+    mark_forwarded(world);
+  } else if (ingress && !has_svi) {
+    world.set_trace_outcome("No other ports in this VLAN.");
+  }
+}
+
+}  // namespace qmx

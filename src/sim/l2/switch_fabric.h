@@ -1,0 +1,209 @@
+// The switching part of a switch-like device: MAC address table, VLAN database,
+// spanning tree, port-channels, VTP, DHCP snooping and ARP inspection.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "pdu/addr.h"
+#include "pdu/addr_record.h"
+#include "record/schema.h"
+#include "sim/l2/etherchannel_records.h"
+#include "sim/l2/snooping_records.h"
+#include "sim/l2/stp_records.h"
+#include "sim/l2/vtp_records.h"
+
+namespace qmx {
+
+// How a MAC table entry came about. Only Dynamic entries age; learning never
+// overwrites the other two.
+enum class MacKind : uint8_t { Dynamic, Static, Secure };
+inline constexpr std::array<std::string_view, 3> kMacKindNames{"Dynamic", "Static", "Secure"};
+constexpr const auto& enum_names(MacKind) { return kMacKindNames; }
+
+// The "port-channel load-balance" method.
+enum class LoadBalance : uint8_t { SrcMac, DstMac, SrcDstMac, SrcIp, DstIp, SrcDstIp };
+inline constexpr std::array<std::string_view, 6> kLoadBalanceNames{"SrcMac", "DstMac", "SrcDstMac",
+                                                                   "SrcIp",  "DstIp",  "SrcDstIp"};
+constexpr const auto& enum_names(LoadBalance) { return kLoadBalanceNames; }
+
+// 300 s, in microseconds of simulated time.
+inline constexpr uint64_t kDefaultMacAging = 300'000'000;
+// "mac address-table aging-time 0": dynamic entries never age.
+inline constexpr uint64_t kMacAgingNever = std::numeric_limits<uint64_t>::max();
+
+struct MacEntry {
+  // Position in the device's port list where the address was seen.
+  std::size_t port = 0;
+  // Simulated time (µs) of the last learning or refresh.
+  uint64_t last_seen = 0;
+  MacKind kind = MacKind::Dynamic;
+
+  // A Dynamic entry counts as absent once `aging` has passed since it was last
+  // seen. A last_seen in the future counts as age 0 rather than wrapping round.
+  bool is_aged(uint64_t now, uint64_t aging) const {
+    if (kind != MacKind::Dynamic) return false;
+    const uint64_t age = now > last_seen ? now - last_seen : 0;
+    return age >= aging;
+  }
+
+  friend bool operator==(const MacEntry&, const MacEntry&) = default;
+};
+
+// (VLAN, address): ordered by VLAN, then by the address read as a big-endian number.
+using MacTableKey = std::pair<uint16_t, MacAddr>;
+using MacTable = std::map<MacTableKey, MacEntry>;
+
+struct Vlan {
+  std::string name;
+
+  friend bool operator==(const Vlan&, const Vlan&) = default;
+};
+
+// A new switch's VLAN database.
+inline std::map<uint16_t, Vlan> default_vlans() {
+  return {{1, Vlan{"default"}},
+          {1002, Vlan{"fddi-default"}},
+          {1003, Vlan{"token-ring-default"}},
+          {1004, Vlan{"fddinet-default"}},
+          {1005, Vlan{"trnet-default"}}};
+}
+
+// A DHCP snooping binding, learned from an acknowledgement that passed.
+struct SnoopBinding {
+  std::size_t port = 0;
+  // Simulated time (µs) at which the binding lapses; lapsed ones stay listed but
+  // are ignored.
+  uint64_t expires = 0;
+  Ipv4Addr ip;
+  MacAddr mac;
+  uint16_t vlan = 0;
+
+  friend bool operator==(const SnoopBinding&, const SnoopBinding&) = default;
+};
+
+// ARP inspection counters of one VLAN.
+struct DaiStats {
+  uint32_t forwarded = 0;
+  uint32_t dropped = 0;
+  uint32_t dhcp_drops = 0;
+  uint32_t src_mac_failures = 0;
+  uint32_t dst_mac_failures = 0;
+  uint32_t ip_failures = 0;
+
+  friend bool operator==(const DaiStats&, const DaiStats&) = default;
+};
+
+// Packets counted in the current one-second window of a rate limit.
+struct RateWindow {
+  uint64_t window_start = 0;
+  uint32_t count = 0;
+
+  friend bool operator==(const RateWindow&, const RateWindow&) = default;
+};
+
+// A default SwitchFabric is a new switch's.
+struct SwitchFabric {
+  MacTable mac_table;
+  // Microseconds; kMacAgingNever keeps dynamic entries for ever.
+  uint64_t aging = kDefaultMacAging;
+  std::map<uint16_t, Vlan> vlans = default_vlans();
+  StpState stp;
+  // Keyed by port-channel number.
+  std::map<uint16_t, PortChannel> channels;
+  LoadBalance load_balance = LoadBalance::SrcDstMac;
+  VtpState vtp;
+  SnoopingConfig snooping;
+  DaiConfig dai;
+
+  std::vector<SnoopBinding> snoop_bindings;  // runtime, not saved
+  std::map<uint16_t, DaiStats> dai_stats;    // runtime, not saved
+  // Keyed by port position.
+  std::map<std::size_t, RateWindow> snoop_counters;  // runtime, not saved
+  std::map<std::size_t, RateWindow> dai_counters;    // runtime, not saved
+
+  // The port of a live entry for the address in the VLAN; aged Dynamic entries
+  // stay in the table until learning overwrites them, but are not found.
+  std::optional<std::size_t> lookup_mac(uint16_t vlan, const MacAddr& mac, uint64_t now) const {
+    const auto it = mac_table.find(MacTableKey{vlan, mac});
+    if (it == mac_table.end() || it->second.is_aged(now, aging)) return std::nullopt;
+    return it->second.port;
+  }
+
+  friend bool operator==(const SwitchFabric&, const SwitchFabric&) = default;
+};
+
+// Back to the cold state of a restarted switch; the configuration stays.
+inline void reset_switch_runtime(SwitchFabric& fabric) {
+  std::erase_if(fabric.mac_table, [](const auto& e) { return e.second.kind == MacKind::Dynamic; });
+  fabric.stp.instances.clear();
+  fabric.snoop_bindings.clear();
+  fabric.dai_stats.clear();
+  fabric.snoop_counters.clear();
+  fabric.dai_counters.clear();
+}
+
+// True when the VLAN database or VTP state differs from the factory state; the
+// reserved VLANs 1002 and up do not count.
+inline bool vlan_database_is_custom(const SwitchFabric& fabric) {
+  for (const auto& [id, vlan] : fabric.vlans) {
+    if (id != 1 && id < 1002) return true;
+  }
+  return fabric.vtp != VtpState{};
+}
+
+}  // namespace qmx
+
+template <>
+struct qmx::rec::Schema<qmx::MacKind> {
+  static constexpr std::string_view name = "MacKind";
+  static constexpr const auto& names = qmx::kMacKindNames;
+};
+
+template <>
+struct qmx::rec::Schema<qmx::LoadBalance> {
+  static constexpr std::string_view name = "LoadBalance";
+  static constexpr const auto& names = qmx::kLoadBalanceNames;
+};
+
+template <>
+struct qmx::rec::Schema<qmx::MacEntry> {
+  using T = qmx::MacEntry;
+  static constexpr std::string_view name = "MacEntry";
+  static constexpr auto fields = std::make_tuple(rec::field("port", &T::port, rec::Required),
+                                                 rec::field("last_seen", &T::last_seen, rec::Required),
+                                                 rec::field("kind", &T::kind, rec::Required));
+};
+
+template <>
+struct qmx::rec::Schema<qmx::Vlan> {
+  using T = qmx::Vlan;
+  static constexpr std::string_view name = "Vlan";
+  static constexpr auto fields = std::make_tuple(rec::field("name", &T::name, rec::Required));
+};
+
+// The MAC table is saved as a list of [[vlan, mac], entry] pairs in key order;
+// of two pairs with one key the later wins. The fields after `stp` may be left
+// out and then hold a new switch's values. The engine's run-time tables are
+// not saved and start empty.
+template <>
+struct qmx::rec::Schema<qmx::SwitchFabric> {
+  using T = qmx::SwitchFabric;
+  static constexpr std::string_view name = "SwitchFabric";
+  static constexpr auto fields = std::make_tuple(
+      rec::field("mac_table", &T::mac_table, rec::Required), rec::field("aging", &T::aging, rec::Required),
+      rec::field("vlans", &T::vlans, rec::Required), rec::field("stp", &T::stp, rec::Required),
+      rec::field("channels", &T::channels, rec::Defaulted),
+      rec::field("load_balance", &T::load_balance, rec::Defaulted),
+      rec::field("vtp", &T::vtp, rec::Defaulted), rec::field("snooping", &T::snooping, rec::Defaulted),
+      rec::field("dai", &T::dai, rec::Defaulted));
+};
