@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-inter fonts-jetbrains-mono
   nlohmann-json3-dev libzip-dev libstb-dev librsvg2-dev libgtk-3-dev libfreetype-dev
   xvfb xauth
+  ccache
 )
 
 missing=()

@@ -11,10 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This file sits at tests/gui/ of the source tree.
-fs::path icon_folder() {
-  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" / "icons";
-}
+// The build names the source tree: __FILE__ may be relative to the build.
+fs::path icon_folder() { return fs::path(QMX_SOURCE_DIR) / "assets" / "icons"; }
 
 TEST(IconFileId, ExactIdsMapToThemselvesAndEverythingElseToMisc) {
   struct Case {
