@@ -220,6 +220,19 @@ struct Codec<nlohmann::json> {
   static Status write(Out& out, const nlohmann::json& v) { return out.tree(v); }
 };
 
+// Positions in a list (an interface, a port) are saved as unsigned 64-bit
+// integers but named "usize" in messages, as the files' own readers name them.
+// A schema marks such a field with as_index(); these read it.
+inline constexpr std::string_view kIndexName = "usize";
+
+inline Status read_as_index(In& in, std::size_t& out) { return read_integer(in, out, kIndexName); }
+
+Status read_as_index(In& in, std::optional<std::size_t>& out);
+Status read_as_index(In& in, std::vector<std::size_t>& out);
+
+template <typename M>
+concept IndexField = requires(In& in, M& m) { read_as_index(in, m); };
+
 // ---- optional and sequences ----
 
 template <typename T>
@@ -275,6 +288,30 @@ struct Codec<std::vector<T>> {
     return {};
   }
 };
+
+inline Status read_as_index(In& in, std::optional<std::size_t>& out) {
+  if (in.kind() == Kind::Null) {
+    out.reset();
+    return {};
+  }
+  out.emplace();
+  return read_as_index(in, *out);
+}
+
+inline Status read_as_index(In& in, std::vector<std::size_t>& out) {
+  if (in.kind() != Kind::Array) return invalid_type(in, "a sequence");
+  const std::size_t n = in.size();
+  out.clear();
+  out.reserve(reserve_bound<std::size_t>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    In e = in.element(i);
+    std::size_t v = 0;
+    Status st = read_as_index(e, v);
+    if (!st) return st;
+    out.push_back(v);
+  }
+  return {};
+}
 
 template <typename T>
 struct Codec<std::set<T>> {

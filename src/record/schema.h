@@ -122,13 +122,22 @@ struct Field {
   M T::*member;
   P presence;
   bool written = true;
+  bool index = false;  // a list position: read as "usize"
 };
 
 template <typename T, typename M, typename P>
 constexpr Field<T, M, P> field(std::string_view key, M T::*member, P presence) {
   static_assert(!std::is_same_v<P, OptionalT> || is_optional<M>::value,
                 "an Optional field must be a std::optional member");
-  return {key, member, presence, true};
+  return {key, member, presence, true, false};
+}
+
+// Marks a field that holds a position in a list (see read_as_index).
+template <typename T, typename M, typename P>
+constexpr Field<T, M, P> as_index(Field<T, M, P> f) {
+  static_assert(IndexField<M>, "an index field holds std::size_t, optionally in an optional or a vector");
+  f.index = true;
+  return f;
 }
 
 template <typename T, typename M, typename P>
@@ -195,7 +204,12 @@ std::size_t field_index(std::string_view key, std::index_sequence<I...>) {
 
 template <typename T, std::size_t I>
 Status read_field(In& v, T& rec) {
-  return read_into(v, rec.*(std::get<I>(Schema<T>::fields).member));
+  const auto& f = std::get<I>(Schema<T>::fields);
+  auto& member = rec.*(f.member);
+  if constexpr (IndexField<std::remove_cvref_t<decltype(member)>>) {
+    if (f.index) return read_as_index(v, member);
+  }
+  return read_into(v, member);
 }
 
 template <typename T, std::size_t... I>
@@ -406,6 +420,7 @@ template <typename MP>
 struct NewtypeVariant {
   std::string_view name;
   MP member;  // std::nullptr_t: the alternative itself is the payload
+  bool index = false;  // the payload is a list position, read as "usize"
 };
 template <typename... MP>
 struct TupleVariant {
@@ -417,10 +432,14 @@ struct StructVariant {
 };
 
 constexpr UnitVariant unit_variant(std::string_view name) { return {name}; }
-constexpr NewtypeVariant<std::nullptr_t> newtype_variant(std::string_view name) { return {name, nullptr}; }
+constexpr NewtypeVariant<std::nullptr_t> newtype_variant(std::string_view name) { return {name, nullptr, false}; }
 template <typename A, typename M>
 constexpr NewtypeVariant<M A::*> newtype_variant(std::string_view name, M A::*member) {
-  return {name, member};
+  return {name, member, false};
+}
+template <typename A>
+constexpr NewtypeVariant<std::size_t A::*> index_newtype_variant(std::string_view name, std::size_t A::*member) {
+  return {name, member, true};
 }
 template <typename... MP>
 constexpr TupleVariant<MP...> tuple_variant(std::string_view name, MP... members) {
@@ -480,10 +499,15 @@ Status read_variant_payload(const D& d, In& at, In* payload, A& alt) {
     return {};
   } else {
     if (!payload) return at.fail("invalid type: unit variant, expected newtype variant");
-    if constexpr (std::is_same_v<decltype(d.member), std::nullptr_t>)
+    if constexpr (std::is_same_v<decltype(d.member), std::nullptr_t>) {
       return read_into(*payload, alt);
-    else
-      return read_into(*payload, alt.*(d.member));
+    } else {
+      auto& member = alt.*(d.member);
+      if constexpr (IndexField<std::remove_cvref_t<decltype(member)>>) {
+        if (d.index) return read_as_index(*payload, member);
+      }
+      return read_into(*payload, member);
+    }
   }
 }
 

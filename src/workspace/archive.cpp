@@ -1,5 +1,7 @@
 #include "workspace/archive.h"
 
+#include "sim/devices/load_check.h"
+
 #include <zip.h>
 
 #include <cerrno>
@@ -234,13 +236,14 @@ WorkspaceResult<DecodedWorkspace> decode_workspace(std::string_view bytes) {
   if (!world_text.value()) return WorkspaceError::archive(std::string(kNotFound));
   Result<World> world = rec::read_document<World>(*world_text.value());
   if (!world) return WorkspaceError::damaged(world.error());
+  std::vector<std::string> warnings = loaded_world_warnings(world.value());
   Status repaired = world->after_load();
   if (!repaired) return WorkspaceError::damaged(repaired.error());
 
   auto gui_json = read_json_entry(za.get(), kGuiEntry);
   if (!gui_json) return gui_json.error();
   nlohmann::json gui = gui_json.value() ? std::move(*gui_json.value()) : nlohmann::json();
-  return DecodedWorkspace{std::move(world.value()), std::move(meta.value()), std::move(gui)};
+  return DecodedWorkspace{std::move(world.value()), std::move(meta.value()), std::move(gui), std::move(warnings)};
 }
 
 WorkspaceResult<std::string> read_workspace_bytes(const std::filesystem::path& path) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/kernel/world.h"
 #include "workspace/meta.h"
@@ -31,6 +32,7 @@ struct DecodedWorkspace {
   World world;  // already repaired by World::after_load
   Meta meta;
   nlohmann::json gui;  // null when the archive has no "gui.json"
+  std::vector<std::string> world_warnings;  // what was read but ignored, one status text each
 };
 
 // The system clock in whole Unix seconds; 0 before 1970.

@@ -12,7 +12,10 @@ WorkspaceResult<OpenedFile> settle(WorkspaceResult<DecodedWorkspace> decoded) {
   ExtrasRead extras = read_extras(decoded->gui);
   out.extras = std::move(extras.extras);
   settle_opened_extras(out.extras, out.world);
-  if (extras.warning) out.warning = gui_warning_status(*extras.warning);
+  std::vector<std::string> warnings = std::move(decoded->world_warnings);
+  if (extras.warning) warnings.push_back(gui_warning_status(*extras.warning));
+  // The status line holds one text: the warnings joined, world first.
+  for (const std::string& w : warnings) out.warning = out.warning ? *out.warning + "; " + w : w;
   return out;
 }
 

@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "record/record.h"
+#include "sim/l2/etherchannel.h"
+#include "workspace/workspace_file.h"
 #include "workspace/workspace_fixture.h"
 
 namespace qmx {
@@ -240,10 +242,6 @@ TEST(WorkspaceArchive, OutOfTableIndexesAreRefusedAsDamaged) {
       {"bind sub", [&](World& x) { x.device(r).l3->ifaces[0].bind = bind::Sub{5000, 10, false}; },
        R + ": interface GigabitEthernet0/0 is bound to port 5000, but the device has " + std::to_string(rports) +
            " ports"},
-      {"channel member",
-       [&](World& x) { x.device(sw).l2->channels[1].bundled = {0, 77}; },
-       S + ": port-channel 1 names port 77, but the device has " + std::to_string(w.device(sw).ports.size()) +
-           " ports"},
       {"dhcp client", [&](World& x) { x.device(r).l3->dhcp_client.iface = 40; },
        R + ": the DHCP client names interface 40, but the device has " +
            std::to_string(w.device(r).l3->ifaces.size()) + " interfaces"},
@@ -255,6 +253,55 @@ TEST(WorkspaceArchive, OutOfTableIndexesAreRefusedAsDamaged) {
               "the file contents are damaged: " + c.expected)
         << c.name;
   }
+}
+
+// A port-channel's members and representative are the last recompute's
+// record: a stale one is ignored with a warning, never refused, and kept so
+// the file saves back as it was read.
+TEST(WorkspaceArchive, StalePortChannelEntriesOpenWithAWarning) {
+  World w = World::create();
+  DeviceKey s1 = w.add_device("switch-24", 10, 10).value();
+  DeviceKey s2 = w.add_device("switch-24", 100, 10).value();
+  w.device(s1).name = "S1";
+  for (DeviceKey s : {s1, s2}) {
+    w.device(s).l2->channels[1] = PortChannel{};
+    for (std::size_t p = 0; p < 2; ++p) w.device(s).ports[p].l2.channel = ChannelGroup{1, ChannelMode::On};
+  }
+  for (std::size_t p = 0; p < 2; ++p)
+    ASSERT_TRUE(std::holds_alternative<LinkKey>(w.connect({s1, p}, {s2, p}, cable::Cross{})));
+  ASSERT_EQ(w.device(s1).l2->channels.at(1).bundled, (std::vector<std::size_t>{0, 1}));
+  ASSERT_EQ(w.device(s1).ports.size(), 27u);
+  w.device(s1).l2->channels.at(1).bundled.push_back(99);
+
+  WorkspaceResult<OpenedFile> opened = open_workspace_bytes(encode_ok(w));
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  ASSERT_TRUE(opened->warning.has_value());
+  EXPECT_EQ(*opened->warning, "device \"S1\": port-channel 1 names port 99, which does not exist; ignored");
+  const DeviceKey k1 = opened->world.devices.keys()[0];
+  EXPECT_EQ(channel_aggregated_members(opened->world, k1, 1), (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(channel_representative_port(opened->world, k1, 1), 0u);
+  EXPECT_EQ(opened->world.device(k1).l2->channels.at(1).bundled, (std::vector<std::size_t>{0, 1, 99}));
+
+  // Traffic still crosses the channel; the stale member is never used.
+  opened->world.advance(5'000'000);
+
+  // Saving keeps the stale entry, and opening that file once more gives the
+  // same world as preparing the opened one again (opening moves the power
+  // epoch on), so the bytes repeat.
+  const std::string saved = encode_ok(opened->world);
+  WorkspaceResult<OpenedFile> again = open_workspace_bytes(saved);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->world.device(k1).l2->channels.at(1).bundled, (std::vector<std::size_t>{0, 1, 99}));
+  World prepared = opened->world;
+  ASSERT_TRUE(prepared.after_load().ok());
+  EXPECT_TRUE(encode_ok(again->world) == encode_ok(prepared)) << "the second save differs";
+
+  // A real change of members replaces the record; the stale entry is never
+  // looked up on the way.
+  World& x = again->world;
+  x.disconnect(*x.device(k1).ports[1].link);
+  x.advance(1'000'000);
+  EXPECT_EQ(x.device(k1).l2->channels.at(1).bundled, (std::vector<std::size_t>{0}));
 }
 
 TEST(WorkspaceArchive, CorruptOrOversizedEntries) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "sim/kernel/world.h"
 
@@ -42,14 +43,6 @@ Status check_device(const Device& d) {
       return Status::err(who + ": the DHCP client names interface " + std::to_string(client) +
                          ", but the device has " + std::to_string(nifaces) + " interfaces");
   }
-  if (d.l2) {
-    for (const auto& [number, channel] : d.l2->channels) {
-      const std::string at = who + ": port-channel " + std::to_string(number) + " names port ";
-      if (channel.rep && *channel.rep >= nports) return Status::err(at + std::to_string(*channel.rep) + of_ports);
-      for (std::size_t member : channel.bundled)
-        if (member >= nports) return Status::err(at + std::to_string(member) + of_ports);
-    }
-  }
   return {};
 }
 
@@ -66,6 +59,24 @@ Status check_loaded_indexes(const World& world) {
     if (st) st = check_link_end(world, key.idx, 'b', link.b);
   });
   return st;
+}
+
+std::vector<std::string> loaded_world_warnings(const World& world) {
+  std::vector<std::string> out;
+  world.devices.for_each([&](DeviceKey, const Device& d) {
+    if (!d.l2) return;
+    const std::size_t nports = d.ports.size();
+    for (const auto& [number, channel] : d.l2->channels) {
+      auto stale = [&](std::size_t port) {
+        out.push_back("device " + quoted(d.name) + ": port-channel " + std::to_string(number) + " names port " +
+                      std::to_string(port) + ", which does not exist; ignored");
+      };
+      if (channel.rep && *channel.rep >= nports) stale(*channel.rep);
+      for (std::size_t member : channel.bundled)
+        if (member >= nports) stale(member);
+    }
+  });
+  return out;
 }
 
 }  // namespace qmx

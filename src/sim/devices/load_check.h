@@ -1,10 +1,16 @@
 // The check a world just read must pass before any other code touches it:
 // every saved position that indexes a table of the same world (a link's
-// ends, a layer-3 interface's port, a port-channel's members, the DHCP
-// client's interface) must name an entry that exists. The simulation indexes
-// those tables directly, so a damaged or hand-edited file is refused here
-// instead of crashing later.
+// ends, a layer-3 interface's port, the DHCP client's interface) must name an
+// entry that exists. The simulation indexes those tables directly, so a
+// damaged or hand-edited file is refused here instead of crashing later.
+//
+// A port-channel's representative and bundled members are only a record of
+// the last recompute: one that names no port is ignored where it is used and
+// kept as it was, so the file opens with a warning rather than not at all.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "base/result.h"
 
@@ -14,5 +20,8 @@ struct World;
 
 // The first out-of-table index found, as a message for "damaged contents".
 Status check_loaded_indexes(const World& world);
+
+// One status text per stale port-channel entry (representative or member).
+std::vector<std::string> loaded_world_warnings(const World& world);
 
 }  // namespace qmx

@@ -43,7 +43,7 @@ struct Schema<ArpEntry> {
   using T = ArpEntry;
   static constexpr std::string_view name = "ArpEntry";
   static constexpr auto fields =
-      std::make_tuple(field("mac", &T::mac, Required), field("iface", &T::iface, Required),
+      std::make_tuple(field("mac", &T::mac, Required), as_index(field("iface", &T::iface, Required)),
                       field("learned", &T::learned, Required), field("is_static", &T::is_static, Required));
 };
 
@@ -52,7 +52,7 @@ struct Schema<Pending> {
   using T = Pending;
   static constexpr std::string_view name = "Pending";
   static constexpr auto fields =
-      std::make_tuple(field("iface", &T::iface, Required), field("next_hop", &T::next_hop, Required),
+      std::make_tuple(as_index(field("iface", &T::iface, Required)), field("next_hop", &T::next_hop, Required),
                       field("pkt", &T::pkt, Required), field("since", &T::since, Required));
 };
 

@@ -86,7 +86,7 @@ template <>
 struct Schema<bind::Sub> {
   using T = bind::Sub;
   static constexpr auto fields =
-      std::make_tuple(field("port", &T::port, Required), field("vlan", &T::vlan, Optional),
+      std::make_tuple(as_index(field("port", &T::port, Required)), field("vlan", &T::vlan, Optional),
                       field("native", &T::native, Required));
 };
 
@@ -94,7 +94,7 @@ template <>
 struct Schema<Bind> {
   static constexpr std::string_view name = "Bind";
   static constexpr auto variants =
-      std::make_tuple(newtype_variant(kBindNames[0], &bind::Port::port), struct_variant(kBindNames[1]),
+      std::make_tuple(index_newtype_variant(kBindNames[0], &bind::Port::port), struct_variant(kBindNames[1]),
                       newtype_variant(kBindNames[2], &bind::Svi::vlan), unit_variant(kBindNames[3]));
 };
 

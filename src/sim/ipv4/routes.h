@@ -118,7 +118,7 @@ struct Schema<Route> {
   static constexpr auto fields = std::make_tuple(
       field("source", &T::source, Required), field("net", &T::net, Required), field("ad", &T::ad, Required),
       field("metric", &T::metric, Required), field("next_hop", &T::next_hop, Optional),
-      field("iface", &T::iface, Optional), field("updated", &T::updated, Defaulted));
+      as_index(field("iface", &T::iface, Optional)), field("updated", &T::updated, Defaulted));
 };
 
 }  // namespace qmx::rec

@@ -211,18 +211,29 @@ std::optional<std::size_t> recompute_channels(World& world, DeviceKey dev) {
   std::vector<uint16_t> groups;
   for (const auto& [id, pc] : world.device(dev).l2->channels) groups.push_back(id);
   std::optional<std::size_t> lowest;
-  auto collect = [&](std::size_t p) { lowest = lowest ? std::min(*lowest, p) : p; };
+  const std::size_t nports = world.device(dev).ports.size();
+  auto collect = [&](std::size_t p) {
+    if (p < nports) lowest = lowest ? std::min(*lowest, p) : p;
+  };
   for (uint16_t id : groups) {
     const auto members = channel_aggregated_members(world, dev, id);
     SwitchFabric& fabric = *world.device(dev).l2;
     PortChannel& pc = fabric.channels.at(id);
+    // Entries a damaged file left naming no port are ignored, and kept as
+    // they are until the channel really changes, so an opened file saves
+    // back as it was read.
+    std::vector<std::size_t> bundled_ports;
+    for (std::size_t p : pc.bundled)
+      if (p < nports) bundled_ports.push_back(p);
+    const bool stale_rep = pc.rep && *pc.rep >= nports;
     std::optional<std::size_t> rep;
     if (pc.rep && std::find(members.begin(), members.end(), *pc.rep) != members.end()) {
       rep = pc.rep;
     } else if (!members.empty()) {
       rep = members.front();
     }
-    if (pc.rep && rep && *pc.rep != *rep) {
+    if (stale_rep && members == bundled_ports) rep = pc.rep;
+    if (pc.rep && rep && *pc.rep != *rep && !stale_rep) {
       const std::size_t old_rep = *pc.rep;
       for (auto& [vlan, inst] : fabric.stp.instances) {
         auto node = inst.ports.extract(old_rep);
@@ -234,7 +245,7 @@ std::optional<std::size_t> recompute_channels(World& world, DeviceKey dev) {
         if (entry.port == old_rep) entry.port = *rep;
     }
     pc.rep = rep;
-    if (members != pc.bundled) {
+    if (members != bundled_ports) {
       for (std::size_t p : pc.bundled) collect(p);
       for (std::size_t p : members) collect(p);
       pc.bundled = members;

@@ -36,5 +36,6 @@ struct qmx::rec::Schema<qmx::PortChannel> {
   static constexpr std::string_view name = "PortChannel";
   static constexpr auto fields = std::make_tuple(
       rec::field("l2", &T::l2, rec::Required), rec::field("description", &T::description, rec::Defaulted),
-      rec::field("rep", &T::rep, rec::Defaulted), rec::field("bundled", &T::bundled, rec::Defaulted));
+      rec::as_index(rec::field("rep", &T::rep, rec::Defaulted)),
+      rec::as_index(rec::field("bundled", &T::bundled, rec::Defaulted)));
 };

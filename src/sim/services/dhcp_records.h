@@ -149,7 +149,7 @@ struct qmx::rec::Schema<qmx::DhcpClient> {
   using T = qmx::DhcpClient;
   static constexpr std::string_view name = "DhcpClient";
   static constexpr auto fields = std::make_tuple(
-      rec::field("state", &T::state, rec::Required), rec::field("iface", &T::iface, rec::Required),
+      rec::field("state", &T::state, rec::Required), rec::as_index(rec::field("iface", &T::iface, rec::Required)),
       rec::field("xid", &T::xid, rec::Required), rec::field("offer", &T::offer, rec::Optional),
       rec::field("tries", &T::tries, rec::Required), rec::field("server", &T::server, rec::Optional));
 };
