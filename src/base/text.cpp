@@ -83,4 +83,6 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
 
 std::string zpad(uint64_t n, size_t width) { return pad_left(std::to_string(n), width, '0'); }
 
+std::string first_chars(std::string_view text, size_t n) { return std::string(utf8_prefix(text, n)); }
+
 }  // namespace qmx

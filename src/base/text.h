@@ -49,6 +49,11 @@ std::string trim(std::string_view s);
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
 
+// The first `n` code points of `text` (all of it when shorter): a cut that
+// never splits a multi-byte character, for the show columns that print "the
+// first n characters" of a description or a name.
+std::string first_chars(std::string_view text, size_t n);
+
 // `n` in decimal with leading zeros to at least `width` digits (never cut):
 // zpad(10, 4) is "0010".
 std::string zpad(uint64_t n, size_t width);

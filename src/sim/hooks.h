@@ -115,6 +115,8 @@ void rip_refresh(World& world, DeviceKey dev);
 void eigrp_refresh(World& world, DeviceKey dev);
 void ospf6_refresh(World& world, DeviceKey dev);
 void hsrp_interface_refresh(World& world, DeviceKey dev, std::size_t iface, std::size_t group, bool flag);
+// Sends one HSRP message for group position `group` of layer-3 interface `iface`.
+void hsrp_send(World& world, DeviceKey dev, std::size_t iface, std::size_t group, HsrpOp op);
 // Whether `mac` is the virtual MAC of an HSRP group Active on the interface.
 bool hsrp_active_virtual_mac(const World& world, DeviceKey dev, std::size_t iface, const MacAddr& mac);
 void ospf_send_hellos(World& world, DeviceKey dev);

@@ -42,6 +42,7 @@ void rip_refresh(World&, DeviceKey) {}
 void eigrp_refresh(World&, DeviceKey) {}
 void ospf6_refresh(World&, DeviceKey) {}
 void hsrp_interface_refresh(World&, DeviceKey, std::size_t, std::size_t, bool) {}
+void hsrp_send(World&, DeviceKey, std::size_t, std::size_t, HsrpOp) {}
 void ospf_send_hellos(World&, DeviceKey) {}
 void ospf_tick(World&, DeviceKey) {}
 void rip_tick(World&, DeviceKey) {}

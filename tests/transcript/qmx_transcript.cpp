@@ -41,8 +41,9 @@
 // prompt alone for secret input, the prompt and "^Z" for Ctrl+Z), then the output
 // lines, where a line starting with 0x01 continues the previous one (which is then
 // shown again in full if an expect already saw it) and a line holding 0x0C is
-// recorded as "<clear>". A line typed while the session is busy or paging is lost,
-// as the terminal refuses it. Away from the prompt (a question, a password) "?" is
+// recorded as "<clear>"; a line holding line breaks is shown as several lines.
+// A line typed while the session is busy or paging is lost, as the terminal
+// refuses it. Away from the prompt (a question, a password) "?" is
 // an ordinary character and the line is typed as it stands. The terminal leaves
 // the typed words in the input line after help; the runner does not keep them:
 // every typed line and every tab statement starts from an empty input line.
@@ -191,7 +192,12 @@ class FileRun {
           if (t.shown.size() - 1 < t.mark) t.mark = t.shown.size() - 1;
         }
       } else {
-        t.shown.push_back(std::move(l));
+        // One output line may hold line breaks (a list of helper addresses);
+        // the terminal shows each part on a line of its own.
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = l.find('\n', start)) != std::string::npos; start = nl + 1)
+          t.shown.push_back(l.substr(start, nl - start));
+        t.shown.push_back(l.substr(start));
       }
       t.cleared = false;
     }

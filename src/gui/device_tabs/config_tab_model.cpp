@@ -10,6 +10,7 @@
 #include "shell/ios/ios_session.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/ipv4/ip_interface.h"
+#include "sim/kernel/config_change.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -52,7 +53,7 @@ bool run_config_lines(App& app, DeviceKey dev, ConfigTabForms& forms, const std:
                       const std::vector<std::string>& lines) {
   World& world = app.world;
   if (!world.devices.contains(dev)) return false;
-  const ConfigSnapshot before = config_snapshot(world, dev);
+  const ConfigCapture before = ConfigCapture::take(world, dev);
   IosSession session = form_session(dev);
   if (iface) {
     const std::string line = "interface " + iface->to_text();
@@ -61,7 +62,7 @@ bool run_config_lines(App& app, DeviceKey dev, ConfigTabForms& forms, const std:
     if (!std::holds_alternative<mode::InterfaceConfig>(session.mode)) {
       forms.echo_lines.push_back("% Interface not available");
       trim_echo(forms);
-      config_changed(world, dev, before);
+      world.config_changed(before);
       return false;
     }
   }
@@ -70,7 +71,7 @@ bool run_config_lines(App& app, DeviceKey dev, ConfigTabForms& forms, const std:
     for (std::string& out : session.execute_line(world, line)) forms.echo_lines.push_back(std::move(out));
   }
   trim_echo(forms);
-  config_changed(world, dev, before);
+  world.config_changed(before);
   app.dirty = true;
   return true;
 }
@@ -142,9 +143,9 @@ void erase_nvram(App& app, DeviceKey dev, ConfigTabForms& forms) {
 void set_first_port_admin(World& world, DeviceKey dev, bool up) {
   Device* d = world.devices.get(dev);
   if (!d || d->ports.empty()) return;
-  const ConfigSnapshot before = config_snapshot(world, dev);
+  const ConfigCapture before = ConfigCapture::take(world, dev);
   world.device(dev).ports[0].admin_up = up;
-  config_changed(world, dev, before);
+  world.config_changed(before);
 }
 
 std::string first_port_text(const Device& d) { return d.ports.empty() ? "" : d.ports[0].name.to_text(); }

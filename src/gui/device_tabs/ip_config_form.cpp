@@ -6,6 +6,7 @@
 #include "gui/device_tabs/ip_config_model.h"
 #include "gui/device_tabs/tab_forms.h"
 #include "shell/ios/console_services.h"
+#include "sim/kernel/config_change.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -104,7 +105,7 @@ void IpConfigForm::apply(World& world, DeviceKey dev) {
     }
   }
 
-  const ConfigSnapshot before = config_snapshot(world, dev);
+  const ConfigCapture before = ConfigCapture::take(world, dev);
   Device& d = world.device(dev);
   // A stack without interfaces has nothing this page could configure.
   if (!d.l3 || d.l3->ifaces.empty()) {
@@ -126,7 +127,7 @@ void IpConfigForm::apply(World& world, DeviceKey dev) {
   }
   if (restart_dhcp) start_dhcp_request(world, dev);
   const std::optional<std::string> v6_error = set_host_ipv6_config(world, dev, ipv6_setting(*this));
-  config_changed(world, dev, before);
+  world.config_changed(before);
   if (v6_error) message = *v6_error;
 }
 

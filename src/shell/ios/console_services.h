@@ -61,15 +61,6 @@ AaaOutcome poll_aaa_login(AaaLoginCheck& check, World& world, DeviceKey dev);
 
 // --- Configuration ---
 
-// An opaque copy of what a configuration command may change.
-struct ConfigSnapshot {
-  std::optional<Device> device;
-};
-
-ConfigSnapshot config_snapshot(const World& world, DeviceKey dev);
-// Re-derives what depends on the parts of the configuration that changed
-// since the snapshot.
-void config_changed(World& world, DeviceKey dev, const ConfigSnapshot& before);
 // The running configuration as "show running-config" prints its body.
 std::vector<std::string> render_running_config(const World& world, DeviceKey dev);
 

@@ -48,18 +48,4 @@ AaaOutcome poll_aaa_login(AaaLoginCheck& check, World& world, DeviceKey dev) {
   return AaaOutcome::Refused;
 }
 
-ConfigSnapshot config_snapshot(const World& world, DeviceKey dev) {
-  if (!world.devices.contains(dev)) return {};
-  return ConfigSnapshot{world.device(dev)};
-}
-
-void config_changed(World& world, DeviceKey dev, const ConfigSnapshot& before) {
-  if (!world.devices.contains(dev) || !before.device) return;
-  const Device& now = world.device(dev);
-  bool ports_changed = now.ports.size() != before.device->ports.size();
-  for (std::size_t i = 0; !ports_changed && i < now.ports.size(); ++i)
-    ports_changed = now.ports[i].admin_up != before.device->ports[i].admin_up;
-  if (ports_changed) world.update_links();
-}
-
 }  // namespace qmx

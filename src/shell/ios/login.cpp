@@ -9,6 +9,7 @@
 #include "shell/ios/ios_session.h"
 #include "shell/ios/output_filter.h"
 #include "shell/ios/grammar/tokenize.h"
+#include "sim/kernel/config_change.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -254,10 +255,10 @@ std::vector<std::string> IosSession::run_banner(World& world, login::Banner stat
 
 std::vector<std::string> IosSession::run_answer(World& world, ExecQuestion question, std::string_view line) {
   login_state = login::LoggedIn{};
-  const ConfigSnapshot before = config_snapshot(world, device);
+  const ConfigCapture before = ConfigCapture::take(world, device);
   CommandContext ctx{{}, world, device, *this, false, {}};
   answer_dialog(ctx, question, trim_unicode(line));
-  config_changed(world, device, before);
+  world.config_changed(before);
   return std::move(ctx.lines);
 }
 
@@ -321,10 +322,10 @@ std::vector<std::string> IosSession::run_command(World& world, std::string_view 
     out = dispatch(world, rest, mode::PrivilegedExec{}, width + 3, GlobalFallback::No);
     if (std::holds_alternative<mode::PrivilegedExec>(mode)) mode = saved;
   } else {
-    std::optional<ConfigSnapshot> before;
-    if (is_config_mode(mode) && access != AccessKind::Replay) before = config_snapshot(world, device);
+    std::optional<ConfigCapture> before;
+    if (is_config_mode(mode) && access != AccessKind::Replay) before = ConfigCapture::take(world, device);
     out = dispatch(world, command, match_mode, width, GlobalFallback::Yes);
-    if (before) config_changed(world, device, *before);
+    if (before) world.config_changed(*before);
   }
   if (modifier) out = apply_output_modifier(*modifier, std::move(out));
   return out;

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "shell/ios/ios_session.h"
 #include "shell/ios/grammar/tokenize.h"
+#include "sim/kernel/config_change.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -25,7 +26,7 @@ std::vector<std::string_view> split_config_lines(std::string_view text) {
 
 void apply_config_text(World& world, DeviceKey dev, std::string_view text) {
   if (!world.devices.contains(dev)) return;
-  const ConfigSnapshot before = config_snapshot(world, dev);
+  const ConfigCapture before = ConfigCapture::take(world, dev);
   IosSession session(dev, AccessKind::Replay);
   for (std::string_view line : split_config_lines(text)) {
     if (line.starts_with("Building configuration") || line.starts_with("Current configuration")) continue;
@@ -42,7 +43,7 @@ void apply_config_text(World& world, DeviceKey dev, std::string_view text) {
       stripped.remove_prefix(1);
     (void)session.execute_line(world, stripped);
   }
-  config_changed(world, dev, before);
+  world.config_changed(before);
 }
 
 }  // namespace qmx

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/devices/config_queries.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/hooks.h"
 #include "sim/devices/palette.h"
@@ -14,29 +15,12 @@ namespace qmx {
 
 namespace {
 
-void reset_ospf_runtime(Ospf& o) {
-  o.neighbors.clear();
-  o.dr_bdr.clear();
-  o.hello_started.clear();
-  o.chosen_router_id.reset();
-  o.seq_count = 0;
-  o.spf_runs = 0;
-}
-
 void reset_rip_runtime(Rip& r) {
   r.learned.clear();
   r.last_connected.clear();
   r.withdrawn.clear();
   r.next_update = 0;
   r.sources.clear();
-}
-
-void reset_eigrp_runtime(Eigrp& e) {
-  e.neighbors.clear();
-  e.topology.clear();
-  e.pending_updates.clear();
-  e.hello_due.clear();
-  e.adopted_router_id.reset();
 }
 
 void reset_ospf6_runtime(Ospf6& o) {
@@ -60,11 +44,6 @@ void reset_hsrp_runtime(HsrpGroup& g) {
   g.state_since = 0;
   g.state_changes = 0;
   g.history.clear();
-}
-
-void reset_services_runtime(Services& s) {
-  s.iot.sessions.clear();
-  for (RegisteredThing& t : s.iot.things) t.last_report.reset();
 }
 
 void reset_wireless_runtime(Wireless& w) {
@@ -101,9 +80,9 @@ void reset_ip_runtime(IpStack& ip) {
   ip.v6.learned_router.reset();
   ip.v6.neighbors.clear();
   ip.v6.dhcp6_client = Dhcp6ClientState{};
-  if (ip.ospf) reset_ospf_runtime(*ip.ospf);
+  if (ip.ospf) ospf_reset_runtime(*ip.ospf);
   if (ip.rip) reset_rip_runtime(*ip.rip);
-  if (ip.eigrp) reset_eigrp_runtime(*ip.eigrp);
+  if (ip.eigrp) eigrp_reset_runtime(*ip.eigrp);
   if (ip.ospf6) reset_ospf6_runtime(*ip.ospf6);
   ip.tcp.conns.clear();
   ip.tcp.next_port = 0;

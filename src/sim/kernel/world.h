@@ -69,6 +69,7 @@ struct CaptureResult {
 
 struct SnapshotHistory;
 struct PaletteEntry;
+struct ConfigCapture;
 
 struct World {
   // saved
@@ -120,6 +121,11 @@ struct World {
   void disconnect(LinkKey link);
   std::optional<CableKind> auto_cable(PortRef a, PortRef b) const;
   void update_links();
+  // Re-runs what depends on the parts of a device's configuration that
+  // changed since the capture (sim/kernel/config_change.h): links, VTP,
+  // spanning tree, the routing engines and HSRP, then the logging step.
+  void config_changed(const ConfigCapture& before);
+  void config_changed(DeviceKey dev, const ConfigCapture& before);
   void transmit(DeviceKey dev, std::size_t port, Frame frame);
   std::optional<std::pair<LinkKey, const Link*>> port_link(PortRef port) const;
   bool port_link_up(DeviceKey dev, std::size_t port) const;

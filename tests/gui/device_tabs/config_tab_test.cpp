@@ -42,6 +42,16 @@ TEST(ConfigTabRunner, HostnameCommitEchoesOneLineLogsItAndLaterPromptsShowTheNew
   EXPECT_EQ(r.forms.echo_lines[1], "R1(config)#interface GigabitEthernet0/0");
 }
 
+TEST(ConfigTabRunner, AnEmptiedDescriptionRunsClean) {
+  Router r;
+  const auto gi = IfName::parse("GigabitEthernet0/0");
+  run_config_lines(r.app, r.dev, r.forms, gi, {description_line("uplink")});
+  ASSERT_EQ(r.device().ports[0].description, "uplink");
+  run_config_lines(r.app, r.dev, r.forms, gi, {description_line("")});
+  EXPECT_EQ(r.forms.echo_lines.back(), "Router(config-if)#no description");
+  EXPECT_EQ(r.device().ports[0].description, "");
+}
+
 TEST(ConfigTabRunner, ARefusedHostnameShowsTheComplaintAndTheFieldTheOldName) {
   Router r;
   commit_hostname(r.app, r.dev, r.forms, "   ");

@@ -1,5 +1,6 @@
 #include "shell/ios/config/config_commands.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "base/utf8.h"
@@ -74,6 +75,10 @@ bool prepare_interface(CommandContext& ctx, const IfName& name) {
 
 std::optional<std::string> cfg_hostname(CommandContext& ctx) {
   Device& d = ctx.device_mut();
+  // The bare word is complete only as a no form.
+  const bool named = std::any_of(ctx.args.values().begin(), ctx.args.values().end(),
+                                 [](const Arg& a) { return std::holds_alternative<arg::Word>(a); });
+  if (!ctx.no && !named) return "% Incomplete command.";
   if (ctx.no) {
     d.ios.hostname = d.kind == DeviceKind::Router ? "Router" : "Switch";
     return std::nullopt;

@@ -20,6 +20,7 @@ constexpr PlatformClass kMultilayer = PlatformClass::MultilayerSwitches;
 
 constexpr CommandSpec kGlobalRows[] = {
     row("hostname <word>", cfg_hostname, Negatable::Yes),
+    row("hostname", cfg_hostname, Negatable::Yes),
     row("interface <if>", cfg_interface, Negatable::Yes),
     row("line console <num:0-0>", cfg_line_console, Negatable::No),
     row("interface range <ifr>", cfg_interface_range, Negatable::No),
@@ -58,6 +59,7 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("ip address <ip> <mask>", if_ip_address, Negatable::Yes),
     row("ip address", if_ip_address, Negatable::Yes),
     row("description <line>", if_description, Negatable::Yes),
+    row("description", if_description, Negatable::Yes),
     row("encapsulation dot1Q <num:1-4094>", if_encapsulation_dot1q, Negatable::Yes, kLayer3),
     row("encapsulation dot1Q <num:1-4094> native", if_encapsulation_dot1q, Negatable::Yes, kLayer3),
     row("encapsulation hdlc", if_encapsulation_serial, Negatable::Yes),
@@ -66,6 +68,7 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("clock rate", if_clock_rate, Negatable::Yes),
     row("clockrate <num:300-8000000>", if_clock_rate, Negatable::Yes),
     row("bandwidth <num:1-10000000>", if_bandwidth, Negatable::Yes),
+    row("bandwidth", if_bandwidth, Negatable::Yes),
     row("speed 10", if_speed, Negatable::Yes),
     row("speed 100", if_speed, Negatable::Yes),
     row("speed 1000", if_speed, Negatable::Yes),

@@ -8,6 +8,7 @@
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/ios_session.h"
 #include "shell/ios/replay.h"
+#include "sim/devices/config_queries.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -106,17 +107,7 @@ void answer_configure(CommandContext& ctx, std::string_view answer) {
 // gave are gone, while its settings stay. A router ID chosen before is
 // chosen afresh, which is how a changed router-id takes effect.
 void reset_ospf_process(IpStack& ip) {
-  Ospf& ospf = *ip.ospf;
-  Ospf fresh;
-  fresh.pid = ospf.pid;
-  fresh.router_id = ospf.router_id;
-  fresh.networks = std::move(ospf.networks);
-  fresh.passive = std::move(ospf.passive);
-  fresh.passive_default = ospf.passive_default;
-  fresh.default_originate = ospf.default_originate;
-  fresh.ref_bw_mbps = ospf.ref_bw_mbps;
-  fresh.ranges = std::move(ospf.ranges);
-  ospf = std::move(fresh);
+  ospf_reset_runtime(*ip.ospf);
   std::erase_if(ip.dynamic_routes,
                 [](const Route& r) { return std::holds_alternative<route_source::Ospf>(r.source); });
 }

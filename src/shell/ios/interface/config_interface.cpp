@@ -88,6 +88,8 @@ std::optional<std::string> if_ip_address(CommandContext& ctx) {
 }
 
 std::optional<std::string> if_description(CommandContext& ctx) {
+  // The bare word is complete only as a no form.
+  if (!ctx.no && ctx.args.line_arg().empty()) return "% Incomplete command.";
   const std::string text = ctx.no ? std::string() : ctx.args.line_arg();
   Device& d = ctx.device_mut();
   for (const IfName& name : cli_mode_interfaces(ctx.session.mode)) {
@@ -169,6 +171,7 @@ std::optional<std::string> if_clock_rate(CommandContext& ctx) {
 }
 
 std::optional<std::string> if_bandwidth(CommandContext& ctx) {
+  if (!ctx.no && ctx.args.num_args().empty()) return "% Incomplete command.";
   const std::optional<uint32_t> kbps = ctx.no ? std::nullopt : std::optional(ctx.args.num_arg(0));
   for (const IfName& name : cli_mode_interfaces(ctx.session.mode)) {
     const auto index = resolve_l3_interface(ctx, name);

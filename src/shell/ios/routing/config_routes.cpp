@@ -4,21 +4,11 @@
 
 #include "shell/ios/command_context.h"
 #include "shell/ios/config/config_commands.h"
+#include "shell/ios/removal_rules.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
-
-void remove_static_route(std::vector<StaticRoute>& routes, Ipv4Addr net, uint8_t len,
-                         const std::optional<Ipv4Addr>& next_hop, const std::optional<IfName>& iface) {
-  std::erase_if(routes, [&](const StaticRoute& r) {
-    return r.net.addr == net && r.net.len == len && r.next_hop == next_hop && r.iface == iface;
-  });
-}
-
-void remove_ip_host(std::vector<std::pair<std::string, Ipv4Addr>>& hosts, std::string_view name) {
-  std::erase_if(hosts, [&](const auto& h) { return h.first == name; });
-}
 
 std::optional<std::string> cfg_ip_route(CommandContext& ctx) {
   const std::vector<Ipv4Addr> ips = ctx.args.ip_args();

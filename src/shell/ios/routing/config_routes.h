@@ -27,12 +27,4 @@ std::optional<std::string> cfg_ip_domain_lookup(CommandContext& ctx);
 std::optional<std::string> cfg_service_dhcp(CommandContext& ctx);
 std::optional<std::string> cfg_cdp_run(CommandContext& ctx);
 
-// Removes every route to the same network and prefix length through the
-// same next hop and interface (both absent, or both equal); the distance is
-// not compared. The others keep their order.
-void remove_static_route(std::vector<StaticRoute>& routes, Ipv4Addr net, uint8_t len,
-                         const std::optional<Ipv4Addr>& next_hop, const std::optional<IfName>& iface);
-// Removes every host-table entry of that name.
-void remove_ip_host(std::vector<std::pair<std::string, Ipv4Addr>>& hosts, std::string_view name);
-
 }  // namespace qmx

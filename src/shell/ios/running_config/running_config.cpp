@@ -11,6 +11,7 @@
 #include "shell/ios/command_context.h"
 #include "shell/ios/console_services.h"
 #include "shell/ios/running_config/type7.h"
+#include "shell/ios/selections.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/kernel/world.h"
 
@@ -337,29 +338,21 @@ std::vector<IfName> interface_names(const Device& d) {
     }
     return names;
   }
-  const std::vector<L3If>& ifaces = d.l3->ifaces;
-  auto sorted_matching = [&](auto&& pred) {
-    std::vector<IfName> found;
-    for (const L3If& i : ifaces) {
-      if (pred(i)) found.push_back(i.name);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+  auto sorted = [](const std::vector<const L3If*>& found) {
+    std::vector<IfName> out;
+    for (const L3If* i : found) out.push_back(i->name);
+    std::sort(out.begin(), out.end());
+    return out;
   };
-  for (IfName& n :
-       sorted_matching([](const L3If& i) { return std::holds_alternative<bind::Loopback>(i.bind); }))
-    names.push_back(std::move(n));
+  // The loopbacks and SVIs do not depend on the port: any port's parts hold them.
+  const InterfaceListParts shared = interface_list_parts(*d.l3, d.ports.size());
+  for (IfName& n : sorted(shared.loopbacks)) names.push_back(std::move(n));
   for (std::size_t pos = 0; pos < d.ports.size(); ++pos) {
     if (!is_network_medium(d.ports[pos].medium)) continue;
     names.push_back(d.ports[pos].name);
-    auto subs = sorted_matching([pos](const L3If& i) {
-      const auto* s = std::get_if<bind::Sub>(&i.bind);
-      return s && s->port == pos;
-    });
-    for (IfName& n : subs) names.push_back(std::move(n));
+    for (IfName& n : sorted(interface_list_parts(*d.l3, pos).subs)) names.push_back(std::move(n));
   }
-  for (IfName& n : sorted_matching([](const L3If& i) { return std::holds_alternative<bind::Svi>(i.bind); }))
-    names.push_back(std::move(n));
+  for (IfName& n : sorted(shared.svis)) names.push_back(std::move(n));
   return names;
 }
 

@@ -2,6 +2,7 @@
 // in transparent mode, switch security, LLDP and the switch-port block.
 #include "base/text.h"
 #include "shell/ios/running_config/running_config_sections.h"
+#include "shell/ios/selections.h"
 
 namespace qmx {
 namespace {
@@ -44,10 +45,7 @@ ConfigLines render_l2_security(const SwitchFabric& fabric) {
   if (snoop.enabled) out.emplace_back("ip dhcp snooping");
   const DaiConfig& dai = fabric.dai;
   if (!dai.vlans.empty()) out.push_back("ip arp inspection vlan " + vlan_ranges::to_text(dai.vlans));
-  std::vector<std::string> checks;
-  if (dai.validate_src_mac) checks.emplace_back("src-mac");
-  if (dai.validate_dst_mac) checks.emplace_back("dst-mac");
-  if (dai.validate_ip) checks.emplace_back("ip");
+  const std::vector<std::string> checks = arp_inspection_validate_words(dai);
   if (!checks.empty()) out.push_back("ip arp inspection validate " + join(checks, " "));
   if (!out.empty()) out.emplace_back("!");
   return out;

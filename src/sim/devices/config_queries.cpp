@@ -1,0 +1,108 @@
+#include "sim/devices/config_queries.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/text.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+namespace {
+
+constexpr uint64_t kAllOnes = std::numeric_limits<uint64_t>::max();
+
+uint32_t classful_mask(uint32_t addr) {
+  const uint32_t first = addr >> 24;
+  return first < 128 ? 0xFF00'0000u : first < 192 ? 0xFFFF'0000u : 0xFFFF'FF00u;
+}
+
+uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  if (a != 0 && b > kAllOnes / a) return kAllOnes;
+  return a * b;
+}
+
+}  // namespace
+
+bool eigrp_interface_passive(const Eigrp& eigrp, const IfName& iface) {
+  const bool listed = std::find(eigrp.passive.begin(), eigrp.passive.end(), iface) != eigrp.passive.end();
+  return listed != eigrp.passive_default;
+}
+
+bool eigrp_network_covers(const std::vector<EigrpNetwork>& networks, Ipv4Addr addr) {
+  for (const auto& [net, wildcard] : networks) {
+    const uint32_t mask = wildcard ? ~wildcard->value : classful_mask(net.value);
+    if (((addr.value ^ net.value) & mask) == 0) return true;
+  }
+  return false;
+}
+
+uint64_t eigrp_composite_metric(uint64_t delay, uint32_t bandwidth_kbps) {
+  if (delay == kAllOnes) return kAllOnes;
+  const uint64_t scaled_bw = 10'000'000ull / (bandwidth_kbps == 0 ? 1 : bandwidth_kbps);
+  if (delay > kAllOnes - scaled_bw) return kAllOnes;
+  return saturating_mul(256, delay + scaled_bw);
+}
+
+std::vector<EigrpPath> eigrp_successor_paths(const std::vector<EigrpPath>& paths, uint64_t best, uint8_t variance) {
+  std::vector<EigrpPath> out;
+  const uint64_t limit = saturating_mul(best, variance);
+  for (const EigrpPath& p : paths) {
+    const uint64_t metric = eigrp_composite_metric(p.delay, p.min_bw_kbps);
+    if (metric == best || (variance >= 2 && p.reported_distance < best && metric <= limit)) out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<EigrpPath> eigrp_feasible_paths(const std::vector<EigrpPath>& paths, uint64_t feasible_distance,
+                                            const std::vector<EigrpPath>& successors) {
+  std::vector<EigrpPath> out;
+  for (const EigrpPath& p : paths)
+    if (p.reported_distance < feasible_distance && std::find(successors.begin(), successors.end(), p) == successors.end())
+      out.push_back(p);
+  return out;
+}
+
+void eigrp_reset_runtime(Eigrp& e) {
+  e.neighbors.clear();
+  e.topology.clear();
+  e.pending_updates.clear();
+  e.hello_due.clear();
+  e.adopted_router_id.reset();
+}
+
+void ospf_reset_runtime(Ospf& o) {
+  o.neighbors.clear();
+  o.dr_bdr.clear();
+  o.hello_started.clear();
+  o.chosen_router_id.reset();
+  o.seq_count = 0;
+  o.spf_runs = 0;
+}
+
+void reset_services_runtime(Services& s) {
+  s.leases.clear();
+  s.dhcp6_bindings.clear();
+  s.firewall.sent_traffic.clear();
+  for (RegisteredThing& t : s.iot.things) t.last_report.reset();
+  s.iot.sessions.clear();
+}
+
+std::vector<std::string> ip_config_summary(const World& world, DeviceKey dev) {
+  const Device& d = world.device(dev);
+  if (!d.l3) return {};
+  const IpStack& ip = *d.l3;
+  const auto f = std::find_if(ip.ifaces.begin(), ip.ifaces.end(), [](const L3If& i) { return i.dhcp; });
+  if (f == ip.ifaces.end()) return {};
+  auto line = [](std::string_view label, const std::string& value) {
+    return "   " + pad_right(label, 33, '.') + ": " + value;
+  };
+  return {"",
+          line("IP Address", f->v4 ? f->v4->addr.to_text() : ""),
+          line("Subnet Mask", f->v4 ? f->v4->mask().to_text() : ""),
+          line("Default Gateway", ip.default_gateway ? ip.default_gateway->to_text() : ""),
+          line("DNS Server", ip.dns_server ? ip.dns_server->to_text() : ""),
+          ""};
+}
+
+}  // namespace qmx

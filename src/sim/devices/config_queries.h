@@ -1,0 +1,49 @@
+// Small questions and resets on a device's configuration records that the
+// routing engines, the command lines and the device windows share: the
+// EIGRP interface, network and metric tests and its path filters, the reset
+// of a routing process's runtime state, the cold start of a device's
+// services and the address summary a host prints after DHCP.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/devices/ifname.h"
+#include "sim/kernel/keys.h"
+#include "sim/routing/eigrp/eigrp_records.h"
+#include "sim/routing/ospf/ospf_records.h"
+
+namespace qmx {
+
+struct World;
+struct Services;
+
+// Listed in `passive` XOR "passive-interface default".
+bool eigrp_interface_passive(const Eigrp& eigrp, const IfName& iface);
+// With a wildcard by the wildcard, without one by the statement's classful mask.
+bool eigrp_network_covers(const std::vector<EigrpNetwork>& networks, Ipv4Addr addr);
+// 256 x (delay + 10,000,000 / bandwidth), delay in tens of microseconds. An
+// unreachable delay (all ones) and any sum too large for 64 bits give the
+// all-ones metric: a huge metric must never wrap round into a small one.
+uint64_t eigrp_composite_metric(uint64_t delay, uint32_t bandwidth_kbps);
+// Paths of the best metric, and with variance 2 or more the feasible ones
+// within best x variance (the product saturating), in stored order.
+std::vector<EigrpPath> eigrp_successor_paths(const std::vector<EigrpPath>& paths, uint64_t best, uint8_t variance);
+// Paths whose reported distance is below the feasible distance and that are
+// none of the successors, in stored order.
+std::vector<EigrpPath> eigrp_feasible_paths(const std::vector<EigrpPath>& paths, uint64_t feasible_distance,
+                                            const std::vector<EigrpPath>& successors);
+
+// Empty the runtime tables of a process; the saved settings stay.
+void eigrp_reset_runtime(Eigrp& eigrp);
+void ospf_reset_runtime(Ospf& ospf);
+// Leases, DHCPv6 bindings, the host firewall's memory of sent traffic and
+// the IoT server's runtime state go; the configuration stays.
+void reset_services_runtime(Services& services);
+
+// The six lines a host prints below a successful DHCP request; none without
+// an IP stack or a DHCP interface.
+std::vector<std::string> ip_config_summary(const World& world, DeviceKey dev);
+
+}  // namespace qmx
