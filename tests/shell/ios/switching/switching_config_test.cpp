@@ -3,6 +3,9 @@
 // channel groups.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+#include "shell/ios/console_services.h"
+#include "shell/ios/replay.h"
 #include "shell/session_fixture.h"
 #include "sim/l2/stp.h"
 
@@ -55,7 +58,7 @@ TEST(VtpCommands, MessagesAndRefusals) {
   ConsoleFixture f("switch-24");
   f.to_config();
   struct Case {
-    std::string_view line;
+    std::string line;
     Lines reply;
   };
   const std::string d32(32, 'd');
@@ -166,6 +169,42 @@ TEST(EtherChannelCommands, MembershipMovesAndRefusals) {
   EXPECT_EQ(f.type("channel-group 1 mode on"), Lines{"% Layer 3 EtherChannel is not supported yet."});
   f.type("interface port-channel 1");
   EXPECT_EQ(f.type("channel-group 1 mode on"), (Lines{"% Invalid input detected at '^' marker.", ""}));
+}
+
+// What the switching commands set survives its own running configuration:
+// replayed into a new switch, the text gives the same configuration again.
+TEST(SwitchingReplay, RunningConfigurationReplaysToItself) {
+  ConsoleFixture f("l3switch-24fe");
+  f.to_config();
+  for (const char* line :
+       {"vtp domain LAB", "vtp mode transparent", "vtp version 2", "vlan 10", "name Sales", "vlan 20", "exit",
+        "port-channel load-balance dst-ip", "spanning-tree mode rapid-pvst", "spanning-tree vlan 1-3 priority 8192",
+        "lldp timer 10", "lldp run", "interface fa0/1", "switchport trunk encapsulation dot1q",
+        "switchport mode trunk", "switchport trunk allowed vlan 10,20", "switchport trunk native vlan 20",
+        "spanning-tree portfast", "spanning-tree cost 5", "spanning-tree port-priority 64", "no lldp transmit",
+        "interface range fa0/2 - 3", "switchport access vlan 10", "switchport voice vlan 20",
+        "channel-group 1 mode desirable", "interface fa0/4", "no switchport", "ip address 10.0.0.1 255.255.255.0",
+        "end"})
+    f.type(line);
+  const std::vector<std::string> first = render_running_config(f.world, f.dev);
+
+  ConsoleFixture g("l3switch-24fe");
+  apply_config_text(g.world, g.dev, join(first, "\n"));
+  EXPECT_EQ(render_running_config(g.world, g.dev), first);
+  const Device& d = g.device();
+  EXPECT_EQ(d.l2->vlans.at(10).name, "Sales");
+  EXPECT_TRUE(d.l2->channels.contains(1));
+  EXPECT_EQ(l2(g, "Fa0/1").mode, SwitchportMode::Trunk);
+  EXPECT_TRUE(l2(g, "Fa0/4").routed);
+}
+
+// A stored configuration of the model that needs its encapsulation chosen
+// first may list a trunk without it: the encapsulation is taken as given.
+TEST(SwitchingReplay, TrunkWithoutEncapsulationIsAcceptedFromStoredText) {
+  ConsoleFixture f("l3switch-24fe");
+  apply_config_text(f.world, f.dev, "interface FastEthernet0/5\n switchport mode trunk\n");
+  EXPECT_EQ(l2(f, "Fa0/5").mode, SwitchportMode::Trunk);
+  EXPECT_TRUE(l2(f, "Fa0/5").dot1q_encap);
 }
 
 }  // namespace
