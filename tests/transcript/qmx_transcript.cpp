@@ -39,7 +39,8 @@
 //
 // What a terminal shows: each typed line echoed as the prompt and the line (the
 // prompt alone for secret input, the prompt and "^Z" for Ctrl+Z), then the output
-// lines, where a line starting with 0x01 continues the previous one (which is then
+// lines (a line holding line breaks shown as the lines between them), where a
+// line starting with 0x01 continues the previous one (which is then
 // shown again in full if an expect already saw it) and a line holding 0x0C is
 // recorded as "<clear>"; a line holding line breaks is shown as several lines.
 // A line typed while the session is busy or paging is lost, as the terminal
@@ -177,7 +178,25 @@ class FileRun {
     return std::make_pair(name, rest == "^Z" ? std::string("\x1a") : std::string(rest));
   }
 
+  // A message holding line breaks is shown line by line, as the terminal
+  // shows it.
+  static std::vector<std::string> split_breaks(std::vector<std::string> lines) {
+    std::vector<std::string> out;
+    for (std::string& l : lines) {
+      if (l.find('\n') == std::string::npos) {
+        out.push_back(std::move(l));
+        continue;
+      }
+      std::size_t from = 0;
+      for (std::size_t at; (at = l.find('\n', from)) != std::string::npos; from = at + 1)
+        out.push_back(l.substr(from, at - from));
+      out.push_back(l.substr(from));
+    }
+    return out;
+  }
+
   static void append(Term& t, std::vector<std::string> lines) {
+    lines = split_breaks(std::move(lines));
     for (std::string& l : lines) {
       if (l.find('\x0c') != std::string::npos) {
         t.shown.push_back("<clear>");

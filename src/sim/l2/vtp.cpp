@@ -31,15 +31,23 @@ bool vtp_domain_mismatch(const World& world, DeviceKey a, DeviceKey b) {
   return !x.empty() && !y.empty() && x != y;
 }
 
-std::optional<Ipv4Addr> vtp_updater_address(const World& world, DeviceKey dev) {
+std::optional<std::pair<uint16_t, Ipv4Addr>> vtp_updater_interface(const World& world, DeviceKey dev) {
   const Device& d = world.device(dev);
   if (!d.l3) return std::nullopt;
   std::optional<std::pair<uint16_t, Ipv4Addr>> best;
   for (const L3If& iface : d.l3->ifaces) {
     const auto* svi = std::get_if<bind::Svi>(&iface.bind);
     if (!svi || !iface.v4) continue;
-    if (!best || svi->vlan < best->first) best = std::pair{svi->vlan, iface.v4->addr};
+    const std::pair<uint16_t, Ipv4Addr> here{svi->vlan, iface.v4->addr};
+    if (!best || here.first < best->first ||
+        (here.first == best->first && here.second.value < best->second.value))
+      best = here;
   }
+  return best;
+}
+
+std::optional<Ipv4Addr> vtp_updater_address(const World& world, DeviceKey dev) {
+  const auto best = vtp_updater_interface(world, dev);
   if (!best) return std::nullopt;
   return best->second;
 }

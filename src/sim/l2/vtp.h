@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "pdu/addr.h"
@@ -22,7 +23,10 @@ struct World;
 std::vector<DeviceKey> vtp_switch_keys(const World& world);
 // Both have switching parts and different, non-empty domains.
 bool vtp_domain_mismatch(const World& world, DeviceKey a, DeviceKey b);
-// The IPv4 address of the device's VLAN interface with the lowest VLAN.
+// The device's VLAN interface with an address that names it as updater: the
+// lowest VLAN, then the lowest address. (VLAN number, address).
+std::optional<std::pair<uint16_t, Ipv4Addr>> vtp_updater_interface(const World& world, DeviceKey dev);
+// The IPv4 address of that interface.
 std::optional<Ipv4Addr> vtp_updater_address(const World& world, DeviceKey dev);
 // The "MD5 digest" of show vtp status: two FNV-1a hashes of the database.
 std::array<uint8_t, 16> vtp_config_digest(const VtpState& vtp, const std::map<uint16_t, Vlan>& vlans);

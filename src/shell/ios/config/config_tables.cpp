@@ -4,6 +4,7 @@
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_routes.h"
+#include "shell/ios/switching/switching_commands.h"
 
 namespace qmx {
 namespace {
@@ -52,6 +53,31 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip domain lookup", cfg_ip_domain_lookup, Negatable::Yes),
     row("service dhcp", cfg_service_dhcp, Negatable::Yes, kLayer3),
     row("cdp run", cfg_cdp_run, Negatable::Yes),
+    // Switching: VLANs, VTP, spanning tree, EtherChannel, LLDP.
+    row("vlan <word>", cfg_vlan, Negatable::Yes, kSwitches),
+    row("vtp mode server", cfg_vtp_mode, Negatable::Yes, kSwitches),
+    row("vtp mode client", cfg_vtp_mode, Negatable::Yes, kSwitches),
+    row("vtp mode transparent", cfg_vtp_mode, Negatable::Yes, kSwitches),
+    row("vtp mode", cfg_vtp_mode, Negatable::Yes, kSwitches),
+    row("vtp domain <word>", cfg_vtp_domain, Negatable::No, kSwitches),
+    row("vtp password <word>", cfg_vtp_password, Negatable::Yes, kSwitches),
+    row("vtp password", cfg_vtp_password, Negatable::Yes, kSwitches),
+    row("vtp version <num:1-2>", cfg_vtp_version, Negatable::Yes, kSwitches),
+    row("vtp version", cfg_vtp_version, Negatable::Yes, kSwitches),
+    row("spanning-tree mode pvst", cfg_spanning_tree_mode, Negatable::Yes, kSwitches),
+    row("spanning-tree mode rapid-pvst", cfg_spanning_tree_mode, Negatable::Yes, kSwitches),
+    row("spanning-tree vlan <word> priority <num:0-61440>", cfg_spanning_tree_priority, Negatable::Yes, kSwitches),
+    row("spanning-tree vlan <word> root primary", cfg_spanning_tree_root, Negatable::Yes, kSwitches),
+    row("spanning-tree vlan <word> root secondary", cfg_spanning_tree_root, Negatable::Yes, kSwitches),
+    row("spanning-tree portfast default", cfg_spanning_tree_portfast_default, Negatable::Yes, kSwitches),
+    row("port-channel load-balance <word>", cfg_port_channel_load_balance, Negatable::Yes, kSwitches),
+    row("lldp run", cfg_lldp_run, Negatable::Yes),
+    row("lldp timer <num:5-65534>", cfg_lldp_timers, Negatable::Yes),
+    row("lldp timer", cfg_lldp_timers, Negatable::Yes),
+    row("lldp holdtime <num:0-65535>", cfg_lldp_timers, Negatable::Yes),
+    row("lldp holdtime", cfg_lldp_timers, Negatable::Yes),
+    row("lldp reinit <num:2-5>", cfg_lldp_timers, Negatable::Yes),
+    row("lldp reinit", cfg_lldp_timers, Negatable::Yes),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -77,6 +103,45 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("duplex full", if_duplex, Negatable::Yes),
     row("duplex half", if_duplex, Negatable::Yes),
     row("mdix auto", cfg_no_effect, Negatable::Yes),
+    // Switchports and trunks. A typed "no switchport" reaches the negatable
+    // "switchport" row, as the dispatcher strips "no" first; the bare rows
+    // exist for their "no" forms.
+    row("no switchport", if_no_switchport, Negatable::No, kMultilayer),
+    row("switchport", if_switchport, Negatable::Yes, kSwitches),
+    row("switchport mode access", if_switchport_mode, Negatable::Yes, kSwitches),
+    row("switchport mode trunk", if_switchport_mode, Negatable::Yes, kSwitches),
+    row("switchport mode dynamic auto", if_switchport_mode, Negatable::Yes, kSwitches),
+    row("switchport mode dynamic desirable", if_switchport_mode, Negatable::Yes, kSwitches),
+    row("switchport access vlan <num:1-4094>", if_switchport_access_vlan, Negatable::Yes, kSwitches),
+    row("switchport access vlan", if_switchport_bare, Negatable::Yes, kSwitches),
+    row("switchport trunk native vlan <num:1-4094>", if_switchport_native_vlan, Negatable::Yes, kSwitches),
+    row("switchport trunk native vlan", if_switchport_bare, Negatable::Yes, kSwitches),
+    row("switchport trunk allowed vlan all", if_switchport_allowed_vlan, Negatable::Yes, kSwitches),
+    row("switchport trunk allowed vlan none", if_switchport_allowed_vlan, Negatable::Yes, kSwitches),
+    row("switchport trunk allowed vlan add <word>", if_switchport_allowed_vlan, Negatable::Yes, kSwitches),
+    row("switchport trunk allowed vlan remove <word>", if_switchport_allowed_vlan, Negatable::Yes, kSwitches),
+    row("switchport trunk allowed vlan except <word>", if_switchport_allowed_vlan, Negatable::Yes, kSwitches),
+    row("switchport trunk allowed vlan <word>", if_switchport_allowed_vlan, Negatable::Yes, kSwitches),
+    row("switchport trunk allowed vlan", if_switchport_bare, Negatable::Yes, kSwitches),
+    row("switchport trunk encapsulation dot1q", if_switchport_encapsulation, Negatable::Yes, kMultilayer),
+    row("switchport nonegotiate", if_switchport_nonegotiate, Negatable::Yes, kSwitches),
+    row("switchport voice vlan <num:1-4094>", if_switchport_voice_vlan, Negatable::Yes, kSwitches),
+    row("switchport voice vlan", if_switchport_bare, Negatable::Yes, kSwitches),
+    // Spanning tree, EtherChannel and LLDP on the addressed ports.
+    row("spanning-tree portfast", if_spanning_tree_portfast, Negatable::Yes, kSwitches),
+    row("spanning-tree bpduguard enable", if_spanning_tree_bpduguard, Negatable::Yes, kSwitches),
+    row("spanning-tree cost <num:1-200000000>", if_spanning_tree_cost, Negatable::Yes, kSwitches),
+    row("spanning-tree port-priority <num:0-240>", if_spanning_tree_port_priority, Negatable::Yes, kSwitches),
+    row("channel-group <num:1-64> mode active", if_channel_group, Negatable::Yes, kSwitches),
+    row("channel-group <num:1-64> mode passive", if_channel_group, Negatable::Yes, kSwitches),
+    row("channel-group <num:1-64> mode desirable", if_channel_group, Negatable::Yes, kSwitches),
+    row("channel-group <num:1-64> mode auto", if_channel_group, Negatable::Yes, kSwitches),
+    row("channel-group <num:1-64> mode on", if_channel_group, Negatable::Yes, kSwitches),
+    row("channel-group", if_channel_group, Negatable::Yes, kSwitches),
+    row("channel-protocol lacp", if_channel_protocol, Negatable::Yes, kSwitches),
+    row("channel-protocol pagp", if_channel_protocol, Negatable::Yes, kSwitches),
+    row("lldp transmit", if_lldp_transmit_receive, Negatable::Yes),
+    row("lldp receive", if_lldp_transmit_receive, Negatable::Yes),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -106,6 +171,12 @@ constexpr CommandSpec kEndExitRows[] = {
     row("exit", cfg_exit, Negatable::No),
 };
 
+constexpr CommandSpec kVlanRows[] = {
+    row("name <word>", vlan_name, Negatable::Yes),
+    row("end", cfg_end, Negatable::No),
+    row("exit", cfg_exit, Negatable::No),
+};
+
 // The AAA server mode's exit belongs to the AAA commands.
 constexpr CommandSpec kAaaServerRows[] = {
     row("end", cfg_end, Negatable::No),
@@ -120,7 +191,7 @@ constinit const CommandTable ROUTER_OSPF_COMMANDS{kOspfRows};
 constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspfRows};
 constinit const CommandTable ROUTER_RIP_COMMANDS{kEndExitRows};
 constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
-constinit const CommandTable VLAN_COMMANDS{kEndExitRows};
+constinit const CommandTable VLAN_COMMANDS{kVlanRows};
 constinit const CommandTable DHCP_POOL_COMMANDS{kEndExitRows};
 constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kEndExitRows};
 constinit const CommandTable NAMED_ACL_COMMANDS{kEndExitRows};
