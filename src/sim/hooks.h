@@ -18,6 +18,7 @@
 #include "pdu/icmp.h"
 #include "pdu/ipv4.h"
 #include "pdu/ipv6.h"
+#include "pdu/tcp.h"
 #include "sim/kernel/keys.h"
 #include "sim/l2/l2_port.h"
 
@@ -152,6 +153,36 @@ void app_job_step(World& world, JobKey job);
 // Whether the App job holds a TCP connection that must be closed before the
 // job is removed.
 bool app_job_holds_connection(const World& world, JobKey job);
+// A job leaves the job table: its TCP entries, closed ones included, go with it.
+void tcp_job_leaving(World& world, JobKey job);
+// The step of an App job that does not run over TCP (DHCP, DNS, RADIUS, TFTP).
+void udp_app_job_step(World& world, JobKey job);
+
+// --- What the simulated TCP hands to the applications on it ---
+
+// The verdict of a device's named access list on a packet, from its first
+// matching entry (whose hits it raises).
+enum class AclVerdict : uint8_t { NoList, Permit, Deny, NoMatch };
+AclVerdict acl_first_match_verdict(World& world, DeviceKey dev, std::string_view list, const Ipv4Packet& packet);
+// The time left of the device's login quiet mode (µs), none when not quiet;
+// ends an expired quiet mode.
+std::optional<uint64_t> quiet_mode_remaining(World& world, DeviceKey dev);
+// Whether a traffic-generator probe of the device took the segment (a
+// SYN+ACK or RST for no connection).
+bool traffic_tcp_answer_received(World& world, DeviceKey dev, const Ipv4Packet& packet, const TcpSegment& segment);
+// An IoT thing's connection job completed its handshake: it registers.
+void iot_thing_connected(World& world, JobKey job);
+// The IoT server's web pages: a complete response, or none to let the page
+// lookup answer.
+std::optional<HttpResponse> iot_web_handle(World& world, DeviceKey dev, const HttpRequest& request);
+// Payloads on connection `conn` of the device's TCP table (its `rcv` already
+// includes them): terminal lines and their echoes, TACACS+ messages, and IoT
+// messages for the thing (a connection with a job) or the server.
+void terminal_input_received(World& world, DeviceKey dev, std::size_t conn, const TermInput& input);
+void terminal_echo_received(World& world, DeviceKey dev, std::size_t conn, const TermEcho& echo);
+void tacacs_message_received(World& world, DeviceKey dev, std::size_t conn, const TacacsMessage& message);
+void iot_thing_message_received(World& world, DeviceKey dev, std::size_t conn, const IotMessage& message);
+void iot_server_message_received(World& world, DeviceKey dev, std::size_t conn, const IotMessage& message);
 
 // --- Traffic generator ---
 

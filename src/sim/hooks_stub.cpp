@@ -7,7 +7,6 @@
 
 namespace qmx {
 
-void tcp_close(World&, JobKey) {}
 bool check_interface_acl(World&, DeviceKey, std::size_t, AclDirection, const Ipv4Packet&) { return true; }
 std::optional<Ipv4Packet> nat_translate_outbound(World&, DeviceKey, Ipv4Packet packet, std::size_t) {
   return packet;
@@ -17,7 +16,6 @@ bool host_firewall_allows(World&, DeviceKey, const Ipv4Packet&, std::optional<st
   return true;
 }
 void ipv6_received(World&, DeviceKey, std::size_t, Ipv6Packet) {}
-void tcp_segment_received(World&, DeviceKey, const Ipv4Packet&) {}
 void dns_query_received(World&, DeviceKey, const Ipv4Packet&, const UdpDatagram&) {}
 void dhcp_server_received(World&, DeviceKey, std::size_t, const Ipv4Packet&, const UdpDatagram&) {}
 void dhcp_client_received(World&, DeviceKey, const Ipv4Packet&, const DhcpMessage&) {}
@@ -60,8 +58,19 @@ void capwap_tick(World&, DeviceKey) {}
 void ntp_tick(World&, DeviceKey) {}
 void iot_tick(World&, DeviceKey) {}
 std::optional<std::string> apply_home_settings(World&, DeviceKey) { return std::nullopt; }
-void app_job_step(World&, JobKey) {}
-bool app_job_holds_connection(const World&, JobKey) { return false; }
+void udp_app_job_step(World&, JobKey) {}
+AclVerdict acl_first_match_verdict(World&, DeviceKey, std::string_view, const Ipv4Packet&) {
+  return AclVerdict::NoList;
+}
+std::optional<uint64_t> quiet_mode_remaining(World&, DeviceKey) { return std::nullopt; }
+bool traffic_tcp_answer_received(World&, DeviceKey, const Ipv4Packet&, const TcpSegment&) { return false; }
+void iot_thing_connected(World&, JobKey) {}
+std::optional<HttpResponse> iot_web_handle(World&, DeviceKey, const HttpRequest&) { return std::nullopt; }
+void terminal_input_received(World&, DeviceKey, std::size_t, const TermInput&) {}
+void terminal_echo_received(World&, DeviceKey, std::size_t, const TermEcho&) {}
+void tacacs_message_received(World&, DeviceKey, std::size_t, const TacacsMessage&) {}
+void iot_thing_message_received(World&, DeviceKey, std::size_t, const IotMessage&) {}
+void iot_server_message_received(World&, DeviceKey, std::size_t, const IotMessage&) {}
 bool traffic_answer_received(World&, DeviceKey, const Ipv4Packet&, const IcmpMessage&) { return false; }
 void traffic_job_step(World&, JobKey) {}
 

@@ -10,7 +10,10 @@ namespace qmx {
 void World::remove_job(JobKey key) {
   const Job* j = jobs.get(key);
   if (!j) return;
-  if (std::holds_alternative<job::App>(j->kind) && app_job_holds_connection(*this, key)) tcp_close(*this, key);
+  if (std::holds_alternative<job::App>(j->kind)) {
+    if (app_job_holds_connection(*this, key)) tcp_close(*this, key);
+    tcp_job_leaving(*this, key);
+  }
   jobs.remove(key);
 }
 
@@ -19,7 +22,9 @@ JobNotices World::take_job_notices(JobKey key) {
   if (!j) return JobNotices{{}, true};
   JobNotices out{std::move(j->inbox), j->finished};
   j->inbox.clear();
-  if (out.finished) jobs.remove(key);
+  if (!out.finished) return out;
+  if (std::holds_alternative<job::App>(j->kind)) tcp_job_leaving(*this, key);
+  jobs.remove(key);
   return out;
 }
 

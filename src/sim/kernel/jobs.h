@@ -15,6 +15,7 @@
 
 #include "pdu/addr.h"
 #include "pdu/icmp.h"
+#include "pdu/tcp.h"
 #include "sim/kernel/keys.h"
 
 namespace qmx {
@@ -58,12 +59,48 @@ struct TraceHop {
   ProbeResult result;
   friend bool operator==(const TraceHop&, const TraceHop&) = default;
 };
-// PLACEHOLDER: the notices of the IPv6 ping, the application exchanges and
-// the traffic generator; each owner replaces its entry with its own record
-// when it lands, keeping the position.
+// PLACEHOLDER: the notices of the IPv6 ping, DHCP, DNS, TFTP and the traffic
+// generator; each owner replaces its entry with its own record when it lands,
+// keeping the position.
 template <std::size_t Index>
 struct Reserved {
   friend bool operator==(const Reserved&, const Reserved&) = default;
+};
+// A terminal or FTP connection's handshake completed.
+struct Connected {
+  Ipv4Addr address;
+  uint16_t port = 0;
+  friend bool operator==(const Connected&, const Connected&) = default;
+};
+struct HttpResponse {
+  uint16_t status = 0;
+  std::string body;
+  std::optional<std::string> set_cookie;
+  friend bool operator==(const HttpResponse&, const HttpResponse&) = default;
+};
+// The remote side echoed a terminal line.
+struct TermOutput {
+  friend bool operator==(const TermOutput&, const TermOutput&) = default;
+};
+struct AaaResult {
+  TacacsStatus status = TacacsStatus::Pass;
+  friend bool operator==(const AaaResult&, const AaaResult&) = default;
+};
+struct FtpReply {
+  qmx::FtpReply reply;
+  friend bool operator==(const FtpReply&, const FtpReply&) = default;
+};
+struct SmtpReply {
+  uint16_t code = 0;
+  std::string text;
+  friend bool operator==(const SmtpReply&, const SmtpReply&) = default;
+};
+// A POP3 fetch's answer; `count` mails were already put in the inbox.
+struct Pop3Result {
+  std::string text;
+  bool ok = false;
+  std::size_t count = 0;
+  friend bool operator==(const Pop3Result&, const Pop3Result&) = default;
 };
 struct Error {
   std::string text;
@@ -76,9 +113,9 @@ struct Done {
 
 using JobNotice =
     std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Reserved<3>, notice::Reserved<4>,
-                 notice::Reserved<5>, notice::Reserved<6>, notice::Reserved<7>, notice::Reserved<8>,
-                 notice::Reserved<9>, notice::Reserved<10>, notice::Reserved<11>, notice::Reserved<12>,
-                 notice::Error, notice::Reserved<14>, notice::Done>;
+                 notice::Connected, notice::HttpResponse, notice::TermOutput, notice::AaaResult,
+                 notice::Reserved<9>, notice::FtpReply, notice::SmtpReply, notice::Pop3Result, notice::Error,
+                 notice::Reserved<14>, notice::Done>;
 
 // What the owner of a ping chooses.
 struct PingParams {
@@ -131,8 +168,54 @@ struct Traceroute {
   uint8_t max_ttl = 30;
   friend bool operator==(const Traceroute&, const Traceroute&) = default;
 };
-// PLACEHOLDER: an application exchange's state, owned by the services and TCP.
+// An application exchange: what it does (`app`) and, for the exchanges over
+// TCP, the connection it holds. The TCP applications come first; the UDP
+// jobs (DHCP, DNS, RADIUS, TFTP) append their own alternatives after `Send`,
+// each carrying its own state, and leave the TCP members alone.
 struct App {
+  struct Http {
+    std::string host;
+    std::string path;
+    std::optional<std::string> form;  // present for a POST
+    std::optional<std::string> cookie;
+    friend bool operator==(const Http&, const Http&) = default;
+  };
+  // The registration data comes from the device's IoT part when connected.
+  struct Iot {
+    friend bool operator==(const Iot&, const Iot&) = default;
+  };
+  struct Terminal {
+    std::optional<std::string> user;  // set for SSH
+    friend bool operator==(const Terminal&, const Terminal&) = default;
+  };
+  struct Tacacs {
+    std::string user;
+    std::string password;
+    std::string key;
+    friend bool operator==(const Tacacs&, const Tacacs&) = default;
+  };
+  struct Ftp {
+    friend bool operator==(const Ftp&, const Ftp&) = default;
+  };
+  // One queued request, sent once connected (SMTP and POP3).
+  struct Send {
+    TcpPayload payload;
+    friend bool operator==(const Send&, const Send&) = default;
+  };
+  using Kind = std::variant<Http, Iot, Terminal, Tacacs, Ftp, Send>;
+  // How many alternatives of `Kind`, from the first, run over TCP.
+  static constexpr std::size_t kTcpKinds = 6;
+
+  Kind app;
+  // The connection (TCP applications only).
+  Ipv4Addr remote_ip;
+  uint16_t local_port = 0;  // ephemeral, chosen at connect
+  uint16_t remote_port = 0;
+  bool connected = false;  // the SYN+ACK has arrived
+  bool awaiting = false;   // a request is out and its answer outstanding
+  uint8_t syn_tries = 0;   // SYNs sent again after a connect time-out
+
+  bool is_tcp() const { return app.index() < kTcpKinds; }
   friend bool operator==(const App&, const App&) = default;
 };
 // PLACEHOLDER: the traffic generator's state.
@@ -140,6 +223,9 @@ struct Traffic {
   friend bool operator==(const Traffic&, const Traffic&) = default;
 };
 }  // namespace job
+
+// The application jobs by the names their users know them by: AppJob::Http, ...
+using AppJob = job::App;
 
 using JobKind = std::variant<job::Ping, job::Ping6, job::Traceroute, job::App, job::Traffic>;
 inline constexpr std::array<std::string_view, 5> kJobKindNames{"Ping", "Ping6", "Traceroute", "App", "Traffic"};

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
+#include "pdu/file.h"
 #include "record/schema.h"
 #include "sim/kernel/keys.h"
 
@@ -32,6 +34,10 @@ struct TcpConn {
   // runtime, not saved: the job that opened the connection. Jobs are not
   // saved, so a loaded connection belongs to none.
   std::optional<JobKey> job;
+  // runtime, not saved: the mails a POP3 reply on this connection handed
+  // over (mailbox name, mails). They stay on the server until the client's
+  // FIN acknowledges the reply, so a reply lost on the way loses no mail.
+  std::optional<std::pair<std::string, std::vector<Mail>>> pop3_handed;
   friend bool operator==(const TcpConn&, const TcpConn&) = default;
 };
 
