@@ -139,6 +139,10 @@ void log_device_message(World& world, DeviceKey dev, std::string_view text, uint
 void send_queued_syslog(World& world);
 void dhcp_client_start(World& world, DeviceKey dev);
 void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid);
+// A DNS server learned from a DHCP Ack (a home router passes it on to its LAN).
+void set_learned_dns_server(World& world, DeviceKey dev, std::optional<Ipv4Addr> dns);
+// Whether the device's clock is synchronised by NTP.
+bool ntp_synchronised(const World& world, DeviceKey dev);
 void capwap_tick(World& world, DeviceKey dev);
 void ntp_tick(World& world, DeviceKey dev);
 void iot_tick(World& world, DeviceKey dev);

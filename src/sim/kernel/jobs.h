@@ -16,6 +16,7 @@
 #include "pdu/addr.h"
 #include "pdu/icmp.h"
 #include "sim/kernel/keys.h"
+#include "sim/services/app_job.h"
 
 namespace qmx {
 
@@ -75,7 +76,7 @@ struct Done {
 }  // namespace notice
 
 using JobNotice =
-    std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Reserved<3>, notice::Reserved<4>,
+    std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Line, notice::DnsAnswer,
                  notice::Reserved<5>, notice::Reserved<6>, notice::Reserved<7>, notice::Reserved<8>,
                  notice::Reserved<9>, notice::Reserved<10>, notice::Reserved<11>, notice::Reserved<12>,
                  notice::Error, notice::Reserved<14>, notice::Done>;
@@ -133,6 +134,7 @@ struct Traceroute {
 };
 // PLACEHOLDER: an application exchange's state, owned by the services and TCP.
 struct App {
+  std::variant<std::monostate, DhcpJob, DnsJob> app;
   friend bool operator==(const App&, const App&) = default;
 };
 // PLACEHOLDER: the traffic generator's state.

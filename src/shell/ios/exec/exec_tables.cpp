@@ -6,6 +6,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/running_config/running_config.h"
+#include "shell/ios/services/dhcp_commands.h"
 
 namespace qmx {
 namespace {
@@ -80,14 +81,14 @@ constexpr CommandSpec kExecRows[] = {
     row("show vtp password", exec_not_yet, kSwitches),
     row("show spanning-tree", exec_not_yet),
     row("show spanning-tree vlan <num:1-4094>", exec_not_yet),
-    row("show ip dhcp binding", exec_not_yet),
+    row("show ip dhcp binding", show_ip_dhcp_binding),
     row("show ip dhcp snooping", exec_not_yet, kSwitches),
     row("show ip dhcp snooping binding", exec_not_yet, kSwitches),
     row("show ip arp inspection", exec_not_yet, kSwitches),
     row("show ip arp inspection interfaces", exec_not_yet, kSwitches),
     row("show spanning-tree inconsistentports", exec_not_yet, kSwitches),
     row("show interfaces status err-disabled", exec_not_yet, kSwitches),
-    row("show ip dhcp pool", exec_not_yet),
+    row("show ip dhcp pool", show_ip_dhcp_pool),
     row("show ip nat translations", exec_not_yet),
     row("show ip nat statistics", exec_not_yet),
     row("show access-lists", exec_not_yet),
