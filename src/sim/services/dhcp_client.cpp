@@ -8,6 +8,8 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_config_summary.h"
 #include "sim/ipv4/ip_interface.h"
+#include "sim/ipv4/ip_output.h"
+#include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
 #include "sim/services/udp_service.h"
 
@@ -165,9 +167,16 @@ void dhcp_release(World& world, DeviceKey dev) {
     DhcpMessage m = client_message(DhcpOp::Release, c.xid, ip.ifaces[*iface].mac);
     m.ciaddr = v4->addr;
     m.server_id = *c.server;
-    // Routed like any unicast: a server behind a relay is reached through
-    // the gateway, not by a frame addressed to it on the local segment.
-    send_udp(world, dev, UdpCast::Unicast, *iface, v4->addr, *c.server, 68, 67, std::move(m));
+    const Ipv4Addr server = *c.server;
+    Ipv4Packet packet = make_udp_packet(world, dev, v4->addr, server, 68, 67, std::move(m));
+    // Routed like any unicast, so a server behind a relay is reached through
+    // the gateway. The address goes away below, and with it the answer to an
+    // ARP request: an unresolved next hop gets the frame as a link-layer
+    // broadcast rather than a queue the Release would never leave.
+    if (const auto route = lookup_route(world, dev, server)) {
+      const Ipv4Addr hop = arp_lookup(world, dev, route->next_hop) ? route->next_hop : kLimitedBroadcast;
+      output_ipv4(world, dev, route->iface, hop, std::move(packet));
+    }
   }
   Device& d = world.device(dev);
   IpStack& now = *d.l3;

@@ -18,12 +18,17 @@ bool is_ios_box(DeviceKind k) {
 
 }  // namespace
 
-void send_udp(World& world, DeviceKey dev, UdpCast cast, std::size_t iface, Ipv4Addr src, Ipv4Addr dst,
-              uint16_t src_port, uint16_t dst_port, UdpPayload payload) {
+Ipv4Packet make_udp_packet(World& world, DeviceKey dev, Ipv4Addr src, Ipv4Addr dst, uint16_t src_port,
+                           uint16_t dst_port, UdpPayload payload) {
   IpStack& ip = *world.device(dev).l3;
   ip.next_id = static_cast<uint16_t>(ip.next_id + 1);
-  Ipv4Packet packet{src, dst, static_cast<uint8_t>(ip.host ? 128 : 255), ip.next_id,
+  return Ipv4Packet{src, dst, static_cast<uint8_t>(ip.host ? 128 : 255), ip.next_id,
                     UdpDatagram{src_port, dst_port, std::move(payload)}};
+}
+
+void send_udp(World& world, DeviceKey dev, UdpCast cast, std::size_t iface, Ipv4Addr src, Ipv4Addr dst,
+              uint16_t src_port, uint16_t dst_port, UdpPayload payload) {
+  Ipv4Packet packet = make_udp_packet(world, dev, src, dst, src_port, dst_port, std::move(payload));
   if (cast == UdpCast::Broadcast) {
     output_ipv4(world, dev, iface, dst, std::move(packet));
     return;

@@ -23,6 +23,11 @@ enum class UdpCast : uint8_t { Unicast, Broadcast };
 void send_udp(World& world, DeviceKey dev, UdpCast cast, std::size_t iface, Ipv4Addr src, Ipv4Addr dst,
               uint16_t src_port, uint16_t dst_port, UdpPayload payload);
 
+// The datagram as `send_udp` builds it, taking the stack's next packet
+// identification.
+Ipv4Packet make_udp_packet(World& world, DeviceKey dev, Ipv4Addr src, Ipv4Addr dst, uint16_t src_port,
+                           uint16_t dst_port, UdpPayload payload);
+
 // The step of a DHCP request or DNS lookup job; false for any other job,
 // which the caller's other branches take.
 bool udp_app_job_step(World& world, JobKey job);

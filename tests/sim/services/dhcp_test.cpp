@@ -42,7 +42,8 @@ struct Lan : IpWorld {
     lan.dns = ip("192.168.1.5");
     s.dhcp_pools = {lan};
     stack(pc).ifaces[0].dhcp = true;
-    run_seconds(2);
+    // Past the switch's learning state, so no Discover is lost to it.
+    run_seconds(10);
   }
   std::string pc_mac() { return format_mac(stack(pc).ifaces[0].mac); }
   std::vector<JobNotice> request() { return collect(*start_dhcp_request(w, pc)); }

@@ -21,6 +21,8 @@ struct Named : IpWorld {
     s.dns_on = true;
     s.dns_records = {{"web", ip("10.0.0.80")}, {"WEB", ip("10.0.0.81")}};
     run_seconds(1);
+    // Both ARP caches warm, so each query is one frame each way.
+    EXPECT_EQ(outcome_letters(ping(pc, "10.0.0.5", 1)), "RD");
   }
   std::optional<notice::DnsAnswer> lookup(std::string_view name) {
     std::optional<notice::DnsAnswer> answer;
@@ -103,10 +105,13 @@ TEST(DnsLookup, TheSourcePortFollowsTheIdentifier) {
     const uint64_t from = net.w.trace.next_seq;
     dns_send_query(net.w, job);
     net.run_us(100'000);
-    const auto sent = net.records_at(net.server, from);
-    ASSERT_FALSE(sent.empty());
-    const auto& udp = std::get<UdpDatagram>(std::get<Ipv4Packet>(sent[0].frame.payload).payload);
-    EXPECT_EQ(udp.src_port, port) << id;
+    std::optional<uint16_t> src_port;
+    for (const TraceRecord& r : net.records_at(net.server, from)) {
+      const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload);
+      const auto* udp = p ? std::get_if<UdpDatagram>(&p->payload) : nullptr;
+      if (udp && udp->dst_port == 53 && !src_port) src_port = udp->src_port;
+    }
+    EXPECT_EQ(src_port, port) << id;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ios/services/dhcp_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "base/text.h"
@@ -47,15 +48,19 @@ int hex_digit(char c) {
   return -1;
 }
 
+// "01" and the MAC's bytes as 1.2-3.4-5.6 groups: 01aa.bbcc.ddee.ff.
 std::string client_id(const MacAddr& mac) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "01";
+  std::array<char, 17> text{};
+  std::size_t n = 0;
+  text[n++] = '0';
+  text[n++] = '1';
   for (std::size_t i = 0; i < 6; ++i) {
-    if (i == 1 || i == 3 || i == 5) out += '.';
-    out += kHex[mac.bytes[i] >> 4];
-    out += kHex[mac.bytes[i] & 0xF];
+    if (i == 1 || i == 3 || i == 5) text[n++] = '.';
+    text[n++] = kHex[mac.bytes[i] >> 4];
+    text[n++] = kHex[mac.bytes[i] & 0xF];
   }
-  return out;
+  return std::string(text.data(), n);
 }
 
 }  // namespace
@@ -300,9 +305,18 @@ std::optional<std::string> show_ip_dhcp_pool(CommandContext& ctx) {
     const uint32_t last = static_cast<uint32_t>(first + total - 1);
     const uint32_t index = highest ? *highest + 1 : first;
     ctx.print(" 1 subnet is currently in the pool :");
-    ctx.print(" " + pad_right("Current index", 21) + pad_right("IP address range", 36) + "Leased addresses");
-    ctx.print(" " + pad_right(Ipv4Addr{index}.to_text(), 21) + pad_right(Ipv4Addr{first}.to_text(), 17) + "- " +
-              pad_right(Ipv4Addr{last}.to_text(), 17) + std::to_string(leased));
+    std::string heading = " ";
+    heading += pad_right("Current index", 21);
+    heading += pad_right("IP address range", 36);
+    heading += "Leased addresses";
+    ctx.print(std::move(heading));
+    std::string row = " ";
+    row += pad_right(Ipv4Addr{index}.to_text(), 21);
+    row += pad_right(Ipv4Addr{first}.to_text(), 17);
+    row += "- ";
+    row += pad_right(Ipv4Addr{last}.to_text(), 17);
+    row += std::to_string(leased);
+    ctx.print(std::move(row));
   }
   return std::nullopt;
 }
