@@ -63,6 +63,9 @@ void reset_hsrp_runtime(HsrpGroup& g) {
 }
 
 void reset_services_runtime(Services& s) {
+  s.leases.clear();
+  s.dhcp6_bindings.clear();
+  s.firewall.sent_traffic.clear();
   s.iot.sessions.clear();
   for (RegisteredThing& t : s.iot.things) t.last_report.reset();
 }

@@ -211,7 +211,9 @@ constexpr CommandSpec row(std::string_view pattern, CommandHandler handler) {
 }
 
 constexpr CommandSpec kDhcpPoolRows[] = {
-    row("network <ip> <mask>", pool_network),
+    // The mask is taken as a plain address so that a mask with holes gets
+    // the pool's own "% Bad mask" rather than the caret of a failed match.
+    row("network <ip> <ip>", pool_network),
     row("default-router <ip>", pool_default_router),
     row("default-router <ip> <line>", pool_default_router),
     row("dns-server <ip>", pool_dns_server),
