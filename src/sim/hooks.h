@@ -142,6 +142,10 @@ void log_device_message(World& world, DeviceKey dev, std::string_view text, uint
 void send_queued_syslog(World& world);
 void dhcp_client_start(World& world, DeviceKey dev);
 void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid);
+// A DNS server learned from a DHCP Ack (a home router passes it on to its LAN).
+void set_learned_dns_server(World& world, DeviceKey dev, std::optional<Ipv4Addr> dns);
+// Whether the device's clock is synchronised by NTP.
+bool ntp_synchronised(const World& world, DeviceKey dev);
 void capwap_tick(World& world, DeviceKey dev);
 void ntp_tick(World& world, DeviceKey dev);
 void iot_tick(World& world, DeviceKey dev);
@@ -156,7 +160,7 @@ bool app_job_holds_connection(const World& world, JobKey job);
 // A job leaves the job table: its TCP entries, closed ones included, go with it.
 void tcp_job_leaving(World& world, JobKey job);
 // The step of an App job that does not run over TCP (DHCP, DNS, RADIUS, TFTP).
-void udp_app_job_step(World& world, JobKey job);
+bool udp_app_job_step(World& world, JobKey job);
 
 // --- What the simulated TCP hands to the applications on it ---
 

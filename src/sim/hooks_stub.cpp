@@ -16,10 +16,6 @@ bool host_firewall_allows(World&, DeviceKey, const Ipv4Packet&, std::optional<st
   return true;
 }
 void ipv6_received(World&, DeviceKey, std::size_t, Ipv6Packet) {}
-void dns_query_received(World&, DeviceKey, const Ipv4Packet&, const UdpDatagram&) {}
-void dhcp_server_received(World&, DeviceKey, std::size_t, const Ipv4Packet&, const UdpDatagram&) {}
-void dhcp_client_received(World&, DeviceKey, const Ipv4Packet&, const DhcpMessage&) {}
-void dns_response_received(World&, DeviceKey, Ipv4Addr, const DnsMessage&) {}
 void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
 void hsrp_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const HsrpMessage&) {}
@@ -27,7 +23,6 @@ void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage
 void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const TftpMessage&) {}
 void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
 void rip_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const RipMessage&) {}
-bool udp_service_listening(const World&, DeviceKey, uint16_t) { return false; }
 void ospf_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const OspfPacket&) {}
 void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
 bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
@@ -52,13 +47,12 @@ void dhcpv6_client_step(World&, DeviceKey) {}
 void deliver_ipv6_locally(World&, DeviceKey, std::size_t, Ipv6Packet) {}
 void ping6_job_step(World&, JobKey) {}
 void ping6_reply_timed_out(World&, JobKey, uint16_t) {}
-void dhcp_client_start(World&, DeviceKey) {}
-void dhcp_client_retry(World&, DeviceKey, uint32_t) {}
+void set_learned_dns_server(World&, DeviceKey, std::optional<Ipv4Addr>) {}
+bool ntp_synchronised(const World&, DeviceKey) { return false; }
 void capwap_tick(World&, DeviceKey) {}
 void ntp_tick(World&, DeviceKey) {}
 void iot_tick(World&, DeviceKey) {}
 std::optional<std::string> apply_home_settings(World&, DeviceKey) { return std::nullopt; }
-void udp_app_job_step(World&, JobKey) {}
 AclVerdict acl_first_match_verdict(World&, DeviceKey, std::string_view, const Ipv4Packet&) {
   return AclVerdict::NoList;
 }

@@ -18,16 +18,6 @@ const L3If* first_iface(const World& world, DeviceKey dev) {
 
 }  // namespace
 
-void start_dhcp_request(World& world, DeviceKey dev) {
-  Device* d = world.devices.get(dev);
-  if (!d || !d->l3) return;
-  bool uses_dhcp = false;
-  for (const L3If& f : d->l3->ifaces) uses_dhcp = uses_dhcp || f.dhcp;
-  if (!uses_dhcp) return;
-  d->l3->dhcp_client.state = DhcpState::Idle;
-  world.schedule_device_timer(dev, timer::DhcpStart{}, 500'000);
-}
-
 std::string host_ipv6_setting_text(const World& world, DeviceKey dev) {
   const L3If* f = first_iface(world, dev);
   if (!f) return {};

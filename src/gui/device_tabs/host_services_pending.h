@@ -1,7 +1,7 @@
-// What the IP Configuration page asks of the host's DHCP client and IPv6
-// configuration. The page is written against these declarations; the bodies
-// in host_services_pending.cpp stand in until the host command prompt and
-// the DHCP services bring the real ones.
+// What the IP Configuration page asks of the host's IPv6 configuration. The
+// page is written against these declarations; the bodies in
+// host_services_pending.cpp stand in until the host command prompt brings
+// the real ones. The DHCP request is the services' own.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +12,11 @@
 
 #include "shell/ios/gui_services.h"  // dhcp_status_text
 #include "sim/kernel/keys.h"
+#include "sim/services/dhcp_client.h"  // start_dhcp_request
 
 namespace qmx {
 
 struct World;
-
-// Restarts the device's DHCP client half a second from now; nothing when no
-// interface uses DHCP.
-void start_dhcp_request(World& world, DeviceKey dev);
 
 // "auto", "dhcp", "address/len[ via gateway]" or empty.
 std::string host_ipv6_setting_text(const World& world, DeviceKey dev);

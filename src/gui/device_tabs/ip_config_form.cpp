@@ -125,7 +125,7 @@ void IpConfigForm::apply(World& world, DeviceKey dev) {
     f.v4.reset();
     restart_dhcp = true;
   }
-  if (restart_dhcp) start_dhcp_request(world, dev);
+  if (restart_dhcp) start_dhcp_request(world, dev, DhcpJobOwner::None);
   const std::optional<std::string> v6_error = set_host_ipv6_config(world, dev, ipv6_setting(*this));
   world.config_changed(before);
   if (v6_error) message = *v6_error;

@@ -7,6 +7,7 @@
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
+#include "sim/services/dhcp_client.h"
 
 namespace qmx {
 namespace {
@@ -172,7 +173,7 @@ DeviceKey paste_device(const DeviceSnapshot& snapshot, World& world, float x, fl
         d.l3->default_gateway = clean.l3->default_gateway;
         d.l3->dns_server = clean.l3->dns_server;
       }
-      if (from.dhcp) dhcp_client_start(world, key);
+      if (from.dhcp) start_dhcp_request(world, key, DhcpJobOwner::None);
     }
   }
 

@@ -17,6 +17,7 @@
 #include "pdu/icmp.h"
 #include "pdu/tcp.h"
 #include "sim/kernel/keys.h"
+#include "sim/services/app_job.h"
 
 namespace qmx {
 
@@ -112,10 +113,11 @@ struct Done {
 }  // namespace notice
 
 using JobNotice =
-    std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Reserved<3>, notice::Reserved<4>,
+    std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Line, notice::DnsAnswer,
                  notice::Connected, notice::HttpResponse, notice::TermOutput, notice::AaaResult,
                  notice::Reserved<9>, notice::FtpReply, notice::SmtpReply, notice::Pop3Result, notice::Error,
                  notice::Reserved<14>, notice::Done>;
+    std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Line, notice::DnsAnswer,
 
 // What the owner of a ping chooses.
 struct PingParams {
@@ -202,7 +204,7 @@ struct App {
     TcpPayload payload;
     friend bool operator==(const Send&, const Send&) = default;
   };
-  using Kind = std::variant<Http, Iot, Terminal, Tacacs, Ftp, Send>;
+  using Kind = std::variant<Http, Iot, Terminal, Tacacs, Ftp, Send, DhcpJob, DnsJob>;
   // How many alternatives of `Kind`, from the first, run over TCP.
   static constexpr std::size_t kTcpKinds = 6;
 

@@ -5,6 +5,7 @@
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_routes.h"
 #include "shell/ios/switching/switching_commands.h"
+#include "shell/ios/services/dhcp_commands.h"
 
 namespace qmx {
 namespace {
@@ -52,6 +53,9 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip domain-lookup", cfg_ip_domain_lookup, Negatable::Yes),
     row("ip domain lookup", cfg_ip_domain_lookup, Negatable::Yes),
     row("service dhcp", cfg_service_dhcp, Negatable::Yes, kLayer3),
+    row("ip dhcp excluded-address <ip>", cfg_ip_dhcp_excluded, Negatable::Yes, kLayer3),
+    row("ip dhcp excluded-address <ip> <ip>", cfg_ip_dhcp_excluded, Negatable::Yes, kLayer3),
+    row("ip dhcp pool <word>", cfg_ip_dhcp_pool, Negatable::Yes, kLayer3),
     row("cdp run", cfg_cdp_run, Negatable::Yes),
     // Switching: VLANs, VTP, spanning tree, EtherChannel, LLDP.
     row("vlan <word>", cfg_vlan, Negatable::Yes, kSwitches),
@@ -84,6 +88,8 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("shutdown", if_shutdown, Negatable::Yes),
     row("ip address <ip> <mask>", if_ip_address, Negatable::Yes),
     row("ip address", if_ip_address, Negatable::Yes),
+    row("ip address dhcp", if_ip_address_dhcp, Negatable::Yes),
+    row("ip helper-address <ip>", if_ip_helper_address, Negatable::Yes, kLayer3),
     row("description <line>", if_description, Negatable::Yes),
     row("description", if_description, Negatable::Yes),
     row("encapsulation dot1Q <num:1-4094>", if_encapsulation_dot1q, Negatable::Yes, kLayer3),
@@ -192,7 +198,6 @@ constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspfRows};
 constinit const CommandTable ROUTER_RIP_COMMANDS{kEndExitRows};
 constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
 constinit const CommandTable VLAN_COMMANDS{kVlanRows};
-constinit const CommandTable DHCP_POOL_COMMANDS{kEndExitRows};
 constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kEndExitRows};
 constinit const CommandTable NAMED_ACL_COMMANDS{kEndExitRows};
 constinit const CommandTable AAA_SERVER_COMMANDS{kAaaServerRows};

@@ -11,6 +11,7 @@
 #include "shell/ios/show/show_interfaces.h"
 #include "shell/ios/show/show_ip_route.h"
 #include "shell/ios/switching/switching_commands.h"
+#include "shell/ios/services/dhcp_commands.h"
 
 namespace qmx {
 namespace {
@@ -85,14 +86,14 @@ constexpr CommandSpec kExecRows[] = {
     row("show vtp password", exec_show_vtp_password, kSwitches),
     row("show spanning-tree", exec_show_spanning_tree),
     row("show spanning-tree vlan <num:1-4094>", exec_show_spanning_tree_vlan),
-    row("show ip dhcp binding", exec_not_yet),
+    row("show ip dhcp binding", show_ip_dhcp_binding),
     row("show ip dhcp snooping", exec_not_yet, kSwitches),
     row("show ip dhcp snooping binding", exec_not_yet, kSwitches),
     row("show ip arp inspection", exec_not_yet, kSwitches),
     row("show ip arp inspection interfaces", exec_not_yet, kSwitches),
     row("show spanning-tree inconsistentports", exec_not_yet, kSwitches),
     row("show interfaces status err-disabled", exec_not_yet, kSwitches),
-    row("show ip dhcp pool", exec_not_yet),
+    row("show ip dhcp pool", show_ip_dhcp_pool),
     row("show ip nat translations", exec_not_yet),
     row("show ip nat statistics", exec_not_yet),
     row("show access-lists", exec_not_yet),

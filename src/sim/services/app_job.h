@@ -1,0 +1,50 @@
+// The application exchanges that run over UDP as jobs: a DHCP request that
+// waits for the device's client, and a DNS lookup. Their notices are the
+// DHCP request's text lines and the lookup's answer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pdu/addr.h"
+
+namespace qmx {
+
+// Waits for the device's DHCP client, polled every half second.
+struct DhcpJob {
+  uint8_t polls = 0;
+  // No owner keeps the key (the IP Configuration page, pasting): the job
+  // leaves the table as soon as it finishes instead of waiting to be
+  // collected for ever.
+  bool detached = false;
+  friend bool operator==(const DhcpJob&, const DhcpJob&) = default;
+};
+
+// One name looked up at one server.
+struct DnsJob {
+  std::string name;
+  Ipv4Addr server;
+  uint16_t id = 0;
+  uint8_t tries = 0;
+  friend bool operator==(const DnsJob&, const DnsJob&) = default;
+};
+
+namespace notice {
+// One line for the owner to print as it stands.
+struct Line {
+  std::string text;
+  friend bool operator==(const Line&, const Line&) = default;
+};
+// The end of a lookup: no address for "no such name" and for a server that
+// never answered. `server` is where the answer came from, else the server
+// asked.
+struct DnsAnswer {
+  std::string name;
+  Ipv4Addr server;
+  std::optional<Ipv4Addr> address;
+  friend bool operator==(const DnsAnswer&, const DnsAnswer&) = default;
+};
+}  // namespace notice
+
+}  // namespace qmx

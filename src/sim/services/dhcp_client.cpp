@@ -1,0 +1,250 @@
+#include "sim/services/dhcp_client.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+
+#include "sim/devices/device_kind.h"
+#include "sim/hooks.h"
+#include "sim/ipv4/ip_config_summary.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/ipv4/ip_output.h"
+#include "sim/ipv4/route_table.h"
+#include "sim/kernel/world.h"
+#include "sim/services/udp_service.h"
+
+namespace qmx {
+
+namespace {
+
+constexpr uint64_t kRetryDelay = 3'000'000;
+constexpr uint64_t kPollDelay = 500'000;
+constexpr uint8_t kMaxPolls = 40;
+
+// Hosts, and devices that do not route, take a gateway and DNS server from
+// the server; routers take a default route instead.
+bool takes_gateway(const Device& d) { return is_host_kind(d.kind) || !d.l3->ip_routing; }
+
+uint8_t prefix_from_mask(std::optional<Ipv4Addr> mask) {
+  if (!mask) return 24;
+  const uint32_t v = mask->value;
+  const int ones = std::countl_one(v);
+  // Contiguous: nothing but zeros after the leading ones.
+  if (ones < 32 && (v << ones) != 0) return 24;
+  return static_cast<uint8_t>(ones);
+}
+
+DhcpMessage client_message(DhcpOp op, uint32_t xid, const MacAddr& mac) {
+  DhcpMessage m;
+  m.op = op;
+  m.xid = xid;
+  m.client_mac = mac;
+  return m;
+}
+
+void finish_dhcp_job(World& world, JobKey key, bool detached) {
+  world.finish_job(key);
+  if (detached) world.jobs.remove(key);
+}
+
+}  // namespace
+
+std::optional<std::size_t> first_dhcp_interface(const World& world, DeviceKey dev) {
+  const Device* d = world.devices.get(dev);
+  if (!d || !d->l3) return std::nullopt;
+  for (std::size_t i = 0; i < d->l3->ifaces.size(); ++i)
+    if (d->l3->ifaces[i].dhcp) return i;
+  return std::nullopt;
+}
+
+void dhcp_client_start(World& world, DeviceKey dev) {
+  const auto iface = first_dhcp_interface(world, dev);
+  if (!iface || !ip_interface_is_up(world, dev, *iface)) return;
+  const uint32_t xid = world.rand_u32();
+  IpStack& ip = *world.device(dev).l3;
+  ip.ifaces[*iface].v4.reset();
+  ip.dhcp_client = DhcpClient{DhcpState::Selecting, *iface, xid, std::nullopt, 0, std::nullopt};
+  dhcp_send_discover(world, dev);
+}
+
+void dhcp_send_discover(World& world, DeviceKey dev) {
+  const IpStack& ip = *world.device(dev).l3;
+  const DhcpClient& c = ip.dhcp_client;
+  if (c.iface >= ip.ifaces.size()) return;
+  const uint32_t xid = c.xid;
+  const std::size_t iface = c.iface;
+  world.note_out(7, "DHCP client: broadcast a Discover.");
+  send_udp(world, dev, UdpCast::Broadcast, iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67,
+           client_message(DhcpOp::Discover, xid, ip.ifaces[iface].mac));
+  world.schedule_device_timer(dev, timer::DhcpRetry{xid}, kRetryDelay);
+}
+
+void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid) {
+  Device& d = world.device(dev);
+  if (!d.l3) return;
+  IpStack& ip = *d.l3;
+  DhcpClient& c = ip.dhcp_client;
+  if (c.xid != xid || (c.state != DhcpState::Selecting && c.state != DhcpState::Requesting)) return;
+  if (c.iface >= ip.ifaces.size() || !ip.ifaces[c.iface].dhcp) {
+    c = DhcpClient{};
+    return;
+  }
+  if (c.tries < 3) {
+    c.tries += 1;
+    c.state = DhcpState::Selecting;
+    dhcp_send_discover(world, dev);
+    return;
+  }
+  L3If& iface = ip.ifaces[c.iface];
+  const uint8_t a = iface.mac.bytes[4] ? iface.mac.bytes[4] : 1;
+  const uint8_t b = iface.mac.bytes[5] ? iface.mac.bytes[5] : 1;
+  iface.v4 = Ipv4Cidr::make(Ipv4Addr::from_octets(169, 254, a, b), 16);
+  c.state = DhcpState::Failed;
+}
+
+void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const DhcpMessage& m) {
+  Device& d = world.device(dev);
+  if (!d.l3) return;
+  {
+    const IpStack& ip = *d.l3;
+    const DhcpClient& c = ip.dhcp_client;
+    const bool mine = m.xid == c.xid && c.iface < ip.ifaces.size() && m.client_mac == ip.ifaces[c.iface].mac &&
+                      ip.ifaces[c.iface].dhcp;
+    if (!mine) {
+      world.note_in_outcome(7, "DHCP message for another client; ignored.");
+      return;
+    }
+  }
+  const DhcpState state = d.l3->dhcp_client.state;
+  if (m.op == DhcpOp::Offer && state == DhcpState::Selecting) {
+    world.note_in_owned(7, "DHCP Offer of " + m.yiaddr.to_text() + "; request it.");
+    DhcpClient& c = d.l3->dhcp_client;
+    const Ipv4Addr server = m.server_id.value_or(Ipv4Addr{});
+    c.state = DhcpState::Requesting;
+    c.offer = std::make_pair(m.yiaddr, server);
+    DhcpMessage request = client_message(DhcpOp::Request, m.xid, m.client_mac);
+    request.server_id = server;
+    request.requested_ip = m.yiaddr;
+    send_udp(world, dev, UdpCast::Broadcast, c.iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67, std::move(request));
+    return;
+  }
+  if (m.op == DhcpOp::Ack && state == DhcpState::Requesting) {
+    const uint8_t len = prefix_from_mask(m.mask);
+    world.note_in_owned(7, "DHCP Ack: configure " + m.yiaddr.to_text() + "/" + std::to_string(len) + ".");
+    if (d.wireless.lap) d.wireless.lap->learned_controller = m.wlc;
+    set_learned_dns_server(world, dev, m.dns);
+    Device& now = world.device(dev);
+    IpStack& ip = *now.l3;
+    DhcpClient& c = ip.dhcp_client;
+    if (c.iface < ip.ifaces.size()) ip.ifaces[c.iface].v4 = Ipv4Cidr::make(m.yiaddr, len);
+    if (takes_gateway(now)) {
+      ip.default_gateway = m.router;
+      ip.dns_server = m.dns;
+    } else if (m.router) {
+      const StaticRoute route{Ipv4Cidr::make(Ipv4Addr{}, 0), *m.router, std::nullopt, 254};
+      if (std::find(ip.static_routes.begin(), ip.static_routes.end(), route) == ip.static_routes.end())
+        ip.static_routes.push_back(route);
+    }
+    c.state = DhcpState::Bound;
+    c.server = m.server_id;
+    return;
+  }
+  if (m.op == DhcpOp::Nak) {
+    world.note_in(7, "DHCP Nak: start over.");
+    dhcp_client_start(world, dev);
+    return;
+  }
+  world.note_in_outcome(7, "Unexpected DHCP message; ignored.");
+}
+
+void dhcp_release(World& world, DeviceKey dev) {
+  const auto iface = first_dhcp_interface(world, dev);
+  if (!iface) return;
+  IpStack& ip = *world.device(dev).l3;
+  const DhcpClient& c = ip.dhcp_client;
+  const auto& v4 = ip.ifaces[*iface].v4;
+  if (c.state == DhcpState::Bound && c.server && v4) {
+    DhcpMessage m = client_message(DhcpOp::Release, c.xid, ip.ifaces[*iface].mac);
+    m.ciaddr = v4->addr;
+    m.server_id = *c.server;
+    const Ipv4Addr server = *c.server;
+    Ipv4Packet packet = make_udp_packet(world, dev, v4->addr, server, 68, 67, std::move(m));
+    // Routed like any unicast, so a server behind a relay is reached through
+    // the gateway. The address goes away below, and with it the answer to an
+    // ARP request: an unresolved next hop gets the frame as a link-layer
+    // broadcast rather than a queue the Release would never leave.
+    if (const auto route = lookup_route(world, dev, server)) {
+      const Ipv4Addr hop = arp_lookup(world, dev, route->next_hop) ? route->next_hop : kLimitedBroadcast;
+      output_ipv4(world, dev, route->iface, hop, std::move(packet));
+    }
+  }
+  Device& d = world.device(dev);
+  IpStack& now = *d.l3;
+  now.ifaces[*iface].v4.reset();
+  if (is_host_kind(d.kind)) {
+    now.default_gateway.reset();
+    now.dns_server.reset();
+  }
+  now.dhcp_client.state = DhcpState::Idle;
+}
+
+std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwner owner) {
+  if (!first_dhcp_interface(world, dev)) return std::nullopt;
+  dhcp_client_start(world, dev);
+  DhcpJob state;
+  state.detached = owner == DhcpJobOwner::None;
+  const JobKey key = world.insert_job(Job{{}, job::App{state}, dev, 0, false});
+  world.schedule_job_step(key, kPollDelay);
+  return key;
+}
+
+DhcpState dhcp_client_state(const World& world, DeviceKey dev) {
+  const Device* d = world.devices.get(dev);
+  if (!d || !d->l3) return DhcpState::Idle;
+  return d->l3->dhcp_client.state;
+}
+
+void dhcp_job_step(World& world, JobKey key) {
+  Job* j = world.jobs.get(key);
+  if (!j) return;
+  auto* app = std::get_if<job::App>(&j->kind);
+  if (!app) return;
+  auto* dhcp = std::get_if<DhcpJob>(&app->app);
+  if (!dhcp) return;
+  const bool detached = dhcp->detached;
+  const DeviceKey dev = j->device;
+  const Device* d = world.devices.get(dev);
+  const DhcpState state = d && d->l3 ? d->l3->dhcp_client.state : DhcpState::Idle;
+  auto line = [&](std::string text) { world.record_job_result(key, notice::Line{std::move(text)}); };
+  switch (state) {
+    case DhcpState::Bound:
+      line("");
+      line("   DHCP request successful.");
+      for (std::string& l : ip_config_summary(world.devices, dev)) line(std::move(l));
+      finish_dhcp_job(world, key, detached);
+      return;
+    case DhcpState::Idle:
+    case DhcpState::Failed:
+      if (dhcp->polls == 0) {
+        dhcp->polls += 1;
+        world.schedule_job_step(key, kPollDelay);
+        return;
+      }
+      line("DHCP request failed. ");
+      line("");
+      finish_dhcp_job(world, key, detached);
+      return;
+    case DhcpState::Selecting:
+    case DhcpState::Requesting:
+      if (dhcp->polls <= kMaxPolls) {
+        dhcp->polls += 1;
+        world.schedule_job_step(key, kPollDelay);
+        return;
+      }
+      line("DHCP request failed. ");
+      finish_dhcp_job(world, key, detached);
+      return;
+  }
+}
+
+}  // namespace qmx

@@ -1,0 +1,41 @@
+// The DHCP client of an IP stack: Discover, Offer, Request, Ack on the first
+// interface set to DHCP, three retries, then a link-local address; and the
+// DHCP request job that lets a prompt or a page wait for the outcome.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "sim/kernel/keys.h"
+#include "sim/services/dhcp_records.h"
+
+namespace qmx {
+
+struct World;
+
+// Who collects a DHCP request job. A caller that keeps no key lets the job
+// go the moment it finishes.
+enum class DhcpJobOwner : uint8_t { KeepsKey, None };
+
+// The first interface with `dhcp` set; none without an IP stack.
+std::optional<std::size_t> first_dhcp_interface(const World& world, DeviceKey dev);
+
+// Sends the client's Discover and arms its retry.
+void dhcp_send_discover(World& world, DeviceKey dev);
+
+// Sends a Release to the server that bound the address (when bound), then
+// clears the address and, on hosts, the gateway and DNS server.
+void dhcp_release(World& world, DeviceKey dev);
+
+// Restarts the client and starts a job that reports the outcome; none when
+// the device has no IP stack or no interface set to DHCP.
+std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwner owner = DhcpJobOwner::KeepsKey);
+
+// Idle for a device without an IP stack.
+DhcpState dhcp_client_state(const World& world, DeviceKey dev);
+
+// One poll of a DHCP request job.
+void dhcp_job_step(World& world, JobKey job);
+
+}  // namespace qmx

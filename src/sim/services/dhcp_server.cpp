@@ -1,0 +1,239 @@
+#include "sim/services/dhcp_server.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sim/hooks.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/kernel/world.h"
+#include "sim/services/udp_service.h"
+
+namespace qmx {
+
+namespace {
+
+constexpr uint64_t kOfferHold = 60'000'000;         // 60 s
+constexpr uint64_t kBindingTime = 86'400'000'000;   // one day
+constexpr uint32_t kLeaseSecs = 86'400;
+
+std::string op_name(DhcpOp op) { return std::string(kDhcpOpNames[static_cast<std::size_t>(op)]); }
+
+bool is_ios_box(DeviceKind k) {
+  return k == DeviceKind::Switch || k == DeviceKind::L3Switch || k == DeviceKind::Router;
+}
+
+const DhcpPool* pool_for(const Services& s, Ipv4Addr subnet) {
+  for (const DhcpPool& p : s.dhcp_pools)
+    if (p.network && p.network->contains(subnet)) return &p;
+  for (const DhcpPool& p : s.dhcp_pools)
+    if (p.start && !p.network) return &p;
+  return nullptr;
+}
+
+// First and last address a pool hands out, as 64-bit numbers so that an
+// empty range (first above last) needs no special value.
+std::pair<uint64_t, uint64_t> pool_range(const DhcpPool& pool) {
+  if (pool.start) {
+    const uint64_t first = pool.start->value;
+    const uint64_t users = pool.max_users ? std::max<uint64_t>(*pool.max_users, 1) : 256;
+    uint64_t last = std::min<uint64_t>(first + users - 1, 0xFFFF'FFFFull);
+    if (pool.network) last = std::min<uint64_t>(last, uint64_t{pool.network->broadcast().value} - 1);
+    return {first, last};
+  }
+  if (pool.network)
+    return {uint64_t{pool.network->network().value} + 1, uint64_t{pool.network->broadcast().value} - 1};
+  return {1, 0};
+}
+
+void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, const DhcpMessage& m) {
+  Services& s = world.device(dev).services;
+  const Ipv4Addr subnet = m.giaddr != Ipv4Addr{} ? m.giaddr : server;
+  const DhcpPool* found = pool_for(s, subnet);
+  if (!found) {
+    world.note_in_outcome_owned(7, "No DHCP pool for subnet of " + subnet.to_text() + ".");
+    return;
+  }
+  const DhcpPool pool = *found;
+  const MacAddr mac = m.client_mac;
+  auto same_client_offer = [&](const Lease& l) { return l.mac == mac && !l.bound; };
+  switch (m.op) {
+    case DhcpOp::Discover: {
+      const auto address = choose_dhcp_address(world, dev, pool, mac, server);
+      if (!address) {
+        world.note_in_outcome_owned(7, "DHCP pool " + pool.name + " has no free addresses.");
+        return;
+      }
+      world.note_in_owned(7, "DHCP Discover from " + format_mac(mac) + "; offer " + address->to_text() +
+                                 " from pool " + pool.name + ".");
+      std::erase_if(s.leases, same_client_offer);
+      // A bound client asking again is offered its own binding: a second
+      // lease of the same address would make the Request bind it twice.
+      const bool held = std::any_of(s.leases.begin(), s.leases.end(),
+                                    [&](const Lease& l) { return l.mac == mac && l.ip == *address; });
+      if (!held) s.leases.push_back(Lease{*address, mac, pool.name, world.clock + kOfferHold, false});
+      dhcp_server_reply(world, dev, iface, server, m, DhcpOp::Offer, *address, pool);
+      return;
+    }
+    case DhcpOp::Request: {
+      const Ipv4Addr requested = m.requested_ip.value_or(m.ciaddr);
+      if (m.server_id && *m.server_id != server) {
+        std::erase_if(s.leases, same_client_offer);
+        world.note_in_outcome(7, "DHCP Request for another server; withdrawn offer.");
+        return;
+      }
+      bool matched = false;
+      for (Lease& l : s.leases) {
+        if (l.mac != mac || l.ip != requested) continue;
+        l.bound = true;
+        l.expires = world.clock + kBindingTime;
+        matched = true;
+      }
+      if (!matched) {
+        world.note_in_owned(7, "DHCP Request for " + requested.to_text() + " has no matching offer: NAK.");
+        dhcp_server_reply(world, dev, iface, server, m, DhcpOp::Nak, Ipv4Addr{}, pool);
+        return;
+      }
+      world.note_in_owned(7, "DHCP Request for " + requested.to_text() + ": acknowledge.");
+      dhcp_server_reply(world, dev, iface, server, m, DhcpOp::Ack, requested, pool);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+std::vector<Ipv4Addr> interface_addresses(const Device& device) {
+  std::vector<Ipv4Addr> out;
+  if (!device.l3) return out;
+  for (const L3If& i : device.l3->ifaces)
+    if (i.v4) out.push_back(i.v4->addr);
+  return out;
+}
+
+std::optional<Ipv4Addr> choose_dhcp_address(const World& world, DeviceKey dev, const DhcpPool& pool,
+                                            const MacAddr& mac, Ipv4Addr server) {
+  const Device& d = world.device(dev);
+  const Services& s = d.services;
+  for (const Lease& l : s.leases)
+    if (l.mac == mac && l.pool == pool.name) return l.ip;
+  const auto [first, last] = pool_range(pool);
+  const std::vector<Ipv4Addr> own = interface_addresses(d);
+  auto taken = [&](Ipv4Addr a) {
+    if (a == server || (pool.default_router && a == *pool.default_router)) return true;
+    if (std::find(own.begin(), own.end(), a) != own.end()) return true;
+    return std::any_of(s.leases.begin(), s.leases.end(), [&](const Lease& l) { return l.ip == a; });
+  };
+  // An excluded range is stepped over whole, so a pool covered by a wide
+  // exclusion is searched in a few steps, not one per address.
+  uint64_t a = first;
+  while (a <= last) {
+    const Ipv4Addr addr{static_cast<uint32_t>(a)};
+    const auto excluded = std::find_if(s.dhcp_excluded.begin(), s.dhcp_excluded.end(), [&](const auto& r) {
+      return r.first <= addr && addr <= r.second;
+    });
+    if (excluded != s.dhcp_excluded.end()) {
+      a = uint64_t{excluded->second.value} + 1;
+      continue;
+    }
+    if (!taken(addr)) return addr;
+    ++a;
+  }
+  return std::nullopt;
+}
+
+void dhcp_server_reply(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, const DhcpMessage& request,
+                       DhcpOp op, Ipv4Addr address, const DhcpPool& pool) {
+  DhcpMessage m;
+  m.op = op;
+  m.xid = request.xid;
+  m.client_mac = request.client_mac;
+  m.yiaddr = address;
+  m.giaddr = request.giaddr;
+  m.server_id = server;
+  if (op != DhcpOp::Nak) {
+    if (pool.network) {
+      m.mask = prefix_mask(pool.network->effective_len());
+    } else {
+      const L3If* i = ip_interface(world, dev, iface);
+      m.mask = i && i->v4 ? i->v4->mask() : prefix_mask(24);
+    }
+    m.router = pool.default_router;
+    m.dns = pool.dns;
+    m.wlc = pool.wlc;
+    m.domain = pool.domain;
+    m.lease_secs = kLeaseSecs;
+  }
+  world.note_out_owned(7, "Send DHCP " + op_name(op) + ".");
+  const Ipv4Addr giaddr = request.giaddr;
+  if (giaddr != Ipv4Addr{}) {
+    send_udp(world, dev, UdpCast::Unicast, iface, server, giaddr, 67, 67, std::move(m));
+    return;
+  }
+  send_udp(world, dev, UdpCast::Broadcast, iface, server, kLimitedBroadcast, 67, 68, std::move(m));
+}
+
+std::vector<Lease> dhcp_binding_rows(const std::vector<Lease>& leases) {
+  std::vector<Lease> out;
+  for (const Lease& l : leases)
+    if (l.bound) out.push_back(l);
+  return out;
+}
+
+void dhcp_server_received(World& world, DeviceKey dev, std::size_t iface, const Ipv4Packet& packet,
+                          const UdpDatagram& datagram) {
+  const auto* msg = std::get_if<DhcpMessage>(&datagram.payload);
+  if (!msg) return;
+  const DhcpMessage& m = *msg;
+  const Device& d = world.device(dev);
+  if (is_ios_box(d.kind) && d.ios.no_service_dhcp) {
+    world.note_in_outcome(7, "The DHCP service is off (no service dhcp): no server or relay agent.");
+    return;
+  }
+  const IpStack& ip = *d.l3;
+  if (m.op == DhcpOp::Offer || m.op == DhcpOp::Ack || m.op == DhcpOp::Nak) {
+    for (std::size_t i = 0; i < ip.ifaces.size(); ++i) {
+      if (!ip.ifaces[i].v4 || ip.ifaces[i].v4->addr != m.giaddr) continue;
+      world.note_out_owned(7, "DHCP relay: broadcast the " + op_name(m.op) + " to the client subnet.");
+      if (world.current_record) world.current_record->outcome = outcome::Forwarded{};
+      send_udp(world, dev, UdpCast::Broadcast, i, m.giaddr, kLimitedBroadcast, 67, 68, m);
+      return;
+    }
+    world.note_in_outcome(7, "DHCP reply for an unknown relay address.");
+    return;
+  }
+  const L3If* in = ip_interface(world, dev, iface);
+  if (in && !in->helpers.empty() && packet.dst == kLimitedBroadcast && m.giaddr == Ipv4Addr{}) {
+    if (!in->v4) return;
+    const Ipv4Addr relay = in->v4->addr;
+    const std::vector<Ipv4Addr> helpers = in->helpers;
+    world.note_out_owned(7, "DHCP relay: forward the " + op_name(m.op) +
+                                " to helper address(es) as unicast, setting GIADDR " + relay.to_text() + ".");
+    DhcpMessage relayed = m;
+    relayed.giaddr = relay;
+    for (const Ipv4Addr& helper : helpers)
+      send_udp(world, dev, UdpCast::Unicast, iface, relay, helper, 67, 67, relayed);
+    if (world.current_record) world.current_record->outcome = outcome::Forwarded{};
+    return;
+  }
+  const Services& s = world.device(dev).services;
+  if (s.dhcp_pools.empty() || !(is_ios_box(d.kind) || s.dhcp_on)) {
+    world.note_in_outcome(7, "No DHCP server on this device.");
+    return;
+  }
+  if (!in || !in->v4) {
+    world.note_in_outcome(7, "DHCP server interface has no address.");
+    return;
+  }
+  if (m.op == DhcpOp::Release) {
+    // A Release frees the client whatever pool its address came from: a
+    // relayed client's Release carries no relay address to choose a pool by.
+    world.note_in(7, "DHCP Release: free the lease.");
+    std::erase_if(world.device(dev).services.leases, [&](const Lease& l) { return l.mac == m.client_mac; });
+    return;
+  }
+  serve(world, dev, iface, in->v4->addr, m);
+}
+
+}  // namespace qmx

@@ -1,0 +1,37 @@
+// The DHCP server and relay agent: what a device does with a DHCP message on
+// UDP port 67, the choice of a free address in a pool and the server's
+// answers. Leases live in the device's services and are saved with it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "pdu/addr.h"
+#include "pdu/udp_messages.h"
+#include "sim/kernel/keys.h"
+#include "sim/services/dhcp_records.h"
+
+namespace qmx {
+
+struct World;
+struct Device;
+
+// The address to offer a client from `pool`: its existing lease in the pool,
+// else the lowest free address of the pool's range; none when the pool is
+// full or has no range. `server` is the receiving interface's address.
+std::optional<Ipv4Addr> choose_dhcp_address(const World& world, DeviceKey dev, const DhcpPool& pool,
+                                            const MacAddr& mac, Ipv4Addr server);
+
+// Builds and sends the server's Offer, Ack or Nak for `request`, received on
+// interface `iface` whose address is `server`.
+void dhcp_server_reply(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, const DhcpMessage& request,
+                       DhcpOp op, Ipv4Addr address, const DhcpPool& pool);
+
+// The bound leases, in lease order: the rows of the binding table.
+std::vector<Lease> dhcp_binding_rows(const std::vector<Lease>& leases);
+
+// The addresses of the device's layer-3 interfaces that have one, in order.
+std::vector<Ipv4Addr> interface_addresses(const Device& device);
+
+}  // namespace qmx
