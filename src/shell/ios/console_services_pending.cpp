@@ -1,5 +1,7 @@
 #include "shell/ios/console_services.h"
+#include "sim/hooks.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/ospf/ospf_capture.h"
 
 // Plain bodies of the services the console uses, until their owners replace
 // them with the real ones. The console log lives in console_log.cpp and the
@@ -60,6 +62,12 @@ void config_changed(World& world, DeviceKey dev, const ConfigSnapshot& before) {
   for (std::size_t i = 0; !ports_changed && i < now.ports.size(); ++i)
     ports_changed = now.ports[i].admin_up != before.device->ports[i].admin_up;
   if (ports_changed) world.update_links();
+  // Until the full change propagation lands, OSPF is told of its own
+  // settings here.
+  const auto ospf_before = ospf_capture(*before.device);
+  const auto ospf_after = ospf_capture(world.device(dev));
+  if (ospf_before != ospf_after && ((ospf_before && ospf_before->covers) || (ospf_after && ospf_after->covers)))
+    ospf_refresh(world, dev);
 }
 
 }  // namespace qmx

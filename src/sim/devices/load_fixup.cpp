@@ -9,19 +9,11 @@
 #include "sim/hooks.h"
 #include "sim/devices/palette.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/ospf/ospf.h"
 
 namespace qmx {
 
 namespace {
-
-void reset_ospf_runtime(Ospf& o) {
-  o.neighbors.clear();
-  o.dr_bdr.clear();
-  o.hello_started.clear();
-  o.chosen_router_id.reset();
-  o.seq_count = 0;
-  o.spf_runs = 0;
-}
 
 void reset_rip_runtime(Rip& r) {
   r.learned.clear();
@@ -101,7 +93,7 @@ void reset_ip_runtime(IpStack& ip) {
   ip.v6.learned_router.reset();
   ip.v6.neighbors.clear();
   ip.v6.dhcp6_client = Dhcp6ClientState{};
-  if (ip.ospf) reset_ospf_runtime(*ip.ospf);
+  if (ip.ospf) ospf_reset_runtime(*ip.ospf);
   if (ip.rip) reset_rip_runtime(*ip.rip);
   if (ip.eigrp) reset_eigrp_runtime(*ip.eigrp);
   if (ip.ospf6) reset_ospf6_runtime(*ip.ospf6);

@@ -8,7 +8,9 @@
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/ios_session.h"
 #include "shell/ios/replay.h"
+#include "sim/hooks.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/ospf/ospf.h"
 
 namespace qmx {
 namespace {
@@ -102,29 +104,19 @@ void answer_configure(CommandContext& ctx, std::string_view answer) {
   ctx.print("?Must be \"terminal\", \"memory\" or \"network\"");
 }
 
-// The process starts over: its neighbours, elections and the routes they
-// gave are gone, while its settings stay. A router ID chosen before is
-// chosen afresh, which is how a changed router-id takes effect.
-void reset_ospf_process(IpStack& ip) {
-  Ospf& ospf = *ip.ospf;
-  Ospf fresh;
-  fresh.pid = ospf.pid;
-  fresh.router_id = ospf.router_id;
-  fresh.networks = std::move(ospf.networks);
-  fresh.passive = std::move(ospf.passive);
-  fresh.passive_default = ospf.passive_default;
-  fresh.default_originate = ospf.default_originate;
-  fresh.ref_bw_mbps = ospf.ref_bw_mbps;
-  fresh.ranges = std::move(ospf.ranges);
-  ospf = std::move(fresh);
-  std::erase_if(ip.dynamic_routes,
-                [](const Route& r) { return std::holds_alternative<route_source::Ospf>(r.source); });
-}
-
+// The process starts over: its neighbours, elections, database and the
+// routes they gave are gone, while its settings stay. A router ID chosen
+// before is chosen afresh, which is how a changed router-id takes effect.
 void answer_reset_ospf(CommandContext& ctx, std::string_view answer) {
   if (!is_yes(answer)) return;
   auto& ip = ctx.device_mut().l3;
-  if (ip && ip->ospf) reset_ospf_process(*ip);
+  if (!ip || !ip->ospf) return;
+  ospf_reset_runtime(*ip->ospf);
+  std::erase_if(ip->dynamic_routes,
+                [](const Route& r) { return std::holds_alternative<route_source::Ospf>(r.source); });
+  // The restarted process announces itself at once rather than at its next
+  // Hello.
+  ospf_refresh(ctx.world, ctx.key);
 }
 
 void answer_fixed(CommandContext& ctx, FixedQuestion question, std::string_view answer) {
