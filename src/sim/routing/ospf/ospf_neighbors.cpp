@@ -70,10 +70,17 @@ void send_hello(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr router_
   output_ipv4(world, dev, iface, kAllSpfRouters, std::move(packet));
 }
 
-bool has_full_neighbor(const Ospf& ospf, std::size_t iface) {
-  return std::any_of(ospf.neighbors.begin(), ospf.neighbors.end(), [&](const OspfNeighbor& n) {
-    return n.iface == iface && n.state == OspfNeighborState::Full;
-  });
+// An interface's election result, and whether it has one at all.
+struct Election {
+  bool present = false;
+  std::pair<Ipv4Addr, Ipv4Addr> dr_bdr;
+  bool operator==(const Election&) const = default;
+};
+
+Election election_of(const Ospf& ospf, std::size_t iface) {
+  const auto it = ospf.dr_bdr.find(iface);
+  if (it == ospf.dr_bdr.end()) return {};
+  return Election{true, it->second};
 }
 
 struct Candidate {
@@ -400,15 +407,9 @@ void ospf_tick(World& world, DeviceKey dev) {
   world.schedule_device_timer(dev, timer::OspfTick{}, kSecond);
   if (!ospf_of(world, dev)) return;
   for (std::size_t iface : ospf_interface_positions(world, dev)) {
-    const Ospf& before = *ospf_of(world, dev);
-    const auto it = before.dr_bdr.find(iface);
-    const std::optional<std::pair<Ipv4Addr, Ipv4Addr>> old =
-        it == before.dr_bdr.end() ? std::nullopt : std::optional(it->second);
+    const Election old = election_of(*ospf_of(world, dev), iface);
     ospf_elect_dr(world, dev, iface);
-    const Ospf& after = *ospf_of(world, dev);
-    const auto now_it = after.dr_bdr.find(iface);
-    const std::optional<std::pair<Ipv4Addr, Ipv4Addr>> now =
-        now_it == after.dr_bdr.end() ? std::nullopt : std::optional(now_it->second);
+    const Election now = election_of(*ospf_of(world, dev), iface);
     if (old == now) continue;
     ospf_adjacency_step(world, dev, iface);
     ospf_build_lsas(world, dev);
