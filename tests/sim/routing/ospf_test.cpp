@@ -64,10 +64,14 @@ TEST(OspfAdjacency, SilentNeighbourExpiresAfterItsDeadInterval) {
   // "no network" on R2: it stops sending.
   t.process(r2).networks.clear();
   ospf_refresh(t.w, r2);
+  // A Hello already on the wire still arrives.
+  t.run_seconds(1);
   const uint64_t last = t.neighbor(r1, "2.2.2.2")->last_heard;
   t.w.advance(last + 39'500'000 - t.w.clock);
-  EXPECT_NE(t.neighbor(r1, "2.2.2.2"), nullptr);
-  t.run_seconds(1);
+  ASSERT_NE(t.neighbor(r1, "2.2.2.2"), nullptr);
+  EXPECT_EQ(t.neighbor(r1, "2.2.2.2")->last_heard, last);
+  // Removed by the next per-second tick.
+  t.run_seconds(2);
   EXPECT_EQ(t.neighbor(r1, "2.2.2.2"), nullptr);
   EXPECT_EQ(t.log_count(r1, "from FULL to DOWN, Neighbor Down: Dead timer expired"), 1u);
 }
@@ -191,7 +195,9 @@ TEST(OspfDatabase, RestartedRouterOutnumbersItsOldInstances) {
   t.run_seconds(60);
   EXPECT_EQ(t.route(r1, "3.3.3.3/32"), nullptr);
   EXPECT_NE(t.route(r1, "2.2.2.2/32"), nullptr);
-  const LsdbKey key{0, LsaKey{LsaType::Router, ip("2.2.2.2"), ip("2.2.2.2")}};
+  const Ipv4Addr id = t.process(r2).chosen_router_id.value_or(Ipv4Addr{});
+  const LsdbKey key{0, LsaKey{LsaType::Router, id, id}};
+  ASSERT_TRUE(t.process(r1).lsdb.contains(key));
   EXPECT_EQ(t.process(r1).lsdb.at(key), t.process(r2).lsdb.at(key));
 }
 
