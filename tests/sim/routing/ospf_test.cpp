@@ -189,7 +189,6 @@ TEST(OspfDatabase, RestartedRouterOutnumbersItsOldInstances) {
   // "clear ip ospf process", then Loopback1 shut: the restarted process
   // numbers from 0x80000001 again, below what R1 holds.
   ospf_reset_runtime(t.process(r2));
-  ospf_refresh(t.w, r2);
   t.stack(r2).ifaces[lo1].admin_up = false;
   ospf_refresh(t.w, r2);
   t.run_seconds(60);

@@ -8,7 +8,6 @@
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/ios_session.h"
 #include "shell/ios/replay.h"
-#include "sim/hooks.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
 
@@ -114,9 +113,6 @@ void answer_reset_ospf(CommandContext& ctx, std::string_view answer) {
   ospf_reset_runtime(*ip->ospf);
   std::erase_if(ip->dynamic_routes,
                 [](const Route& r) { return std::holds_alternative<route_source::Ospf>(r.source); });
-  // The restarted process announces itself at once rather than at its next
-  // Hello.
-  ospf_refresh(ctx.world, ctx.key);
 }
 
 void answer_fixed(CommandContext& ctx, FixedQuestion question, std::string_view answer) {

@@ -427,8 +427,12 @@ void ospf_run_spf(World& world, DeviceKey dev) {
     }
   }
 
+  // Only OSPF writes these; entries of any other source (a saved file may
+  // hold some) are left where they are.
   IpStack& out = *world.device(dev).l3;
-  out.dynamic_routes = std::move(routes);
+  std::erase_if(out.dynamic_routes,
+                [](const Route& r) { return std::holds_alternative<route_source::Ospf>(r.source); });
+  out.dynamic_routes.insert(out.dynamic_routes.end(), routes.begin(), routes.end());
   out.ospf->spf_runs += 1;
   ospf_install_own_lsas(world, dev, summaries, {LsaType::Summary, LsaType::AsbrSummary});
 }
