@@ -71,14 +71,6 @@ void eigrp_reset_runtime(Eigrp& e) {
   e.adopted_router_id.reset();
 }
 
-void ospf_reset_runtime(Ospf& o) {
-  o.neighbors.clear();
-  o.dr_bdr.clear();
-  o.hello_started.clear();
-  o.chosen_router_id.reset();
-  o.seq_count = 0;
-  o.spf_runs = 0;
-}
 
 void reset_services_runtime(Services& s) {
   s.leases.clear();

@@ -37,7 +37,7 @@ std::vector<EigrpPath> eigrp_feasible_paths(const std::vector<EigrpPath>& paths,
 
 // Empty the runtime tables of a process; the saved settings stay.
 void eigrp_reset_runtime(Eigrp& eigrp);
-void ospf_reset_runtime(Ospf& ospf);
+void ospf_reset_runtime(Ospf& ospf);  // the OSPF engine's own (routing/ospf/ospf.h)
 // Leases, DHCPv6 bindings, the host firewall's memory of sent traffic and
 // the IoT server's runtime state go; the configuration stays.
 void reset_services_runtime(Services& services);

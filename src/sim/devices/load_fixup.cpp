@@ -10,6 +10,7 @@
 #include "sim/hooks.h"
 #include "sim/devices/palette.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/ospf/ospf.h"
 
 namespace qmx {
 

@@ -2,6 +2,7 @@
 
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/ospf/ospf.h"
 
 namespace qmx {
 
@@ -61,10 +62,7 @@ void World::run_device_timer(DeviceKey dev, const TimerKind& timer) {
       stp_tick(*this, dev);
       return;
     case 5:
-      // Re-armed before the hellos go out, so the chain survives whatever
-      // the routine does.
-      schedule_device_timer(dev, timer::OspfHello{}, 10'000'000);
-      ospf_send_hellos(*this, dev);
+      ospf_hello_timer(*this, dev);
       return;
     case 6:
       ospf_tick(*this, dev);

@@ -3,6 +3,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
+#include "shell/ios/routing/config_ospf.h"
 #include "shell/ios/routing/config_routes.h"
 #include "shell/ios/switching/switching_commands.h"
 #include "shell/ios/services/dhcp_commands.h"
@@ -82,6 +83,7 @@ constexpr CommandSpec kGlobalRows[] = {
     row("lldp holdtime", cfg_lldp_timers, Negatable::Yes),
     row("lldp reinit <num:2-5>", cfg_lldp_timers, Negatable::Yes),
     row("lldp reinit", cfg_lldp_timers, Negatable::Yes),
+    row("router ospf <num:1-65535>", cfg_router_ospf, Negatable::Yes, kLayer3),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -148,6 +150,11 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("channel-protocol pagp", if_channel_protocol, Negatable::Yes, kSwitches),
     row("lldp transmit", if_lldp_transmit_receive, Negatable::Yes),
     row("lldp receive", if_lldp_transmit_receive, Negatable::Yes),
+    row("ip ospf cost <num:1-65535>", if_ip_ospf_cost, Negatable::Yes, kLayer3),
+    row("ip ospf priority <num:0-255>", if_ip_ospf_priority, Negatable::Yes, kLayer3),
+    row("ip ospf hello-interval <num:1-65535>", if_ip_ospf_hello, Negatable::Yes, kLayer3),
+    row("ip ospf dead-interval <num:1-65535>", if_ip_ospf_dead, Negatable::Yes, kLayer3),
+    row("ip ospf <num:1-65535> area <area>", if_ip_ospf_area, Negatable::Yes, kLayer3),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -161,6 +168,19 @@ constexpr CommandSpec kLineRows[] = {
 // Every sub-mode leaves with end and exit; a sub-mode's exit must not fall
 // back to the global row, which would leave configuration altogether.
 constexpr CommandSpec kOspfRows[] = {
+    row("end", cfg_end, Negatable::No),
+    row("exit", cfg_exit, Negatable::No),
+    row("network <ip> <wild> area <area>", ospf_network, Negatable::Yes),
+    row("router-id <ip>", ospf_router_id_cmd, Negatable::Yes),
+    row("area <area> range <ip> <mask>", ospf_area_range, Negatable::Yes),
+    row("passive-interface <if>", ospf_passive_interface, Negatable::Yes),
+    row("passive-interface default", ospf_passive_interface, Negatable::Yes),
+    row("default-information originate", ospf_default_information, Negatable::Yes),
+    row("auto-cost reference-bandwidth <num:1-4294967>", ospf_auto_cost, Negatable::Yes),
+    row("log-adjacency-changes", cfg_no_effect, Negatable::Yes),
+};
+
+constexpr CommandSpec kOspf6Rows[] = {
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
     row("log-adjacency-changes", cfg_no_effect, Negatable::Yes),
@@ -194,7 +214,7 @@ constinit const CommandTable GLOBAL_CONFIG_COMMANDS{kGlobalRows};
 constinit const CommandTable INTERFACE_COMMANDS{kInterfaceRows};
 constinit const CommandTable LINE_COMMANDS{kLineRows};
 constinit const CommandTable ROUTER_OSPF_COMMANDS{kOspfRows};
-constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspfRows};
+constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspf6Rows};
 constinit const CommandTable ROUTER_RIP_COMMANDS{kEndExitRows};
 constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
 constinit const CommandTable VLAN_COMMANDS{kVlanRows};

@@ -10,6 +10,7 @@
 #include "shell/ios/replay.h"
 #include "sim/devices/config_queries.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/ospf/ospf.h"
 
 namespace qmx {
 namespace {
@@ -103,19 +104,16 @@ void answer_configure(CommandContext& ctx, std::string_view answer) {
   ctx.print("?Must be \"terminal\", \"memory\" or \"network\"");
 }
 
-// The process starts over: its neighbours, elections and the routes they
-// gave are gone, while its settings stay. A router ID chosen before is
-// chosen afresh, which is how a changed router-id takes effect.
-void reset_ospf_process(IpStack& ip) {
-  ospf_reset_runtime(*ip.ospf);
-  std::erase_if(ip.dynamic_routes,
-                [](const Route& r) { return std::holds_alternative<route_source::Ospf>(r.source); });
-}
-
+// The process starts over: its neighbours, elections, database and the
+// routes they gave are gone, while its settings stay. A router ID chosen
+// before is chosen afresh, which is how a changed router-id takes effect.
 void answer_reset_ospf(CommandContext& ctx, std::string_view answer) {
   if (!is_yes(answer)) return;
   auto& ip = ctx.device_mut().l3;
-  if (ip && ip->ospf) reset_ospf_process(*ip);
+  if (!ip || !ip->ospf) return;
+  ospf_reset_runtime(*ip->ospf);
+  std::erase_if(ip->dynamic_routes,
+                [](const Route& r) { return std::holds_alternative<route_source::Ospf>(r.source); });
 }
 
 void answer_fixed(CommandContext& ctx, FixedQuestion question, std::string_view answer) {

@@ -5,6 +5,7 @@
 #include "shell/ios/exec/clock_set.h"
 #include "shell/ios/command_tables.h"
 #include "shell/ios/exec/exec_commands.h"
+#include "shell/ios/routing/show_ospf.h"
 #include "shell/ios/running_config/running_config.h"
 #include "shell/ios/show/show_cdp.h"
 #include "shell/ios/show/show_device.h"
@@ -104,18 +105,18 @@ constexpr CommandSpec kExecRows[] = {
     row("show port-security interface <if>", exec_not_yet),
     row("show ip ssh", exec_not_yet),
     row("show ssh", exec_not_yet),
-    row("show ip protocols", exec_not_yet),
+    row("show ip protocols", exec_show_ip_protocols),
     row("show ip rip database", exec_not_yet),
     row("show ip eigrp neighbors", exec_not_yet),
     row("show ip eigrp topology", exec_not_yet),
     row("show ip eigrp topology all-links", exec_not_yet),
     row("show ip eigrp interfaces", exec_not_yet),
-    row("show ip ospf neighbor", exec_not_yet),
-    row("show ip ospf interface", exec_not_yet),
-    row("show ip ospf interface brief", exec_not_yet),
-    row("show ip ospf interface <if>", exec_not_yet),
-    row("show ip ospf", exec_not_yet),
-    row("show ip ospf database", exec_not_yet),
+    row("show ip ospf neighbor", exec_show_ip_ospf_neighbor),
+    row("show ip ospf interface", exec_show_ip_ospf_interface),
+    row("show ip ospf interface brief", exec_show_ip_ospf_interface_brief),
+    row("show ip ospf interface <if>", exec_show_ip_ospf_interface_named),
+    row("show ip ospf", exec_show_ip_ospf),
+    row("show ip ospf database", exec_show_ip_ospf_database),
     row("show standby", exec_not_yet, kLayer3),
     row("show standby brief", exec_not_yet, kLayer3),
     row("show standby <if>", exec_not_yet, kLayer3),

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "shell/ios/running_config/running_config_sections.h"
+#include "sim/routing/ospf/ospf.h"
 
 namespace qmx {
 namespace {
@@ -15,11 +16,6 @@ std::string v6_prefix_text(const Ipv6Cidr& cidr) {
 }
 
 }  // namespace
-
-std::string ospf_area_text(const IpStack& stack, uint32_t area) {
-  if (stack.ospf_dotted_areas.contains(area)) return Ipv4Addr{area}.to_text();
-  return std::to_string(area);
-}
 
 ConfigLines render_passive_lines(const std::vector<IfName>& passive, bool passive_default) {
   ConfigLines out;
@@ -61,8 +57,9 @@ ConfigLines render_ip_ospf(const IpStack& stack, const L3If& iface) {
   if (o.cost) out.push_back(" ip ospf cost " + std::to_string(*o.cost));
   if (o.priority != 1) out.push_back(" ip ospf priority " + std::to_string(o.priority));
   if (o.hello != 10) out.push_back(" ip ospf hello-interval " + std::to_string(o.hello));
-  const auto four_hellos = static_cast<uint16_t>(o.hello * 4);
-  if (o.dead != 40 && o.dead != four_hellos)
+  // Left out only when the hello-interval line alone gives this dead
+  // interval back on reload.
+  if (o.dead != ospf_default_dead(o.hello))
     out.push_back(" ip ospf dead-interval " + std::to_string(o.dead));
   return out;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/devices/device.h"
+#include "sim/routing/ospf/ospf.h"
 
 namespace qmx {
 
@@ -46,8 +47,7 @@ ConfigLines render_lldp(const LldpGlobal& lldp);
 ConfigLines render_switchport(const L2Port& l2);
 
 // --- Routing and IPv6 (running_config_routing.cpp) ---
-// The area as a dotted quad when it was typed that way on this device.
-std::string ospf_area_text(const IpStack& stack, uint32_t area);
+// ospf_area_text comes from the OSPF engine (sim/routing/ospf/ospf.h).
 ConfigLines render_passive_lines(const std::vector<IfName>& passive, bool passive_default);
 ConfigLines render_router_ospf(const IpStack& stack);
 ConfigLines render_ip_ospf(const IpStack& stack, const L3If& iface);

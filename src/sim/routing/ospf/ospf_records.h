@@ -15,6 +15,7 @@
 
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
+#include "pdu/ospf.h"
 #include "record/schema.h"
 #include "sim/devices/ifname.h"
 
@@ -57,6 +58,19 @@ struct OspfNeighbor {
   friend bool operator==(const OspfNeighbor&, const OspfNeighbor&) = default;
 };
 
+// The area under which AS-external LSAs are stored: all areas.
+inline constexpr uint32_t kOspfExternalArea = 0xFFFF'FFFFu;
+
+// Where an LSA sits in the database: its area, then its own key. Ordered by
+// area, kind (Router .. External), link-state ID, advertising router.
+struct LsdbKey {
+  uint32_t area = 0;
+  LsaKey key;
+
+  auto operator<=>(const LsdbKey&) const = default;
+  bool operator==(const LsdbKey&) const = default;
+};
+
 // IpStack::ospf; a device runs at most one process. Areas are plain numbers;
 // whether one was typed dotted is kept in IpStack::ospf_dotted_areas.
 struct Ospf {
@@ -84,6 +98,13 @@ struct Ospf {
   uint32_t seq_count = 0;
   // Completed SPF runs.
   uint32_t spf_runs = 0;
+  // Every LSA of every area this router knows, withdrawn instances included.
+  std::map<LsdbKey, Lsa> lsdb;
+  // Simulated time (µs) each entry was last installed; the shown age.
+  std::map<LsdbKey, uint64_t> lsa_installed;
+  // Interface position -> simulated time (µs) its next timed Hello is due;
+  // each interface keeps its own hello interval.
+  std::map<std::size_t, uint64_t> hello_due;
 
   friend bool operator==(const Ospf&, const Ospf&) = default;
 };
