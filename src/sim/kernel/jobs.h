@@ -117,7 +117,6 @@ using JobNotice =
                  notice::Connected, notice::HttpResponse, notice::TermOutput, notice::AaaResult,
                  notice::Reserved<9>, notice::FtpReply, notice::SmtpReply, notice::Pop3Result, notice::Error,
                  notice::Reserved<14>, notice::Done>;
-    std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Line, notice::DnsAnswer,
 
 // What the owner of a ping chooses.
 struct PingParams {
