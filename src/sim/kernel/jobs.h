@@ -217,6 +217,12 @@ struct App {
   uint8_t syn_tries = 0;   // SYNs sent again after a connect time-out
 
   bool is_tcp() const { return app.index() < kTcpKinds; }
+  // The UDP jobs carry only their own state.
+  static App of(Kind kind) {
+    App a;
+    a.app = std::move(kind);
+    return a;
+  }
   friend bool operator==(const App&, const App&) = default;
 };
 // PLACEHOLDER: the traffic generator's state.

@@ -193,7 +193,7 @@ std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwn
   dhcp_client_start(world, dev);
   DhcpJob state;
   state.detached = owner == DhcpJobOwner::None;
-  const JobKey key = world.insert_job(Job{{}, job::App{state}, dev, 0, false});
+  const JobKey key = world.insert_job(Job{{}, job::App::of(state), dev, 0, false});
   world.schedule_job_step(key, kPollDelay);
   return key;
 }

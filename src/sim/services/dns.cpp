@@ -69,7 +69,7 @@ std::optional<JobKey> start_dns_lookup(World& world, DeviceKey dev, std::string_
   if (!d || !d->l3 || !d->l3->dns_server) return std::nullopt;
   const Ipv4Addr server = *d->l3->dns_server;
   const auto id = static_cast<uint16_t>(world.rand_u32());
-  const JobKey key = world.insert_job(Job{{}, job::App{DnsJob{std::string(name), server, id, 0}}, dev, 0, false});
+  const JobKey key = world.insert_job(Job{{}, job::App::of(DnsJob{std::string(name), server, id, 0}), dev, 0, false});
   dns_send_query(world, key);
   return key;
 }

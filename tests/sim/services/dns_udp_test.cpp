@@ -101,7 +101,7 @@ TEST(DnsLookup, NoDnsServerStartsNoLookup) {
 TEST(DnsLookup, TheSourcePortFollowsTheIdentifier) {
   for (const auto& [id, port] : std::vector<std::pair<uint16_t, uint16_t>>{{0, 1024}, {50000, 1024}, {65535, 16559}}) {
     Named net;
-    const JobKey job = net.w.insert_job(Job{{}, job::App{DnsJob{"web", ip("10.0.0.5"), id, 0}}, net.pc, 0, false});
+    const JobKey job = net.w.insert_job(Job{{}, job::App::of(DnsJob{"web", ip("10.0.0.5"), id, 0}), net.pc, 0, false});
     const uint64_t from = net.w.trace.next_seq;
     dns_send_query(net.w, job);
     net.run_us(100'000);
