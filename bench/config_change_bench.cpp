@@ -82,11 +82,12 @@ void BM_LineLeavingVlansAlone(benchmark::State& st) {
 }
 BENCHMARK(BM_LineLeavingVlansAlone)->Unit(benchmark::kMicrosecond);
 
-// One new VLAN reaching all 199 clients.
+// One new VLAN reaching all 199 clients, over the 20 VLANs of the 1,000
+// lines above (the chain starts afresh after every 20).
 void BM_VlanReachingEveryClient(benchmark::State& st) {
   Chain c;
   for (auto _ : st) {
-    if (c.next_vlan > 1000) {
+    if (c.next_vlan > 21) {
       st.PauseTiming();
       c = Chain();
       st.ResumeTiming();

@@ -57,6 +57,13 @@ TEST(Text, CaseAndPrefix) {
   EXPECT_FALSE(starts_with("Interface", "int"));
 }
 
+TEST(Text, FirstCharsNeverSplitsACharacter) {
+  EXPECT_EQ(first_chars("uplink to core", 6), "uplink");
+  EXPECT_EQ(first_chars("short", 18), "short");
+  EXPECT_EQ(first_chars("Café–Büro", 5), "Café–");  // é and – are two and three bytes
+  EXPECT_EQ(first_chars("abc", 0), "");
+}
+
 TEST(Text, ZeroPadding) {
   EXPECT_EQ(zpad(10, 4), "0010");
   EXPECT_EQ(zpad(0, 2), "00");

@@ -80,6 +80,68 @@ void reset_services_runtime(Services& s) {
   s.iot.sessions.clear();
 }
 
+std::optional<std::vector<AaaMethod>> parse_aaa_method_list(std::string_view text) {
+  const std::vector<std::string> words = split_words(text);
+  std::vector<AaaMethod> methods;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string w = to_lower_ascii(words[i]);
+    if (w == "local") {
+      methods.push_back(AaaMethod::Local);
+    } else if (w == "none") {
+      methods.push_back(AaaMethod::None);
+    } else if (w == "group" && i + 1 < words.size()) {
+      const std::string g = to_lower_ascii(words[++i]);
+      if (g == "radius") {
+        methods.push_back(AaaMethod::GroupRadius);
+      } else if (g == "tacacs+") {
+        methods.push_back(AaaMethod::GroupTacacs);
+      } else {
+        return std::nullopt;
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (methods.empty() || methods.size() > 4) return std::nullopt;
+  return methods;
+}
+
+std::vector<std::pair<Ipv4Addr, std::string>> aaa_group_servers(const AaaConfig& aaa, AaaMethod method) {
+  const std::vector<AaaServer>* servers = nullptr;
+  const std::optional<std::string>* global = nullptr;
+  if (method == AaaMethod::GroupRadius) {
+    servers = &aaa.radius;
+    global = &aaa.radius_key;
+  } else if (method == AaaMethod::GroupTacacs) {
+    servers = &aaa.tacacs;
+    global = &aaa.tacacs_key;
+  } else {
+    return {};
+  }
+  std::vector<std::pair<Ipv4Addr, std::string>> out;
+  for (const AaaServer& s : *servers) {
+    if (!s.ip) continue;
+    const std::optional<std::string>& key = s.key ? s.key : *global;
+    if (!key) continue;
+    out.emplace_back(*s.ip, *key);
+  }
+  return out;
+}
+
+FtpUser ftp_user_with_all_rights(std::string_view name, std::string_view password) {
+  FtpUser u;
+  u.name = std::string(name);
+  u.password = std::string(password);
+  u.write = u.read = u.delete_ = u.rename = u.list = true;
+  return u;
+}
+
+DhcpPool new_dhcp_pool(std::string_view name) {
+  DhcpPool p;
+  p.name = std::string(name);
+  return p;
+}
+
 std::vector<std::string> ip_config_summary(const World& world, DeviceKey dev) {
   const Device& d = world.device(dev);
   if (!d.l3) return {};

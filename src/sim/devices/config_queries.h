@@ -6,13 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sim/devices/ifname.h"
 #include "sim/kernel/keys.h"
 #include "sim/routing/eigrp/eigrp_records.h"
 #include "sim/routing/ospf/ospf_records.h"
+#include "sim/services/aaa_records.h"
+#include "sim/services/dhcp_records.h"
+#include "sim/services/mail_records.h"
 
 namespace qmx {
 
@@ -41,6 +47,19 @@ void ospf_reset_runtime(Ospf& ospf);  // the OSPF engine's own (routing/ospf/osp
 // Leases, DHCPv6 bindings, the host firewall's memory of sent traffic and
 // the IoT server's runtime state go; the configuration stays.
 void reset_services_runtime(Services& services);
+
+// The methods of an AAA login list ("group radius local"): one to four, any
+// repeated; none for an empty text, an unknown word, a lone or unknown
+// "group", or more than four methods. Words are read without regard to case.
+std::optional<std::vector<AaaMethod>> parse_aaa_method_list(std::string_view text);
+// The (address, key) pairs a server method asks, in order: a server without
+// an address, or with neither its own key nor a global key, is left out.
+std::vector<std::pair<Ipv4Addr, std::string>> aaa_group_servers(const AaaConfig& aaa, AaaMethod method);
+
+// A new FTP account with every right (the server's default account is one).
+FtpUser ftp_user_with_all_rights(std::string_view name, std::string_view password);
+// A new, empty DHCP pool of that name (the services window adds one so).
+DhcpPool new_dhcp_pool(std::string_view name);
 
 // The six lines a host prints below a successful DHCP request; none without
 // an IP stack or a DHCP interface.

@@ -8,6 +8,7 @@
 
 #include "sim/l2/etherchannel.h"
 #include "sim/hooks.h"
+#include "sim/l2/stp.h"
 #include "sim/l2/switch.h"
 #include "sim/kernel/world.h"
 
@@ -139,10 +140,30 @@ void vtp_propagate(World& world) {
     }
     if (!changed) break;
   }
+  // The updated switches look again at their VLAN trees, and so do the
+  // switches at the far end of their up ports. An election reads only the
+  // BPDUs a switch has stored, so one election per switch and VLAN gives what
+  // one per up port would, without repeating it for every port of a chain.
+  std::vector<DeviceKey> far_ends;
   for (DeviceKey dev : updated) {
     const std::size_t count = world.device(dev).ports.size();
-    for (std::size_t p = 0; p < count; ++p)
-      if (world.port_link_up(dev, p)) stp_port_changed(world, dev, p, true);
+    bool any_up = false;
+    for (std::size_t p = 0; p < count && !any_up; ++p) any_up = world.port_link_up(dev, p);
+    if (!any_up) continue;
+    for (uint16_t vlan : stp_vlans(world, dev)) stp_elect(world, dev, vlan);
+    stp_port_states(world, dev);
+    for (std::size_t p = 0; p < count; ++p) {
+      if (!world.port_link_up(dev, p)) continue;
+      const auto far = world.peer_port(PortRef{dev, p});
+      if (!far || std::find(far_ends.begin(), far_ends.end(), far->dev) != far_ends.end()) continue;
+      if (std::find(updated.begin(), updated.end(), far->dev) != updated.end()) continue;
+      far_ends.push_back(far->dev);
+    }
+  }
+  for (DeviceKey dev : far_ends) {
+    const Device* d = world.devices.get(dev);
+    if (!d || !d->l2) continue;
+    for (uint16_t vlan : stp_vlans(world, dev)) stp_elect(world, dev, vlan);
   }
 }
 

@@ -93,6 +93,32 @@ TEST(ConfigQueries, ResetsKeepTheSettings) {
   EXPECT_TRUE(s.firewall.on);
 }
 
+TEST(ConfigQueries, AaaMethodLists) {
+  using M = AaaMethod;
+  const std::pair<std::string_view, std::optional<std::vector<M>>> cases[] = {
+      {"group radius local", std::vector<M>{M::GroupRadius, M::Local}},
+      {"GROUP TACACS+", std::vector<M>{M::GroupTacacs}},
+      {"local local local local", std::vector<M>(4, M::Local)},
+      {"local local local local none", std::nullopt},
+      {"group", std::nullopt},
+      {"group ldap", std::nullopt},
+      {"enable", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, methods] : cases) EXPECT_EQ(parse_aaa_method_list(text), methods) << text;
+}
+
+TEST(ConfigQueries, AaaGroupServersTakeTheirOwnKeyOrTheGlobalOne) {
+  AaaConfig aaa;
+  aaa.tacacs = {{std::nullopt, ip(10, 0, 0, 1), std::nullopt}};
+  EXPECT_TRUE(aaa_group_servers(aaa, AaaMethod::GroupTacacs).empty());
+  aaa.radius = {{"NAMED", std::nullopt, "k"}, {std::nullopt, ip(10, 0, 0, 2), ""}, {std::nullopt, ip(10, 0, 0, 3), std::nullopt}};
+  aaa.radius_key = "global";
+  EXPECT_EQ(aaa_group_servers(aaa, AaaMethod::GroupRadius),
+            (std::vector<std::pair<Ipv4Addr, std::string>>{{ip(10, 0, 0, 2), ""}, {ip(10, 0, 0, 3), "global"}}));
+  EXPECT_TRUE(aaa_group_servers(aaa, AaaMethod::Local).empty());
+}
+
 TEST(ConfigQueries, IpConfigSummary) {
   World w = World::create();
   const DeviceKey pc = *w.add_device("pc", 0, 0);

@@ -167,7 +167,7 @@ constexpr CommandSpec kPrivilegedRows[] = {
     row("show startup-config", exec_show_startup_config),
     row("show running-config interface <if>", exec_show_running_config_interface),
     row("show users", exec_not_yet),
-    row("show login", exec_not_yet),
+    row("show login", exec_show_login),
 };
 static_assert(std::size(kPrivilegedRows) == 32);
 

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/running_config/running_config.h"
+#include "shell/ios/selections.h"
 #include "shell/ios/show/show_interfaces.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
@@ -152,6 +153,50 @@ std::vector<std::string> show_arp(const World& world, DeviceKey dev) {
     out.push_back(pad_right("Internet", 10) + pad_right(r.addr.to_text(), 17) + pad_left(r.age, 9) + "  " +
                   pad_right(r.mac.to_text(), 16) + pad_right("ARPA", 7) + r.iface);
   return out;
+}
+
+std::vector<std::string> show_login(const World& world, DeviceKey dev, const LoginFailures& failures) {
+  const LoginSecurity& sec = world.device(dev).ios.login;
+  const std::string quiet_acl = sec.quiet_acl ? "     Quiet-Mode access list " + *sec.quiet_acl + " is applied."
+                                              : "     No Quiet-Mode access list has been configured.";
+  if (!sec.block)
+    return {"     No login delay has been applied.", quiet_acl, "", "     Router NOT enabled to watch for login Attacks"};
+  const BlockFor& b = *sec.block;
+  std::vector<std::string> out{"     A login delay of 1 seconds is applied.",
+                               quiet_acl,
+                               "",
+                               "     Router enabled to watch for login Attacks.",
+                               "     If more than " + std::to_string(b.attempts) + " login failures occur in " +
+                                   std::to_string(b.within) + " seconds or less,",
+                               "     logins will be disabled for " + std::to_string(b.block) + " seconds.",
+                               ""};
+  if (failures.quiet_seconds_left) {
+    out.push_back("     Router presently in Quiet-Mode.");
+    out.push_back("     Will remain in Quiet-Mode for " + std::to_string(*failures.quiet_seconds_left) + " seconds.");
+    out.push_back(sec.quiet_acl ? "     Restricted logins filtered by applied ACL " + *sec.quiet_acl + "."
+                                : "     Denying logins from all sources.");
+  } else {
+    const std::vector<const uint64_t*> window = login_block_list(failures.times, world.clock, b.within);
+    const uint64_t period = uint64_t{b.within} * 1'000'000;
+    uint64_t remaining = b.within;
+    if (!window.empty()) {
+      const uint64_t since = world.clock > *window.front() ? world.clock - *window.front() : 0;
+      remaining = (period > since ? period - since : 0) / 1'000'000;
+    }
+    out.push_back("     Router presently in Normal-Mode.");
+    out.push_back("     Current Watch Window");
+    out.push_back("         Time remaining: " + std::to_string(remaining) + " seconds.");
+    out.push_back("         Login failures for current window: " + std::to_string(window.size()) + ".");
+  }
+  out.push_back("     Total login failures: " + std::to_string(failures.total) + ".");
+  return out;
+}
+
+HandlerResult exec_show_login(CommandContext& ctx) {
+  // No failed login is recorded yet: the login-blocking service that keeps
+  // them hands its record to show_login once it exists.
+  print_all(ctx, show_login(ctx.world, ctx.key, LoginFailures{}));
+  return std::nullopt;
 }
 
 HandlerResult exec_show_version(CommandContext& ctx) {

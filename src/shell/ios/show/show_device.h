@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,16 @@ std::vector<std::string> show_protocols(const World& world, DeviceKey dev);
 // Also the firewall command line's ARP listing.
 std::vector<std::string> show_arp(const World& world, DeviceKey dev);
 
+// The failed logins the login-blocking service keeps for the device.
+struct LoginFailures {
+  std::vector<uint64_t> times;  // simulated µs, in recording order
+  uint64_t total = 0;
+  std::optional<uint64_t> quiet_seconds_left;  // quiet mode under way
+};
+std::vector<std::string> show_login(const World& world, DeviceKey dev, const LoginFailures& failures);
+
 HandlerResult exec_show_version(CommandContext& ctx);
+HandlerResult exec_show_login(CommandContext& ctx);
 HandlerResult exec_show_flash(CommandContext& ctx);
 HandlerResult exec_show_protocols(CommandContext& ctx);
 HandlerResult exec_show_arp(CommandContext& ctx);

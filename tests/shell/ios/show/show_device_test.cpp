@@ -64,6 +64,27 @@ TEST(ShowDevice, ArpRowsInAddressOrderAndAStaleInterfaceShowsNoName) {
   EXPECT_EQ(out[2], "Internet  10.0.0.10                2  0001.0203.0405  ARPA   GigabitEthernet0/0");
 }
 
+TEST(ShowDevice, LoginWatchWindowCountsFromTheFirstFailureInIt) {
+  World w = World::create();
+  const DeviceKey r = *w.add_device("router-2g", 0, 0);
+  EXPECT_EQ(show_login(w, r, {}).back(), "     Router NOT enabled to watch for login Attacks");
+  w.device(r).ios.login.block = BlockFor{120, 5, 60};
+  w.clock = 100'000'000;
+  // Four failures inside the 60 s window (the one at 30 s is a full window old).
+  const LoginFailures f{{30'000'000, 50'000'000, 60'000'000, 70'000'000, 90'000'000}, 9, std::nullopt};
+  const Lines out = show_login(w, r, f);
+  ASSERT_EQ(out.size(), 12u);
+  EXPECT_EQ(out[4], "     If more than 5 login failures occur in 60 seconds or less,");
+  EXPECT_EQ(out[9], "         Time remaining: 10 seconds.");
+  EXPECT_EQ(out[10], "         Login failures for current window: 4.");
+  EXPECT_EQ(out[11], "     Total login failures: 9.");
+  w.device(r).ios.login.quiet_acl = "SAFE";
+  const Lines quiet = show_login(w, r, LoginFailures{{}, 9, 42});
+  EXPECT_EQ(quiet[1], "     Quiet-Mode access list SAFE is applied.");
+  EXPECT_EQ(quiet[8], "     Will remain in Quiet-Mode for 42 seconds.");
+  EXPECT_EQ(quiet[9], "     Restricted logins filtered by applied ACL SAFE.");
+}
+
 TEST(ShowInterfaces, StatusWordsAndSuffixes) {
   World w = World::create();
   const DeviceKey r = *w.add_device("router-2g", 0, 0);
