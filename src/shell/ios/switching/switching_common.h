@@ -51,7 +51,8 @@ Status vtp_client_guard(const CommandContext& ctx);
 // Brings the switch's derived layer-2 state up to date after a switching
 // command: a VLAN database that differs from `vlans_before` counts as a VTP
 // change (revision and propagation), then spanning tree runs again and the
-// links are re-judged (trunking, bundling).
+// links are re-judged (trunking, bundling). A configuration replay leaves
+// this to its end.
 void switching_config_applied(CommandContext& ctx, const std::map<uint16_t, Vlan>* vlans_before = nullptr);
 
 }  // namespace qmx
