@@ -58,11 +58,12 @@ void switching_config_applied(CommandContext& ctx, const std::map<uint16_t, Vlan
   World& world = ctx.world;
   const DeviceKey dev = ctx.key;
   if (!world.devices.contains(dev)) return;
+  // A replay re-derives once, at its end; its VLANs are the switch's own and
+  // raise no revision.
+  if (ctx.session.replaying) return;
   const Device& d = world.device(dev);
   if (!d.l2) return;
-  // A replayed configuration is the switch's own: it raises no revision.
-  if (vlans_before && *vlans_before != d.l2->vlans && !ctx.session.replaying)
-    vtp_vlan_database_changed(world, dev);
+  if (vlans_before && *vlans_before != d.l2->vlans) vtp_vlan_database_changed(world, dev);
   // Trunking and bundling may have changed first, and spanning tree follows
   // from both.
   world.update_links();

@@ -13,12 +13,10 @@
 #include <vector>
 
 #include "base/result.h"
+#include "shell/ios/command_context.h"
 #include "sim/l2/switch_fabric.h"
 
 namespace qmx {
-
-struct CommandContext;
-struct L2Port;
 
 inline constexpr std::string_view kSwInvalid = "% Invalid input detected at '^' marker.";
 inline constexpr std::string_view kSwIncomplete = "% Incomplete command.";
@@ -51,14 +49,9 @@ Status vtp_client_guard(const CommandContext& ctx);
 // Brings the switch's derived layer-2 state up to date after a switching
 // command: a VLAN database that differs from `vlans_before` counts as a VTP
 // change (revision and propagation), then spanning tree runs again and the
-// links are re-judged (trunking, bundling).
+// links are re-judged (trunking, bundling). A configuration replay leaves
+// this to its end.
 void switching_config_applied(CommandContext& ctx, const std::map<uint16_t, Vlan>* vlans_before = nullptr);
-
-}  // namespace qmx
-
-#include "shell/ios/command_context.h"
-
-namespace qmx {
 
 template <typename F>
 void for_each_addressed_l2(CommandContext& ctx, const std::vector<std::size_t>& ports, F change) {

@@ -1,6 +1,8 @@
 // Switchport and trunk commands: switched or routed ports, the switchport
 // mode, access and voice VLANs and the trunk settings. Every command checks
 // all addressed ports before it changes any.
+#include <algorithm>
+
 #include "shell/ios/command_context.h"
 #include "shell/ios/switching/switching_commands.h"
 #include "shell/ios/switching/switching_common.h"

@@ -170,5 +170,24 @@ TEST(Switchport, PortChannelModeChangesMembersAndTheChannel) {
   EXPECT_EQ(f.type("no switchport"), Lines{"% Layer 3 EtherChannel is not supported yet."});
 }
 
+// An empty port-channel addresses no port: the command succeeds and changes
+// nothing, except where the missing record counts as lacking 802.1Q.
+TEST(Switchport, EmptyPortChannelMode) {
+  for (const char* model : {"switch-24", "l3switch-24fe"}) {
+    ConsoleFixture f(model);
+    f.to_config();
+    f.type("interface port-channel 7");
+    f.device().l2->channels.erase(7);
+    const Lines reply = f.type("switchport mode trunk");
+    if (std::string_view(model) == "switch-24") {
+      EXPECT_EQ(reply, Lines{});
+    } else {
+      EXPECT_EQ(reply, Lines{"Command rejected: An interface whose trunk encapsulation is \"Auto\" can not be "
+                             "configured to \"trunk\" mode."});
+    }
+    for (const Port& p : f.device().ports) EXPECT_EQ(p.l2.mode, SwitchportMode::DynamicAuto) << model;
+  }
+}
+
 }  // namespace
 }  // namespace qmx::test
