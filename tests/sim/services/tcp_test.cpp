@@ -312,3 +312,32 @@ TEST(Tcp, AWorldSavedMidSessionReopensWithEmptyTables) {
 
 }  // namespace
 }  // namespace qmx::test
+
+namespace qmx::test {
+namespace {
+
+TEST(Tcp, TelnetToARouterFollowsItsTransportInput) {
+  IpWorld net;
+  const DeviceKey pc = net.add("pc");
+  const DeviceKey router = net.add("router-2g");
+  net.link(pc, 0, router, 0);
+  net.address(pc, 0, "10.0.0.10/24");
+  net.address(router, 0, "10.0.0.1/24");
+  net.run_seconds(3);
+  net.ping(pc, "10.0.0.1", 1);
+  // No access class and no quiet mode: the vty lines take the session.
+  const JobKey telnet = start_terminal_connection(net.w, pc, ip("10.0.0.1"), 23, std::nullopt);
+  net.run_seconds(1);
+  std::vector<JobNotice> got = net.w.take_job_notices(telnet).notices;
+  EXPECT_EQ(find_notice<notice::Connected>(got) ? find_notice<notice::Connected>(got)->port : 0, 23);
+  tcp_close(net.w, telnet);
+
+  net.w.device(router).ios.vty.transport_input = {"ssh"};
+  got = net.collect(start_terminal_connection(net.w, pc, ip("10.0.0.1"), 23, std::nullopt));
+  EXPECT_EQ(errors(got), std::vector<std::string>{"refused"});
+  got = net.collect(start_terminal_connection(net.w, pc, ip("10.0.0.1"), 22, "admin"));
+  EXPECT_EQ(errors(got), std::vector<std::string>{"refused"});  // no key, no domain yet
+}
+
+}  // namespace
+}  // namespace qmx::test
