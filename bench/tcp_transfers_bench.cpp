@@ -119,6 +119,7 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
   uint64_t left_live = 0;
   uint64_t left_client = 0;
   uint64_t failed = 0;
+  uint64_t simulated = 0;
   std::optional<Net> net;
   for (auto _ : st) {
     st.PauseTiming();
@@ -134,6 +135,7 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
             {qmx::start_ftp_session(w, n.pcs[p], addr(2, 10 + (p * kSessionsPerPc + s) % kServers)), 0, false});
     std::size_t open = sessions.size();
     // The owners poll every simulated millisecond, as a frame would.
+    const uint64_t started = w.clock;
     const uint64_t deadline = w.clock + 600'000'000;
     for (uint64_t t = w.clock; open > 0 && t < deadline;) {
       t += 1'000;
@@ -157,6 +159,7 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
         }
       }
     }
+    simulated += w.clock - started;
     events += run_until(w, w.clock + 2'000'000);
     st.PauseTiming();
     for (qmx::DeviceKey dev : w.devices.keys()) {
@@ -169,6 +172,8 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
   }
   st.counters["events_per_s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
   st.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+  st.counters["simulated_ms"] =
+      benchmark::Counter(static_cast<double>(simulated) / 1000.0, benchmark::Counter::kAvgIterations);
   st.counters["fetches"] = benchmark::Counter(static_cast<double>(fetched), benchmark::Counter::kAvgIterations);
   st.counters["failed_sessions"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgIterations);
   st.counters["live_left"] = benchmark::Counter(static_cast<double>(left_live), benchmark::Counter::kAvgIterations);
