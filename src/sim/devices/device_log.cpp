@@ -56,6 +56,37 @@ std::vector<IfLogState> current_interfaces(const World& world, DeviceKey dev) {
   return states;
 }
 
+// Whether the interfaces are as last logged, told without building their
+// names: a device's ports stay the same while it is powered (a reset forgets
+// what was logged), and most events change nothing.
+bool interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<IfLogState>& before) {
+  const Device& d = world.device(dev);
+  std::size_t k = 0;
+  for (std::size_t pos = 0; pos < d.ports.size(); ++pos) {
+    const Port& p = d.ports[pos];
+    if (!is_network_medium(p.medium)) continue;
+    if (k >= before.size()) return false;
+    const IfLogState& b = before[k++];
+    const bool link = port_link_up(world, p);
+    const auto bound = d.l3 ? interface_for_port(*d.l3, pos) : std::nullopt;
+    const bool lineproto = bound ? ip_interface_is_up(world, dev, *bound) : link;
+    if (!b.is_port || b.admin != p.admin_up || b.link != link || b.lineproto != lineproto) return false;
+  }
+  if (d.l3) {
+    for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
+      const L3If& iface = d.l3->ifaces[i];
+      if (std::holds_alternative<bind::Port>(iface.bind)) continue;
+      if (k >= before.size()) return false;
+      const IfLogState& b = before[k++];
+      const bool up = ip_interface_is_up(world, dev, i);
+      if (b.is_port || b.admin != interface_admin_up(world, dev, i) || b.link != up || b.lineproto != up ||
+          b.name != iface.name.to_text())
+        return false;
+    }
+  }
+  return k == before.size();
+}
+
 const IfLogState* find_state(const std::vector<IfLogState>& states, std::string_view name) {
   for (const IfLogState& s : states) {
     if (s.name == name) return &s;
@@ -305,10 +336,12 @@ void log_state_changes(World& world, DeviceKey dev) {
   const Device* d = world.devices.get(dev);
   if (!d || !logs_state_changes(*d)) return;
   std::vector<std::string> messages;
-  std::vector<IfLogState> now = current_interfaces(world, dev);
   const bool report = d->logged_state.interfaces.has_value();
-  if (report) interface_messages(*d->logged_state.interfaces, now, messages);
-  world.device(dev).logged_state.interfaces = std::move(now);
+  if (!report || !interfaces_unchanged(world, dev, *d->logged_state.interfaces)) {
+    std::vector<IfLogState> now = current_interfaces(world, dev);
+    if (report) interface_messages(*d->logged_state.interfaces, now, messages);
+    world.device(dev).logged_state.interfaces = std::move(now);
+  }
   ospf_messages(world, dev, report, messages);
   hsrp_messages(world.device(dev), report, messages);
   duplex_messages(world, dev, messages);

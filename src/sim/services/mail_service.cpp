@@ -102,21 +102,25 @@ void pop3_request_received(World& world, DeviceKey dev, std::size_t conn, const 
     return;
   }
   // The mails stay in the mailbox until the client acknowledges the reply;
-  // what other open connections were already handed is not handed again.
+  // what another open connection was handed is not handed again while its
+  // client can still be waiting for it (after that it gave up, and the mails
+  // are free for the next fetch).
   const std::string name = lower_text(request.user);
   std::vector<Mail> mails;
   if (const std::vector<Mail>* box = mailbox(m, name)) mails = *box;
   std::vector<TcpConn>& conns = d.l3->tcp.conns;
   for (std::size_t i = 0; i < conns.size(); ++i) {
     const TcpConn& c = conns[i];
-    if (i == conn || c.state == TcpState::Closed || !c.pop3_handed || c.pop3_handed->first != name) continue;
-    remove_each(mails, c.pop3_handed->second);
+    if (i == conn || c.state == TcpState::Closed || !c.pop3_handed || c.pop3_handed->mailbox != name) continue;
+    if (world.clock - c.pop3_handed->at >= kTcpAnswerTimeout) continue;
+    remove_each(mails, c.pop3_handed->mails);
   }
   const std::string count = std::to_string(mails.size());
   world.note_in_owned(7, "POP3: hand over " + count + " message(s).");
   TcpConn& c = conns[conn];
-  if (!c.pop3_handed || c.pop3_handed->first != name) c.pop3_handed.emplace(name, std::vector<Mail>{});
-  c.pop3_handed->second.insert(c.pop3_handed->second.end(), mails.begin(), mails.end());
+  if (!c.pop3_handed || c.pop3_handed->mailbox != name) c.pop3_handed = Pop3Handover{name, {}, world.clock};
+  c.pop3_handed->mails.insert(c.pop3_handed->mails.end(), mails.begin(), mails.end());
+  c.pop3_handed->at = world.clock;
   tcp_reply(world, dev, conn, Pop3Reply{true, count + " message(s)", std::move(mails)});
 }
 
@@ -125,12 +129,12 @@ void pop3_connection_closing(World& world, DeviceKey dev, std::size_t conn, uint
   if (!d.l3 || conn >= d.l3->tcp.conns.size()) return;
   TcpConn& c = d.l3->tcp.conns[conn];
   if (!c.pop3_handed) return;
-  std::pair<std::string, std::vector<Mail>> handed = std::move(*c.pop3_handed);
+  Pop3Handover handed = std::move(*c.pop3_handed);
   c.pop3_handed.reset();
   // A FIN that does not acknowledge the reply means the reply never arrived:
   // the mails stay for the next fetch.
   if (ack != c.snd) return;
-  if (std::vector<Mail>* box = mailbox(d.services.mail, handed.first)) remove_each(*box, handed.second);
+  if (std::vector<Mail>* box = mailbox(d.services.mail, handed.mailbox)) remove_each(*box, handed.mails);
 }
 
 void smtp_reply_received(World& world, DeviceKey dev, std::size_t conn, const SmtpReply& reply) {

@@ -21,6 +21,14 @@ enum class TcpState { SynSent, SynReceived, Established, Closed };
 inline constexpr std::array<std::string_view, 4> kTcpStateNames{"SynSent", "SynReceived", "Established",
                                                                 "Closed"};
 
+// The mails a POP3 reply handed over on a connection, and when.
+struct Pop3Handover {
+  std::string mailbox;
+  std::vector<Mail> mails;
+  uint64_t at = 0;
+  friend bool operator==(const Pop3Handover&, const Pop3Handover&) = default;
+};
+
 struct TcpConn {
   Ipv4Addr local_ip;
   uint16_t local_port = 0;
@@ -34,10 +42,10 @@ struct TcpConn {
   // runtime, not saved: the job that opened the connection. Jobs are not
   // saved, so a loaded connection belongs to none.
   std::optional<JobKey> job;
-  // runtime, not saved: the mails a POP3 reply on this connection handed
-  // over (mailbox name, mails). They stay on the server until the client's
-  // FIN acknowledges the reply, so a reply lost on the way loses no mail.
-  std::optional<std::pair<std::string, std::vector<Mail>>> pop3_handed;
+  // runtime, not saved: what a POP3 reply on this connection handed over.
+  // The mails stay on the server until the client's FIN acknowledges the
+  // reply, so a reply lost on the way loses no mail.
+  std::optional<Pop3Handover> pop3_handed;
   friend bool operator==(const TcpConn&, const TcpConn&) = default;
 };
 

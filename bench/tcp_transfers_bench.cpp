@@ -1,0 +1,186 @@
+// 100 PCs behind a router open 10 FTP sessions each (1,000 connections) to
+// 4 servers and fetch a 64 KiB file 10 times per session before they quit.
+// Measures events per wall second of World::step with the trace on, and
+// checks that no live connection or client entry is left once every session
+// has ended.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "sim/kernel/world.h"
+#include "sim/services/ftp_service.h"
+#include "sim/services/tcp.h"
+
+namespace {
+
+constexpr int kPcs = 100;
+constexpr int kPcsPerSwitch = 20;
+constexpr int kServers = 4;
+constexpr int kSessionsPerPc = 10;
+constexpr int kFetches = 10;
+
+qmx::Ipv4Addr addr(int net, int host) {
+  return qmx::Ipv4Addr::from_octets(10, static_cast<uint8_t>(net), 0, static_cast<uint8_t>(host));
+}
+
+qmx::DeviceKey add(qmx::World& w, const char* templ) {
+  qmx::DeviceKey k = *w.add_device(templ, 0, 0);
+  w.device(k).phys_pos = qmx::Point{10, 10};
+  return k;
+}
+
+void set_address(qmx::World& w, qmx::DeviceKey dev, qmx::Ipv4Addr a) {
+  qmx::L3If& i = w.device(dev).l3->ifaces[0];
+  i.v4 = qmx::Ipv4Cidr{a, 24};
+  i.admin_up = true;
+  w.device(dev).ports[std::get<qmx::bind::Port>(i.bind).port].admin_up = true;
+}
+
+void cable(qmx::World& w, qmx::DeviceKey a, std::size_t pa, qmx::DeviceKey b, std::size_t pb) {
+  w.connect({a, pa}, {b, pb}, *w.auto_cable({a, pa}, {b, pb}));
+}
+
+struct Net {
+  qmx::World w = qmx::World::create();
+  std::vector<qmx::DeviceKey> pcs, servers;
+};
+
+Net build() {
+  Net n;
+  n.w.settings.fast_stp = true;
+  qmx::World& w = n.w;
+  const qmx::DeviceKey router = add(w, "router-2g");
+  qmx::IpStack& r = *w.device(router).l3;
+  for (std::size_t i = 0; i < 2; ++i) {
+    r.ifaces[i].v4 = qmx::Ipv4Cidr{addr(static_cast<int>(i) + 1, 1), 24};
+    r.ifaces[i].admin_up = true;
+    w.device(router).ports[std::get<qmx::bind::Port>(r.ifaces[i].bind).port].admin_up = true;
+  }
+  const qmx::DeviceKey core = add(w, "switch-24");
+  cable(w, router, 0, core, 0);
+  for (int s = 0; s < kPcs / kPcsPerSwitch; ++s) {
+    const qmx::DeviceKey access = add(w, "switch-24");
+    cable(w, core, static_cast<std::size_t>(s) + 1, access, 0);
+    for (int p = 0; p < kPcsPerSwitch; ++p) {
+      const qmx::DeviceKey pc = add(w, "pc");
+      set_address(w, pc, addr(1, 10 + static_cast<int>(n.pcs.size())));
+      w.device(pc).l3->default_gateway = addr(1, 1);
+      cable(w, pc, 0, access, static_cast<std::size_t>(p) + 1);
+      n.pcs.push_back(pc);
+    }
+  }
+  const qmx::DeviceKey farm = add(w, "switch-24");
+  cable(w, router, 1, farm, 0);
+  for (int s = 0; s < kServers; ++s) {
+    const qmx::DeviceKey server = add(w, "server");
+    set_address(w, server, addr(2, 10 + s));
+    w.device(server).l3->default_gateway = addr(2, 1);
+    w.device(server).services.tftp_files.push_back(qmx::FileData{"big.bin", 64 * 1024, std::nullopt});
+    cable(w, server, 0, farm, static_cast<std::size_t>(s) + 1);
+    n.servers.push_back(server);
+  }
+  w.update_links();
+  w.advance(5'000'000);
+  return n;
+}
+
+// One FTP session's progress: greeting, USER, PASS, the fetches, QUIT.
+struct Session {
+  qmx::JobKey job;
+  int replies = 0;
+  bool over = false;
+};
+
+qmx::FtpCommand next_command(int replies) {
+  if (replies == 1) return qmx::FtpUserCommand{"ruvel"};
+  if (replies == 2) return qmx::FtpPass{"ruvel"};
+  if (replies < 3 + kFetches) return qmx::FtpGet{"big.bin"};
+  return qmx::FtpQuit{};
+}
+
+// Runs the events due up to `until`; returns how many ran.
+uint64_t run_until(qmx::World& w, uint64_t until) {
+  uint64_t n = 0;
+  while (true) {
+    auto due = w.events.peek_time();
+    if (!due || *due > until) break;
+    w.step();
+    ++n;
+  }
+  w.clock = std::max(w.clock, until);
+  return n;
+}
+
+void BM_FtpTransfersTraceOn(benchmark::State& st) {
+  uint64_t events = 0;
+  uint64_t fetched = 0;
+  uint64_t left_live = 0;
+  uint64_t left_client = 0;
+  uint64_t failed = 0;
+  uint64_t simulated = 0;
+  std::optional<Net> net;
+  for (auto _ : st) {
+    st.PauseTiming();
+    net.reset();
+    Net& n = net.emplace(build());
+    qmx::World& w = n.w;
+    st.ResumeTiming();
+    std::vector<Session> sessions;
+    sessions.reserve(kPcs * kSessionsPerPc);
+    for (int p = 0; p < kPcs; ++p)
+      for (int s = 0; s < kSessionsPerPc; ++s)
+        sessions.push_back(
+            {qmx::start_ftp_session(w, n.pcs[p], addr(2, 10 + (p * kSessionsPerPc + s) % kServers)), 0, false});
+    std::size_t open = sessions.size();
+    // The owners poll every simulated millisecond, as a frame would.
+    const uint64_t started = w.clock;
+    const uint64_t deadline = w.clock + 600'000'000;
+    for (uint64_t t = w.clock; open > 0 && t < deadline;) {
+      t += 1'000;
+      events += run_until(w, t);
+      for (Session& s : sessions) {
+        if (s.over) continue;
+        const qmx::Job* j = w.jobs.get(s.job);
+        if (!j || j->inbox.empty()) continue;
+        qmx::JobNotices got = w.take_job_notices(s.job);
+        for (const qmx::JobNotice& notice : got.notices) {
+          const auto* reply = std::get_if<qmx::notice::FtpReply>(&notice);
+          if (!reply) continue;
+          s.replies += 1;
+          if (reply->reply.file) fetched += 1;
+          if (reply->reply.code != 221) qmx::ftp_send_command(w, s.job, next_command(s.replies));
+        }
+        if (got.finished) {
+          if (s.replies != 3 + kFetches + 1) failed += 1;
+          s.over = true;
+          open -= 1;
+        }
+      }
+    }
+    simulated += w.clock - started;
+    events += run_until(w, w.clock + 2'000'000);
+    st.PauseTiming();
+    for (qmx::DeviceKey dev : w.devices.keys()) {
+      left_live += qmx::device_live_connections(w, dev).size();
+      if (const qmx::Device* d = w.devices.get(dev); d && d->l3)
+        for (const qmx::TcpConn& c : d->l3->tcp.conns) left_client += c.job ? 1 : 0;
+    }
+    failed += open;
+    st.ResumeTiming();
+  }
+  st.counters["events_per_s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+  st.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+  st.counters["simulated_ms"] =
+      benchmark::Counter(static_cast<double>(simulated) / 1000.0, benchmark::Counter::kAvgIterations);
+  st.counters["fetches"] = benchmark::Counter(static_cast<double>(fetched), benchmark::Counter::kAvgIterations);
+  st.counters["failed_sessions"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgIterations);
+  st.counters["live_left"] = benchmark::Counter(static_cast<double>(left_live), benchmark::Counter::kAvgIterations);
+  st.counters["client_left"] =
+      benchmark::Counter(static_cast<double>(left_client), benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FtpTransfersTraceOn)->Unit(benchmark::kMillisecond);
