@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/text.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
 #include "sim/services/udp_service.h"

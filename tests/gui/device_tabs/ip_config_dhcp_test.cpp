@@ -34,7 +34,8 @@ struct Lan {
     world.update_links();
   }
   void choose_dhcp() {
-    world.advance(2'000'000);
+    // Past the switch's learning state, so the first Discover gets through.
+    world.advance(10'000'000);
     IpConfigForm f = IpConfigForm::load(world, pc);
     f.dhcp = true;
     f.apply(world, pc);
