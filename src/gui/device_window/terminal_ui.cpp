@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gui/app/widget_probe.h"
 #include "gui/device_window/terminal_view.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
@@ -143,6 +144,17 @@ void focus_line(ImGuiID id, const char* text, bool request_focus) {
   if (text[0]) window->DrawList->AddText(pos, ImGui::GetColorU32(ImGuiCol_Text), text);
 }
 
+// A left click that both began and ended on the terminal's screen (a drag
+// that began elsewhere does not count). Read on the release: the press
+// itself belongs to the window it may be moving.
+bool screen_clicked() {
+  if (!ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return false;
+  if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
+    return false;
+  const ImGuiWindow* w = ImGui::GetCurrentWindow();
+  return w->Rect().Contains(ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left]);
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::size_t n = 0;
   for (const std::string& l : lines) n += l.size() + 1;
@@ -167,6 +179,12 @@ void terminal_ui(TerminalView& view, World& world) {
   ImGui::BeginChild("screen", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleVar(2);
   const bool at_end = ImGui::GetScrollY() >= ImGui::GetScrollMaxY();
+  // The terminal takes the keyboard whenever it is shown again and whenever
+  // a click ends anywhere on its screen; the line half typed stays.
+  const int frame = ImGui::GetFrameCount();
+  if (view.drawn_frame != frame - 1) view.focus_input = true;
+  view.drawn_frame = frame;
+  if (screen_clicked()) view.focus_input = true;
 
   // The id as the input line inside the scroll area gets it.
   const ImGuiID input_id = ImGui::GetID("input");
@@ -181,10 +199,15 @@ void terminal_ui(TerminalView& view, World& world) {
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 0.0f));
 
   if (!view.lines.empty()) {
+    // A line longer than the screen is wide wraps onto the next row.
     const std::string text = joined(view.lines);
+    ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
   }
   const bool want_focus = view.focus_input || refocus;
+  // The field takes the keyboard with the cursor after the kept text.
+  if (want_focus && !focused) view.input_replaced = true;
   if (s.has_more()) {
     focus_line(input_id, " --More-- ", want_focus);
     view.focus_input = false;
@@ -203,8 +226,9 @@ void terminal_ui(TerminalView& view, World& world) {
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
     ImGui::InputText("input", &view.input, flags, input_callback, &view);
     ImGui::PopStyleColor(3);
-    // An inactive field shows the model's text as it is.
-    if (!ImGui::IsItemActive()) view.input_replaced = false;
+    // An inactive field shows the model's text as it is; one about to take
+    // the keyboard puts its cursor at the end once it has it.
+    if (!ImGui::IsItemActive() && !(want_focus && !focused)) view.input_replaced = false;
     apply_context_help(view, world);
   } else {
     focus_line(input_id, "", want_focus);
@@ -216,6 +240,7 @@ void terminal_ui(TerminalView& view, World& world) {
   if (t.mono) ImGui::PopFont();
   if (at_end) ImGui::SetScrollHereY(1.0f);
   ImGui::EndChild();
+  mark_widget("terminal:", view.id);
   ImGui::PopStyleColor();
   ImGui::PopID();
 }
