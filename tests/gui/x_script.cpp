@@ -96,7 +96,8 @@ XScript& XScript::wait_for_window() {
 
 XScript& XScript::frames(int n) {
   auto left = std::make_shared<int>(n);
-  return add("frames", [left] { return --*left <= 0; }, n + 1);
+  return add(
+      "frames", [left] { return --*left <= 0; }, n + 1);
 }
 
 XScript& XScript::until(std::string what, Check check, int max_frames) {
@@ -169,8 +170,7 @@ void XScript::after_frame() {
     step_frames_ = 0;
     return;
   }
-  if (++step_frames_ >= s.max_frames)
-    failure_ = "step " + std::to_string(next_) + " never came: " + s.what;
+  if (++step_frames_ >= s.max_frames) failure_ = "step " + std::to_string(next_) + " never came: " + s.what;
 }
 
 }  // namespace qmx::test

@@ -70,8 +70,8 @@ std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   const ThemeColors& c = theme_colors();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, col32(c.base));
-  const bool open = begin_panel("##central", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse,
-                                ImVec2(0, 0));
+  const bool open = begin_panel(
+      "##central", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, ImVec2(0, 0));
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
   std::optional<double> repaint;

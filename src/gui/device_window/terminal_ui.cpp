@@ -149,8 +149,8 @@ void focus_line(ImGuiID id, const char* text, bool request_focus) {
 // itself belongs to the window it may be moving.
 bool screen_clicked() {
   if (!ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return false;
-  if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
-    return false;
+  const ImGuiHoveredFlags over = ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+  if (!ImGui::IsWindowHovered(over)) return false;
   const ImGuiWindow* w = ImGui::GetCurrentWindow();
   return w->Rect().Contains(ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left]);
 }

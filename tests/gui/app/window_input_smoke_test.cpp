@@ -101,7 +101,8 @@ ImGuiWindow* child_named(std::string_view str_id) {
   std::string part(1, '/');
   part.append(str_id).push_back('_');
   for (ImGuiWindow* w : GImGui->Windows)
-    if (w->WasActive && (w->Flags & ImGuiWindowFlags_ChildWindow) && std::string_view(w->Name).find(part) != std::string_view::npos)
+    if (w->WasActive && (w->Flags & ImGuiWindowFlags_ChildWindow) &&
+        std::string_view(w->Name).find(part) != std::string_view::npos)
       return w;
   return nullptr;
 }
@@ -132,7 +133,10 @@ TEST(WindowSmoke, QuitWithUnsavedChangesAsksFirst) {
       .close_request()
       .until("the question after the close request", asked)
       .key("Escape")
-      .click("a spot beside the question", [] { return std::optional<XPoint>(XPoint{30, 300}); })
+      .click("a spot beside the question",
+             [] {
+               return std::optional<XPoint>(XPoint{30, 300});
+             })
       .frames(3)
       .expect("the question still showing", asked)
       .click("Cancel", widget("unsaved:Cancel"))
@@ -144,7 +148,8 @@ TEST(WindowSmoke, QuitWithUnsavedChangesAsksFirst) {
       .click("Quit", widget("menu-entry:Quit"))
       .until("the question after File > Quit", asked)
       .click("Save", widget("unsaved:Save"))
-      .until("the window to close", [] { return false; }, 100);
+      .until(
+          "the window to close", [] { return false; }, 100);
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
   // The window closed on the answer, before the script ran out.
@@ -174,7 +179,8 @@ TEST(WindowSmoke, OpenWithUnsavedChangesAsksAndACleanOneDoesNot) {
       .until("a second dialog without a question", [&] { return d.dialog.opens == 2; })
       .expect("no question", [&] { return !d.app.unsaved_question; })
       .close_request()
-      .until("the window to close", [] { return false; }, 100);
+      .until(
+          "the window to close", [] { return false; }, 100);
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "");
@@ -221,6 +227,48 @@ TEST(WindowSmoke, TerminalTakesTheKeyboardBack) {
   EXPECT_EQ(d.script.failure(), "");
   ASSERT_EQ(d.app.device_windows.size(), 1u);
   EXPECT_TRUE(has_line(*d.app.device_windows[0].cli_terminal, "Router>enable"));
+}
+
+// The same for the Terminal app over a console cable: its tab shown again
+// gives it the keyboard back.
+TEST(WindowSmoke, TerminalAppTakesTheKeyboardBack) {
+  REQUIRE_X();
+  Driven d;
+  const auto router = place_device(d.app, "router-2g", Point{0, 0});
+  const auto pc = place_device(d.app, "pc", Point{200, 0});
+  ASSERT_TRUE(router && pc);
+  auto port_of = [&](DeviceKey k, Medium m) {
+    const auto& ports = d.app.world.device(k).ports;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+      if (ports[i].medium == m) return i;
+    return ports.size();
+  };
+  ASSERT_TRUE(std::holds_alternative<LinkKey>(
+      connect_ports(d.app, PortRef{*router, port_of(*router, Medium::Console)},
+                    PortRef{*pc, port_of(*pc, Medium::Rs232)}, cable::Console{})));
+  open_device_window(d.app, *pc);
+  auto prompt = [&]() -> std::string {
+    if (d.app.device_windows.empty() || !d.app.device_windows[0].console_terminal) return {};
+    return d.app.device_windows[0].console_terminal->session->prompt(d.app.world);
+  };
+  d.script.wait_for_window()
+      .click("the Terminal app", widget("app:Terminal"))
+      .until("the console",
+             [&] { return !d.app.device_windows.empty() && d.app.device_windows[0].console_terminal; })
+      .frames(3)
+      .key("Return")
+      .until("the user prompt", [&] { return prompt() == "Router>"; })
+      .type("en")
+      .click("the Physical tab", widget("tab:Physical"))
+      .frames(3)
+      .click("the Desktop tab", widget("tab:Desktop"))
+      .frames(3)
+      .type("able")
+      .key("Return")
+      .until("the privileged prompt", [&] { return prompt() == "Router#"; });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
 }
 
 // The Config tab's interface page: Tab commits the typed address as Return
@@ -272,9 +320,8 @@ TEST(WindowSmoke, CanvasShortcutsOnlyWhileTheCanvasHasTheFocus) {
       .key("Delete")
       .key("ctrl+a")
       .frames(3)
-      .expect("the device and its window kept", [&] {
-        return d.app.world.devices.size() == 2 && d.app.device_windows.size() == 1;
-      })
+      .expect("the device and its window kept",
+              [&] { return d.app.world.devices.size() == 2 && d.app.device_windows.size() == 1; })
       .expect("the selection kept", [&] { return d.app.selection.devices.size() == 1; })
       .click("the empty canvas", empty_canvas(d.app))
       .key("ctrl+a")
@@ -297,7 +344,8 @@ TEST(WindowSmoke, NoteEditorDoneEndsEditing) {
       .type("hello")
       .click("Done", widget("note:Done"))
       .until("editing ended", [&] { return !d.app.editing_note; })
-      .expect("the text kept", [&] { return d.app.drawings.notes.size() == 1 && d.app.drawings.notes[0].text == "hello"; });
+      .expect("the text kept",
+              [&] { return d.app.drawings.notes.size() == 1 && d.app.drawings.notes[0].text == "hello"; });
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "");
@@ -328,9 +376,11 @@ TEST(WindowSmoke, ToolStripScrollsOnSmallWindows) {
     };
     d.script.wait_for_window()
         .resize(size.w, size.h)
-        .until("the smaller window", [&] {
-          return ImGui::GetIO().DisplaySize.x == float(size.w) && ImGui::GetIO().DisplaySize.y == float(size.h);
-        })
+        .until("the smaller window",
+               [&] {
+                 return ImGui::GetIO().DisplaySize.x == float(size.w) &&
+                        ImGui::GetIO().DisplaySize.y == float(size.h);
+               })
         .frames(3)
         .expect("the last tool below the strip's end", [&] { return !last_tool_shown(); })
         .click("the end of the strip's scrollbar", track_end)
@@ -376,7 +426,8 @@ TEST(WindowSmoke, HoverBoxAndPortChooserHoldTheirText) {
   const auto a = place_device(d.app, "router-2g", Point{160, 160});
   const auto b = place_device(d.app, "router-2g", Point{400, 160});
   ASSERT_TRUE(a && b);
-  ASSERT_TRUE(std::holds_alternative<LinkKey>(connect_ports(d.app, PortRef{*a, 0}, PortRef{*b, 0}, cable::Cross{})));
+  ASSERT_TRUE(
+      std::holds_alternative<LinkKey>(connect_ports(d.app, PortRef{*a, 0}, PortRef{*b, 0}, cable::Cross{})));
   // The theme's padding on both sides of the widest line.
   auto holds_its_content = [](ImGuiWindow* w) {
     return w && w->ContentSize.x + ImGui::GetStyle().WindowPadding.x * 2.0f <= w->Size.x + 0.5f;
@@ -385,8 +436,11 @@ TEST(WindowSmoke, HoverBoxAndPortChooserHoldTheirText) {
       .move("the first router", tile(d.app, *a))
       .until("the hover box", [] { return window_named("##Tooltip_00") != nullptr; })
       .frames(2)
-      .expect("the hover box as wide as its lines", [&] { return holds_its_content(window_named("##Tooltip_00")); })
-      .run([&] { d.app.cable_tool = CableTool{CableChoice::Straight, false}; })
+      .expect("the hover box as wide as its lines",
+              [&] { return holds_its_content(window_named("##Tooltip_00")); })
+      .run([&] {
+        d.app.cable_tool = CableTool{CableChoice::Straight, false};
+      })
       .click("the first router", tile(d.app, *a))
       .until("the port chooser", [] { return child_named("ports") != nullptr; })
       .frames(2)
@@ -412,7 +466,8 @@ TEST(WindowSmoke, LongTerminalLinesWrap) {
       .until("the user prompt", [&] { return cli_prompt(d.app) == "Router>"; })
       .type(long_word)
       .key("Return")
-      .until("the echo", [&] { return has_line(*d.app.device_windows[0].cli_terminal, "Router>" + long_word); })
+      .until("the echo",
+             [&] { return has_line(*d.app.device_windows[0].cli_terminal, "Router>" + long_word); })
       .frames(3)
       .expect("no line past the screen's right edge", [] {
         ImGuiWindow* screen = child_named("screen");
