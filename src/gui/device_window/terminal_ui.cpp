@@ -155,16 +155,33 @@ bool screen_clicked() {
   return w->Rect().Contains(ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left]);
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::size_t n = 0;
-  for (const std::string& l : lines) n += l.size() + 1;
-  std::string out;
-  out.reserve(n);
-  for (const std::string& l : lines) {
-    if (!out.empty() || &l != &lines.front()) out += '\n';
-    out += l;
+// The scrollback a line at a time. Only the lines in view are drawn (the
+// rest are stood in for by blank space of their height), and a line wider
+// than the screen wraps onto the rows below it.
+void scrollback(const std::vector<std::string>& lines) {
+  const float wrap = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const float row = ImGui::GetTextLineHeight();
+  const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+  float y = ImGui::GetCursorScreenPos().y;
+  float blank = 0.0f;
+  for (const std::string& line : lines) {
+    const char* b = line.data();
+    const char* e = b + line.size();
+    const bool wraps = ImGui::CalcTextSize(b, e).x > wrap;
+    const float h = wraps ? std::max(ImGui::CalcTextSize(b, e, false, wrap).y, row) : row;
+    if (y + h < clip.Min.y || y > clip.Max.y) {
+      blank += h;
+      y += h;
+      continue;
+    }
+    if (blank > 0.0f) ImGui::Dummy(ImVec2(0.0f, blank));
+    blank = 0.0f;
+    if (wraps) ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(b, e);
+    if (wraps) ImGui::PopTextWrapPos();
+    y += h;
   }
-  return out;
+  if (blank > 0.0f) ImGui::Dummy(ImVec2(0.0f, blank));
 }
 
 }  // namespace
@@ -198,13 +215,7 @@ void terminal_ui(TerminalView& view, World& world) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 0.0f));
 
-  if (!view.lines.empty()) {
-    // A line longer than the screen is wide wraps onto the next row.
-    const std::string text = joined(view.lines);
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-  }
+  scrollback(view.lines);
   const bool want_focus = view.focus_input || refocus;
   // The field takes the keyboard with the cursor after the kept text.
   if (want_focus && !focused) view.input_replaced = true;

@@ -19,8 +19,8 @@ namespace qmx {
 
 struct World;
 
-// The scrollback keeps the newest lines only, which also bounds the one text
-// label it is drawn as.
+// The scrollback keeps the newest lines only, which also bounds the work of
+// measuring it each frame.
 inline constexpr std::size_t kTerminalLineLimit = 3000;
 
 struct TerminalView {
