@@ -306,7 +306,7 @@ TEST(WindowSmoke, ConfigInterfacePageCommitsOnTab) {
 // --- Canvas ---
 
 // Delete and Ctrl+A reach the canvas only while it has the focus: not while
-// the device window a click opened has it.
+// the device window a click opened has it, nor the Workspace List.
 TEST(WindowSmoke, CanvasShortcutsOnlyWhileTheCanvasHasTheFocus) {
   REQUIRE_X();
   Driven d;
@@ -323,6 +323,22 @@ TEST(WindowSmoke, CanvasShortcutsOnlyWhileTheCanvasHasTheFocus) {
       .expect("the device and its window kept",
               [&] { return d.app.world.devices.size() == 2 && d.app.device_windows.size() == 1; })
       .expect("the selection kept", [&] { return d.app.selection.devices.size() == 1; })
+      .click("the View menu", widget("menu:View"))
+      .click("Workspace list", widget("menu-entry:Workspace list"))
+      .until("the Workspace List", [] { return window_named("###workspace-list") != nullptr; })
+      .click("its title bar",
+             []() -> std::optional<XPoint> {
+               ImGuiWindow* w = window_named("###workspace-list");
+               if (w == nullptr) return std::nullopt;
+               return XPoint{w->Pos.x + w->Size.x - 60.0f, w->Pos.y + w->TitleBarHeight() * 0.5f};
+             })
+      .until("the Workspace List focused",
+             [] {
+               return GImGui->NavWindow && GImGui->NavWindow->RootWindow == window_named("###workspace-list");
+             })
+      .key("Delete")
+      .frames(3)
+      .expect("the device kept", [&] { return d.app.world.devices.size() == 2; })
       .click("the empty canvas", empty_canvas(d.app))
       .key("ctrl+a")
       .until("every device selected", [&] { return d.app.selection.devices.size() == 2; })
