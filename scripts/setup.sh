@@ -9,7 +9,7 @@ PACKAGES=(
   libimgui-dev libglfw3-dev libgl-dev
   fonts-inter fonts-jetbrains-mono
   nlohmann-json3-dev libzip-dev libstb-dev librsvg2-dev libgtk-3-dev libfreetype-dev
-  xvfb xauth
+  xvfb xauth xdotool libx11-dev
   ccache
 )
 

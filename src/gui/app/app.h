@@ -35,6 +35,9 @@ struct SimPanelState {
   float step_progress = 1.0f;  // 1.0: the step animation has finished
 };
 
+// What waits behind the unsaved-changes question.
+enum class UnsavedGoal : uint8_t { Quit, Open };
+
 struct App {
   World world = World::create(kWorldSeed);
   // The canvas notes and drawings, the view and the scenario PDUs ("gui.json").
@@ -56,6 +59,10 @@ struct App {
   bool show_about = false;
   bool show_preferences = false;
   bool confirm_new = false;  // a New request waiting for the frame
+  // Quit or Open waiting for the answer to "Save changes to the current
+  // network?"; quit_requested: the window closes after this frame.
+  std::optional<UnsavedGoal> unsaved_question;
+  bool quit_requested = false;
   bool physical_mode = false;
   std::optional<std::string> physical_place;  // the place the physical view shows; none: the top
 

@@ -19,6 +19,7 @@
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
 #include "gui/app/time_advance.h"
+#include "gui/app/widget_probe.h"
 #include "gui/chrome/tool.h"
 #include "gui/chrome/toolbar.h"
 #include "gui/app/workspace_commands.h"
@@ -64,12 +65,17 @@ bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0,
 }
 
 std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  // The panel's own look only: the hover box and the note editor opened from
+  // the canvas keep the theme's padding and borders.
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   const ThemeColors& c = theme_colors();
   ImGui::PushStyleColor(ImGuiCol_WindowBg, col32(c.base));
+  const bool open = begin_panel(
+      "##central", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, ImVec2(0, 0));
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar();
   std::optional<double> repaint;
-  if (begin_panel("##central", r, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+  if (open) {
     if (!app.physical_mode) {
       repaint = canvas_ui(app, r);
     } else if (update_status(app, now)) {
@@ -79,8 +85,6 @@ std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
     }
   }
   ImGui::End();
-  ImGui::PopStyleColor();
-  ImGui::PopStyleVar(2);
   return repaint;
 }
 
@@ -118,6 +122,38 @@ void confirm_new_ui(App& app) {
   ImGui::EndPopup();
 }
 
+// Quit and Open with unsaved changes: built as the New question is, so only
+// its buttons end it.
+void unsaved_question_ui(App& app, FrameServices& services, double now) {
+  if (!app.unsaved_question) return;
+  if (!ImGui::IsPopupOpen("unsaved-changes")) ImGui::OpenPopup("unsaved-changes");
+  const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
+  ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  if (!ImGui::BeginPopupModal("unsaved-changes", nullptr,
+                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings))
+    return;
+  const TextStyles& t = text_styles();
+  if (t.heading) ImGui::PushFont(t.heading);
+  ImGui::TextUnformatted("Save changes to the current network?");
+  if (t.heading) ImGui::PopFont();
+  ImGui::Dummy(ImVec2(0, 8));
+  std::optional<UnsavedChoice> choice;
+  if (ImGui::Button("Save")) choice = UnsavedChoice::Save;
+  mark_widget("unsaved:Save");
+  ImGui::SameLine();
+  if (ImGui::Button("Discard")) choice = UnsavedChoice::Discard;
+  mark_widget("unsaved:Discard");
+  ImGui::SameLine();
+  if (ImGui::Button("Cancel")) choice = UnsavedChoice::Cancel;
+  mark_widget("unsaved:Cancel");
+  if (choice) {
+    ImGui::CloseCurrentPopup();
+    answer_unsaved(app, *choice, services.io, services.dialog, now);
+  }
+  ImGui::EndPopup();
+}
+
 }  // namespace
 
 bool save_shortcut_pressed() { return consume_ctrl_key(kKeyS); }
@@ -144,7 +180,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   for (DeviceWindow& w : app.device_windows) poll_device_window(w, app.world);
 
   if (save_shortcut_pressed()) save_workspace_ui(app, services.io, services.dialog, now, false);
-  if (open_shortcut_pressed()) open_workspace_ui(app, services.io, services.dialog);
+  if (open_shortcut_pressed()) request_open(app, services.io, services.dialog);
   if (!ImGui::GetIO().WantCaptureKeyboard && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
     cancel_canvas_modes(app);
 
@@ -164,7 +200,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   if (begin_panel("palette", p.palette, ImGuiWindowFlags_NoScrollbar, bar_padding))
     palette_ui(app, p.palette.h);
   ImGui::End();
-  if (begin_panel("tools", p.tools, 0, ImVec2((kToolsWidth - kToolStripButton) * 0.5f, 0.0f)))
+  if (begin_panel("tools", p.tools, ImGuiWindowFlags_NoScrollWithMouse, ImVec2(0.0f, 0.0f)))
     tool_strip_ui(app);
   ImGui::End();
   if (p.has_simpanel) {
@@ -190,6 +226,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     inspect_window_ui(app);
     app_windows_ui(app);
     confirm_new_ui(app);
+    if (!app.confirm_new) unsaved_question_ui(app, services, now);
   }
   collect_command_log(app.device_windows, app.command_log);
   if (app.export_job) {
@@ -198,6 +235,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     req.repaint_within = kBusyRepaintSeconds;
   }
   if (quiet_frame(app)) commit_undo_step(app);
+  if (app.quit_requested) req.close = true;
   // A fast forward begun by this frame's click goes on in the next frame
   // without waiting for input.
   if (app.fast_forward_to) req.repaint_within = kBusyRepaintSeconds;

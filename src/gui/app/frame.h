@@ -22,7 +22,7 @@ struct FrameServices {
 struct FrameRequests {
   std::optional<std::string> title;           // a changed window title
   std::optional<double> repaint_within;       // seconds; none: wait for input
-  bool close = false;                         // File > Quit: close the main window
+  bool close = false;                         // a quit settled: close the main window
   std::optional<std::string> clipboard_text;  // Edit > Copy or Cut: for the system clipboard
   // Set: after drawing this frame, the window puts a screenshot of it here
   // (the image export).

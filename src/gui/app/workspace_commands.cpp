@@ -74,4 +74,37 @@ void answer_new(App& app, NewChoice choice) {
   }
 }
 
+void request_quit(App& app) {
+  if (app.dirty)
+    app.unsaved_question = UnsavedGoal::Quit;
+  else
+    app.quit_requested = true;
+}
+
+void request_open(App& app, WorkspaceIo& io, FileDialog& dialog) {
+  if (app.dirty)
+    app.unsaved_question = UnsavedGoal::Open;
+  else
+    open_workspace_ui(app, io, dialog);
+}
+
+void answer_unsaved(App& app, UnsavedChoice choice, WorkspaceIo& io, FileDialog& dialog, double now) {
+  if (!app.unsaved_question) return;
+  const UnsavedGoal goal = *app.unsaved_question;
+  app.unsaved_question.reset();
+  if (choice == UnsavedChoice::Cancel) return;
+  if (choice == UnsavedChoice::Save) {
+    save_workspace_ui(app, io, dialog, now, false);
+    if (app.dirty) return;
+  }
+  switch (goal) {
+    case UnsavedGoal::Quit:
+      app.quit_requested = true;
+      break;
+    case UnsavedGoal::Open:
+      open_workspace_ui(app, io, dialog);
+      break;
+  }
+}
+
 }  // namespace qmx

@@ -40,4 +40,17 @@ enum class NewChoice { Discard, Cancel };
 // The question's answer: Discard starts a new network, Cancel keeps all.
 void answer_new(App& app, NewChoice choice);
 
+// Quit (File > Quit, the window's close button) and Open (File > Open, the
+// toolbar, Ctrl+O) with unsaved changes ask "Save changes to the current
+// network?" first; without them Quit ends the program after this frame and
+// Open shows its dialog at once.
+void request_quit(App& app);
+void request_open(App& app, WorkspaceIo& io, FileDialog& dialog);
+
+enum class UnsavedChoice { Save, Discard, Cancel };
+// Save goes on only once the network is saved (a cancelled save dialog or a
+// failed write keeps the program and the network as they are); Discard goes
+// on; Cancel keeps all.
+void answer_unsaved(App& app, UnsavedChoice choice, WorkspaceIo& io, FileDialog& dialog, double now);
+
 }  // namespace qmx

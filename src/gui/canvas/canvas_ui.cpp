@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
 #include "gui/canvas/canvas_input.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/painters.h"
@@ -162,14 +163,18 @@ void note_editor_ui(std::string& text, bool& finished) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::InputTextMultiline("##note-text", &text, ImVec2(220.0f, h));
   // Typing goes to the note while it is edited, but a press on another
-  // widget (a tool button, the canvas) is left to finish as a click.
-  if (!ImGui::IsItemActive() && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere(-1);
+  // widget (Done, a tool button, the canvas) is left to finish as a click:
+  // taking the keyboard back while the button is held would take the press
+  // from it.
+  if (!ImGui::IsItemActive() && !ImGui::IsAnyItemActive() && !ImGui::IsAnyMouseDown())
+    ImGui::SetKeyboardFocusHere(-1);
   if (text.empty()) {
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), col(theme_colors().text_weak),
                                         "Note text");
   }
   if (ImGui::Button("Done")) finished = true;
+  mark_widget("note:Done");
 }
 
 std::optional<double> canvas_ui(App& app, const Rect& R) {

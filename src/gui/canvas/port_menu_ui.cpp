@@ -1,6 +1,8 @@
 // The port menu of a fixed cable kind, and the Inspect window.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include "gui/app/app.h"
@@ -8,6 +10,7 @@
 #include "gui/canvas/painters.h"
 #include "gui/canvas/placing.h"
 #include "gui/theme/theme.h"
+#include "shell/ios/gui_services.h"
 #include "gui/theme/theme_colors.h"
 
 namespace qmx {
@@ -23,7 +26,13 @@ void port_menu_contents(const Device& device, CableChoice choice, std::optional<
   const std::vector<PortMenuRow> rows = port_menu_rows(device, choice, first);
   const float row_h = ImGui::GetFrameHeightWithSpacing();
   const float h = std::min(320.0f, row_h * static_cast<float>(rows.size()) + 4.0f);
-  ImGui::BeginChild("ports", ImVec2(0, h), false);
+  // The list is as wide as its longest button: a scroll area adds nothing to
+  // the width of the menu around it.
+  float w = ImGui::CalcTextSize((device.name + " \u2014 choose a port").c_str()).x;
+  for (const PortMenuRow& r : rows)
+    w = std::max(w, ImGui::CalcTextSize(r.label.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f);
+  if (row_h * static_cast<float>(rows.size()) + 4.0f > 320.0f) w += ImGui::GetStyle().ScrollbarSize;
+  ImGui::BeginChild("ports", ImVec2(w, h), false);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     ImGui::BeginDisabled(!rows[i].enabled);
@@ -75,13 +84,30 @@ void inspect_window_ui(App& app) {
     return;
   }
   bool open = true;
-  ImGui::SetNextWindowSize(ImVec2(520, 0), ImGuiCond_FirstUseEver);
+  // Tall enough for a router's three tables; the body scrolls beyond that.
+  // A zero height would shrink the window to its title: the scroll area
+  // below adds nothing to the window's own size.
+  ImGui::SetNextWindowSize(ImVec2(520, 380), ImGuiCond_Appearing);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(200, 140), ImVec2(FLT_MAX, FLT_MAX));
   const std::string title = "Inspect " + d->name + "###inspect";
-  if (ImGui::Begin(title.c_str(), &open)) {
-    ImGui::BeginChild("inspect-body", ImVec2(0, 0), false);
-    for (const Port& p : d->ports) {
-      const std::string line = p.name.to_text() + (p.link ? "  (connected)" : "");
-      ImGui::TextUnformatted(line.c_str());
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings)) {
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    ImGui::BeginChild("inspect-body", ImVec2(std::max(avail.x, 64.0f), std::max(avail.y, 64.0f)), false,
+                      ImGuiWindowFlags_HorizontalScrollbar);
+    const TextStyles& t = text_styles();
+    for (const InspectTable& table : inspect_tables(app.world, *app.inspect_target)) {
+      if (t.body) ImGui::PushFont(t.body);
+      ImGui::TextUnformatted(table.title.c_str());
+      if (t.body) ImGui::PopFont();
+      std::string text;
+      for (const std::string& line : table.lines) {
+        if (!text.empty()) text += '\n';
+        text += line;
+      }
+      if (t.mono) ImGui::PushFont(t.mono);
+      ImGui::TextUnformatted(text.data(), text.data() + text.size());
+      if (t.mono) ImGui::PopFont();
+      ImGui::Dummy(ImVec2(0, 8));
     }
     ImGui::EndChild();
   }

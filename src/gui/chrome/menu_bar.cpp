@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
 #include "gui/chrome/menu_model.h"
 
 namespace qmx {
@@ -14,7 +15,9 @@ void menu_bar_ui(App& app, FrameServices& services, double now, FrameRequests& r
   auto rows = menu_rows();
   for (Menu m : kMenus) {
     const std::string title(menu_title(m));
-    if (!ImGui::BeginMenu(title.c_str())) continue;
+    const bool open = ImGui::BeginMenu(title.c_str());
+    mark_widget("menu:", title);
+    if (!open) continue;
     // The click is applied after the menu is drawn, so every entry of this
     // frame shows the state the frame began with.
     std::optional<MenuEntry> clicked;
@@ -27,6 +30,7 @@ void menu_bar_ui(App& app, FrameServices& services, double now, FrameRequests& r
       const bool enabled = menu_entry_enabled(app, row.entry);
       const bool checked = menu_entry_checked(app, row.entry);
       if (ImGui::MenuItem(row.label, row.shortcut, checked, enabled)) clicked = row.entry;
+      mark_widget("menu-entry:", row.label);
       if (row.hover != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.hover);
     }
     ImGui::EndMenu();

@@ -137,7 +137,7 @@ void activate_menu_entry(App& app, MenuEntry e, FrameServices& s, double now, Fr
       request_new(app);
       break;
     case E::Open:
-      open_workspace_ui(app, s.io, s.dialog);
+      request_open(app, s.io, s.dialog);
       break;
     case E::Save:
       save_workspace_ui(app, s.io, s.dialog, now, false);
@@ -149,7 +149,7 @@ void activate_menu_entry(App& app, MenuEntry e, FrameServices& s, double now, Fr
       export_image_dialog(app, s.dialog);
       break;
     case E::Quit:
-      requests.close = true;
+      request_quit(app);
       break;
     case E::Preferences:
       app.show_preferences = true;

@@ -2,10 +2,13 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gui/app/app.h"
 #include "gui/app/frame.h"
+#include "gui/app/widget_probe.h"
+#include "gui/app/workspace_commands.h"
 #include "gui/theme/icons.h"
 #include "gui/chrome/menu_model.h"
 #include "gui/theme/theme.h"
@@ -39,6 +42,7 @@ bool bar_button(const char* icon, const char* tooltip, bool selected, bool enabl
   ImGui::SameLine();
   ImGui::BeginDisabled(!enabled);
   const bool clicked = icon_button(icon, tooltip, selected, kToolbarButton).clicked;
+  mark_widget("bar:", icon);
   ImGui::EndDisabled();
   return clicked && enabled;
 }
@@ -49,7 +53,7 @@ void toolbar_ui(App& app, FrameServices& s, double now) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.0f, 0.0f));
   ImGui::Dummy(ImVec2(0, kToolbarButton));  // the row's start, so every button can follow SameLine
   if (bar_button("new", "New", false)) request_new(app);
-  if (bar_button("open", "Open (Ctrl+O)", false)) open_workspace_ui(app, s.io, s.dialog);
+  if (bar_button("open", "Open (Ctrl+O)", false)) request_open(app, s.io, s.dialog);
   if (bar_button("save", "Save (Ctrl+S)", false)) save_workspace_ui(app, s.io, s.dialog, now, false);
   toolbar_separator();
   if (bar_button("zoom-in", "Zoom in", false)) zoom_in(app);
@@ -138,19 +142,33 @@ void toolbar_row_ui(App& app, FrameServices& services, double now) {
 }
 
 void tool_strip_ui(App& app) {
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
-  ImGui::Dummy(ImVec2(0, 8.0f - 4.0f));
-  bool first = true;
-  for (const ToolGroup& g : tool_groups()) {
-    if (!first) ImGui::Separator();
-    first = false;
-    for (std::size_t i = 0; i < g.count; ++i) {
-      const ToolButton& b = g.buttons[i];
-      if (icon_button(b.icon, b.tooltip, tool_selected(app, b.tool), kToolStripButton).clicked)
-        choose_tool(app, b.tool);
+  // A vertically scrolling column: on a short window the lower tools are a
+  // scroll away, never cut off. The thin scrollbar shows only when needed;
+  // the buttons stay centred in what it leaves.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, kToolStripScrollbar);
+  const bool shown = ImGui::BeginChild("strip", ImVec2(0.0f, 0.0f), false);
+  ImGui::PopStyleVar(2);
+  if (shown) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
+    ImGui::Dummy(ImVec2(0, 8.0f - 4.0f));
+    const float indent = std::max(0.0f, (ImGui::GetContentRegionAvail().x - kToolStripButton) * 0.5f);
+    bool first = true;
+    for (const ToolGroup& g : tool_groups()) {
+      if (!first) ImGui::Separator();
+      first = false;
+      for (std::size_t i = 0; i < g.count; ++i) {
+        const ToolButton& b = g.buttons[i];
+        ImGui::SetCursorPosX(indent);
+        if (icon_button(b.icon, b.tooltip, tool_selected(app, b.tool), kToolStripButton).clicked)
+          choose_tool(app, b.tool);
+        mark_widget("tool:", b.icon);
+      }
     }
+    ImGui::Dummy(ImVec2(0, 4.0f));
+    ImGui::PopStyleVar();
   }
-  ImGui::PopStyleVar();
+  ImGui::EndChild();
 }
 
 }  // namespace qmx

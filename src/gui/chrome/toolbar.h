@@ -11,6 +11,7 @@ struct FrameServices;
 inline constexpr float kToolbarRowHeight = 34.0f;
 inline constexpr float kToolbarButton = 30.0f;
 inline constexpr float kToolStripButton = 36.0f;
+inline constexpr float kToolStripScrollbar = 8.0f;
 
 // The whole row: the time controls from the right edge, then the toolbar in
 // a horizontally scrolling area filling the rest.

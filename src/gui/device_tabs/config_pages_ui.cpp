@@ -5,6 +5,7 @@
 #include <imgui_stdlib.h>
 
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
 #include "gui/device_tabs/config_tab_model.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/tab_pages.h"
@@ -175,8 +176,10 @@ void interface_page(App& app, DeviceKey dev, ConfigTabForms& forms, IfName name)
     } else {
       label_cell("IPv4 Address");
       bool address_left = synced_field("##ipv4", forms.if_ipv4_text, current.ipv4, 220);
+      mark_widget("cfg-field:IPv4 Address");
       label_cell("Subnet Mask");
       address_left |= synced_field("##mask", forms.if_mask_text, current.mask, 220);
+      mark_widget("cfg-field:Subnet Mask");
       if (address_left) lines.push_back(ip_address_line(forms));
     }
 

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
 #include "gui/device_tabs/config_tab_model.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/tab_pages.h"
@@ -35,6 +36,7 @@ void page_selector(const Device& d, ConfigTabForms& forms, const ThemeColors& c)
     ImGui::PushID(static_cast<int>(i));
     if (ImGui::Selectable(names[i].to_text().c_str(), forms.selected_interface == names[i]))
       choose_config_interface(forms, names[i]);
+    mark_widget("cfg-page:", names[i].to_text());
     ImGui::PopID();
   }
   ImGui::EndChild();

@@ -39,7 +39,10 @@ void section_heading(std::string_view text, const ThemeColors& c) {
 
 bool synced_field(const char* label, std::string& buffer, const std::string& current, float width,
                   const char* hint) {
-  if (ImGui::GetActiveID() != ImGui::GetID(label)) buffer = current;
+  // The frame after the field lost the keyboard (Tab, a click elsewhere)
+  // still holds what was typed: that is the frame that reports the edit.
+  const ImGuiID id = ImGui::GetID(label);
+  if (ImGui::GetActiveID() != id && GImGui->ActiveIdPreviousFrame != id) buffer = current;
   if (width > 0.0f) ImGui::SetNextItemWidth(width);
   if (hint)
     ImGui::InputTextWithHint(label, hint, &buffer);

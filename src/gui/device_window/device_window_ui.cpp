@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
 #include "gui/device_tabs/tabs.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/launcher.h"
@@ -28,6 +29,7 @@ void tab_strip(DeviceWindow& win, DeviceKind kind) {
     const std::string label(e.label);
     const float w = ImGui::CalcTextSize(label.c_str()).x;
     if (ImGui::Selectable(label.c_str(), win.tab == e.tab, 0, ImVec2(w, 0.0f))) win.tab = e.tab;
+    mark_widget("tab:", label);
   }
   ImGui::Separator();
 }

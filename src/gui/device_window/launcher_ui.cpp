@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "gui/app/widget_probe.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/launcher.h"
 #include "gui/theme/icons.h"
@@ -22,6 +23,7 @@ constexpr float kCaptionSize = 13.0f;
 bool desktop_tile(const ThemeColors& c, std::string_view caption, std::string_view icon) {
   const std::string id(caption);
   const bool clicked = ImGui::InvisibleButton(id.c_str(), ImVec2(kTileW, kTileH));
+  mark_widget("app:", caption);
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 a = ImGui::GetItemRectMin();
   ImDrawList* dl = ImGui::GetWindowDrawList();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gui/app/widget_probe.h"
 #include "gui/device_window/terminal_view.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
@@ -143,16 +144,44 @@ void focus_line(ImGuiID id, const char* text, bool request_focus) {
   if (text[0]) window->DrawList->AddText(pos, ImGui::GetColorU32(ImGuiCol_Text), text);
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-  std::size_t n = 0;
-  for (const std::string& l : lines) n += l.size() + 1;
-  std::string out;
-  out.reserve(n);
-  for (const std::string& l : lines) {
-    if (!out.empty() || &l != &lines.front()) out += '\n';
-    out += l;
+// A left click that both began and ended on the terminal's screen (a drag
+// that began elsewhere does not count). Read on the release: the press
+// itself belongs to the window it may be moving.
+bool screen_clicked() {
+  if (!ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return false;
+  const ImGuiHoveredFlags over = ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+  if (!ImGui::IsWindowHovered(over)) return false;
+  const ImGuiWindow* w = ImGui::GetCurrentWindow();
+  return w->Rect().Contains(ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left]);
+}
+
+// The scrollback a line at a time. Only the lines in view are drawn (the
+// rest are stood in for by blank space of their height), and a line wider
+// than the screen wraps onto the rows below it.
+void scrollback(const std::vector<std::string>& lines) {
+  const float wrap = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const float row = ImGui::GetTextLineHeight();
+  const ImRect clip = ImGui::GetCurrentWindow()->ClipRect;
+  float y = ImGui::GetCursorScreenPos().y;
+  float blank = 0.0f;
+  for (const std::string& line : lines) {
+    const char* b = line.data();
+    const char* e = b + line.size();
+    const bool wraps = ImGui::CalcTextSize(b, e).x > wrap;
+    const float h = wraps ? std::max(ImGui::CalcTextSize(b, e, false, wrap).y, row) : row;
+    if (y + h < clip.Min.y || y > clip.Max.y) {
+      blank += h;
+      y += h;
+      continue;
+    }
+    if (blank > 0.0f) ImGui::Dummy(ImVec2(0.0f, blank));
+    blank = 0.0f;
+    if (wraps) ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(b, e);
+    if (wraps) ImGui::PopTextWrapPos();
+    y += h;
   }
-  return out;
+  if (blank > 0.0f) ImGui::Dummy(ImVec2(0.0f, blank));
 }
 
 }  // namespace
@@ -167,6 +196,12 @@ void terminal_ui(TerminalView& view, World& world) {
   ImGui::BeginChild("screen", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleVar(2);
   const bool at_end = ImGui::GetScrollY() >= ImGui::GetScrollMaxY();
+  // The terminal takes the keyboard whenever it is shown again and whenever
+  // a click ends anywhere on its screen; the line half typed stays.
+  const int frame = ImGui::GetFrameCount();
+  if (view.drawn_frame != frame - 1) view.focus_input = true;
+  view.drawn_frame = frame;
+  if (screen_clicked()) view.focus_input = true;
 
   // The id as the input line inside the scroll area gets it.
   const ImGuiID input_id = ImGui::GetID("input");
@@ -180,11 +215,10 @@ void terminal_ui(TerminalView& view, World& world) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 0.0f));
 
-  if (!view.lines.empty()) {
-    const std::string text = joined(view.lines);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  }
+  scrollback(view.lines);
   const bool want_focus = view.focus_input || refocus;
+  // The field takes the keyboard with the cursor after the kept text.
+  if (want_focus && !focused) view.input_replaced = true;
   if (s.has_more()) {
     focus_line(input_id, " --More-- ", want_focus);
     view.focus_input = false;
@@ -203,8 +237,9 @@ void terminal_ui(TerminalView& view, World& world) {
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
     ImGui::InputText("input", &view.input, flags, input_callback, &view);
     ImGui::PopStyleColor(3);
-    // An inactive field shows the model's text as it is.
-    if (!ImGui::IsItemActive()) view.input_replaced = false;
+    // An inactive field shows the model's text as it is; one about to take
+    // the keyboard puts its cursor at the end once it has it.
+    if (!ImGui::IsItemActive() && !(want_focus && !focused)) view.input_replaced = false;
     apply_context_help(view, world);
   } else {
     focus_line(input_id, "", want_focus);
@@ -216,6 +251,7 @@ void terminal_ui(TerminalView& view, World& world) {
   if (t.mono) ImGui::PopFont();
   if (at_end) ImGui::SetScrollHereY(1.0f);
   ImGui::EndChild();
+  mark_widget("terminal:", view.id);
   ImGui::PopStyleColor();
   ImGui::PopID();
 }

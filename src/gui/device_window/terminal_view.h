@@ -19,8 +19,8 @@ namespace qmx {
 
 struct World;
 
-// The scrollback keeps the newest lines only, which also bounds the one text
-// label it is drawn as.
+// The scrollback keeps the newest lines only, which also bounds the work of
+// measuring it each frame.
 inline constexpr std::size_t kTerminalLineLimit = 3000;
 
 struct TerminalView {
@@ -33,6 +33,9 @@ struct TerminalView {
   std::string id;  // base of the widget ids
   bool started = false;
   bool focus_input = true;
+  // The GUI frame that last drew the terminal: one drawn again after a gap
+  // (its tab or app shown again) takes the keyboard back.
+  int drawn_frame = -2;
   // The model changed `input` behind the text field's back (history, Tab,
   // help, a submit): the field takes the new text, cursor at its end.
   bool input_replaced = false;

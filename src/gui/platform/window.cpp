@@ -13,6 +13,7 @@
 #include "gui/app/app.h"
 #include "gui/app/export_image.h"
 #include "gui/app/frame.h"
+#include "gui/app/workspace_commands.h"
 #include "gui/theme/icons.h"
 #include "gui/platform/gl_icon_uploader.h"
 #include "gui/platform/icon.h"
@@ -51,6 +52,13 @@ RgbaImage read_framebuffer(int width, int height) {
   return image;
 }
 
+// The window manager's close button, Alt+F4 and the like: the window stays,
+// and the frame asks about unsaved work before it ends the program.
+void on_close_request(GLFWwindow* window) {
+  glfwSetWindowShouldClose(window, GLFW_FALSE);
+  if (auto* app = static_cast<App*>(glfwGetWindowUserPointer(window))) request_quit(*app);
+}
+
 // Frames drawn after input when nothing else asks for one, so that ImGui's
 // state (hover, a closing popup) settles before the loop sleeps again.
 constexpr int kFramesAfterInput = 3;
@@ -81,6 +89,8 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   glfwSetWindowSizeLimits(window, kMinWidth, kMinHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
   GLFWimage image{icon->width, icon->height, icon->pixels.data()};
   glfwSetWindowIcon(window, 1, &image);
+  glfwSetWindowUserPointer(window, &app);
+  glfwSetWindowCloseCallback(window, on_close_request);
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
 
@@ -104,12 +114,16 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   std::optional<double> repaint_within;
   while (!glfwWindowShouldClose(window)) {
     if (repaint_within) {
-      glfwWaitEventsTimeout(*repaint_within);
+      glfwWaitEventsTimeout(run.max_idle_seconds > 0.0 ? std::min(*repaint_within, run.max_idle_seconds)
+                                                       : *repaint_within);
     } else if (settle > 0) {
       glfwPollEvents();
       --settle;
     } else {
-      glfwWaitEvents();
+      if (run.max_idle_seconds > 0.0)
+        glfwWaitEventsTimeout(run.max_idle_seconds);
+      else
+        glfwWaitEvents();
       settle = kFramesAfterInput;
     }
 
@@ -131,9 +145,10 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
     glfwSwapBuffers(window);
 
     if (req.title) glfwSetWindowTitle(window, req.title->c_str());
-    if (req.close) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (req.close) break;
     repaint_within = req.repaint_within;
     if (run.max_frames > 0 && ++frames >= run.max_frames) break;
+    if (run.finished && run.finished()) break;
   }
 
   set_icon_textures(nullptr);

@@ -21,6 +21,12 @@ struct WindowRun {
   // Called after each frame is drawn, before the buffers swap, with the
   // framebuffer size; tests read pixels back here.
   std::function<void(int width, int height)> after_frame;
+  // Asked after each frame: true ends the run (tests that drive the window
+  // until their script is done).
+  std::function<bool()> finished;
+  // When set, the loop waits at most this long for input before it draws
+  // the next frame, so a test's waits count frames even in a quiet state.
+  double max_idle_seconds = 0.0;
 };
 
 // Fails when GLFW, the window or its OpenGL context cannot be set up.

@@ -114,9 +114,16 @@ TEST_F(HeadlessFrame, CtrlSSavesAndIsTakenOutOfTheInput) {
   gio.KeysDown['S'] = false;
   gio.KeysDown['O'] = true;
   dialog.answer.reset();  // the open dialog is cancelled: nothing happens
+  frame();
+  EXPECT_EQ(dialog.opens, 1);
+  // With unsaved changes Ctrl+O asks first; the dialog waits for the answer.
+  gio.KeysDown['O'] = false;
+  frame();
+  gio.KeysDown['O'] = true;
   app.dirty = true;
   frame();
   EXPECT_EQ(dialog.opens, 1);
+  EXPECT_EQ(app.unsaved_question, UnsavedGoal::Open);
   EXPECT_TRUE(app.dirty);
   EXPECT_EQ(app.file_path, std::filesystem::path("/labs/net.qmx"));
 }

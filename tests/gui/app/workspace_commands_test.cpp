@@ -193,5 +193,71 @@ TEST_F(FileCommands, DiscardStartsOverKeepingPreferences) {
   EXPECT_EQ(app.world.rand_u32(), fresh.world.rand_u32());
 }
 
+// Quit and Open with unsaved changes: what each answer leaves. Save goes on
+// only when the save happened.
+TEST_F(FileCommands, UnsavedQuestionAnswers) {
+  struct Case {
+    const char* name;
+    UnsavedGoal goal;
+    UnsavedChoice choice;
+    std::optional<std::filesystem::path> dialog_answer;
+    bool save_fails;
+    bool goes_on;
+  };
+  const Case cases[] = {
+      {"quit, save", UnsavedGoal::Quit, UnsavedChoice::Save, "/labs/q", false, true},
+      {"quit, save dialog cancelled", UnsavedGoal::Quit, UnsavedChoice::Save, std::nullopt, false, false},
+      {"quit, save fails", UnsavedGoal::Quit, UnsavedChoice::Save, "/labs/q", true, false},
+      {"quit, discard", UnsavedGoal::Quit, UnsavedChoice::Discard, std::nullopt, false, true},
+      {"quit, cancel", UnsavedGoal::Quit, UnsavedChoice::Cancel, "/labs/q", false, false},
+      {"open, save", UnsavedGoal::Open, UnsavedChoice::Save, "/labs/o.qmx", false, true},
+      {"open, save fails", UnsavedGoal::Open, UnsavedChoice::Save, "/labs/o.qmx", true, false},
+      {"open, discard", UnsavedGoal::Open, UnsavedChoice::Discard, "/labs/o.qmx", false, true},
+      {"open, cancel", UnsavedGoal::Open, UnsavedChoice::Cancel, "/labs/o.qmx", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    FakeIo io;
+    FakeDialog dialog;
+    ASSERT_TRUE(app.world.add_device("pc", 0, 0).ok());
+    app.dirty = true;
+    dialog.answer = c.dialog_answer;
+    if (c.save_fails) io.save_error = "disk full";
+    if (c.goal == UnsavedGoal::Quit)
+      request_quit(app);
+    else
+      request_open(app, io, dialog);
+    ASSERT_EQ(app.unsaved_question, c.goal);
+    EXPECT_FALSE(app.quit_requested);
+    EXPECT_EQ(dialog.opens, 0);
+    answer_unsaved(app, c.choice, io, dialog, 1.0);
+    EXPECT_FALSE(app.unsaved_question);
+    if (c.goal == UnsavedGoal::Quit) {
+      EXPECT_EQ(app.quit_requested, c.goes_on);
+      EXPECT_EQ(app.world.devices.size(), 1u);
+    } else {
+      EXPECT_FALSE(app.quit_requested);
+      EXPECT_EQ(dialog.opens, c.goes_on ? 1 : 0);
+      EXPECT_EQ(app.world.devices.size(), c.goes_on ? 0u : 1u);
+    }
+    if (!c.goes_on) {
+      EXPECT_TRUE(app.dirty);
+    }
+  }
+}
+
+TEST_F(FileCommands, QuitAndOpenWithoutUnsavedChangesAskNothing) {
+  ASSERT_TRUE(app.world.add_device("pc", 0, 0).ok());  // devices alone are no unsaved work
+  dialog.answer = "/labs/o.qmx";
+  request_open(app, io, dialog);
+  EXPECT_FALSE(app.unsaved_question);
+  EXPECT_EQ(dialog.opens, 1);
+  EXPECT_EQ(app.file_path, std::filesystem::path("/labs/o.qmx"));
+  request_quit(app);
+  EXPECT_FALSE(app.unsaved_question);
+  EXPECT_TRUE(app.quit_requested);
+}
+
 }  // namespace
 }  // namespace qmx

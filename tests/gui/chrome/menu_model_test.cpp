@@ -192,8 +192,9 @@ TEST_F(MenuActions, FlagsFileCommandsAndGreyedEntries) {
   EXPECT_TRUE(app.show_preferences);
   act(E::New);
   EXPECT_TRUE(app.confirm_new);
-  act(E::Quit);
-  EXPECT_TRUE(req.close);
+  act(E::Quit);  // nothing unsaved: no question, the frame closes the window
+  EXPECT_TRUE(app.quit_requested);
+  EXPECT_FALSE(app.unsaved_question);
   dialog.answer = "/labs/a";
   act(E::SaveAs);
   ASSERT_EQ(io.saved.size(), 1u);

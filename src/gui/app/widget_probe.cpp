@@ -1,0 +1,51 @@
+#include "gui/app/widget_probe.h"
+
+#include <imgui.h>
+
+#include <map>
+#include <string>
+
+namespace qmx {
+
+namespace {
+
+bool g_on = false;
+
+std::map<std::string, ProbeRect, std::less<>>& table() {
+  static std::map<std::string, ProbeRect, std::less<>> t;
+  return t;
+}
+
+void record(std::string name) {
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  table()[std::move(name)] = ProbeRect{a.x, a.y, b.x, b.y};
+}
+
+}  // namespace
+
+void enable_widget_probe(bool on) {
+  g_on = on;
+  if (!on) table().clear();
+}
+
+void mark_widget(std::string_view name) {
+  if (g_on) record(std::string(name));
+}
+
+void mark_widget(std::string_view prefix, std::string_view name) {
+  if (!g_on) return;
+  std::string key(prefix);
+  key += name;
+  record(std::move(key));
+}
+
+std::optional<ProbeRect> widget_rect(std::string_view name) {
+  if (!g_on) return std::nullopt;
+  auto it = table().find(name);
+  if (it == table().end()) return std::nullopt;
+  return it->second;
+}
+
+void clear_widget_probe() { table().clear(); }
+
+}  // namespace qmx

@@ -1,0 +1,29 @@
+// Where a few widgets were drawn in the last frame, by name. The window
+// tests press them through the X server, as a learner does with the mouse;
+// nothing in the program reads them. Off unless turned on, and then only a
+// table write per marked widget.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace qmx {
+
+struct ProbeRect {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float cx() const { return (x0 + x1) * 0.5f; }
+  float cy() const { return (y0 + y1) * 0.5f; }
+  float width() const { return x1 - x0; }
+  float height() const { return y1 - y0; }
+};
+
+void enable_widget_probe(bool on);
+// Records ImGui's last item under `name` (a later mark of the name wins).
+void mark_widget(std::string_view name);
+void mark_widget(std::string_view prefix, std::string_view name);
+// The rectangle the name was last marked with, in screen points; none
+// before its first mark or while the probe is off.
+std::optional<ProbeRect> widget_rect(std::string_view name);
+void clear_widget_probe();
+
+}  // namespace qmx
