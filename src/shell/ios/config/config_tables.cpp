@@ -4,6 +4,8 @@
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_routes.h"
+#include "shell/ios/security/acl_commands.h"
+#include "shell/ios/security/nat_commands.h"
 
 namespace qmx {
 namespace {
@@ -51,6 +53,20 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip domain lookup", cfg_ip_domain_lookup, Negatable::Yes),
     row("service dhcp", cfg_service_dhcp, Negatable::Yes, kLayer3),
     row("cdp run", cfg_cdp_run, Negatable::Yes),
+    row("access-list <num:1-99> <line>", cfg_access_list, Negatable::Yes),
+    row("access-list <num:100-199> <line>", cfg_access_list, Negatable::Yes, kLayer3),
+    row("access-list <num:1-199>", cfg_access_list, Negatable::Yes),
+    row("ip access-list standard <word>", cfg_ip_access_list, Negatable::Yes),
+    row("ip access-list extended <word>", cfg_ip_access_list, Negatable::Yes, kLayer3),
+    row("ip nat pool <word> <ip> <ip> netmask <mask>", cfg_ip_nat_pool, Negatable::Yes, kRouters),
+    row("ip nat inside source list <word> interface <if> overload", cfg_ip_nat_source_list, Negatable::Yes, kRouters),
+    row("ip nat inside source list <word> pool <word>", cfg_ip_nat_source_list, Negatable::Yes, kRouters),
+    row("ip nat inside source list <word> pool <word> overload", cfg_ip_nat_source_list, Negatable::Yes, kRouters),
+    row("ip nat inside source static <ip> <ip>", cfg_ip_nat_source_static, Negatable::Yes, kRouters),
+    row("ip nat inside source static tcp <ip> <num:1-65535> <ip> <num:1-65535>", cfg_ip_nat_source_static_port,
+        Negatable::Yes, kRouters),
+    row("ip nat inside source static udp <ip> <num:1-65535> <ip> <num:1-65535>", cfg_ip_nat_source_static_port,
+        Negatable::Yes, kRouters),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -74,12 +90,17 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("duplex full", if_duplex, Negatable::Yes),
     row("duplex half", if_duplex, Negatable::Yes),
     row("mdix auto", cfg_no_effect, Negatable::Yes),
+    row("ip access-group <word> in", if_ip_access_group, Negatable::Yes, kLayer3),
+    row("ip access-group <word> out", if_ip_access_group, Negatable::Yes, kLayer3),
+    row("ip nat inside", if_ip_nat_inside, Negatable::Yes, kRouters),
+    row("ip nat outside", if_ip_nat_outside, Negatable::Yes, kRouters),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
 
 constexpr CommandSpec kLineRows[] = {
     row("history size <num:0-256>", line_history_size, Negatable::Yes),
+    row("access-class <word> in", line_access_class, Negatable::Yes),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -103,6 +124,16 @@ constexpr CommandSpec kEndExitRows[] = {
     row("exit", cfg_exit, Negatable::No),
 };
 
+// One table for standard and extended named lists; the mode carries which.
+constexpr CommandSpec kNamedAclRows[] = {
+    row("end", cfg_end, Negatable::No),
+    row("exit", cfg_exit, Negatable::No),
+    row("<num:1-2147483647> <line>", nacl_numbered_entry, Negatable::Yes),
+    row("permit <line>", nacl_entry, Negatable::Yes),
+    row("deny <line>", nacl_entry, Negatable::Yes),
+    row("remark <line>", nacl_entry, Negatable::Yes),
+};
+
 // The AAA server mode's exit belongs to the AAA commands.
 constexpr CommandSpec kAaaServerRows[] = {
     row("end", cfg_end, Negatable::No),
@@ -120,7 +151,7 @@ constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
 constinit const CommandTable VLAN_COMMANDS{kEndExitRows};
 constinit const CommandTable DHCP_POOL_COMMANDS{kEndExitRows};
 constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kEndExitRows};
-constinit const CommandTable NAMED_ACL_COMMANDS{kEndExitRows};
+constinit const CommandTable NAMED_ACL_COMMANDS{kNamedAclRows};
 constinit const CommandTable AAA_SERVER_COMMANDS{kAaaServerRows};
 
 // The firewall's own command line is still to come; until then it offers no
