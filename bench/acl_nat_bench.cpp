@@ -110,10 +110,9 @@ struct PatRouter {
     w.schedule(ev::FrameArrival{std::move(f), {r1, 0}, {inside, 0}, in_link, w.clock}, 0);
   }
 
-  void run() {
-    while (w.step()) {
-    }
-  }
+  // Runs the arrivals and the frames they send on (the devices' own timers
+  // keep the queue from ever running dry).
+  void run() { w.advance(1'000); }
 };
 
 void BM_PatThroughTheList(benchmark::State& state) {

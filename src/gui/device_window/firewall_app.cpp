@@ -13,8 +13,8 @@
 namespace qmx {
 namespace {
 
-constexpr const char* kProtoNames[] = {"IP", "ICMP", "TCP", "UDP"};
-constexpr const char* kProto6Names[] = {"IPv6", "ICMPv6", "TCP", "UDP"};
+constexpr const char* kFwProtoLabels[] = {"IP", "ICMP", "TCP", "UDP"};
+constexpr const char* kFw6ProtoLabels[] = {"IPv6", "ICMPv6", "TCP", "UDP"};
 
 std::string trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -140,7 +140,7 @@ std::vector<std::vector<std::string>> rule_row_texts(const std::vector<FwRule>& 
     const FwRule& r = rules[i];
     const bool any = r.wildcard.value == 0xFFFF'FFFFu;
     rows.push_back({std::to_string(i + 1), r.action == FwAction::Allow ? "Allow" : "Deny",
-                    kProtoNames[static_cast<std::size_t>(r.proto)], any ? "Any" : r.remote.to_text(),
+                    kFwProtoLabels[static_cast<std::size_t>(r.proto)], any ? "Any" : r.remote.to_text(),
                     any ? "" : r.wildcard.to_text(), port_cell(r.proto, r.remote_port), port_cell(r.proto, r.local_port)});
   }
   return rows;
@@ -151,7 +151,7 @@ std::vector<std::vector<std::string>> rule_row_texts(const std::vector<Fw6Rule>&
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const Fw6Rule& r = rules[i];
     rows.push_back({std::to_string(i + 1), r.action == FwAction::Allow ? "Allow" : "Deny",
-                    kProto6Names[static_cast<std::size_t>(r.proto)],
+                    kFw6ProtoLabels[static_cast<std::size_t>(r.proto)],
                     r.remote.len == 0 ? "Any" : r.remote.addr.to_text() + "/" + std::to_string(r.remote.len),
                     port_cell(r.proto, r.remote_port), port_cell(r.proto, r.local_port)});
   }
@@ -209,7 +209,7 @@ void host_firewall_app(App& app, DeviceWindow& win, bool v6) {
       "traffic this computer sends always get through.");
   ImGui::PopStyleColor();
 
-  const char* const* protos = v6 ? kProto6Names : kProtoNames;
+  const char* const* protos = v6 ? kFw6ProtoLabels : kFwProtoLabels;
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8.0f, 2.0f));
   if (ImGui::BeginTable(("fw-form" + suffix).c_str(), 2, ImGuiTableFlags_SizingFixedFit)) {
     auto label = [](const char* text) {
