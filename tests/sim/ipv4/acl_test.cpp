@@ -233,6 +233,21 @@ TEST(InterfaceAcl, AnEmptyListDeniesTransitButNotTheRoutersOwnPackets) {
   EXPECT_EQ(outcome_letters(net.ping(net.r1, "10.0.2.2")), "TRRRD");
 }
 
+TEST(InterfaceAcl, ADenyingLineCountsEndsTheRecordAndAnswersUnreachable) {
+  RoutedPair net;
+  Acl acl;
+  acl.insert_entry(entry("deny host 10.0.1.10", false));
+  net.stack(net.r1).acls.acls["1"] = acl;
+  net.stack(net.r1).ifaces[0].acl_in = "1";
+  const uint64_t from = net.w.trace.next_seq;
+  EXPECT_EQ(outcome_letters(net.ping(net.pc, "10.0.2.2")), "UUUUD");
+  EXPECT_EQ(net.stack(net.r1).acls.acls["1"].entries[0].hits, 4u);
+  const auto at_r1 = net.records_at(net.r1, from);
+  EXPECT_EQ(std::count_if(at_r1.begin(), at_r1.end(),
+                          [](const TraceRecord& r) { return dropped(r) == "ACL 1 (in on Gi0/0): line 10 denies the packet."; }),
+            4);
+}
+
 TEST(InterfaceAcl, PermitsCountAndNoteTheLineAMissingListPassesEverything) {
   RoutedPair net;
   Acl acl;
