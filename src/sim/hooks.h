@@ -71,11 +71,9 @@ std::optional<Ipv4Packet> nat_translate_outbound(World& world, DeviceKey dev, Ip
 // The packet arriving on outside interface `iface`, its destination
 // translated back where a translation applies.
 Ipv4Packet nat_translate_inbound(World& world, DeviceKey dev, Ipv4Packet packet, std::size_t iface);
-// The end host's firewall verdict on a packet for it: `rule` is the number
-// (from 1) of the first matching rule, none when no rule matched. Writes the
-// notes under `label`.
-bool host_firewall_allows(World& world, DeviceKey dev, const Ipv4Packet& packet, std::optional<std::size_t> rule,
-                          std::string_view label);
+// The end host's firewall verdict on a packet for it (IPv4 or IPv6): the
+// reply check, then the first matching rule; declared with the packet
+// summary in sim/firewall/host_firewall.h.
 
 // An IPv6 packet accepted by routed ingress on interface `iface`: the IPv6
 // stack's own checks, local delivery or forwarding.

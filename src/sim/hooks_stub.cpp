@@ -7,14 +7,6 @@
 
 namespace qmx {
 
-bool check_interface_acl(World&, DeviceKey, std::size_t, AclDirection, const Ipv4Packet&) { return true; }
-std::optional<Ipv4Packet> nat_translate_outbound(World&, DeviceKey, Ipv4Packet packet, std::size_t) {
-  return packet;
-}
-Ipv4Packet nat_translate_inbound(World&, DeviceKey, Ipv4Packet packet, std::size_t) { return packet; }
-bool host_firewall_allows(World&, DeviceKey, const Ipv4Packet&, std::optional<std::size_t>, std::string_view) {
-  return true;
-}
 void ipv6_received(World&, DeviceKey, std::size_t, Ipv6Packet) {}
 void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/device_window/firewall_app.h"
 #include "gui/device_tabs/tab_forms.h"
 #include "gui/device_window/command_log_entry.h"
 #include "gui/device_window/device_tab.h"
@@ -34,6 +35,8 @@ struct DeviceWindow {
   std::optional<DeviceKey> console_peer;
   IpConfigForm ip_config;
   ConfigTabForms config;
+  FwRuleEditor firewall4;  // the Firewall application's form
+  FwRuleEditor firewall6;  // the IPv6 Firewall application's form
 
   // Opens on the kind's opening tab with the page forms filled from the
   // device. `dev` names a device of `world`.

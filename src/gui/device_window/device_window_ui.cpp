@@ -10,6 +10,7 @@
 #include "gui/app/widget_probe.h"
 #include "gui/device_tabs/tabs.h"
 #include "gui/device_window/device_window.h"
+#include "gui/device_window/firewall_app.h"
 #include "gui/device_window/launcher.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
@@ -66,6 +67,12 @@ void desktop_app_page(App& app, DeviceWindow& win, DesktopApp which) {
       break;
     case DesktopApp::Terminal:
       terminal_app(app, win);
+      break;
+    case DesktopApp::Firewall:
+      host_firewall_app(app, win, false);
+      break;
+    case DesktopApp::Ipv6Firewall:
+      host_firewall_app(app, win, true);
       break;
     default: {
       // Command Prompt, browser, mail, editor, firewalls, traffic generator

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -24,6 +25,8 @@ struct PortRange {
   friend bool operator==(const PortRange&, const PortRange&) = default;
 };
 
+struct FwPacket;
+
 enum class FwAction { Allow, Deny };
 inline constexpr std::array<std::string_view, 2> kFwActionNames{"Allow", "Deny"};
 
@@ -38,6 +41,10 @@ struct FwRule {
   Ipv4Addr wildcard;  // bits set here are not compared
   std::optional<PortRange> remote_port;
   std::optional<PortRange> local_port;
+
+  bool matches(const FwPacket& packet) const;
+  // "Allow TCP from 192.168.1.0 0.0.0.255, remote port Any, local port 80".
+  std::string to_text() const;
   friend bool operator==(const FwRule&, const FwRule&) = default;
 };
 
@@ -47,6 +54,10 @@ struct Fw6Rule {
   Ipv6Cidr remote;  // the prefix the source must fall in
   std::optional<PortRange> remote_port;
   std::optional<PortRange> local_port;
+
+  bool matches(const FwPacket& packet) const;
+  // "Deny ICMPv6 from ::/0".
+  std::string to_text() const;
   friend bool operator==(const Fw6Rule&, const Fw6Rule&) = default;
 };
 

@@ -8,12 +8,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
+#include "pdu/ipv4.h"
 #include "record/schema.h"
+#include "sim/ipv4/acl_index.h"
 
 namespace qmx {
 
@@ -90,13 +94,52 @@ struct AclEntry {
   // The text as typed on a firewall appliance; removing an entry by its text
   // compares against this first.
   std::optional<std::string> source;
+
+  // One typed entry line (lower-cased word by word, a remark keeps its
+  // case), or the console's error text: "% Invalid input detected at '^'
+  // marker." or "% Incomplete command.".
+  static Result<AclEntry> parse(std::string_view line, bool extended);
+  // The running-configuration form; also what removal by text compares.
+  std::string to_text(bool extended) const;
+  // The access-list listing's form: a standard wildcard source reads
+  // "permit 10.0.0.0, wildcard bits 0.0.0.255".
+  std::string show_text(bool extended) const;
+  // Whether the entry matches the packet; a remark matches nothing.
+  bool matches(const Ipv4Packet& packet) const;
+
   friend bool operator==(const AclEntry&, const AclEntry&) = default;
 };
 
+
+
 struct Acl {
+  Acl() = default;
+  Acl(bool extended_list, bool numbered_list, std::vector<AclEntry> list_entries = {})
+      : extended(extended_list), numbered(numbered_list), entries(std::move(list_entries)) {}
+
   bool extended = false;
   bool numbered = false;          // numbered lines, else a named section
   std::vector<AclEntry> entries;  // list order; a load keeps repeats of `seq`
+  // Runtime only: the lookup structure of first_match, rebuilt on demand.
+  // Code that edits `entries` in place (same count, same storage) rather
+  // than through insert_entry or remove_entries calls entries_changed().
+  AclMatchIndex index;
+
+  // Numbers the entry (`seq`, else 10 above the highest non-remark number),
+  // replaces a non-remark entry of that number and keeps the list sorted,
+  // remarks first among equal numbers.
+  void insert_entry(AclEntry entry, std::optional<uint32_t> seq = std::nullopt);
+  // Removes every entry the predicate holds for; the others keep their order.
+  template <class Pred>
+  void remove_entries(Pred pred) {
+    std::erase_if(entries, pred);
+    entries_changed();
+  }
+  // The index of the first entry matching the packet, skipping remarks; none
+  // is the implicit deny.
+  std::optional<std::size_t> first_match(const Ipv4Packet& packet) const;
+  void entries_changed() const { index.invalidate(); }
+
   friend bool operator==(const Acl&, const Acl&) = default;
 };
 

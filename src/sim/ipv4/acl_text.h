@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "sim/ipv4/acl_records.h"
 
@@ -19,5 +21,9 @@ std::string acl_address_text(const AddrMatch& match);
 // "remark <text>"; extended "permit tcp any host 10.0.0.1 eq www
 // established"; standard "deny 10.0.0.0 0.0.0.255" or "permit 10.0.0.1".
 std::string acl_entry_text(const AclEntry& entry, AclForm form);
+
+// The words of an entry line: split at white space, ASCII letters
+// lower-cased.
+std::vector<std::string> acl_words(std::string_view text);
 
 }  // namespace qmx

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sim/devices/device_kind.h"
+#include "sim/firewall/host_firewall.h"
 #include "sim/ipv4/forward.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
@@ -17,42 +18,11 @@ namespace {
 
 enum class Accepted : uint8_t { OwnMac, HsrpMac, Group };
 
-bool fw_port_in(const std::optional<PortRange>& range, uint16_t port) {
-  return !range || (range->lo <= port && port <= range->hi);
-}
-
-// The number (from 1) of the first host-firewall rule that matches the
-// packet, or none.
-std::optional<std::size_t> first_firewall_rule(const HostFirewall& fw, const Ipv4Packet& packet) {
-  FwProto cls = FwProto::Ip;
-  std::optional<std::pair<uint16_t, uint16_t>> ports;
-  if (std::holds_alternative<IcmpMessage>(packet.payload)) {
-    cls = FwProto::Icmp;
-  } else if (const auto* udp = std::get_if<UdpDatagram>(&packet.payload)) {
-    cls = FwProto::Udp;
-    ports = std::pair{udp->src_port, udp->dst_port};
-  } else if (const auto* tcp = std::get_if<TcpSegment>(&packet.payload)) {
-    cls = FwProto::Tcp;
-    ports = std::pair{tcp->src_port, tcp->dst_port};
-  }
-  for (std::size_t i = 0; i < fw.rules.size(); ++i) {
-    const FwRule& r = fw.rules[i];
-    if (r.proto != FwProto::Ip && r.proto != cls) continue;
-    if (((packet.src.value ^ r.remote.value) & ~r.wildcard.value) != 0) continue;
-    if ((r.proto == FwProto::Tcp || r.proto == FwProto::Udp) && ports &&
-        (!fw_port_in(r.remote_port, ports->first) || !fw_port_in(r.local_port, ports->second)))
-      continue;
-    return i + 1;
-  }
-  return std::nullopt;
-}
-
 void ipv4_for_device(World& world, DeviceKey dev, std::size_t iface, Ipv4Packet packet) {
   world.note_in(3, "The packet is addressed to this device.");
   const Device& d = world.device(dev);
   if (is_host_kind(d.kind) && d.services.firewall.on) {
-    const auto rule = first_firewall_rule(d.services.firewall, packet);
-    if (!host_firewall_allows(world, dev, packet, rule, "Firewall")) return;
+    if (!host_firewall_allows(world, dev, fw_packet_of(packet), IpFamily::V4)) return;
   }
   deliver_ipv4_locally(world, dev, iface, std::move(packet));
 }

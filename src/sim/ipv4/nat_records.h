@@ -15,6 +15,7 @@
 #include "pdu/addr_record.h"
 #include "record/schema.h"
 #include "sim/devices/ifname.h"
+#include "sim/ipv4/nat_index.h"
 
 namespace qmx {
 
@@ -95,6 +96,7 @@ struct NatConfig {
   std::vector<NatTranslation> translations;
   uint64_t hit_count = 0;
   uint64_t miss_count = 0;
+  NatIndex index;  // runtime: lookups into `translations`
   friend bool operator==(const NatConfig&, const NatConfig&) = default;
 };
 

@@ -7,6 +7,8 @@
 #include "shell/ios/routing/config_routes.h"
 #include "shell/ios/switching/switching_commands.h"
 #include "shell/ios/services/dhcp_commands.h"
+#include "shell/ios/security/acl_commands.h"
+#include "shell/ios/security/nat_commands.h"
 
 namespace qmx {
 namespace {
@@ -84,6 +86,20 @@ constexpr CommandSpec kGlobalRows[] = {
     row("lldp reinit <num:2-5>", cfg_lldp_timers, Negatable::Yes),
     row("lldp reinit", cfg_lldp_timers, Negatable::Yes),
     row("router ospf <num:1-65535>", cfg_router_ospf, Negatable::Yes, kLayer3),
+    row("access-list <num:1-99> <line>", cfg_access_list, Negatable::Yes),
+    row("access-list <num:100-199> <line>", cfg_access_list, Negatable::Yes, kLayer3),
+    row("access-list <num:1-199>", cfg_access_list, Negatable::Yes),
+    row("ip access-list standard <word>", cfg_ip_access_list, Negatable::Yes),
+    row("ip access-list extended <word>", cfg_ip_access_list, Negatable::Yes, kLayer3),
+    row("ip nat pool <word> <ip> <ip> netmask <mask>", cfg_ip_nat_pool, Negatable::Yes, kRouters),
+    row("ip nat inside source list <word> interface <if> overload", cfg_ip_nat_source_list, Negatable::Yes, kRouters),
+    row("ip nat inside source list <word> pool <word>", cfg_ip_nat_source_list, Negatable::Yes, kRouters),
+    row("ip nat inside source list <word> pool <word> overload", cfg_ip_nat_source_list, Negatable::Yes, kRouters),
+    row("ip nat inside source static <ip> <ip>", cfg_ip_nat_source_static, Negatable::Yes, kRouters),
+    row("ip nat inside source static tcp <ip> <num:1-65535> <ip> <num:1-65535>", cfg_ip_nat_source_static_port,
+        Negatable::Yes, kRouters),
+    row("ip nat inside source static udp <ip> <num:1-65535> <ip> <num:1-65535>", cfg_ip_nat_source_static_port,
+        Negatable::Yes, kRouters),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -155,12 +171,17 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("ip ospf hello-interval <num:1-65535>", if_ip_ospf_hello, Negatable::Yes, kLayer3),
     row("ip ospf dead-interval <num:1-65535>", if_ip_ospf_dead, Negatable::Yes, kLayer3),
     row("ip ospf <num:1-65535> area <area>", if_ip_ospf_area, Negatable::Yes, kLayer3),
+    row("ip access-group <word> in", if_ip_access_group, Negatable::Yes, kLayer3),
+    row("ip access-group <word> out", if_ip_access_group, Negatable::Yes, kLayer3),
+    row("ip nat inside", if_ip_nat_inside, Negatable::Yes, kRouters),
+    row("ip nat outside", if_ip_nat_outside, Negatable::Yes, kRouters),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
 
 constexpr CommandSpec kLineRows[] = {
     row("history size <num:0-256>", line_history_size, Negatable::Yes),
+    row("access-class <word> in", line_access_class, Negatable::Yes),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -203,6 +224,16 @@ constexpr CommandSpec kVlanRows[] = {
     row("exit", cfg_exit, Negatable::No),
 };
 
+// One table for standard and extended named lists; the mode carries which.
+constexpr CommandSpec kNamedAclRows[] = {
+    row("end", cfg_end, Negatable::No),
+    row("exit", cfg_exit, Negatable::No),
+    row("<num:1-2147483647> <line>", nacl_numbered_entry, Negatable::Yes),
+    row("permit <line>", nacl_entry, Negatable::Yes),
+    row("deny <line>", nacl_entry, Negatable::Yes),
+    row("remark <line>", nacl_entry, Negatable::Yes),
+};
+
 // The AAA server mode's exit belongs to the AAA commands.
 constexpr CommandSpec kAaaServerRows[] = {
     row("end", cfg_end, Negatable::No),
@@ -219,7 +250,7 @@ constinit const CommandTable ROUTER_RIP_COMMANDS{kEndExitRows};
 constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
 constinit const CommandTable VLAN_COMMANDS{kVlanRows};
 constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kEndExitRows};
-constinit const CommandTable NAMED_ACL_COMMANDS{kEndExitRows};
+constinit const CommandTable NAMED_ACL_COMMANDS{kNamedAclRows};
 constinit const CommandTable AAA_SERVER_COMMANDS{kAaaServerRows};
 
 // The firewall's own command line is still to come; until then it offers no

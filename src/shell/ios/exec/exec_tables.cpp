@@ -13,6 +13,8 @@
 #include "shell/ios/show/show_ip_route.h"
 #include "shell/ios/switching/switching_commands.h"
 #include "shell/ios/services/dhcp_commands.h"
+#include "shell/ios/security/acl_commands.h"
+#include "shell/ios/security/nat_commands.h"
 
 namespace qmx {
 namespace {
@@ -95,12 +97,12 @@ constexpr CommandSpec kExecRows[] = {
     row("show spanning-tree inconsistentports", exec_not_yet, kSwitches),
     row("show interfaces status err-disabled", exec_not_yet, kSwitches),
     row("show ip dhcp pool", show_ip_dhcp_pool),
-    row("show ip nat translations", exec_not_yet),
-    row("show ip nat statistics", exec_not_yet),
-    row("show access-lists", exec_not_yet),
-    row("show ip access-lists", exec_not_yet),
-    row("show access-lists <word>", exec_not_yet),
-    row("show ip access-lists <word>", exec_not_yet),
+    row("show ip nat translations", exec_show_ip_nat_translations),
+    row("show ip nat statistics", exec_show_ip_nat_statistics),
+    row("show access-lists", exec_show_access_lists),
+    row("show ip access-lists", exec_show_access_lists),
+    row("show access-lists <word>", exec_show_access_list_named),
+    row("show ip access-lists <word>", exec_show_access_list_named),
     row("show port-security", exec_not_yet),
     row("show port-security interface <if>", exec_not_yet),
     row("show ip ssh", exec_not_yet),
