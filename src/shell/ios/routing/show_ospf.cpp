@@ -285,7 +285,7 @@ std::vector<std::string> show_ip_ospf_interface_brief(World& world, DeviceKey de
 }
 
 uint16_t ospf_lsa_checksum(const Lsa& lsa) {
-  const std::string text = debug_text(lsa.header) + debug_text(lsa.body);
+  const std::string text = debug_text(lsa.header) + debug_text(*lsa.body);
   uint32_t c0 = 0;
   uint32_t c1 = 0;
   for (unsigned char byte : text) {
@@ -333,7 +333,7 @@ std::vector<std::string> show_ip_ospf_database(World& world, DeviceKey dev) {
         if (const auto it = ospf.lsa_installed.find(key); it != ospf.lsa_installed.end() && it->second <= world.clock)
           age = ((world.clock - it->second) / kSecond) % 1800;
         std::string last;
-        if (const auto* r = std::get_if<RouterLsa>(&lsa->body); r && s.kind == LsaType::Router)
+        if (const auto* r = std::get_if<RouterLsa>(&*lsa->body); r && s.kind == LsaType::Router)
           last = std::to_string(r->links.size());
         if (s.kind == LsaType::External) {
           uint16_t tag = ospf.pid;

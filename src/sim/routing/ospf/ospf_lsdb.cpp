@@ -48,7 +48,7 @@ std::vector<Lsa> database_selection(const Ospf& ospf, std::optional<uint32_t> if
 // The whole database to every Full neighbour but the excluded one, each
 // area's selection built once.
 void flood_database(World& world, DeviceKey dev, std::pair<std::size_t, Ipv4Addr> exclude) {
-  std::map<std::optional<uint32_t>, std::vector<Lsa>> selections;
+  std::map<std::optional<uint32_t>, SharedList<Lsa>> selections;
   const std::vector<OspfNeighbor> neighbors = world.device(dev).l3->ospf->neighbors;
   for (const OspfNeighbor& n : neighbors) {
     if (n.state != OspfNeighborState::Full) continue;
@@ -137,7 +137,7 @@ void ospf_install_own_lsas(World& world, DeviceKey dev, const std::vector<OwnLsa
     const LsdbKey key{own.area, own.key};
     given.insert(key);
     const auto it = ospf.lsdb.find(key);
-    if (it != ospf.lsdb.end() && !it->second.withdrawn && it->second.body == own.body) continue;
+    if (it != ospf.lsdb.end() && !it->second.withdrawn && *it->second.body == own.body) continue;
     created.emplace_back(key, Lsa{LsaHeader{own.key, next_seq(ospf)}, false, own.body});
   }
   for (const auto& [key, lsa] : ospf.lsdb) {
@@ -164,11 +164,11 @@ void ospf_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32_
     if (n.state != OspfNeighborState::Full) continue;
     if (exclude && n.iface == exclude->first && n.router_id == exclude->second) continue;
     const auto area = ospf_interface_area(world, dev, n.iface);
-    OspfLsUpdate update;
+    std::vector<Lsa> selection;
     for (const auto& [a, lsa] : lsas)
-      if (travels(a, area)) update.lsas.push_back(lsa);
-    if (update.lsas.empty()) continue;
-    ospf_send_packet(world, dev, n.iface, n.addr, std::move(update));
+      if (travels(a, area)) selection.push_back(lsa);
+    if (selection.empty()) continue;
+    ospf_send_packet(world, dev, n.iface, n.addr, OspfLsUpdate{std::move(selection)});
   }
 }
 
@@ -189,9 +189,17 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
   Ospf& ospf = *world.device(dev).l3->ospf;
   bool stored = false;
   std::vector<std::pair<LsdbKey, Lsa>> renewed;
+  // An update lists its entries in database order, so each is looked for a
+  // few steps on from the one before instead of from the root.
+  auto hint = ospf.lsdb.begin();
   for (const Lsa& lsa : update.lsas) {
     const LsdbKey key{lsa.header.key.kind == LsaType::External ? kOspfExternalArea : area, lsa.header.key};
-    const auto it = ospf.lsdb.find(key);
+    auto it = hint;
+    for (int steps = 0; it != ospf.lsdb.end() && it->first < key && steps < 4; ++steps) ++it;
+    if (it == ospf.lsdb.end() || it->first < key || (it != ospf.lsdb.begin() && !(std::prev(it)->first < key)))
+      it = ospf.lsdb.lower_bound(key);
+    hint = it;
+    if (it != ospf.lsdb.end() && it->first != key) it = ospf.lsdb.end();
     if (id && lsa.header.key.adv_router == *id) {
       // An instance of our own LSA that is not the one we hold (a copy from
       // before a restart, say) would otherwise live on in the neighbours'
@@ -203,7 +211,7 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
       if (!differs) continue;
       if (lsa.header.seq >= kFirstSeq + ospf.seq_count) ospf.seq_count = lsa.header.seq - kFirstSeq + 1;
       const bool current = it != ospf.lsdb.end() && !it->second.withdrawn;
-      const LsaBody& body = it != ospf.lsdb.end() ? it->second.body : lsa.body;
+      const SharedValue<LsaBody>& body = it != ospf.lsdb.end() ? it->second.body : lsa.body;
       renewed.emplace_back(key, Lsa{LsaHeader{lsa.header.key, next_seq(ospf)}, !current, body});
       continue;
     }

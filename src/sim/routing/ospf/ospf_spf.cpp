@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <queue>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -30,6 +31,7 @@ struct NextHop {
 struct Reached {
   uint32_t cost = 0;
   NextHop hop;
+  bool settled = false;
 };
 
 using SpfResult = std::map<Vertex, Reached>;
@@ -69,9 +71,9 @@ AreaView view_of(const Ospf& ospf, uint32_t area) {
     const Lsa& lsa = it->second;
     if (lsa.withdrawn) continue;
     v.lsas.push_back(&lsa);
-    if (const auto* r = std::get_if<RouterLsa>(&lsa.body); r && lsa.header.key.kind == LsaType::Router)
+    if (const auto* r = std::get_if<RouterLsa>(&*lsa.body); r && lsa.header.key.kind == LsaType::Router)
       v.routers.try_emplace(lsa.header.key.adv_router.value, r);
-    if (const auto* n = std::get_if<NetworkLsa>(&lsa.body); n && lsa.header.key.kind == LsaType::Network)
+    if (const auto* n = std::get_if<NetworkLsa>(&*lsa.body); n && lsa.header.key.kind == LsaType::Network)
       v.networks.try_emplace(lsa.header.key.link_state_id.value, n);
   }
   return v;
@@ -96,28 +98,29 @@ struct Context {
 
 SpfResult area_spf(const Context& c, const AreaView& v, uint32_t area) {
   SpfResult reached;
-  std::set<Vertex> settled;
-  std::set<std::tuple<uint32_t, Vertex>> queue;
+  // Lowest cost first, then router before network, then the lower
+  // identifier; an entry made stale by a cheaper path is skipped when taken.
+  using Item = std::tuple<uint32_t, Vertex>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
   const auto relax = [&](const Vertex& to, uint32_t cost, const NextHop& hop) {
-    if (settled.contains(to)) return;
-    const auto it = reached.find(to);
-    if (it != reached.end()) {
-      if (cost >= it->second.cost) return;
-      queue.erase({it->second.cost, to});
-      it->second = Reached{cost, hop};
-    } else {
-      reached.emplace(to, Reached{cost, hop});
+    const auto [it, fresh] = reached.try_emplace(to, Reached{cost, hop, false});
+    if (!fresh) {
+      if (it->second.settled || cost >= it->second.cost) return;
+      it->second.cost = cost;
+      it->second.hop = hop;
     }
-    queue.insert({cost, to});
+    queue.push({cost, to});
   };
   const Vertex root{VertexKind::Router, c.self};
-  reached.emplace(root, Reached{0, {}});
-  queue.insert({0, root});
+  reached.emplace(root, Reached{});
+  queue.push({0, root});
   while (!queue.empty()) {
-    const auto [cost, vertex] = *queue.begin();
-    queue.erase(queue.begin());
-    settled.insert(vertex);
-    const NextHop hop = reached[vertex].hop;
+    const auto [cost, vertex] = queue.top();
+    queue.pop();
+    Reached& here = reached.at(vertex);
+    if (here.settled || here.cost != cost) continue;
+    here.settled = true;
+    const NextHop hop = here.hop;
     if (vertex.first == VertexKind::Router) {
       const Ipv4Addr r = vertex.second;
       const RouterLsa* lsa = router_lsa(v, r);
@@ -279,7 +282,7 @@ void ospf_run_spf(World& world, DeviceKey dev) {
     if (abr && a.id != 0) continue;
     for (const Lsa* lsa : a.view.lsas) {
       if (lsa->header.key.kind != LsaType::Summary || lsa->header.key.adv_router == *id) continue;
-      const auto* body = std::get_if<SummaryLsa>(&lsa->body);
+      const auto* body = std::get_if<SummaryLsa>(&*lsa->body);
       if (!body) continue;
       const auto abr_it = a.spf.find({VertexKind::Router, lsa->header.key.adv_router});
       if (abr_it == a.spf.end() || abr_it->second.hop.kind == NextHop::Kind::Unreachable) continue;
@@ -301,7 +304,7 @@ void ospf_run_spf(World& world, DeviceKey dev) {
   for (auto e = ext_begin; e != ospf.lsdb.end(); ++e) {
     const Lsa& lsa = e->second;
     if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id) continue;
-    const auto* body = std::get_if<ExternalLsa>(&lsa.body);
+    const auto* body = std::get_if<ExternalLsa>(&*lsa.body);
     if (!body) continue;
     const Ipv4Addr asbr = lsa.header.key.adv_router;
     std::optional<Reached> best;
@@ -315,7 +318,7 @@ void ospf_run_spf(World& world, DeviceKey dev) {
       if (abr && a.id != 0) continue;
       for (const Lsa* s : a.view.lsas) {
         if (s->header.key.kind != LsaType::AsbrSummary || s->header.key.link_state_id != asbr) continue;
-        const auto* sb = std::get_if<SummaryLsa>(&s->body);
+        const auto* sb = std::get_if<SummaryLsa>(&*s->body);
         const auto via = a.spf.find({VertexKind::Router, s->header.key.adv_router});
         if (!sb || via == a.spf.end()) continue;
         consider(ospf_cost_add(via->second.cost, sb->metric), via->second.hop);
