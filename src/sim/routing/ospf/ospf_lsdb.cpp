@@ -38,10 +38,18 @@ bool travels(uint32_t area, std::optional<uint32_t> iface_area) {
   return area == kOspfExternalArea || (iface_area && area == *iface_area);
 }
 
+// The entries of one area, in database order.
+template <typename Fn>
+void for_area(const Ospf& ospf, uint32_t area, Fn fn) {
+  for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area; ++it)
+    fn(it->first, it->second);
+}
+
 std::vector<Lsa> database_selection(const Ospf& ospf, std::optional<uint32_t> iface_area) {
   std::vector<Lsa> out;
-  for (const auto& [key, lsa] : ospf.lsdb)
-    if (travels(key.area, iface_area)) out.push_back(lsa);
+  const auto add = [&](const LsdbKey&, const Lsa& lsa) { out.push_back(lsa); };
+  if (iface_area && *iface_area != kOspfExternalArea) for_area(ospf, *iface_area, add);
+  for_area(ospf, kOspfExternalArea, add);
   return out;
 }
 
@@ -140,10 +148,21 @@ void ospf_install_own_lsas(World& world, DeviceKey dev, const std::vector<OwnLsa
     if (it != ospf.lsdb.end() && !it->second.withdrawn && *it->second.body == own.body) continue;
     created.emplace_back(key, Lsa{LsaHeader{own.key, next_seq(ospf)}, false, own.body});
   }
-  for (const auto& [key, lsa] : ospf.lsdb) {
-    if (!in_kinds(key.key.kind, kinds) || key.key.adv_router != *id) continue;
-    if (given.contains(key) || lsa.withdrawn) continue;
-    created.emplace_back(key, Lsa{LsaHeader{key.key, next_seq(ospf)}, true, lsa.body});
+  // Visited area by area and kind by kind, so that only the ranges of the
+  // given kinds are walked.
+  for (auto area_it = ospf.lsdb.begin(); area_it != ospf.lsdb.end();) {
+    const uint32_t area = area_it->first.area;
+    for (LsaType kind : {LsaType::Router, LsaType::Network, LsaType::Summary, LsaType::AsbrSummary, LsaType::External}) {
+      if (!in_kinds(kind, kinds)) continue;
+      for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, LsaKey{kind, {}, {}}});
+           it != ospf.lsdb.end() && it->first.area == area && it->first.key.kind == kind; ++it) {
+        const auto& [key, lsa] = *it;
+        if (key.key.adv_router != *id || given.contains(key) || lsa.withdrawn) continue;
+        created.emplace_back(key, Lsa{LsaHeader{key.key, next_seq(ospf)}, true, lsa.body});
+      }
+    }
+    if (area == kOspfExternalArea) break;
+    area_it = ospf.lsdb.lower_bound(LsdbKey{area + 1, {}});
   }
   if (created.empty()) return;
   std::vector<std::pair<uint32_t, Lsa>> flood;
