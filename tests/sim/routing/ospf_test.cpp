@@ -109,7 +109,8 @@ TEST(OspfAdjacency, HellosThatCannotFormAnAdjacencyAreRefused) {
        "OSPF hello/dead interval mismatch; no adjacency."},
       {"own router ID", [](OspfWorld& t, DeviceKey r2) { t.stack(r2).ifaces.back().v4 = cidr("1.1.1.1/32"); },
        "OSPF hello with my own router ID (duplicate router ID)."},
-      {"mask", [](OspfWorld& t, DeviceKey r2) { t.stack(r2).ifaces[t.iface(r2, "Gi0/0")].v4 = cidr("10.0.0.2/29"); },
+      {"mask",
+       [](OspfWorld& t, DeviceKey r2) { t.stack(r2).ifaces[t.iface(r2, "Gi0/0")].v4 = cidr("10.0.0.2/29"); },
        "OSPF network mask mismatch; no adjacency."},
   };
   for (const Case& c : cases) {
@@ -209,10 +210,12 @@ TEST(OspfDatabase, OwnInstancesAreNumberedFromTheFirstSequenceNumber) {
   EXPECT_EQ(t.process(r1).lsdb.at(key).header.seq, 0x80000001u);
   // Before any adjacency the segment is a stub of its own network.
   const auto& links = std::get<RouterLsa>(*t.process(r1).lsdb.at(key).body).links;
-  EXPECT_NE(std::find(links.begin(), links.end(), RouterLink{StubLink{ip("10.0.0.0"), ip("255.255.255.252"), 1}}),
-            links.end());
-  EXPECT_NE(std::find(links.begin(), links.end(), RouterLink{StubLink{ip("1.1.1.1"), ip("255.255.255.255"), 1}}),
-            links.end());
+  EXPECT_NE(
+      std::find(links.begin(), links.end(), RouterLink{StubLink{ip("10.0.0.0"), ip("255.255.255.252"), 1}}),
+      links.end());
+  EXPECT_NE(
+      std::find(links.begin(), links.end(), RouterLink{StubLink{ip("1.1.1.1"), ip("255.255.255.255"), 1}}),
+      links.end());
 }
 
 TEST(OspfAreas, BorderRouterSummarisesARangeAndAnnouncesADefault) {
@@ -230,7 +233,8 @@ TEST(OspfAreas, BorderRouterSummarisesARangeAndAnnouncesADefault) {
   o.default_originate = true;
   t.stack(r2).ospf = o;
   t.stack(r2).ip_routing = true;
-  t.stack(r2).static_routes.push_back(StaticRoute{cidr("0.0.0.0/0"), std::nullopt, IfName::make(IfKind::Null, {0}), 1});
+  t.stack(r2).static_routes.push_back(
+      StaticRoute{cidr("0.0.0.0/0"), std::nullopt, IfName::make(IfKind::Null, {0}), 1});
   ospf_refresh(t.w, r2);
   t.run_seconds(60);
 

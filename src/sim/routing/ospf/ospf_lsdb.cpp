@@ -41,7 +41,8 @@ bool travels(uint32_t area, std::optional<uint32_t> iface_area) {
 // The entries of one area, in database order.
 template <typename Fn>
 void for_area(const Ospf& ospf, uint32_t area, Fn fn) {
-  for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area; ++it)
+  for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area;
+       ++it)
     fn(it->first, it->second);
 }
 
@@ -130,7 +131,8 @@ void ospf_build_lsas(World& world, DeviceKey dev) {
   const bool default_route = std::any_of(ip.static_routes.begin(), ip.static_routes.end(),
                                          [](const StaticRoute& r) { return r.net.effective_len() == 0; });
   if (ospf.default_originate && default_route)
-    lsas.push_back(OwnLsa{kOspfExternalArea, LsaKey{LsaType::External, Ipv4Addr{}, *id}, ExternalLsa{Ipv4Addr{}, 1}});
+    lsas.push_back(
+        OwnLsa{kOspfExternalArea, LsaKey{LsaType::External, Ipv4Addr{}, *id}, ExternalLsa{Ipv4Addr{}, 1}});
   ospf_install_own_lsas(world, dev, lsas, {LsaType::Router, LsaType::Network, LsaType::External});
 }
 
@@ -152,7 +154,8 @@ void ospf_install_own_lsas(World& world, DeviceKey dev, const std::vector<OwnLsa
   // given kinds are walked.
   for (auto area_it = ospf.lsdb.begin(); area_it != ospf.lsdb.end();) {
     const uint32_t area = area_it->first.area;
-    for (LsaType kind : {LsaType::Router, LsaType::Network, LsaType::Summary, LsaType::AsbrSummary, LsaType::External}) {
+    for (LsaType kind :
+         {LsaType::Router, LsaType::Network, LsaType::Summary, LsaType::AsbrSummary, LsaType::External}) {
       if (!in_kinds(kind, kinds)) continue;
       for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, LsaKey{kind, {}, {}}});
            it != ospf.lsdb.end() && it->first.area == area && it->first.key.kind == kind; ++it) {
@@ -215,7 +218,8 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
     const LsdbKey key{lsa.header.key.kind == LsaType::External ? kOspfExternalArea : area, lsa.header.key};
     auto it = hint;
     for (int steps = 0; it != ospf.lsdb.end() && it->first < key && steps < 4; ++steps) ++it;
-    if (it == ospf.lsdb.end() || it->first < key || (it != ospf.lsdb.begin() && !(std::prev(it)->first < key)))
+    if (it == ospf.lsdb.end() || it->first < key ||
+        (it != ospf.lsdb.begin() && !(std::prev(it)->first < key)))
       it = ospf.lsdb.lower_bound(key);
     hint = it;
     if (it != ospf.lsdb.end() && it->first != key) it = ospf.lsdb.end();
@@ -239,8 +243,8 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
     stored = true;
   }
   if (!renewed.empty()) {
-    world.note_in_owned(3, "OSPF LSU from " + sender.to_text() +
-                               " holds an old instance of my own LSA: originate it anew.");
+    world.note_in_owned(
+        3, "OSPF LSU from " + sender.to_text() + " holds an old instance of my own LSA: originate it anew.");
     std::vector<std::pair<uint32_t, Lsa>> flood;
     for (auto& [key, lsa] : renewed) {
       flood.emplace_back(key.area, lsa);

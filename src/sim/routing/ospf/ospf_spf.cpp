@@ -60,14 +60,15 @@ Prefix prefix_of(Ipv4Addr addr, Ipv4Addr mask, MaskUse use) {
 }
 
 struct AreaView {
-  std::vector<const Lsa*> lsas;  // live, database order
+  std::vector<const Lsa*> lsas;                              // live, database order
   std::unordered_map<uint32_t, const RouterLsa*> routers;    // first Router LSA per advertising router
   std::unordered_map<uint32_t, const NetworkLsa*> networks;  // first Network LSA per link-state ID
 };
 
 AreaView view_of(const Ospf& ospf, uint32_t area) {
   AreaView v;
-  for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area; ++it) {
+  for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area;
+       ++it) {
     const Lsa& lsa = it->second;
     if (lsa.withdrawn) continue;
     v.lsas.push_back(&lsa);
@@ -128,10 +129,11 @@ SpfResult area_spf(const Context& c, const AreaView& v, uint32_t area) {
       for (const RouterLink& link : lsa->links) {
         if (const auto* p = std::get_if<PointToPointLink>(&link)) {
           const RouterLsa* back = router_lsa(v, p->neighbor);
-          const bool linked_back = back && std::any_of(back->links.begin(), back->links.end(), [&](const RouterLink& l) {
-                                     const auto* q = std::get_if<PointToPointLink>(&l);
-                                     return q && q->neighbor == r;
-                                   });
+          const bool linked_back =
+              back && std::any_of(back->links.begin(), back->links.end(), [&](const RouterLink& l) {
+                const auto* q = std::get_if<PointToPointLink>(&l);
+                return q && q->neighbor == r;
+              });
           if (!linked_back) continue;
           NextHop next = hop;
           if (r == c.self) {
@@ -146,7 +148,8 @@ SpfResult area_spf(const Context& c, const AreaView& v, uint32_t area) {
           relax({VertexKind::Router, p->neighbor}, ospf_cost_add(cost, p->cost), next);
         } else if (const auto* t = std::get_if<TransitLink>(&link)) {
           const NetworkLsa* net = network_lsa(v, t->dr_ip);
-          if (!net || std::find(net->attached.begin(), net->attached.end(), r) == net->attached.end()) continue;
+          if (!net || std::find(net->attached.begin(), net->attached.end(), r) == net->attached.end())
+            continue;
           NextHop next = hop;
           if (r == c.self) {
             next = NextHop{};
@@ -191,7 +194,8 @@ std::set<Prefix> connected_networks(const IpStack& ip) {
   return out;
 }
 
-Table area_routes(const Context& c, const AreaView& v, const SpfResult& spf, const std::set<Prefix>& connected) {
+Table area_routes(const Context& c, const AreaView& v, const SpfResult& spf,
+                  const std::set<Prefix>& connected) {
   Table table;
   const auto offer = [&](const Prefix& p, uint32_t cost, const NextHop& hop) {
     const auto it = table.find(p);
@@ -287,7 +291,8 @@ void ospf_run_spf(World& world, DeviceKey dev) {
       const auto abr_it = a.spf.find({VertexKind::Router, lsa->header.key.adv_router});
       if (abr_it == a.spf.end() || abr_it->second.hop.kind == NextHop::Kind::Unreachable) continue;
       const Prefix p = prefix_of(lsa->header.key.link_state_id, body->mask, MaskUse::Host);
-      const Candidate cand{ospf_cost_add(abr_it->second.cost, body->metric), RouteClass::Inter, abr_it->second.hop};
+      const Candidate cand{ospf_cost_add(abr_it->second.cost, body->metric), RouteClass::Inter,
+                           abr_it->second.hop};
       inter_routes.emplace_back(p, cand.cost);
       if (connected.contains(p) || !has_address(cand.hop)) continue;
       const auto it = table.find(p);
@@ -303,7 +308,8 @@ void ospf_run_spf(World& world, DeviceKey dev) {
   const auto ext_begin = ospf.lsdb.lower_bound(LsdbKey{kOspfExternalArea, {}});
   for (auto e = ext_begin; e != ospf.lsdb.end(); ++e) {
     const Lsa& lsa = e->second;
-    if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id) continue;
+    if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id)
+      continue;
     const auto* body = std::get_if<ExternalLsa>(&*lsa.body);
     if (!body) continue;
     const Ipv4Addr asbr = lsa.header.key.adv_router;
@@ -410,11 +416,13 @@ void ospf_run_spf(World& world, DeviceKey dev) {
         for (const auto& [p, cost] : inter_routes) add(p, cost);
       for (const auto& [p, cost] : summary_sets[a.id]) announce.erase(p);
       for (const auto& [p, cost] : announce)
-        summaries.push_back(OwnLsa{a.id, LsaKey{LsaType::Summary, p.first, *id}, SummaryLsa{prefix_mask(p.second), cost}});
+        summaries.push_back(
+            OwnLsa{a.id, LsaKey{LsaType::Summary, p.first, *id}, SummaryLsa{prefix_mask(p.second), cost}});
       std::set<Ipv4Addr> asbrs_done;
       for (auto e = ext_begin; e != ospf.lsdb.end(); ++e) {
         const Lsa& lsa = e->second;
-        if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id) continue;
+        if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id)
+          continue;
         const Ipv4Addr asbr = lsa.header.key.adv_router;
         if (asbrs_done.contains(asbr)) continue;
         std::optional<uint32_t> cost;
@@ -425,7 +433,8 @@ void ospf_run_spf(World& world, DeviceKey dev) {
         }
         if (!cost) continue;
         asbrs_done.insert(asbr);
-        summaries.push_back(OwnLsa{a.id, LsaKey{LsaType::AsbrSummary, asbr, *id}, SummaryLsa{Ipv4Addr{}, *cost}});
+        summaries.push_back(
+            OwnLsa{a.id, LsaKey{LsaType::AsbrSummary, asbr, *id}, SummaryLsa{Ipv4Addr{}, *cost}});
       }
     }
   }

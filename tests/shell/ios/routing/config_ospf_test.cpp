@@ -37,9 +37,10 @@ TEST(OspfCommands, NetworkAndRangeStatementsReplaceTheirEarlierForm) {
   f.type("area 1 range 10.1.0.0 255.255.255.0");
   f.type("no area 1 range 10.1.0.0 255.255.255.0");
   f.type("area 2 range 10.2.0.0 255.255.0.0");
-  EXPECT_EQ(f.section(), (Lines{"router ospf 1", " log-adjacency-changes", " area 2 range 10.2.0.0 255.255.0.0",
-                                " network 10.1.1.1 0.0.0.0 area 0.0.0.0", " network 10.0.0.0 0.0.0.255 area 0.0.0.0",
-                                "!"}));
+  EXPECT_EQ(
+      f.section(),
+      (Lines{"router ospf 1", " log-adjacency-changes", " area 2 range 10.2.0.0 255.255.0.0",
+             " network 10.1.1.1 0.0.0.0 area 0.0.0.0", " network 10.0.0.0 0.0.0.255 area 0.0.0.0", "!"}));
   f.type("no network 10.1.1.1 0.0.0.0 area 7");
   f.type("network 10.3.0.0 0.0.255.255 area 0");
   EXPECT_EQ(f.ospf().networks, (std::vector<OspfNetwork>{{ip("10.0.0.0"), ip("0.0.0.255"), 0},
