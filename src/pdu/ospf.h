@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/shared_list.h"
+#include "base/shared_value.h"
 #include "pdu/addr.h"
 
 namespace qmx {
@@ -81,10 +83,12 @@ using LsaBody = std::variant<RouterLsa, NetworkLsa, ExternalLsa, SummaryLsa>;
 inline constexpr std::array<std::string_view, 4> kLsaBodyNames{"Router", "Network", "External", "Summary"};
 constexpr const auto& variant_names(const LsaBody&) { return kLsaBodyNames; }
 
+// The body is shared between copies: an advertisement is copied into every
+// update and database that carries it, and never changed in place.
 struct Lsa {
   LsaHeader header{};
   bool withdrawn = false;
-  LsaBody body{};
+  SharedValue<LsaBody> body{};
 
   bool operator==(const Lsa&) const = default;
 };
@@ -103,8 +107,10 @@ struct OspfDbDescription {
   std::vector<LsaHeader> headers{};
   bool operator==(const OspfDbDescription&) const = default;
 };
+// The list is shared between copies: one update goes to every neighbour and
+// into the trace without copying the advertisements.
 struct OspfLsUpdate {
-  std::vector<Lsa> lsas{};
+  SharedList<Lsa> lsas{};
   bool operator==(const OspfLsUpdate&) const = default;
 };
 struct OspfLsAck {

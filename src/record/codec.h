@@ -23,6 +23,8 @@
 // shared ones; a reader may leave `out` in any state when it fails.
 #pragma once
 
+#include "base/shared_list.h"
+#include "base/shared_value.h"
 #include "base/u128.h"
 
 #include <array>
@@ -312,6 +314,32 @@ inline Status read_as_index(In& in, std::vector<std::size_t>& out) {
   }
   return {};
 }
+
+// Saved exactly as the value it shares.
+template <typename T>
+struct Codec<SharedValue<T>> {
+  static Status read(In& in, SharedValue<T>& out) {
+    T value{};
+    Status st = read_into(in, value);
+    if (!st) return st;
+    out = SharedValue<T>(std::move(value));
+    return {};
+  }
+  static Status write(Out& out, const SharedValue<T>& v) { return write_one(out, v.get()); }
+};
+
+// Saved exactly as the vector it shares.
+template <typename T>
+struct Codec<SharedList<T>> {
+  static Status read(In& in, SharedList<T>& out) {
+    std::vector<T> items;
+    Status st = Codec<std::vector<T>>::read(in, items);
+    if (!st) return st;
+    out = SharedList<T>(std::move(items));
+    return {};
+  }
+  static Status write(Out& out, const SharedList<T>& v) { return Codec<std::vector<T>>::write(out, v.items()); }
+};
 
 template <typename T>
 struct Codec<std::set<T>> {

@@ -31,7 +31,7 @@ TEST(OspfAdjacency, TwoRoutersElectFormFullAndRouteToEachOther) {
   // The DR's Network LSA lists both routers, lower router ID first.
   const auto nets = ospf_lsa_list(t.process(r1), 0, LsaType::Network);
   ASSERT_EQ(nets.size(), 1u);
-  EXPECT_EQ(std::get<NetworkLsa>(nets[0]->body).attached, (std::vector{ip("1.1.1.1"), ip("2.2.2.2")}));
+  EXPECT_EQ(std::get<NetworkLsa>(*nets[0]->body).attached, (std::vector{ip("1.1.1.1"), ip("2.2.2.2")}));
 
   const Route* r = t.route(r1, "2.2.2.2/32");
   ASSERT_NE(r, nullptr);
@@ -109,7 +109,8 @@ TEST(OspfAdjacency, HellosThatCannotFormAnAdjacencyAreRefused) {
        "OSPF hello/dead interval mismatch; no adjacency."},
       {"own router ID", [](OspfWorld& t, DeviceKey r2) { t.stack(r2).ifaces.back().v4 = cidr("1.1.1.1/32"); },
        "OSPF hello with my own router ID (duplicate router ID)."},
-      {"mask", [](OspfWorld& t, DeviceKey r2) { t.stack(r2).ifaces[t.iface(r2, "Gi0/0")].v4 = cidr("10.0.0.2/29"); },
+      {"mask",
+       [](OspfWorld& t, DeviceKey r2) { t.stack(r2).ifaces[t.iface(r2, "Gi0/0")].v4 = cidr("10.0.0.2/29"); },
        "OSPF network mask mismatch; no adjacency."},
   };
   for (const Case& c : cases) {
@@ -208,11 +209,13 @@ TEST(OspfDatabase, OwnInstancesAreNumberedFromTheFirstSequenceNumber) {
   ASSERT_TRUE(t.process(r1).lsdb.contains(key));
   EXPECT_EQ(t.process(r1).lsdb.at(key).header.seq, 0x80000001u);
   // Before any adjacency the segment is a stub of its own network.
-  const auto& links = std::get<RouterLsa>(t.process(r1).lsdb.at(key).body).links;
-  EXPECT_NE(std::find(links.begin(), links.end(), RouterLink{StubLink{ip("10.0.0.0"), ip("255.255.255.252"), 1}}),
-            links.end());
-  EXPECT_NE(std::find(links.begin(), links.end(), RouterLink{StubLink{ip("1.1.1.1"), ip("255.255.255.255"), 1}}),
-            links.end());
+  const auto& links = std::get<RouterLsa>(*t.process(r1).lsdb.at(key).body).links;
+  EXPECT_NE(
+      std::find(links.begin(), links.end(), RouterLink{StubLink{ip("10.0.0.0"), ip("255.255.255.252"), 1}}),
+      links.end());
+  EXPECT_NE(
+      std::find(links.begin(), links.end(), RouterLink{StubLink{ip("1.1.1.1"), ip("255.255.255.255"), 1}}),
+      links.end());
 }
 
 TEST(OspfAreas, BorderRouterSummarisesARangeAndAnnouncesADefault) {
@@ -230,14 +233,15 @@ TEST(OspfAreas, BorderRouterSummarisesARangeAndAnnouncesADefault) {
   o.default_originate = true;
   t.stack(r2).ospf = o;
   t.stack(r2).ip_routing = true;
-  t.stack(r2).static_routes.push_back(StaticRoute{cidr("0.0.0.0/0"), std::nullopt, IfName::make(IfKind::Null, {0}), 1});
+  t.stack(r2).static_routes.push_back(
+      StaticRoute{cidr("0.0.0.0/0"), std::nullopt, IfName::make(IfKind::Null, {0}), 1});
   ospf_refresh(t.w, r2);
   t.run_seconds(60);
 
   const auto summaries = ospf_lsa_list(t.process(r1), 0, LsaType::Summary);
   ASSERT_EQ(summaries.size(), 1u);
   EXPECT_EQ(summaries[0]->header.key.link_state_id, ip("10.1.0.0"));
-  EXPECT_EQ(std::get<SummaryLsa>(summaries[0]->body).mask, ip("255.255.0.0"));
+  EXPECT_EQ(std::get<SummaryLsa>(*summaries[0]->body).mask, ip("255.255.0.0"));
   const Route* inter = t.route(r1, "10.1.0.0/16");
   ASSERT_NE(inter, nullptr);
   EXPECT_EQ(inter->source, RouteSource{(route_source::Ospf{false, true})});

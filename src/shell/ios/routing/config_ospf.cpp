@@ -61,7 +61,8 @@ std::optional<std::string> cfg_router_ospf(CommandContext& ctx) {
   }
   const auto pid = static_cast<uint16_t>(ctx.args.num_arg(0));
   if (!ip.ospf) ip.ospf = new_process(pid);
-  if (ip.ospf->pid != pid) return "% Only one OSPF process (ospf " + std::to_string(ip.ospf->pid) + ") is supported.";
+  if (ip.ospf->pid != pid)
+    return "% Only one OSPF process (ospf " + std::to_string(ip.ospf->pid) + ") is supported.";
   ctx.session.mode = mode::RouterOspf{pid};
   return std::nullopt;
 }
@@ -167,7 +168,9 @@ std::optional<std::string> if_ip_ospf_area(CommandContext& ctx) {
     IpStack& ip = ctx.ip_stack_mut();
     if (!ip.ospf) ip.ospf = new_process(pid);
   }
-  for_each_interface(ctx, [&](OspfIf& o) { o.area = no ? std::nullopt : std::optional(OspfIfArea{pid, area}); });
+  for_each_interface(ctx, [&](OspfIf& o) {
+    o.area = no ? std::nullopt : std::optional(OspfIfArea{pid, area});
+  });
   return std::nullopt;
 }
 

@@ -112,10 +112,12 @@ std::vector<std::string> show_ip_ospf(World& world, DeviceKey dev) {
     out.push_back("        SPF algorithm executed " + std::to_string(ospf.spf_runs) + " times");
     for (const auto& [range_area, addr, mask] : ospf.ranges) {
       if (range_area != area) continue;
-      out.push_back("        Area ranges are\n           " + addr.to_text() + " " + mask.to_text() + " Active");
+      out.push_back("        Area ranges are\n           " + addr.to_text() + " " + mask.to_text() +
+                    " Active");
     }
     std::size_t live = 0;
-    for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area; ++it)
+    for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area;
+         ++it)
       if (!it->second.withdrawn) ++live;
     out.push_back("        Number of LSA " + std::to_string(live));
   }
@@ -123,7 +125,8 @@ std::vector<std::string> show_ip_ospf(World& world, DeviceKey dev) {
 }
 
 std::vector<std::string> show_ip_ospf_neighbor(World& world, DeviceKey dev) {
-  std::vector<std::string> out{"", "Neighbor ID     Pri   State           Dead Time   Address         Interface"};
+  std::vector<std::string> out{"",
+                               "Neighbor ID     Pri   State           Dead Time   Address         Interface"};
   const IpStack* ip = stack_of(world, dev);
   if (!ip || !ip->ospf) return out;
   static constexpr std::string_view kStates[] = {"INIT", "2WAY", "FULL"};
@@ -162,14 +165,19 @@ std::vector<std::string> ospf_interface_detail(World& world, DeviceKey dev, cons
   const std::string status = ip_interface_is_up(world, dev, *pos) ? "up" : "down";
   out.push_back(long_name + " is " + status + ", line protocol is " + status);
   const bool enabled_here = i.ospf.area && i.ospf.area->first == ospf.pid;
-  out.push_back("  Internet Address " + (i.v4 ? i.v4->addr.to_text() + "/" + std::to_string(i.v4->effective_len()) : "") +
-                ", Area " + ospf_area_text(ip, *area) + ", Attached via " +
+  out.push_back("  Internet Address " +
+                (i.v4 ? i.v4->addr.to_text() + "/" + std::to_string(i.v4->effective_len()) : "") + ", Area " +
+                ospf_area_text(ip, *area) + ", Attached via " +
                 (enabled_here ? "Interface Enable" : "Network Statement"));
   const bool loopback = std::holds_alternative<bind::Loopback>(i.bind);
   const bool p2p = on_serial_link(world, dev, *pos);
   const std::string cost = std::to_string(ospf_interface_cost(world, dev, *pos));
-  out.push_back("  Process ID " + std::to_string(ospf.pid) + ", Router ID " + id->to_text() + ", Network Type " +
-                (loopback ? "LOOPBACK" : p2p ? "POINT_TO_POINT" : "BROADCAST") + ", Cost: " + cost);
+  out.push_back("  Process ID " + std::to_string(ospf.pid) + ", Router ID " + id->to_text() +
+                ", Network Type " +
+                (loopback ? "LOOPBACK"
+                 : p2p    ? "POINT_TO_POINT"
+                          : "BROADCAST") +
+                ", Cost: " + cost);
   out.emplace_back("  Topology-MTID    Cost    Disabled    Shutdown      Topology Name");
   out.push_back("        0           " + pad_right(cost, 10) + "no          no            Base");
   if (loopback) {
@@ -181,11 +189,15 @@ std::vector<std::string> ospf_interface_detail(World& world, DeviceKey dev, cons
   if (p2p) {
     out.emplace_back("  Transmit Delay is 1 sec, State POINT_TO_POINT");
   } else {
-    const std::string state = dr == Ipv4Addr{} ? "WAITING" : dr == own ? "DR" : bdr == own ? "BDR" : "DROTHER";
-    out.push_back("  Transmit Delay is 1 sec, State " + state + ", Priority " + std::to_string(i.ospf.priority));
+    const std::string state = dr == Ipv4Addr{} ? "WAITING"
+                              : dr == own      ? "DR"
+                              : bdr == own     ? "BDR"
+                                               : "DROTHER";
+    out.push_back("  Transmit Delay is 1 sec, State " + state + ", Priority " +
+                  std::to_string(i.ospf.priority));
     if (dr != Ipv4Addr{})
-      out.push_back("  Designated Router (ID) " + id_of(ospf, i, *pos, dr, *id).to_text() + ", Interface address " +
-                    dr.to_text());
+      out.push_back("  Designated Router (ID) " + id_of(ospf, i, *pos, dr, *id).to_text() +
+                    ", Interface address " + dr.to_text());
     if (bdr != Ipv4Addr{}) {
       out.push_back("  Backup Designated router (ID) " + id_of(ospf, i, *pos, bdr, *id).to_text() +
                     ", Interface address " + bdr.to_text());
@@ -194,8 +206,8 @@ std::vector<std::string> ospf_interface_detail(World& world, DeviceKey dev, cons
     }
   }
   const std::string dead = std::to_string(i.ospf.dead);
-  out.push_back("  Timer intervals configured, Hello " + std::to_string(i.ospf.hello) + ", Dead " + dead + ", Wait " +
-                dead + ", Retransmit 5");
+  out.push_back("  Timer intervals configured, Hello " + std::to_string(i.ospf.hello) + ", Dead " + dead +
+                ", Wait " + dead + ", Retransmit 5");
   out.push_back("    oob-resync timeout " + dead);
   if (interface_passive(ospf.passive, ospf.passive_default, i.name)) {
     out.emplace_back("    No Hellos (Passive interface)");
@@ -213,7 +225,8 @@ std::vector<std::string> ospf_interface_detail(World& world, DeviceKey dev, cons
     ++count;
     if (n.state == OspfNeighborState::Full) ++full;
   }
-  out.push_back("  Neighbor Count is " + std::to_string(count) + ", Adjacent neighbor count is " + std::to_string(full));
+  out.push_back("  Neighbor Count is " + std::to_string(count) + ", Adjacent neighbor count is " +
+                std::to_string(full));
   for (const OspfNeighbor& n : ospf.neighbors) {
     if (n.iface != *pos || n.state != OspfNeighborState::Full) continue;
     std::string line = "    Adjacent with neighbor " + n.router_id.to_text();
@@ -274,18 +287,19 @@ std::vector<std::string> show_ip_ospf_interface_brief(World& world, DeviceKey de
       ++count;
       if (n.state == OspfNeighborState::Full) ++full;
     }
-    std::string row = pad_right(i.name.short_text(), 13) + pad_right(std::to_string(ospf.pid), 6) +
-                      pad_right(ospf_area_text(ip, *area), 16) +
-                      pad_right(i.v4 ? i.v4->addr.to_text() + "/" + std::to_string(i.v4->effective_len()) : "", 19) +
-                      pad_right(std::to_string(ospf_interface_cost(world, dev, *pos)), 6) + pad_right(state, 6) +
-                      std::to_string(full) + "/" + std::to_string(count);
+    std::string row =
+        pad_right(i.name.short_text(), 13) + pad_right(std::to_string(ospf.pid), 6) +
+        pad_right(ospf_area_text(ip, *area), 16) +
+        pad_right(i.v4 ? i.v4->addr.to_text() + "/" + std::to_string(i.v4->effective_len()) : "", 19) +
+        pad_right(std::to_string(ospf_interface_cost(world, dev, *pos)), 6) + pad_right(state, 6) +
+        std::to_string(full) + "/" + std::to_string(count);
     out.push_back(std::move(row));
   }
   return out;
 }
 
 uint16_t ospf_lsa_checksum(const Lsa& lsa) {
-  const std::string text = debug_text(lsa.header) + debug_text(lsa.body);
+  const std::string text = debug_text(lsa.header) + debug_text(*lsa.body);
   uint32_t c0 = 0;
   uint32_t c1 = 0;
   for (unsigned char byte : text) {
@@ -313,10 +327,12 @@ std::vector<std::string> show_ip_ospf_database(World& world, DeviceKey dev) {
                                               {LsaType::Network, "Net Link States", ""},
                                               {LsaType::Summary, "Summary Net Link States", ""},
                                               {LsaType::AsbrSummary, "Summary ASB Link States", ""}};
-  static constexpr Section kExternalSections[] = {{LsaType::External, "Type-5 AS External Link States", "Tag"}};
+  static constexpr Section kExternalSections[] = {
+      {LsaType::External, "Type-5 AS External Link States", "Tag"}};
   for (uint32_t area : areas) {
     const bool external = area == kOspfExternalArea;
-    const auto sections = external ? std::span<const Section>(kExternalSections) : std::span<const Section>(kAreaSections);
+    const auto sections =
+        external ? std::span<const Section>(kExternalSections) : std::span<const Section>(kAreaSections);
     for (const Section& s : sections) {
       const std::vector<const Lsa*> lsas = ospf_lsa_list(ospf, area, s.kind);
       if (lsas.empty()) continue;
@@ -330,10 +346,11 @@ std::vector<std::string> show_ip_ospf_database(World& world, DeviceKey dev) {
       for (const Lsa* lsa : lsas) {
         const LsdbKey key{area, lsa->header.key};
         uint64_t age = 0;
-        if (const auto it = ospf.lsa_installed.find(key); it != ospf.lsa_installed.end() && it->second <= world.clock)
+        if (const auto it = ospf.lsa_installed.find(key);
+            it != ospf.lsa_installed.end() && it->second <= world.clock)
           age = ((world.clock - it->second) / kSecond) % 1800;
         std::string last;
-        if (const auto* r = std::get_if<RouterLsa>(&lsa->body); r && s.kind == LsaType::Router)
+        if (const auto* r = std::get_if<RouterLsa>(&*lsa->body); r && s.kind == LsaType::Router)
           last = std::to_string(r->links.size());
         if (s.kind == LsaType::External) {
           uint16_t tag = ospf.pid;
@@ -345,7 +362,8 @@ std::vector<std::string> show_ip_ospf_database(World& world, DeviceKey dev) {
           last = std::to_string(tag);
         }
         out.push_back(rtrim(pad_right(lsa->header.key.link_state_id.to_text(), 16) +
-                            pad_right(lsa->header.key.adv_router.to_text(), 16) + pad_right(std::to_string(age), 12) +
+                            pad_right(lsa->header.key.adv_router.to_text(), 16) +
+                            pad_right(std::to_string(age), 12) +
                             pad_right(hex(lsa->header.seq, 8) + " ", 11) +
                             pad_right(hex(ospf_lsa_checksum(*lsa), 6) + " ", 9) + last));
       }
@@ -386,7 +404,9 @@ std::vector<std::string> show_ip_protocols(World& world, DeviceKey dev) {
   return out;
 }
 
-HandlerResult exec_show_ip_ospf(CommandContext& ctx) { return print_all(ctx, show_ip_ospf(ctx.world, ctx.key)); }
+HandlerResult exec_show_ip_ospf(CommandContext& ctx) {
+  return print_all(ctx, show_ip_ospf(ctx.world, ctx.key));
+}
 HandlerResult exec_show_ip_ospf_neighbor(CommandContext& ctx) {
   return print_all(ctx, show_ip_ospf_neighbor(ctx.world, ctx.key));
 }

@@ -10,8 +10,9 @@ std::optional<OspfCapture> ospf_capture(const Device& device) {
   if (!device.l3 || !device.l3->ospf) return std::nullopt;
   const IpStack& ip = *device.l3;
   const Ospf& o = *ip.ospf;
-  OspfCapture c{o.pid, o.router_id, o.networks, o.passive, o.passive_default, o.default_originate,
-                o.ref_bw_mbps, o.ranges, {}, false, false};
+  OspfCapture c{
+      o.pid,    o.router_id, o.networks, o.passive, o.passive_default, o.default_originate, o.ref_bw_mbps,
+      o.ranges, {},          false,      false};
   c.ifaces.reserve(ip.ifaces.size());
   for (const L3If& i : ip.ifaces) {
     c.ifaces.push_back(OspfIfCapture{i.name, i.bind, i.v4, i.admin_up, i.bandwidth_kbps, i.ospf});

@@ -38,17 +38,26 @@ bool travels(uint32_t area, std::optional<uint32_t> iface_area) {
   return area == kOspfExternalArea || (iface_area && area == *iface_area);
 }
 
+// The entries of one area, in database order.
+template <typename Fn>
+void for_area(const Ospf& ospf, uint32_t area, Fn fn) {
+  for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area;
+       ++it)
+    fn(it->first, it->second);
+}
+
 std::vector<Lsa> database_selection(const Ospf& ospf, std::optional<uint32_t> iface_area) {
   std::vector<Lsa> out;
-  for (const auto& [key, lsa] : ospf.lsdb)
-    if (travels(key.area, iface_area)) out.push_back(lsa);
+  const auto add = [&](const LsdbKey&, const Lsa& lsa) { out.push_back(lsa); };
+  if (iface_area && *iface_area != kOspfExternalArea) for_area(ospf, *iface_area, add);
+  for_area(ospf, kOspfExternalArea, add);
   return out;
 }
 
 // The whole database to every Full neighbour but the excluded one, each
 // area's selection built once.
 void flood_database(World& world, DeviceKey dev, std::pair<std::size_t, Ipv4Addr> exclude) {
-  std::map<std::optional<uint32_t>, std::vector<Lsa>> selections;
+  std::map<std::optional<uint32_t>, SharedList<Lsa>> selections;
   const std::vector<OspfNeighbor> neighbors = world.device(dev).l3->ospf->neighbors;
   for (const OspfNeighbor& n : neighbors) {
     if (n.state != OspfNeighborState::Full) continue;
@@ -122,7 +131,8 @@ void ospf_build_lsas(World& world, DeviceKey dev) {
   const bool default_route = std::any_of(ip.static_routes.begin(), ip.static_routes.end(),
                                          [](const StaticRoute& r) { return r.net.effective_len() == 0; });
   if (ospf.default_originate && default_route)
-    lsas.push_back(OwnLsa{kOspfExternalArea, LsaKey{LsaType::External, Ipv4Addr{}, *id}, ExternalLsa{Ipv4Addr{}, 1}});
+    lsas.push_back(
+        OwnLsa{kOspfExternalArea, LsaKey{LsaType::External, Ipv4Addr{}, *id}, ExternalLsa{Ipv4Addr{}, 1}});
   ospf_install_own_lsas(world, dev, lsas, {LsaType::Router, LsaType::Network, LsaType::External});
 }
 
@@ -137,13 +147,25 @@ void ospf_install_own_lsas(World& world, DeviceKey dev, const std::vector<OwnLsa
     const LsdbKey key{own.area, own.key};
     given.insert(key);
     const auto it = ospf.lsdb.find(key);
-    if (it != ospf.lsdb.end() && !it->second.withdrawn && it->second.body == own.body) continue;
+    if (it != ospf.lsdb.end() && !it->second.withdrawn && *it->second.body == own.body) continue;
     created.emplace_back(key, Lsa{LsaHeader{own.key, next_seq(ospf)}, false, own.body});
   }
-  for (const auto& [key, lsa] : ospf.lsdb) {
-    if (!in_kinds(key.key.kind, kinds) || key.key.adv_router != *id) continue;
-    if (given.contains(key) || lsa.withdrawn) continue;
-    created.emplace_back(key, Lsa{LsaHeader{key.key, next_seq(ospf)}, true, lsa.body});
+  // Visited area by area and kind by kind, so that only the ranges of the
+  // given kinds are walked.
+  for (auto area_it = ospf.lsdb.begin(); area_it != ospf.lsdb.end();) {
+    const uint32_t area = area_it->first.area;
+    for (LsaType kind :
+         {LsaType::Router, LsaType::Network, LsaType::Summary, LsaType::AsbrSummary, LsaType::External}) {
+      if (!in_kinds(kind, kinds)) continue;
+      for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, LsaKey{kind, {}, {}}});
+           it != ospf.lsdb.end() && it->first.area == area && it->first.key.kind == kind; ++it) {
+        const auto& [key, lsa] = *it;
+        if (key.key.adv_router != *id || given.contains(key) || lsa.withdrawn) continue;
+        created.emplace_back(key, Lsa{LsaHeader{key.key, next_seq(ospf)}, true, lsa.body});
+      }
+    }
+    if (area == kOspfExternalArea) break;
+    area_it = ospf.lsdb.lower_bound(LsdbKey{area + 1, {}});
   }
   if (created.empty()) return;
   std::vector<std::pair<uint32_t, Lsa>> flood;
@@ -164,11 +186,11 @@ void ospf_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32_
     if (n.state != OspfNeighborState::Full) continue;
     if (exclude && n.iface == exclude->first && n.router_id == exclude->second) continue;
     const auto area = ospf_interface_area(world, dev, n.iface);
-    OspfLsUpdate update;
+    std::vector<Lsa> selection;
     for (const auto& [a, lsa] : lsas)
-      if (travels(a, area)) update.lsas.push_back(lsa);
-    if (update.lsas.empty()) continue;
-    ospf_send_packet(world, dev, n.iface, n.addr, std::move(update));
+      if (travels(a, area)) selection.push_back(lsa);
+    if (selection.empty()) continue;
+    ospf_send_packet(world, dev, n.iface, n.addr, OspfLsUpdate{std::move(selection)});
   }
 }
 
@@ -189,9 +211,18 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
   Ospf& ospf = *world.device(dev).l3->ospf;
   bool stored = false;
   std::vector<std::pair<LsdbKey, Lsa>> renewed;
+  // An update lists its entries in database order, so each is looked for a
+  // few steps on from the one before instead of from the root.
+  auto hint = ospf.lsdb.begin();
   for (const Lsa& lsa : update.lsas) {
     const LsdbKey key{lsa.header.key.kind == LsaType::External ? kOspfExternalArea : area, lsa.header.key};
-    const auto it = ospf.lsdb.find(key);
+    auto it = hint;
+    for (int steps = 0; it != ospf.lsdb.end() && it->first < key && steps < 4; ++steps) ++it;
+    if (it == ospf.lsdb.end() || it->first < key ||
+        (it != ospf.lsdb.begin() && !(std::prev(it)->first < key)))
+      it = ospf.lsdb.lower_bound(key);
+    hint = it;
+    if (it != ospf.lsdb.end() && it->first != key) it = ospf.lsdb.end();
     if (id && lsa.header.key.adv_router == *id) {
       // An instance of our own LSA that is not the one we hold (a copy from
       // before a restart, say) would otherwise live on in the neighbours'
@@ -203,7 +234,7 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
       if (!differs) continue;
       if (lsa.header.seq >= kFirstSeq + ospf.seq_count) ospf.seq_count = lsa.header.seq - kFirstSeq + 1;
       const bool current = it != ospf.lsdb.end() && !it->second.withdrawn;
-      const LsaBody& body = it != ospf.lsdb.end() ? it->second.body : lsa.body;
+      const SharedValue<LsaBody>& body = it != ospf.lsdb.end() ? it->second.body : lsa.body;
       renewed.emplace_back(key, Lsa{LsaHeader{lsa.header.key, next_seq(ospf)}, !current, body});
       continue;
     }
@@ -212,8 +243,8 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
     stored = true;
   }
   if (!renewed.empty()) {
-    world.note_in_owned(3, "OSPF LSU from " + sender.to_text() +
-                               " holds an old instance of my own LSA: originate it anew.");
+    world.note_in_owned(
+        3, "OSPF LSU from " + sender.to_text() + " holds an old instance of my own LSA: originate it anew.");
     std::vector<std::pair<uint32_t, Lsa>> flood;
     for (auto& [key, lsa] : renewed) {
       flood.emplace_back(key.area, lsa);

@@ -66,7 +66,8 @@ void send_hello(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr router_
   packet.dst = kAllSpfRouters;
   packet.ttl = 1;
   packet.id = 0;
-  packet.payload = OspfPacket{router_id, ospf_interface_area(world, dev, iface).value_or(0), std::move(hello)};
+  packet.payload =
+      OspfPacket{router_id, ospf_interface_area(world, dev, iface).value_or(0), std::move(hello)};
   output_ipv4(world, dev, iface, kAllSpfRouters, std::move(packet));
 }
 
@@ -118,15 +119,16 @@ void hello_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src
     return;
   }
   Ospf& ospf = *world.device(dev).l3->ospf;
-  const bool listed = std::find(hello.neighbors.begin(), hello.neighbors.end(), *own_id) != hello.neighbors.end();
+  const bool listed =
+      std::find(hello.neighbors.begin(), hello.neighbors.end(), *own_id) != hello.neighbors.end();
   auto it = std::find_if(ospf.neighbors.begin(), ospf.neighbors.end(), [&](const OspfNeighbor& n) {
     return n.iface == iface && n.router_id == packet.router_id;
   });
   const bool is_new = it == ospf.neighbors.end();
   OspfNeighborState state = listed ? OspfNeighborState::TwoWay : OspfNeighborState::Init;
   if (!is_new && it->state == OspfNeighborState::Full && listed) state = OspfNeighborState::Full;
-  const OspfNeighbor entry{iface, world.clock, packet.router_id, src, hello.dr, hello.bdr,
-                           hello.dead_interval, hello.priority, state};
+  const OspfNeighbor entry{iface,     world.clock,         packet.router_id, src,  hello.dr,
+                           hello.bdr, hello.dead_interval, hello.priority,   state};
   if (is_new) {
     ospf.neighbors.push_back(entry);
   } else {
@@ -188,7 +190,8 @@ std::vector<std::size_t> ospf_interface_positions(const World& world, DeviceKey 
 
 std::vector<uint32_t> ospf_areas(const World& world, DeviceKey dev) {
   std::vector<uint32_t> out;
-  for (std::size_t i : ospf_interface_positions(world, dev)) out.push_back(*ospf_interface_area(world, dev, i));
+  for (std::size_t i : ospf_interface_positions(world, dev))
+    out.push_back(*ospf_interface_area(world, dev, i));
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -276,7 +279,8 @@ void ospf_send_packet(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr d
   output_ipv4(world, dev, iface, dst, std::move(packet));
 }
 
-void ospf_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, const OspfPacket& packet) {
+void ospf_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src,
+                          const OspfPacket& packet) {
   const Device* d = world.devices.get(dev);
   if (!d || !d->l3 || !d->l3->ospf || iface >= d->l3->ifaces.size()) {
     world.note_in_outcome(3, "OSPF is not running on this device.");

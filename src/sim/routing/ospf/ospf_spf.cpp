@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <queue>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -30,6 +31,7 @@ struct NextHop {
 struct Reached {
   uint32_t cost = 0;
   NextHop hop;
+  bool settled = false;
 };
 
 using SpfResult = std::map<Vertex, Reached>;
@@ -58,20 +60,21 @@ Prefix prefix_of(Ipv4Addr addr, Ipv4Addr mask, MaskUse use) {
 }
 
 struct AreaView {
-  std::vector<const Lsa*> lsas;  // live, database order
+  std::vector<const Lsa*> lsas;                              // live, database order
   std::unordered_map<uint32_t, const RouterLsa*> routers;    // first Router LSA per advertising router
   std::unordered_map<uint32_t, const NetworkLsa*> networks;  // first Network LSA per link-state ID
 };
 
 AreaView view_of(const Ospf& ospf, uint32_t area) {
   AreaView v;
-  for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area; ++it) {
+  for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area;
+       ++it) {
     const Lsa& lsa = it->second;
     if (lsa.withdrawn) continue;
     v.lsas.push_back(&lsa);
-    if (const auto* r = std::get_if<RouterLsa>(&lsa.body); r && lsa.header.key.kind == LsaType::Router)
+    if (const auto* r = std::get_if<RouterLsa>(&*lsa.body); r && lsa.header.key.kind == LsaType::Router)
       v.routers.try_emplace(lsa.header.key.adv_router.value, r);
-    if (const auto* n = std::get_if<NetworkLsa>(&lsa.body); n && lsa.header.key.kind == LsaType::Network)
+    if (const auto* n = std::get_if<NetworkLsa>(&*lsa.body); n && lsa.header.key.kind == LsaType::Network)
       v.networks.try_emplace(lsa.header.key.link_state_id.value, n);
   }
   return v;
@@ -96,28 +99,29 @@ struct Context {
 
 SpfResult area_spf(const Context& c, const AreaView& v, uint32_t area) {
   SpfResult reached;
-  std::set<Vertex> settled;
-  std::set<std::tuple<uint32_t, Vertex>> queue;
+  // Lowest cost first, then router before network, then the lower
+  // identifier; an entry made stale by a cheaper path is skipped when taken.
+  using Item = std::tuple<uint32_t, Vertex>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
   const auto relax = [&](const Vertex& to, uint32_t cost, const NextHop& hop) {
-    if (settled.contains(to)) return;
-    const auto it = reached.find(to);
-    if (it != reached.end()) {
-      if (cost >= it->second.cost) return;
-      queue.erase({it->second.cost, to});
-      it->second = Reached{cost, hop};
-    } else {
-      reached.emplace(to, Reached{cost, hop});
+    const auto [it, fresh] = reached.try_emplace(to, Reached{cost, hop, false});
+    if (!fresh) {
+      if (it->second.settled || cost >= it->second.cost) return;
+      it->second.cost = cost;
+      it->second.hop = hop;
     }
-    queue.insert({cost, to});
+    queue.push({cost, to});
   };
   const Vertex root{VertexKind::Router, c.self};
-  reached.emplace(root, Reached{0, {}});
-  queue.insert({0, root});
+  reached.emplace(root, Reached{});
+  queue.push({0, root});
   while (!queue.empty()) {
-    const auto [cost, vertex] = *queue.begin();
-    queue.erase(queue.begin());
-    settled.insert(vertex);
-    const NextHop hop = reached[vertex].hop;
+    const auto [cost, vertex] = queue.top();
+    queue.pop();
+    Reached& here = reached.at(vertex);
+    if (here.settled || here.cost != cost) continue;
+    here.settled = true;
+    const NextHop hop = here.hop;
     if (vertex.first == VertexKind::Router) {
       const Ipv4Addr r = vertex.second;
       const RouterLsa* lsa = router_lsa(v, r);
@@ -125,10 +129,11 @@ SpfResult area_spf(const Context& c, const AreaView& v, uint32_t area) {
       for (const RouterLink& link : lsa->links) {
         if (const auto* p = std::get_if<PointToPointLink>(&link)) {
           const RouterLsa* back = router_lsa(v, p->neighbor);
-          const bool linked_back = back && std::any_of(back->links.begin(), back->links.end(), [&](const RouterLink& l) {
-                                     const auto* q = std::get_if<PointToPointLink>(&l);
-                                     return q && q->neighbor == r;
-                                   });
+          const bool linked_back =
+              back && std::any_of(back->links.begin(), back->links.end(), [&](const RouterLink& l) {
+                const auto* q = std::get_if<PointToPointLink>(&l);
+                return q && q->neighbor == r;
+              });
           if (!linked_back) continue;
           NextHop next = hop;
           if (r == c.self) {
@@ -143,7 +148,8 @@ SpfResult area_spf(const Context& c, const AreaView& v, uint32_t area) {
           relax({VertexKind::Router, p->neighbor}, ospf_cost_add(cost, p->cost), next);
         } else if (const auto* t = std::get_if<TransitLink>(&link)) {
           const NetworkLsa* net = network_lsa(v, t->dr_ip);
-          if (!net || std::find(net->attached.begin(), net->attached.end(), r) == net->attached.end()) continue;
+          if (!net || std::find(net->attached.begin(), net->attached.end(), r) == net->attached.end())
+            continue;
           NextHop next = hop;
           if (r == c.self) {
             next = NextHop{};
@@ -188,7 +194,8 @@ std::set<Prefix> connected_networks(const IpStack& ip) {
   return out;
 }
 
-Table area_routes(const Context& c, const AreaView& v, const SpfResult& spf, const std::set<Prefix>& connected) {
+Table area_routes(const Context& c, const AreaView& v, const SpfResult& spf,
+                  const std::set<Prefix>& connected) {
   Table table;
   const auto offer = [&](const Prefix& p, uint32_t cost, const NextHop& hop) {
     const auto it = table.find(p);
@@ -279,12 +286,13 @@ void ospf_run_spf(World& world, DeviceKey dev) {
     if (abr && a.id != 0) continue;
     for (const Lsa* lsa : a.view.lsas) {
       if (lsa->header.key.kind != LsaType::Summary || lsa->header.key.adv_router == *id) continue;
-      const auto* body = std::get_if<SummaryLsa>(&lsa->body);
+      const auto* body = std::get_if<SummaryLsa>(&*lsa->body);
       if (!body) continue;
       const auto abr_it = a.spf.find({VertexKind::Router, lsa->header.key.adv_router});
       if (abr_it == a.spf.end() || abr_it->second.hop.kind == NextHop::Kind::Unreachable) continue;
       const Prefix p = prefix_of(lsa->header.key.link_state_id, body->mask, MaskUse::Host);
-      const Candidate cand{ospf_cost_add(abr_it->second.cost, body->metric), RouteClass::Inter, abr_it->second.hop};
+      const Candidate cand{ospf_cost_add(abr_it->second.cost, body->metric), RouteClass::Inter,
+                           abr_it->second.hop};
       inter_routes.emplace_back(p, cand.cost);
       if (connected.contains(p) || !has_address(cand.hop)) continue;
       const auto it = table.find(p);
@@ -300,8 +308,9 @@ void ospf_run_spf(World& world, DeviceKey dev) {
   const auto ext_begin = ospf.lsdb.lower_bound(LsdbKey{kOspfExternalArea, {}});
   for (auto e = ext_begin; e != ospf.lsdb.end(); ++e) {
     const Lsa& lsa = e->second;
-    if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id) continue;
-    const auto* body = std::get_if<ExternalLsa>(&lsa.body);
+    if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id)
+      continue;
+    const auto* body = std::get_if<ExternalLsa>(&*lsa.body);
     if (!body) continue;
     const Ipv4Addr asbr = lsa.header.key.adv_router;
     std::optional<Reached> best;
@@ -315,7 +324,7 @@ void ospf_run_spf(World& world, DeviceKey dev) {
       if (abr && a.id != 0) continue;
       for (const Lsa* s : a.view.lsas) {
         if (s->header.key.kind != LsaType::AsbrSummary || s->header.key.link_state_id != asbr) continue;
-        const auto* sb = std::get_if<SummaryLsa>(&s->body);
+        const auto* sb = std::get_if<SummaryLsa>(&*s->body);
         const auto via = a.spf.find({VertexKind::Router, s->header.key.adv_router});
         if (!sb || via == a.spf.end()) continue;
         consider(ospf_cost_add(via->second.cost, sb->metric), via->second.hop);
@@ -407,11 +416,13 @@ void ospf_run_spf(World& world, DeviceKey dev) {
         for (const auto& [p, cost] : inter_routes) add(p, cost);
       for (const auto& [p, cost] : summary_sets[a.id]) announce.erase(p);
       for (const auto& [p, cost] : announce)
-        summaries.push_back(OwnLsa{a.id, LsaKey{LsaType::Summary, p.first, *id}, SummaryLsa{prefix_mask(p.second), cost}});
+        summaries.push_back(
+            OwnLsa{a.id, LsaKey{LsaType::Summary, p.first, *id}, SummaryLsa{prefix_mask(p.second), cost}});
       std::set<Ipv4Addr> asbrs_done;
       for (auto e = ext_begin; e != ospf.lsdb.end(); ++e) {
         const Lsa& lsa = e->second;
-        if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id) continue;
+        if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id)
+          continue;
         const Ipv4Addr asbr = lsa.header.key.adv_router;
         if (asbrs_done.contains(asbr)) continue;
         std::optional<uint32_t> cost;
@@ -422,7 +433,8 @@ void ospf_run_spf(World& world, DeviceKey dev) {
         }
         if (!cost) continue;
         asbrs_done.insert(asbr);
-        summaries.push_back(OwnLsa{a.id, LsaKey{LsaType::AsbrSummary, asbr, *id}, SummaryLsa{Ipv4Addr{}, *cost}});
+        summaries.push_back(
+            OwnLsa{a.id, LsaKey{LsaType::AsbrSummary, asbr, *id}, SummaryLsa{Ipv4Addr{}, *cost}});
       }
     }
   }
