@@ -28,24 +28,20 @@ void hsrp_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const HsrpM
 void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage&) {}
 void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const TftpMessage&) {}
 void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
-void rip_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const RipMessage&) {}
 bool udp_service_listening(const World&, DeviceKey, uint16_t) { return false; }
 void ospf_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const OspfPacket&) {}
 void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
 bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
-bool rip_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
 bool snooping_check_frame(World&, DeviceKey, std::size_t, uint16_t, const Frame&) { return true; }
 void err_disable_port(World&, DeviceKey, std::size_t, ErrCause) {}
 bool hsrp_active_virtual_mac(const World&, DeviceKey, std::size_t, const MacAddr&) { return false; }
 void ospf_refresh(World&, DeviceKey) {}
-void rip_refresh(World&, DeviceKey) {}
 void eigrp_refresh(World&, DeviceKey) {}
 void ospf6_refresh(World&, DeviceKey) {}
 void hsrp_interface_refresh(World&, DeviceKey, std::size_t, std::size_t, bool) {}
 void hsrp_send(World&, DeviceKey, std::size_t, std::size_t, HsrpOp) {}
 void ospf_send_hellos(World&, DeviceKey) {}
 void ospf_tick(World&, DeviceKey) {}
-void rip_tick(World&, DeviceKey) {}
 void eigrp_tick(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}
 void hsrp_tick(World&, DeviceKey) {}

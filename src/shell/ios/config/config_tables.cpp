@@ -3,6 +3,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
+#include "shell/ios/routing/config_rip.h"
 #include "shell/ios/routing/config_routes.h"
 
 namespace qmx {
@@ -52,6 +53,7 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip domain lookup", cfg_ip_domain_lookup, Negatable::Yes),
     row("service dhcp", cfg_service_dhcp, Negatable::Yes, kLayer3),
     row("cdp run", cfg_cdp_run, Negatable::Yes),
+    row("router rip", router_rip, Negatable::Yes, kLayer3),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -101,6 +103,18 @@ constexpr CommandSpec kEigrpRows[] = {
     row("eigrp log-neighbor-changes", cfg_no_effect, Negatable::Yes),
 };
 
+constexpr CommandSpec kRipRows[] = {
+    row("end", cfg_end, Negatable::No),
+    row("exit", cfg_exit, Negatable::No),
+    row("version <num:1-2>", rip_version, Negatable::Yes),
+    row("version", rip_version, Negatable::Yes),
+    row("network <ip>", rip_network, Negatable::Yes),
+    row("auto-summary", rip_auto_summary, Negatable::Yes),
+    row("passive-interface default", rip_passive_interface, Negatable::Yes),
+    row("passive-interface <if>", rip_passive_interface, Negatable::Yes),
+    row("default-information originate", rip_default_originate, Negatable::Yes),
+};
+
 constexpr CommandSpec kEndExitRows[] = {
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
@@ -118,7 +132,7 @@ constinit const CommandTable INTERFACE_COMMANDS{kInterfaceRows};
 constinit const CommandTable LINE_COMMANDS{kLineRows};
 constinit const CommandTable ROUTER_OSPF_COMMANDS{kOspfRows};
 constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspfRows};
-constinit const CommandTable ROUTER_RIP_COMMANDS{kEndExitRows};
+constinit const CommandTable ROUTER_RIP_COMMANDS{kRipRows};
 constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
 constinit const CommandTable VLAN_COMMANDS{kEndExitRows};
 constinit const CommandTable DHCP_POOL_COMMANDS{kEndExitRows};

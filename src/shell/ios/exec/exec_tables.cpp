@@ -10,6 +10,7 @@
 #include "shell/ios/show/show_device.h"
 #include "shell/ios/show/show_interfaces.h"
 #include "shell/ios/show/show_ip_route.h"
+#include "shell/ios/show/show_rip.h"
 
 namespace qmx {
 namespace {
@@ -102,8 +103,8 @@ constexpr CommandSpec kExecRows[] = {
     row("show port-security interface <if>", exec_not_yet),
     row("show ip ssh", exec_not_yet),
     row("show ssh", exec_not_yet),
-    row("show ip protocols", exec_not_yet),
-    row("show ip rip database", exec_not_yet),
+    row("show ip protocols", exec_show_ip_protocols_rip),
+    row("show ip rip database", exec_show_ip_rip_database),
     row("show ip eigrp neighbors", exec_not_yet),
     row("show ip eigrp topology", exec_not_yet),
     row("show ip eigrp topology all-links", exec_not_yet),
