@@ -3,6 +3,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
+#include "shell/ios/routing/config_hsrp.h"
 #include "shell/ios/routing/config_rip.h"
 #include "shell/ios/routing/config_routes.h"
 
@@ -79,6 +80,22 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("duplex full", if_duplex, Negatable::Yes),
     row("duplex half", if_duplex, Negatable::Yes),
     row("mdix auto", cfg_no_effect, Negatable::Yes),
+    row("standby version <num:1-2>", standby_version, Negatable::Yes, kLayer3),
+    row("standby ip", standby_ip, Negatable::Yes, kLayer3),
+    row("standby ip <ip>", standby_ip, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> ip", standby_ip, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> ip <ip>", standby_ip, Negatable::Yes, kLayer3),
+    row("standby priority <num:0-255>", standby_priority, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> priority <num:0-255>", standby_priority, Negatable::Yes, kLayer3),
+    row("standby preempt", standby_preempt, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> preempt", standby_preempt, Negatable::Yes, kLayer3),
+    row("standby timers <num:1-254> <num:2-255>", standby_timers, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> timers <num:1-254> <num:2-255>", standby_timers, Negatable::Yes, kLayer3),
+    row("standby track <if>", standby_track, Negatable::Yes, kLayer3),
+    row("standby track <if> <num:1-255>", standby_track, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> track <if>", standby_track, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> track <if> <num:1-255>", standby_track, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095>", standby_group, Negatable::Yes, kLayer3),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };

@@ -11,6 +11,7 @@
 #include "shell/ios/show/show_interfaces.h"
 #include "shell/ios/show/show_ip_route.h"
 #include "shell/ios/show/show_rip.h"
+#include "shell/ios/show/show_standby.h"
 
 namespace qmx {
 namespace {
@@ -115,9 +116,9 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip ospf interface <if>", exec_not_yet),
     row("show ip ospf", exec_not_yet),
     row("show ip ospf database", exec_not_yet),
-    row("show standby", exec_not_yet, kLayer3),
-    row("show standby brief", exec_not_yet, kLayer3),
-    row("show standby <if>", exec_not_yet, kLayer3),
+    row("show standby", exec_show_standby, kLayer3),
+    row("show standby brief", exec_show_standby_brief, kLayer3),
+    row("show standby <if>", exec_show_standby_interface, kLayer3),
     row("show ipv6 interface brief", exec_not_yet),
     row("show ipv6 interface <if>", exec_not_yet),
     row("show ipv6 route", exec_not_yet),
