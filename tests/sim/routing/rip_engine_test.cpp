@@ -185,6 +185,49 @@ TEST(RipEngine, EqualPathsAreCappedAndABetterMetricReplacesThemAll) {
   EXPECT_TRUE(t.rip_routes(t.r1, "10.9.0.0/24").empty());
 }
 
+TEST(RipEngine, ALinkGoingDownPoisonsItsRoutesAndWithdrawsItsNetwork) {
+  // R1 -- R2 -- PC as before, plus R1's Gi0/1 to a second PC on 10.3.3.0/24.
+  TwoRouters t;
+  DeviceKey pc2 = t.add("pc");
+  const LinkKey side = t.link(t.r1, 1, pc2, 0);
+  t.address(t.r1, 1, "10.3.3.1/24");
+  t.address(pc2, 0, "10.3.3.10/24");
+  t.run_seconds(3);
+  t.start_rip(t.r1);
+  t.start_rip(t.r2);
+  t.run_seconds(5);
+  ASSERT_EQ(t.rip_routes(t.r2, "10.3.3.0/24").size(), 1u);
+  t.w.disconnect(side);
+  t.run_seconds(1);
+  // R2 hears the withdrawal at once instead of waiting 180 s.
+  EXPECT_TRUE(any_note(t.records_at(t.r2), "RIP update from 10.1.1.1: 10.3.3.0/24 unreachable. Send a triggered update."));
+  EXPECT_TRUE(t.rip_routes(t.r2, "10.3.3.0/24").empty());
+  ASSERT_EQ(t.stack(t.r1).rip->withdrawn.size(), 1u);
+  EXPECT_EQ(t.stack(t.r1).rip->withdrawn[0].net, cidr("10.3.3.0/24"));
+  t.run_seconds(61);
+  EXPECT_TRUE(t.stack(t.r1).rip->withdrawn.empty());
+}
+
+TEST(RipEngine, ARequestOnAPassiveInterfaceIsTracedButNotAnswered) {
+  TwoRouters t;
+  t.start_rip(t.r1);
+  // The default route gives R1 something to answer with.
+  t.change_rip(t.r1, [](IpStack& ip) {
+    ip.rip->default_originate = true;
+    ip.rip->passive = {*IfName::parse("GigabitEthernet0/0")};
+  });
+  t.run_seconds(1);
+  const uint64_t seq = t.next_seq();
+  rip_message_received(t.w, t.r1, 0, test::ip("10.1.1.2"), RipMessage{false, 1, {}});
+  t.run_seconds(1);
+  EXPECT_EQ(t.updates_sent(t.r1, seq), 0);
+  t.change_rip(t.r1, [](IpStack& ip) { ip.rip->passive.clear(); });
+  const uint64_t seq2 = t.next_seq();
+  rip_message_received(t.w, t.r1, 0, test::ip("10.1.1.2"), RipMessage{false, 1, {}});
+  t.run_us(1000);
+  EXPECT_GE(t.updates_sent(t.r1, seq2), 1);
+}
+
 // Three routers in a triangle; R3 also has a LAN. When R3's LAN goes, the
 // unreachable metric spreads and the other two do not keep offering each
 // other the old route.
