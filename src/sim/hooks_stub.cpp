@@ -10,26 +10,17 @@ namespace qmx {
 void ipv6_received(World&, DeviceKey, std::size_t, Ipv6Packet) {}
 void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
-void hsrp_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const HsrpMessage&) {}
 void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage&) {}
 void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const TftpMessage&) {}
 void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
-void rip_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const RipMessage&) {}
 void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
 bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
-bool rip_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
 bool snooping_check_frame(World&, DeviceKey, std::size_t, uint16_t, const Frame&) { return true; }
 void err_disable_port(World&, DeviceKey, std::size_t, ErrCause) {}
-bool hsrp_active_virtual_mac(const World&, DeviceKey, std::size_t, const MacAddr&) { return false; }
-void rip_refresh(World&, DeviceKey) {}
 void eigrp_refresh(World&, DeviceKey) {}
 void ospf6_refresh(World&, DeviceKey) {}
-void hsrp_interface_refresh(World&, DeviceKey, std::size_t, std::size_t, bool) {}
-void hsrp_send(World&, DeviceKey, std::size_t, std::size_t, HsrpOp) {}
-void rip_tick(World&, DeviceKey) {}
 void eigrp_tick(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}
-void hsrp_tick(World&, DeviceKey) {}
 void ipv6_rs_tick(World&, DeviceKey) {}
 void dhcpv6_client_step(World&, DeviceKey) {}
 void deliver_ipv6_locally(World&, DeviceKey, std::size_t, Ipv6Packet) {}

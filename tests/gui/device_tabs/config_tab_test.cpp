@@ -82,9 +82,23 @@ TEST(ConfigTabRunner, RipLinesRunInOneSessionSoTheModeCarriesOver) {
   run_config_lines(r.app, r.dev, r.forms, std::nullopt, rip_add_lines(r.forms));
   ASSERT_GE(r.forms.echo_lines.size(), 2u);
   EXPECT_EQ(r.forms.echo_lines[0], "Router(config)#router rip");
-  if (r.device().l3 && r.device().l3->rip) {
-    EXPECT_EQ(r.forms.echo_lines[1], "Router(config-router)#network 10.0.0.0");
-  }
+  EXPECT_EQ(r.forms.echo_lines[1], "Router(config-router)#network 10.0.0.0");
+  ASSERT_TRUE(r.device().l3 && r.device().l3->rip);
+  EXPECT_EQ(r.device().l3->rip->networks, (std::vector<Ipv4Addr>{Ipv4Addr::from_octets(10, 0, 0, 0)}));
+
+  // What the Version 2 box sends when ticked, then unticked.
+  run_config_lines(r.app, r.dev, r.forms, std::nullopt, {"router rip", "version 2"});
+  EXPECT_EQ(r.device().l3->rip->version, std::optional<uint8_t>(2));
+  const std::size_t before = r.forms.echo_lines.size();
+  run_config_lines(r.app, r.dev, r.forms, std::nullopt, {"router rip", "no version"});
+  EXPECT_EQ(r.forms.echo_lines.back(), "Router(config-router)#no version");
+  EXPECT_EQ(r.forms.echo_lines.size(), before + 2) << "no error line follows";
+  EXPECT_FALSE(r.device().l3->rip->version.has_value());
+
+  // The network's Remove button.
+  run_config_lines(r.app, r.dev, r.forms, std::nullopt, {"router rip", "no network 10.0.0.0"});
+  EXPECT_EQ(r.forms.echo_lines.back(), "Router(config-router)#no network 10.0.0.0");
+  EXPECT_TRUE(r.device().l3->rip->networks.empty());
 }
 
 TEST(ConfigTabRunner, EnteringAnInterfaceFromAFormLeavesItsShutdownStateAlone) {

@@ -113,6 +113,9 @@ struct HsrpPair : L2World {
     g.ip = Ipv4Addr::from_octets(10, 0, 0, 1);
     g.enabled = true;
     g.state = HsrpState::Active;
+    // Its last Hello went out at the start, so no periodic Hello is due
+    // within the first second.
+    g.last_hello = 0;
     f.hsrp.groups.push_back(g);
     w.update_links();
     run_seconds(1);

@@ -4,6 +4,8 @@
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_ospf.h"
+#include "shell/ios/routing/config_hsrp.h"
+#include "shell/ios/routing/config_rip.h"
 #include "shell/ios/routing/config_routes.h"
 #include "shell/ios/switching/switching_commands.h"
 #include "shell/ios/services/dhcp_commands.h"
@@ -100,6 +102,7 @@ constexpr CommandSpec kGlobalRows[] = {
         Negatable::Yes, kRouters),
     row("ip nat inside source static udp <ip> <num:1-65535> <ip> <num:1-65535>", cfg_ip_nat_source_static_port,
         Negatable::Yes, kRouters),
+    row("router rip", router_rip, Negatable::Yes, kLayer3),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -175,6 +178,22 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("ip access-group <word> out", if_ip_access_group, Negatable::Yes, kLayer3),
     row("ip nat inside", if_ip_nat_inside, Negatable::Yes, kRouters),
     row("ip nat outside", if_ip_nat_outside, Negatable::Yes, kRouters),
+    row("standby version <num:1-2>", standby_version, Negatable::Yes, kLayer3),
+    row("standby ip", standby_ip, Negatable::Yes, kLayer3),
+    row("standby ip <ip>", standby_ip, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> ip", standby_ip, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> ip <ip>", standby_ip, Negatable::Yes, kLayer3),
+    row("standby priority <num:0-255>", standby_priority, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> priority <num:0-255>", standby_priority, Negatable::Yes, kLayer3),
+    row("standby preempt", standby_preempt, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> preempt", standby_preempt, Negatable::Yes, kLayer3),
+    row("standby timers <num:1-254> <num:2-255>", standby_timers, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> timers <num:1-254> <num:2-255>", standby_timers, Negatable::Yes, kLayer3),
+    row("standby track <if>", standby_track, Negatable::Yes, kLayer3),
+    row("standby track <if> <num:1-255>", standby_track, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> track <if>", standby_track, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095> track <if> <num:1-255>", standby_track, Negatable::Yes, kLayer3),
+    row("standby <num:0-4095>", standby_group, Negatable::Yes, kLayer3),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -213,6 +232,18 @@ constexpr CommandSpec kEigrpRows[] = {
     row("eigrp log-neighbor-changes", cfg_no_effect, Negatable::Yes),
 };
 
+constexpr CommandSpec kRipRows[] = {
+    row("end", cfg_end, Negatable::No),
+    row("exit", cfg_exit, Negatable::No),
+    row("version <num:1-2>", rip_version, Negatable::Yes),
+    row("version", rip_version, Negatable::Yes),
+    row("network <ip>", rip_network, Negatable::Yes),
+    row("auto-summary", rip_auto_summary, Negatable::Yes),
+    row("passive-interface default", rip_passive_interface, Negatable::Yes),
+    row("passive-interface <if>", rip_passive_interface, Negatable::Yes),
+    row("default-information originate", rip_default_originate, Negatable::Yes),
+};
+
 constexpr CommandSpec kEndExitRows[] = {
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
@@ -246,7 +277,7 @@ constinit const CommandTable INTERFACE_COMMANDS{kInterfaceRows};
 constinit const CommandTable LINE_COMMANDS{kLineRows};
 constinit const CommandTable ROUTER_OSPF_COMMANDS{kOspfRows};
 constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspf6Rows};
-constinit const CommandTable ROUTER_RIP_COMMANDS{kEndExitRows};
+constinit const CommandTable ROUTER_RIP_COMMANDS{kRipRows};
 constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
 constinit const CommandTable VLAN_COMMANDS{kVlanRows};
 constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kEndExitRows};

@@ -15,6 +15,8 @@
 #include "shell/ios/services/dhcp_commands.h"
 #include "shell/ios/security/acl_commands.h"
 #include "shell/ios/security/nat_commands.h"
+#include "shell/ios/show/show_rip.h"
+#include "shell/ios/show/show_standby.h"
 
 namespace qmx {
 namespace {
@@ -108,7 +110,7 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip ssh", exec_not_yet),
     row("show ssh", exec_not_yet),
     row("show ip protocols", exec_show_ip_protocols),
-    row("show ip rip database", exec_not_yet),
+    row("show ip rip database", exec_show_ip_rip_database),
     row("show ip eigrp neighbors", exec_not_yet),
     row("show ip eigrp topology", exec_not_yet),
     row("show ip eigrp topology all-links", exec_not_yet),
@@ -119,9 +121,9 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip ospf interface <if>", exec_show_ip_ospf_interface_named),
     row("show ip ospf", exec_show_ip_ospf),
     row("show ip ospf database", exec_show_ip_ospf_database),
-    row("show standby", exec_not_yet, kLayer3),
-    row("show standby brief", exec_not_yet, kLayer3),
-    row("show standby <if>", exec_not_yet, kLayer3),
+    row("show standby", exec_show_standby, kLayer3),
+    row("show standby brief", exec_show_standby_brief, kLayer3),
+    row("show standby <if>", exec_show_standby_interface, kLayer3),
     row("show ipv6 interface brief", exec_not_yet),
     row("show ipv6 interface <if>", exec_not_yet),
     row("show ipv6 route", exec_not_yet),

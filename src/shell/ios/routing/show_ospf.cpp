@@ -10,6 +10,7 @@
 #include "pdu/lsa_text.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/running_config/running_config.h"
+#include "shell/ios/show/show_rip.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
@@ -422,8 +423,11 @@ HandlerResult exec_show_ip_ospf_interface_named(CommandContext& ctx) {
 HandlerResult exec_show_ip_ospf_database(CommandContext& ctx) {
   return print_all(ctx, show_ip_ospf_database(ctx.world, ctx.key));
 }
+// The heading and OSPF's section, then each other running protocol's own.
 HandlerResult exec_show_ip_protocols(CommandContext& ctx) {
-  return print_all(ctx, show_ip_protocols(ctx.world, ctx.key));
+  std::vector<std::string> out = show_ip_protocols(ctx.world, ctx.key);
+  for (std::string& line : show_ip_protocols_rip_section(ctx.world, ctx.key)) out.push_back(std::move(line));
+  return print_all(ctx, std::move(out));
 }
 
 }  // namespace qmx
