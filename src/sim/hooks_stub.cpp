@@ -34,8 +34,6 @@ void ospf_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const OspfPa
 void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
 bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
 bool rip_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
-bool snooping_check_frame(World&, DeviceKey, std::size_t, uint16_t, const Frame&) { return true; }
-void err_disable_port(World&, DeviceKey, std::size_t, ErrCause) {}
 bool hsrp_active_virtual_mac(const World&, DeviceKey, std::size_t, const MacAddr&) { return false; }
 void ospf_refresh(World&, DeviceKey) {}
 void rip_refresh(World&, DeviceKey) {}

@@ -4,6 +4,7 @@
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_routes.h"
+#include "shell/ios/switching/security_commands.h"
 #include "shell/ios/switching/switching_commands.h"
 
 namespace qmx {
@@ -77,6 +78,16 @@ constexpr CommandSpec kGlobalRows[] = {
     row("lldp holdtime", cfg_lldp_timers, Negatable::Yes),
     row("lldp reinit <num:2-5>", cfg_lldp_timers, Negatable::Yes),
     row("lldp reinit", cfg_lldp_timers, Negatable::Yes),
+    // Switch security: the MAC address table, DHCP snooping, ARP inspection.
+    row("mac address-table static <mac> vlan <num:1-4094> interface <if>", cfg_mac_address_table_static,
+        Negatable::Yes, kSwitches),
+    row("mac address-table aging-time <num:0-1000000>", cfg_mac_address_table_aging, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping", cfg_ip_dhcp_snooping, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping vlan <word>", cfg_ip_dhcp_snooping_vlan, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping information option", cfg_ip_dhcp_snooping, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping verify mac-address", cfg_ip_dhcp_snooping, Negatable::Yes, kSwitches),
+    row("ip arp inspection vlan <word>", cfg_ip_arp_inspection_vlan, Negatable::Yes, kSwitches),
+    row("ip arp inspection validate <line>", cfg_ip_arp_inspection_validate, Negatable::Yes, kSwitches),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -139,6 +150,23 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("channel-protocol pagp", if_channel_protocol, Negatable::Yes, kSwitches),
     row("lldp transmit", if_lldp_transmit_receive, Negatable::Yes),
     row("lldp receive", if_lldp_transmit_receive, Negatable::Yes),
+    // Port security, DHCP snooping, ARP inspection and root guard.
+    row("switchport port-security", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security maximum <num:1-132>", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security mac-address sticky", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security mac-address sticky <mac>", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security mac-address <mac>", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security violation shutdown", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security violation restrict", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security violation protect", if_port_security, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping trust", if_ip_dhcp_snooping_trust, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping limit rate <num:1-2048>", if_ip_dhcp_snooping_limit, Negatable::Yes, kSwitches),
+    row("ip arp inspection trust", if_ip_arp_inspection_trust, Negatable::Yes, kSwitches),
+    row("ip arp inspection limit rate <num:0-2048>", if_ip_arp_inspection_limit, Negatable::Yes, kSwitches),
+    row("ip arp inspection limit none", if_ip_arp_inspection_limit, Negatable::Yes, kSwitches),
+    row("spanning-tree guard root", if_spanning_tree_guard, Negatable::Yes, kSwitches),
+    row("spanning-tree guard none", if_spanning_tree_guard, Negatable::Yes, kSwitches),
+    row("spanning-tree guard", if_spanning_tree_guard, Negatable::Yes, kSwitches),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };

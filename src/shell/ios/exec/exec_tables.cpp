@@ -6,6 +6,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/running_config/running_config.h"
+#include "shell/ios/switching/security_commands.h"
 #include "shell/ios/switching/switching_commands.h"
 
 namespace qmx {
@@ -59,8 +60,8 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip route <ip>", exec_not_yet),
     row("show arp", exec_not_yet),
     row("show ip arp", exec_not_yet),
-    row("show mac address-table", exec_not_yet),
-    row("show mac-address-table", exec_not_yet),
+    row("show mac address-table", exec_show_mac_address_table),
+    row("show mac-address-table", exec_show_mac_address_table),
     row("show cdp neighbors", exec_not_yet),
     row("show cdp neighbors detail", exec_not_yet),
     row("show lldp", exec_show_lldp),
@@ -82,12 +83,12 @@ constexpr CommandSpec kExecRows[] = {
     row("show spanning-tree", exec_show_spanning_tree),
     row("show spanning-tree vlan <num:1-4094>", exec_show_spanning_tree_vlan),
     row("show ip dhcp binding", exec_not_yet),
-    row("show ip dhcp snooping", exec_not_yet, kSwitches),
-    row("show ip dhcp snooping binding", exec_not_yet, kSwitches),
-    row("show ip arp inspection", exec_not_yet, kSwitches),
-    row("show ip arp inspection interfaces", exec_not_yet, kSwitches),
-    row("show spanning-tree inconsistentports", exec_not_yet, kSwitches),
-    row("show interfaces status err-disabled", exec_not_yet, kSwitches),
+    row("show ip dhcp snooping", exec_show_ip_dhcp_snooping, kSwitches),
+    row("show ip dhcp snooping binding", exec_show_ip_dhcp_snooping_binding, kSwitches),
+    row("show ip arp inspection", exec_show_ip_arp_inspection, kSwitches),
+    row("show ip arp inspection interfaces", exec_show_ip_arp_inspection_interfaces, kSwitches),
+    row("show spanning-tree inconsistentports", exec_show_spanning_tree_inconsistentports, kSwitches),
+    row("show interfaces status err-disabled", exec_show_interfaces_status_err_disabled, kSwitches),
     row("show ip dhcp pool", exec_not_yet),
     row("show ip nat translations", exec_not_yet),
     row("show ip nat statistics", exec_not_yet),
@@ -95,8 +96,8 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip access-lists", exec_not_yet),
     row("show access-lists <word>", exec_not_yet),
     row("show ip access-lists <word>", exec_not_yet),
-    row("show port-security", exec_not_yet),
-    row("show port-security interface <if>", exec_not_yet),
+    row("show port-security", exec_show_port_security),
+    row("show port-security interface <if>", exec_show_port_security_interface),
     row("show ip ssh", exec_not_yet),
     row("show ssh", exec_not_yet),
     row("show ip protocols", exec_not_yet),
