@@ -31,6 +31,25 @@ TEST(PortSecurityCommands, TurningItOffForgetsLearnedSecureAddressesOnlyOnThatPo
   EXPECT_TRUE(table.contains({1, b}) && table.contains({1, c}) && table.contains({1, d}));
 }
 
+// An address both configured and learned is one secure address: the shows
+// agree with the data path, which never lets a port hold more than its maximum.
+TEST(PortSecurityCommands, TheShowsCountEachSecureAddressOnce) {
+  ConsoleFixture f("switch-24");
+  f.to_config();
+  for (const char* line : {"interface fa0/1", "switchport mode access", "switchport port-security",
+                           "switchport port-security maximum 3", "switchport port-security mac-address 0000.0000.000a",
+                           "switchport port-security mac-address sticky 0000.0000.000c"})
+    EXPECT_EQ(f.type(line), Lines{}) << line;
+  MacTable& table = f.device().l2->mac_table;
+  // Learned: one address that is also configured, and one that is not.
+  table[{1, MacAddr{{0, 0, 0, 0, 0, 0xa}}}] = MacEntry{port(f, "Fa0/1"), 0, MacKind::Secure};
+  table[{1, MacAddr{{0, 0, 0, 0, 0, 0xb}}}] = MacEntry{port(f, "Fa0/1"), 0, MacKind::Secure};
+  const Lines show = f.type("do show port-security");
+  EXPECT_EQ(show.at(3), "      Fa0/1              3            3                  0          Shutdown");
+  EXPECT_EQ(show.at(5), "Total Addresses in System (excluding one mac per port)     : 2");
+  EXPECT_EQ(f.type("do show port-security interface fa0/1").at(7), "Total MAC Addresses        : 3");
+}
+
 TEST(PortSecurityCommands, DynamicPortsAreRefusedButTheirNoFormsAcceptedAndRoutedPortsRefused) {
   ConsoleFixture f("l3switch-24fe");
   f.to_config();
