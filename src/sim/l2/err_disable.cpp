@@ -10,10 +10,14 @@ namespace qmx {
 
 std::string_view err_cause_text(ErrCause cause) {
   switch (cause) {
-    case ErrCause::PsecureViolation: return "psecure-violation";
-    case ErrCause::Bpduguard: return "bpduguard";
-    case ErrCause::DhcpRateLimit: return "dhcp-rate-limit";
-    case ErrCause::ArpInspection: return "arp-inspection";
+    case ErrCause::PsecureViolation:
+      return "psecure-violation";
+    case ErrCause::Bpduguard:
+      return "bpduguard";
+    case ErrCause::DhcpRateLimit:
+      return "dhcp-rate-limit";
+    case ErrCause::ArpInspection:
+      return "arp-inspection";
   }
   return "unknown";
 }
@@ -29,8 +33,8 @@ void err_disable_port(World& world, DeviceKey dev, std::size_t port, ErrCause ca
   l2.err_cause = cause;
   const std::string name = d.ports[port].name.short_text();
   log_device_message(world, dev,
-                     "%PM-4-ERR_DISABLE: " + std::string(err_cause_text(cause)) + " error detected on " + name +
-                         ", putting " + name + " in err-disable state",
+                     "%PM-4-ERR_DISABLE: " + std::string(err_cause_text(cause)) + " error detected on " +
+                         name + ", putting " + name + " in err-disable state",
                      1);
   world.update_links();
 }

@@ -20,12 +20,18 @@ constexpr uint64_t kDayUs = 86'400 * kSecondUs;
 
 std::string_view dhcp_type_name(DhcpOp op) {
   switch (op) {
-    case DhcpOp::Discover: return "DHCPDISCOVER";
-    case DhcpOp::Offer: return "DHCPOFFER";
-    case DhcpOp::Request: return "DHCPREQUEST";
-    case DhcpOp::Ack: return "DHCPACK";
-    case DhcpOp::Nak: return "DHCPNAK";
-    case DhcpOp::Release: return "DHCPRELEASE";
+    case DhcpOp::Discover:
+      return "DHCPDISCOVER";
+    case DhcpOp::Offer:
+      return "DHCPOFFER";
+    case DhcpOp::Request:
+      return "DHCPREQUEST";
+    case DhcpOp::Ack:
+      return "DHCPACK";
+    case DhcpOp::Nak:
+      return "DHCPNAK";
+    case DhcpOp::Release:
+      return "DHCPRELEASE";
   }
   return "DHCP";
 }
@@ -69,23 +75,27 @@ bool snoop_dhcp(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, co
 
   if (!l2.snoop_trust) {
     if (is_server_message(m.op)) {
-      log_device_message(world, dev,
-                         "%DHCP_SNOOPING-5-DHCP_SNOOPING_UNTRUSTED_PORT: DHCP_SNOOPING drop message on untrusted "
-                         "port, message type: " +
-                             type + ", MAC sa: " + format_mac(frame.src),
-                         1);
-      world.note_in_outcome_owned(2, "DHCP snooping: " + type + " from a server on untrusted port " + name +
-                                         "; dropped.");
+      log_device_message(
+          world, dev,
+          "%DHCP_SNOOPING-5-DHCP_SNOOPING_UNTRUSTED_PORT: DHCP_SNOOPING drop message on untrusted "
+          "port, message type: " +
+              type + ", MAC sa: " + format_mac(frame.src),
+          1);
+      world.note_in_outcome_owned(
+          2, "DHCP snooping: " + type + " from a server on untrusted port " + name + "; dropped.");
       return false;
     }
     if (fabric.snooping.verify_mac && m.client_mac != frame.src) {
-      log_device_message(world, dev,
-                         "%DHCP_SNOOPING-5-DHCP_SNOOPING_MATCH_MAC_FAIL: DHCP_SNOOPING drop message because the "
-                         "chaddr doesn't match source mac, message type: " +
-                             type + ", chaddr: " + format_mac(m.client_mac) + ", MAC sa: " + format_mac(frame.src),
-                         1);
-      world.note_in_outcome(2, "DHCP snooping: the client hardware address doesn't match the frame's source MAC; "
-                               "dropped.");
+      log_device_message(
+          world, dev,
+          "%DHCP_SNOOPING-5-DHCP_SNOOPING_MATCH_MAC_FAIL: DHCP_SNOOPING drop message because the "
+          "chaddr doesn't match source mac, message type: " +
+              type + ", chaddr: " + format_mac(m.client_mac) + ", MAC sa: " + format_mac(frame.src),
+          1);
+      world.note_in_outcome(
+          2,
+          "DHCP snooping: the client hardware address doesn't match the frame's source MAC; "
+          "dropped.");
       return false;
     }
     if (m.op == DhcpOp::Release) {
@@ -108,8 +118,9 @@ bool snoop_dhcp(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, co
   std::erase_if(fabric.snoop_bindings,
                 [&](const SnoopBinding& b) { return b.mac == m.client_mac && b.vlan == vlan; });
   fabric.snoop_bindings.push_back(SnoopBinding{*client_port, expires, m.yiaddr, m.client_mac, vlan});
-  world.note_in_owned(2, "DHCP snooping: bind " + m.yiaddr.to_text() + " to " + format_mac(m.client_mac) + " on " +
-                             d.ports[*client_port].name.short_text() + " (VLAN " + std::to_string(vlan) + ").");
+  world.note_in_owned(2, "DHCP snooping: bind " + m.yiaddr.to_text() + " to " + format_mac(m.client_mac) +
+                             " on " + d.ports[*client_port].name.short_text() + " (VLAN " +
+                             std::to_string(vlan) + ").");
   return true;
 }
 
@@ -135,8 +146,8 @@ bool inspect_arp(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, c
                          "%SW_DAI-4-PACKET_RATE_EXCEEDED: " + std::to_string(count) +
                              " packets received in 1000 milliseconds on " + name + ".",
                          1);
-      world.note_in_outcome_owned(2, "DAI: more than " + std::to_string(*limit) + " ARP packets a second on " +
-                                         name + "; err-disable the port.");
+      world.note_in_outcome_owned(2, "DAI: more than " + std::to_string(*limit) +
+                                         " ARP packets a second on " + name + "; err-disable the port.");
       err_disable_port(world, dev, port, ErrCause::ArpInspection);
       return false;
     }
@@ -220,13 +231,15 @@ bool snooping_check_frame(World& world, DeviceKey dev, std::size_t port, uint16_
   if (snoop) {
     if (const auto* ip = std::get_if<Ipv4Packet>(&frame.payload)) {
       if (const auto* udp = std::get_if<UdpDatagram>(&ip->payload)) {
-        if (const auto* m = std::get_if<DhcpMessage>(&udp->payload)) return snoop_dhcp(world, dev, port, vlan, frame, *m);
+        if (const auto* m = std::get_if<DhcpMessage>(&udp->payload))
+          return snoop_dhcp(world, dev, port, vlan, frame, *m);
       }
       return true;
     }
   }
   if (dai) {
-    if (const auto* a = std::get_if<ArpPacket>(&frame.payload)) return inspect_arp(world, dev, port, vlan, frame, *a);
+    if (const auto* a = std::get_if<ArpPacket>(&frame.payload))
+      return inspect_arp(world, dev, port, vlan, frame, *a);
   }
   return true;
 }

@@ -1,13 +1,14 @@
 // DHCP snooping and dynamic ARP inspection on the frame path: DHCP frames and
 // ARP packets put on the wire from hosts behind a switch's access ports in
 // VLAN 10, the switch's notes, outcomes, log, bindings and counters read back.
+#include "sim/l2/snooping.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "sim/devices/device_log.h"
 #include "sim/hooks.h"
-#include "sim/l2/snooping.h"
 #include "sim/l2_fixture.h"
 
 namespace qmx::test {
@@ -74,7 +75,9 @@ struct SnoopLab : L2World {
     return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.starts_with(text); });
   }
 
-  std::vector<SnoopBinding> bindings() { return snooping_bindings_current(fabric(sw).snoop_bindings, w.clock); }
+  std::vector<SnoopBinding> bindings() {
+    return snooping_bindings_current(fabric(sw).snoop_bindings, w.clock);
+  }
 };
 
 struct SnoopingOn : SnoopLab {
@@ -93,16 +96,18 @@ TEST(DhcpSnooping, ServerMessagesPassOnlyTrustedPortsAndAcksBindTheClient) {
   const uint64_t log0 = device_log_count(t.w, t.sw);
   r = t.at_switch(t.server, t.dhcp(t.server, DhcpOp::Offer));
   EXPECT_EQ(dropped_text(r), "DHCP snooping: DHCPOFFER from a server on untrusted port Fa0/2; dropped.");
-  EXPECT_TRUE(t.logged(log0, "%DHCP_SNOOPING-5-DHCP_SNOOPING_UNTRUSTED_PORT: DHCP_SNOOPING drop message on "
-                             "untrusted port, message type: DHCPOFFER, MAC sa: " +
-                                 format_mac(t.server_mac)));
+  EXPECT_TRUE(t.logged(log0,
+                       "%DHCP_SNOOPING-5-DHCP_SNOOPING_UNTRUSTED_PORT: DHCP_SNOOPING drop message on "
+                       "untrusted port, message type: DHCPOFFER, MAC sa: " +
+                           format_mac(t.server_mac)));
   EXPECT_TRUE(t.records_at(t.client, t.w.trace.next_seq - 1).empty());
 
   t.l2(t.sw, 1).snoop_trust = true;
   uint64_t sent = t.w.clock;
   r = t.at_switch(t.server, t.dhcp(t.server, DhcpOp::Ack));
   EXPECT_TRUE(has_note(r, "DHCP snooping: Fa0/2 is trusted; allow DHCPACK."));
-  EXPECT_TRUE(has_note(r, "DHCP snooping: bind 10.0.0.2 to " + format_mac(t.client_mac) + " on Fa0/1 (VLAN 10)."));
+  EXPECT_TRUE(
+      has_note(r, "DHCP snooping: bind 10.0.0.2 to " + format_mac(t.client_mac) + " on Fa0/1 (VLAN 10)."));
   auto b = t.bindings();
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0], (SnoopBinding{0, b[0].expires, kClientIp, t.client_mac, 10}));
@@ -165,13 +170,17 @@ TEST(DhcpSnooping, TheRateLimitErrDisablesThePortAndItsLinkGoesDown) {
   t.l2(t.sw, 0).snoop_rate = 5;
   const uint64_t log0 = device_log_count(t.w, t.sw);
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(t.at_switch(t.client, t.dhcp(t.client, DhcpOp::Discover)).outcome, TraceOutcome{outcome::Forwarded{}});
+    EXPECT_EQ(t.at_switch(t.client, t.dhcp(t.client, DhcpOp::Discover)).outcome,
+              TraceOutcome{outcome::Forwarded{}});
   auto r = t.at_switch(t.client, t.dhcp(t.client, DhcpOp::Discover));
-  EXPECT_EQ(dropped_text(r), "DHCP snooping: more than 5 DHCP packets a second on Fa0/1; err-disable the port.");
-  EXPECT_TRUE(t.logged(log0, "%DHCP_SNOOPING-4-DHCP_SNOOPING_ERRDISABLE_WARNING: DHCP Snooping received 6 DHCP "
-                             "packets on interface Fa0/1"));
-  EXPECT_TRUE(t.logged(log0, "%PM-4-ERR_DISABLE: dhcp-rate-limit error detected on Fa0/1, putting Fa0/1 in "
-                             "err-disable state"));
+  EXPECT_EQ(dropped_text(r),
+            "DHCP snooping: more than 5 DHCP packets a second on Fa0/1; err-disable the port.");
+  EXPECT_TRUE(t.logged(log0,
+                       "%DHCP_SNOOPING-4-DHCP_SNOOPING_ERRDISABLE_WARNING: DHCP Snooping received 6 DHCP "
+                       "packets on interface Fa0/1"));
+  EXPECT_TRUE(t.logged(log0,
+                       "%PM-4-ERR_DISABLE: dhcp-rate-limit error detected on Fa0/1, putting Fa0/1 in "
+                       "err-disable state"));
   EXPECT_EQ(t.l2(t.sw, 0).err_cause, ErrCause::DhcpRateLimit);
   EXPECT_FALSE(t.w.port_link_up(t.sw, 0));
   EXPECT_TRUE(t.records_at(t.sw, t.send(t.client, t.dhcp(t.client, DhcpOp::Discover))).empty());
@@ -181,7 +190,8 @@ TEST(DhcpSnooping, AVlanOutsideTheListPassesUncheckedWhileInspectionStillRuns) {
   SnoopingOn t;
   t.fabric(t.sw).snooping.vlans = {{20, 20}};
   t.fabric(t.sw).dai.vlans = {{10, 10}};
-  EXPECT_EQ(t.at_switch(t.server, t.dhcp(t.server, DhcpOp::Offer)).outcome, TraceOutcome{outcome::Forwarded{}});
+  EXPECT_EQ(t.at_switch(t.server, t.dhcp(t.server, DhcpOp::Offer)).outcome,
+            TraceOutcome{outcome::Forwarded{}});
   EXPECT_EQ(dropped_text(t.at_switch(t.client, t.arp(t.client, ArpOp::Request, kClientIp))),
             "DAI: no binding for 10.0.0.2 at " + format_mac(t.client_mac) + ".");
 }
@@ -208,7 +218,8 @@ TEST(ArpInspection, WithoutABindingARequestIsDeniedAndCountedAndAProbePasses) {
 
   // A binding lets the bound address through; a trusted port needs none.
   t.fabric(t.sw).snoop_bindings.push_back(SnoopBinding{0, t.w.clock + 10'000'000, host, t.client_mac, 10});
-  EXPECT_EQ(t.at_switch(t.client, t.arp(t.client, ArpOp::Request, host)).outcome, TraceOutcome{outcome::Forwarded{}});
+  EXPECT_EQ(t.at_switch(t.client, t.arp(t.client, ArpOp::Request, host)).outcome,
+            TraceOutcome{outcome::Forwarded{}});
   t.l2(t.sw, 1).dai_trust = true;
   r = t.at_switch(t.server, t.arp(t.server, ArpOp::Request, Ipv4Addr::from_octets(10, 0, 0, 9)));
   EXPECT_TRUE(has_note(r, "DAI: Fa0/2 is trusted; allow the ARP packet."));
@@ -227,17 +238,52 @@ TEST(ArpInspection, TheValidationsDropWhatTheyCheckFirstFailureFirst) {
   };
   const Ipv4Addr ok = Ipv4Addr::from_octets(10, 0, 0, 5);
   const Case cases[] = {
-      {"src-mac", true, false, false, ArpOp::Request, true, ok,
-       "DAI: the sender MAC doesn't match the frame's source MAC; ARP packet dropped.", {0, 1, 0, 1, 0, 0}},
-      {"dst-mac on a reply", false, true, false, ArpOp::Reply, false, ok,
-       "DAI: the target MAC doesn't match the frame's destination MAC; ARP packet dropped.", {0, 1, 0, 0, 1, 0}},
+      {"src-mac",
+       true,
+       false,
+       false,
+       ArpOp::Request,
+       true,
+       ok,
+       "DAI: the sender MAC doesn't match the frame's source MAC; ARP packet dropped.",
+       {0, 1, 0, 1, 0, 0}},
+      {"dst-mac on a reply",
+       false,
+       true,
+       false,
+       ArpOp::Reply,
+       false,
+       ok,
+       "DAI: the target MAC doesn't match the frame's destination MAC; ARP packet dropped.",
+       {0, 1, 0, 0, 1, 0}},
       {"dst-mac skips requests", false, true, false, ArpOp::Request, false, ok, "", {0, 1, 1, 0, 0, 0}},
-      {"ip rejects a probe", false, false, true, ArpOp::Request, false, Ipv4Addr{},
-       "DAI: the packet carries an invalid IP address; ARP packet dropped.", {0, 1, 0, 0, 0, 1}},
-      {"ip rejects multicast", false, false, true, ArpOp::Request, false, Ipv4Addr::from_octets(224, 0, 0, 5),
-       "DAI: the packet carries an invalid IP address; ARP packet dropped.", {0, 1, 0, 0, 0, 1}},
-      {"src-mac before ip", true, false, true, ArpOp::Request, true, Ipv4Addr{},
-       "DAI: the sender MAC doesn't match the frame's source MAC; ARP packet dropped.", {0, 1, 0, 1, 0, 0}},
+      {"ip rejects a probe",
+       false,
+       false,
+       true,
+       ArpOp::Request,
+       false,
+       Ipv4Addr{},
+       "DAI: the packet carries an invalid IP address; ARP packet dropped.",
+       {0, 1, 0, 0, 0, 1}},
+      {"ip rejects multicast",
+       false,
+       false,
+       true,
+       ArpOp::Request,
+       false,
+       Ipv4Addr::from_octets(224, 0, 0, 5),
+       "DAI: the packet carries an invalid IP address; ARP packet dropped.",
+       {0, 1, 0, 0, 0, 1}},
+      {"src-mac before ip",
+       true,
+       false,
+       true,
+       ArpOp::Request,
+       true,
+       Ipv4Addr{},
+       "DAI: the sender MAC doesn't match the frame's source MAC; ARP packet dropped.",
+       {0, 1, 0, 1, 0, 0}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -269,7 +315,8 @@ TEST(ArpInspection, TheSixteenthArpInASecondErrDisablesAnUntrustedPort) {
   EXPECT_FALSE(t.l2(t.sw, 0).err_disabled);
   auto r = t.at_switch(t.client, t.arp(t.client, ArpOp::Request, Ipv4Addr{}));
   EXPECT_EQ(dropped_text(r), "DAI: more than 15 ARP packets a second on Fa0/1; err-disable the port.");
-  EXPECT_TRUE(t.logged(log0, "%SW_DAI-4-PACKET_RATE_EXCEEDED: 16 packets received in 1000 milliseconds on Fa0/1."));
+  EXPECT_TRUE(
+      t.logged(log0, "%SW_DAI-4-PACKET_RATE_EXCEEDED: 16 packets received in 1000 milliseconds on Fa0/1."));
   EXPECT_EQ(t.l2(t.sw, 0).err_cause, ErrCause::ArpInspection);
   EXPECT_FALSE(t.w.port_link_up(t.sw, 0));
 }
@@ -280,8 +327,8 @@ TEST(ArpInspection, ATrustedPortOrLimitNoneHasNoLimitAndAFreshWindowStartsOver) 
     std::optional<uint32_t> rate;
     bool limited;
   };
-  for (const Case k : {Case{true, std::nullopt, false}, Case{false, kDaiLimitNone, false},
-                       Case{true, 2u, true}}) {
+  for (const Case k :
+       {Case{true, std::nullopt, false}, Case{false, kDaiLimitNone, false}, Case{true, 2u, true}}) {
     InspectionOn t;
     t.l2(t.sw, 0).dai_trust = k.trusted;
     t.l2(t.sw, 0).dai_rate = k.rate;

@@ -22,9 +22,12 @@ std::string pad_left(std::string s, std::size_t width) {
 
 std::string_view violation_text(Violation v) {
   switch (v) {
-    case Violation::Shutdown: return "Shutdown";
-    case Violation::Restrict: return "Restrict";
-    case Violation::Protect: return "Protect";
+    case Violation::Shutdown:
+      return "Shutdown";
+    case Violation::Restrict:
+      return "Restrict";
+    case Violation::Protect:
+      return "Protect";
   }
   return "Shutdown";
 }
@@ -130,7 +133,8 @@ std::vector<std::string> show_port_security_interface(const CommandContext& ctx)
   else if (sec.enabled && d.ports[*port].link && ctx.world.port_link_up(ctx.key, *port))
     status = "Secure-up";
   std::string last = "0000.0000.0000:0";
-  if (sec.last_source) last = format_mac(sec.last_source->first) + ":" + std::to_string(sec.last_source->second);
+  if (sec.last_source)
+    last = format_mac(sec.last_source->first) + ":" + std::to_string(sec.last_source->second);
   return {
       std::string("Port Security              : ") + (sec.enabled ? "Enabled" : "Disabled"),
       "Port Status                : " + status,

@@ -80,8 +80,8 @@ std::vector<std::string> show_ip_dhcp_snooping_binding(const CommandContext& ctx
   if (!d.l2) return {std::string(kSwInvalid)};
   const uint64_t now = ctx.world.clock;
   std::vector<std::string> out{
-      left("MacAddress", 20) + left("IpAddress", 17) + left("Lease(sec)", 12) + left("Type", 15) + left("VLAN", 6) +
-          "Interface",
+      left("MacAddress", 20) + left("IpAddress", 17) + left("Lease(sec)", 12) + left("Type", 15) +
+          left("VLAN", 6) + "Interface",
       left(std::string(18, '-'), 20) + left(std::string(15, '-'), 17) + left(std::string(10, '-'), 12) +
           left(std::string(13, '-'), 15) + left(std::string(4, '-'), 6) + std::string(20, '-'),
   };
@@ -123,16 +123,17 @@ std::vector<std::string> show_ip_arp_inspection(const CommandContext& ctx) {
   for (const uint16_t v : vlans) {
     const DaiStats s = stats_of(v);
     out.push_back(" " + right(std::to_string(v), 4) + "  " + right(std::to_string(s.forwarded), 13) + "  " +
-                  right(std::to_string(s.dropped), 13) + "  " + right(std::to_string(s.dhcp_drops), 13) + "  " +
-                  right("0", 13));
+                  right(std::to_string(s.dropped), 13) + "  " + right(std::to_string(s.dhcp_drops), 13) +
+                  "  " + right("0", 13));
   }
   out.emplace_back("");
   out.emplace_back(" Vlan   Source MAC Failures   Dest MAC Failures   IP Validation Failures");
   out.emplace_back(" ----   -------------------   -----------------   ----------------------");
   for (const uint16_t v : vlans) {
     const DaiStats s = stats_of(v);
-    out.push_back(" " + right(std::to_string(v), 4) + "   " + right(std::to_string(s.src_mac_failures), 19) + "   " +
-                  right(std::to_string(s.dst_mac_failures), 17) + "   " + right(std::to_string(s.ip_failures), 22));
+    out.push_back(" " + right(std::to_string(v), 4) + "   " + right(std::to_string(s.src_mac_failures), 19) +
+                  "   " + right(std::to_string(s.dst_mac_failures), 17) + "   " +
+                  right(std::to_string(s.ip_failures), 22));
   }
   return out;
 }
@@ -172,7 +173,8 @@ std::vector<std::string> show_interfaces_status_err_disabled(const CommandContex
   std::vector<std::string> out{left("Port", 10) + left("Name", 19) + left("Status", 13) + "Reason"};
   for (const Port& port : d.ports) {
     if (!port.l2.err_disabled) continue;
-    const std::string reason = port.l2.err_cause ? std::string(err_cause_text(*port.l2.err_cause)) : "unknown";
+    const std::string reason =
+        port.l2.err_cause ? std::string(err_cause_text(*port.l2.err_cause)) : "unknown";
     out.push_back(left(port.name.short_text(), 10) + left(port.description.substr(0, 18), 19) +
                   left("err-disabled", 13) + reason);
   }
@@ -182,8 +184,9 @@ std::vector<std::string> show_interfaces_status_err_disabled(const CommandContex
 std::vector<std::string> show_spanning_tree_inconsistentports(const CommandContext& ctx) {
   const Device& d = ctx.device();
   if (!d.l2) return {std::string(kSwInvalid)};
-  std::vector<std::string> out{left("Name", 21) + left("Interface", 23) + "Inconsistency",
-                               left(std::string(20, '-'), 21) + left(std::string(22, '-'), 23) + std::string(18, '-')};
+  std::vector<std::string> out{
+      left("Name", 21) + left("Interface", 23) + "Inconsistency",
+      left(std::string(20, '-'), 21) + left(std::string(22, '-'), 23) + std::string(18, '-')};
   std::size_t rows = 0;
   for (const auto& [vlan, inst] : d.l2->stp.instances) {
     for (const auto& [p, info] : inst.ports) {

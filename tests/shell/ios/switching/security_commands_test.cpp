@@ -8,7 +8,9 @@ namespace qmx::test {
 namespace {
 
 IfName ifn(std::string_view text) { return *IfName::parse(text); }
-L2Port& l2(ConsoleFixture& f, std::string_view name) { return f.device().ports[*f.device().find_port(ifn(name))].l2; }
+L2Port& l2(ConsoleFixture& f, std::string_view name) {
+  return f.device().ports[*f.device().find_port(ifn(name))].l2;
+}
 std::size_t port(ConsoleFixture& f, std::string_view name) { return *f.device().find_port(ifn(name)); }
 
 const Lines kInvalid{"% Invalid input detected at '^' marker.", ""};
@@ -19,7 +21,8 @@ TEST(PortSecurityCommands, TurningItOffForgetsLearnedSecureAddressesOnlyOnThatPo
   for (const char* line : {"interface range fa0/1 - 2", "switchport mode access", "switchport port-security"})
     EXPECT_EQ(f.type(line), Lines{}) << line;
   MacTable& table = f.device().l2->mac_table;
-  const MacAddr a{{0, 0, 0, 0, 0, 0xa}}, b{{0, 0, 0, 0, 0, 0xb}}, c{{0, 0, 0, 0, 0, 0xc}}, d{{0, 0, 0, 0, 0, 0xd}};
+  const MacAddr a{{0, 0, 0, 0, 0, 0xa}}, b{{0, 0, 0, 0, 0, 0xb}}, c{{0, 0, 0, 0, 0, 0xc}},
+      d{{0, 0, 0, 0, 0, 0xd}};
   table[{1, a}] = MacEntry{port(f, "Fa0/1"), 0, MacKind::Secure};
   table[{1, b}] = MacEntry{port(f, "Fa0/1"), 0, MacKind::Static};
   table[{1, c}] = MacEntry{port(f, "Fa0/1"), 0, MacKind::Dynamic};
@@ -36,9 +39,10 @@ TEST(PortSecurityCommands, TurningItOffForgetsLearnedSecureAddressesOnlyOnThatPo
 TEST(PortSecurityCommands, TheShowsCountEachSecureAddressOnce) {
   ConsoleFixture f("switch-24");
   f.to_config();
-  for (const char* line : {"interface fa0/1", "switchport mode access", "switchport port-security",
-                           "switchport port-security maximum 3", "switchport port-security mac-address 0000.0000.000a",
-                           "switchport port-security mac-address sticky 0000.0000.000c"})
+  for (const char* line :
+       {"interface fa0/1", "switchport mode access", "switchport port-security",
+        "switchport port-security maximum 3", "switchport port-security mac-address 0000.0000.000a",
+        "switchport port-security mac-address sticky 0000.0000.000c"})
     EXPECT_EQ(f.type(line), Lines{}) << line;
   MacTable& table = f.device().l2->mac_table;
   // Learned: one address that is also configured, and one that is not.
@@ -72,8 +76,8 @@ TEST(SnoopingCommands, PortChannelRowsReachTheMembersAndTheChannelButPortSecurit
   ConsoleFixture f("switch-24");
   f.to_config();
   for (const char* line : {"interface range fa0/1 - 2", "switchport mode access", "channel-group 1 mode on",
-                           "interface port-channel 1", "ip arp inspection limit none", "ip dhcp snooping trust",
-                           "switchport port-security"})
+                           "interface port-channel 1", "ip arp inspection limit none",
+                           "ip dhcp snooping trust", "switchport port-security"})
     f.type(line);
   const L2Port& channel = f.device().l2->channels.at(1).l2;
   EXPECT_EQ(channel.dai_rate, 4294967295u);
@@ -98,11 +102,16 @@ TEST(SnoopingCommands, VlanListsAndValidationsChangeOnlyWhatTheLineNames) {
     Lines out;
   };
   const Step steps[] = {
-      {"ip dhcp snooping vlan 10,20-30", {}}, {"no ip dhcp snooping vlan 25", {}},
-      {"ip dhcp snooping vlan 10", {}},       {"no ip dhcp snooping vlan 31", {}},
-      {"ip dhcp snooping vlan 0", kInvalid},   {"ip dhcp snooping vlan 5-3", kInvalid},
-      {"ip dhcp snooping vlan 7,", kInvalid},  {"ip arp inspection validate src-mac dst-mac", {}},
-      {"no ip arp inspection validate dst-mac", {}}, {"ip arp inspection validate src-mac bogus", kInvalid},
+      {"ip dhcp snooping vlan 10,20-30", {}},
+      {"no ip dhcp snooping vlan 25", {}},
+      {"ip dhcp snooping vlan 10", {}},
+      {"no ip dhcp snooping vlan 31", {}},
+      {"ip dhcp snooping vlan 0", kInvalid},
+      {"ip dhcp snooping vlan 5-3", kInvalid},
+      {"ip dhcp snooping vlan 7,", kInvalid},
+      {"ip arp inspection validate src-mac dst-mac", {}},
+      {"no ip arp inspection validate dst-mac", {}},
+      {"ip arp inspection validate src-mac bogus", kInvalid},
   };
   for (const Step& s : steps) EXPECT_EQ(f.type(s.line), s.out) << s.line;
   const SwitchFabric& fab = *f.device().l2;
@@ -120,7 +129,8 @@ TEST(MacTableCommands, AStaticEntryReplacesALearnedOneAndItsNoFormIgnoresThePort
   const MacAddr m{{0, 1, 0, 2, 0, 3}};
   f.device().l2->mac_table[{10, m}] = MacEntry{port(f, "Fa0/1"), 0, MacKind::Dynamic};
   EXPECT_EQ(f.type("mac address-table static 0001.0002.0003 vlan 10 interface Fa0/5"), Lines{});
-  EXPECT_EQ(f.device().l2->mac_table.at({10, m}), (MacEntry{port(f, "Fa0/5"), f.world.clock, MacKind::Static}));
+  EXPECT_EQ(f.device().l2->mac_table.at({10, m}),
+            (MacEntry{port(f, "Fa0/5"), f.world.clock, MacKind::Static}));
   EXPECT_EQ(f.type("no mac address-table static 0001.0002.0003 vlan 10 interface Fa0/1"), Lines{});
   EXPECT_TRUE(f.device().l2->mac_table.empty());
   EXPECT_EQ(f.type("no mac address-table static 0001.0002.0003 vlan 10 interface Fa0/1"), Lines{});

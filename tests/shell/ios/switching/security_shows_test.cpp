@@ -83,7 +83,8 @@ struct SecureSwitch : ConsoleFixture {
 
 TEST(SwitchSecurityShows, ABindingFromATrustedAckIsListedWithItsLeaseUntilItLapses) {
   SecureSwitch f;
-  for (const char* line : {"ip dhcp snooping vlan 10", "ip dhcp snooping", "interface fa0/2", "ip dhcp snooping trust"})
+  for (const char* line :
+       {"ip dhcp snooping vlan 10", "ip dhcp snooping", "interface fa0/2", "ip dhcp snooping trust"})
     EXPECT_EQ(f.type(line), Lines{}) << line;
   f.put(f.client, f.dhcp(f.client, DhcpOp::Discover));
   f.put(f.server, f.dhcp(f.server, DhcpOp::Ack));
@@ -93,11 +94,12 @@ TEST(SwitchSecurityShows, ABindingFromATrustedAckIsListedWithItsLeaseUntilItLaps
     std::snprintf(buf, sizeof buf, "%02X", f.client_mac.bytes[i]);
     colon += (i ? ":" : "") + std::string(buf);
   }
-  EXPECT_EQ(f.type("do show ip dhcp snooping binding"),
-            (Lines{"MacAddress          IpAddress        Lease(sec)  Type           VLAN  Interface",
-                   "------------------  ---------------  ----------  -------------  ----  --------------------",
-                   colon + "   10.0.0.2         86400       dhcp-snooping  10    FastEthernet0/1",
-                   "Total number of bindings: 1"}));
+  EXPECT_EQ(
+      f.type("do show ip dhcp snooping binding"),
+      (Lines{"MacAddress          IpAddress        Lease(sec)  Type           VLAN  Interface",
+             "------------------  ---------------  ----------  -------------  ----  --------------------",
+             colon + "   10.0.0.2         86400       dhcp-snooping  10    FastEthernet0/1",
+             "Total number of bindings: 1"}));
   f.put(f.server, f.dhcp(f.server, DhcpOp::Ack, 3600));
   EXPECT_TRUE(contains(f.type("do show ip dhcp snooping binding"),
                        colon + "   10.0.0.2         3600        dhcp-snooping  10    FastEthernet0/1"));
@@ -124,20 +126,15 @@ TEST(SwitchSecurityShows, InspectionCountsADeniedRequestAndTheErrDisabledListNam
   // The console messages of the drop follow the show's own lines.
   Lines show = f.type("do show ip arp inspection");
   show.resize(std::min<std::size_t>(show.size(), 18));
-  EXPECT_EQ(show, (Lines{"Source Mac Validation      : Disabled",
-                         "Destination Mac Validation : Disabled",
-                         "IP Address Validation      : Disabled",
-                         "",
+  EXPECT_EQ(show, (Lines{"Source Mac Validation      : Disabled", "Destination Mac Validation : Disabled",
+                         "IP Address Validation      : Disabled", "",
                          " Vlan     Configuration    Operation   ACL Match          Static ACL",
                          " ----     -------------    ---------   ---------          ----------",
-                         "   10     Enabled          Active",
-                         "   30     Enabled          Inactive",
-                         "",
+                         "   10     Enabled          Active", "   30     Enabled          Inactive", "",
                          " Vlan      Forwarded        Dropped     DHCP Drops      ACL Drops",
                          " ----      ---------        -------     ----------      ---------",
                          "   10              0              1              1              0",
-                         "   30              0              0              0              0",
-                         "",
+                         "   30              0              0              0              0", "",
                          " Vlan   Source MAC Failures   Dest MAC Failures   IP Validation Failures",
                          " ----   -------------------   -----------------   ----------------------",
                          "   10                     0                   0                        0",
@@ -146,9 +143,8 @@ TEST(SwitchSecurityShows, InspectionCountsADeniedRequestAndTheErrDisabledListNam
   f.device().ports[0].description = "a description longer than eighteen";
   Lines err = f.type("do show interfaces status err-disabled");
   err.resize(std::min<std::size_t>(err.size(), 2));
-  EXPECT_EQ(err,
-            (Lines{"Port      Name               Status       Reason",
-                   "Fa0/1     a description long err-disabled arp-inspection"}));
+  EXPECT_EQ(err, (Lines{"Port      Name               Status       Reason",
+                        "Fa0/1     a description long err-disabled arp-inspection"}));
 }
 
 TEST(SwitchSecurityShows, EmptyTablesAndARouterWithoutASwitchingPart) {
