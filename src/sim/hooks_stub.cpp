@@ -15,8 +15,6 @@ void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const 
 void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
 void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
 bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
-bool snooping_check_frame(World&, DeviceKey, std::size_t, uint16_t, const Frame&) { return true; }
-void err_disable_port(World&, DeviceKey, std::size_t, ErrCause) {}
 void eigrp_refresh(World&, DeviceKey) {}
 void ospf6_refresh(World&, DeviceKey) {}
 void eigrp_tick(World&, DeviceKey) {}

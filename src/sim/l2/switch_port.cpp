@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/l2/etherchannel.h"
+#include "sim/l2/secure_addresses.h"
 #include "sim/hooks.h"
 #include "sim/kernel/receive_paths.h"
 #include "sim/l2/stp.h"
@@ -46,12 +47,7 @@ bool port_security_passes(World& world, DeviceKey dev, std::size_t port, uint16_
   PortSecurity& sec = d.ports[port].l2.security;
   // Every secure address of the port counted once, whether configured,
   // sticky or learned: the port never holds more than `maximum` of them.
-  std::vector<MacAddr> secure = sec.static_macs;
-  secure.insert(secure.end(), sec.sticky_macs.begin(), sec.sticky_macs.end());
-  for (const auto& [key, entry] : d.l2->mac_table)
-    if (entry.kind == MacKind::Secure && entry.port == port) secure.push_back(key.second);
-  std::sort(secure.begin(), secure.end());
-  secure.erase(std::unique(secure.begin(), secure.end()), secure.end());
+  const std::vector<MacAddr> secure = secure_addresses(*d.l2, sec, port);
   if (std::binary_search(secure.begin(), secure.end(), src)) return true;
 
   if (secure.size() < sec.maximum) {

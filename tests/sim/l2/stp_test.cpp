@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/hooks.h"
+#include "sim/devices/device_log.h"
 #include "sim/l2_fixture.h"
 #include "sim/l2/stp.h"
 
@@ -153,7 +154,22 @@ TEST(SpanningTree, PortFastStartsForwardingAndBpduGuardActsOnlyWithSpanningTreeO
   uint64_t seq = t.send(pc, bpdu);
   EXPECT_EQ(dropped_text(t.records_at(sw, seq, true).at(0)),
             "BPDU guard: BPDU received on PortFast port Fa0/1; port err-disabled.");
+  // The port is err-disabled for real: its link goes down and the log says why.
+  EXPECT_TRUE(t.l2(sw, 0).err_disabled);
+  EXPECT_EQ(t.l2(sw, 0).err_cause, ErrCause::Bpduguard);
+  EXPECT_FALSE(t.w.port_link_up(sw, 0));
+  const auto log = device_log_console_after(t.w, sw, 0);
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "%PM-4-ERR_DISABLE: bpduguard error detected on Fa0/1, putting Fa0/1 in err-disable state"),
+            log.end());
+  seq = t.send(pc, bpdu);
+  EXPECT_TRUE(t.records_at(sw, seq, true).empty());
 
+  // As "no shutdown" does: the port comes back.
+  t.l2(sw, 0).err_disabled = false;
+  t.l2(sw, 0).err_cause.reset();
+  t.w.update_links();
+  t.run_for(10);
   t.fabric(sw).stp.enabled = false;
   seq = t.send(pc, bpdu);
   EXPECT_EQ(dropped_text(t.records_at(sw, seq, true).at(0)), "Spanning tree is disabled; BPDU ignored.");

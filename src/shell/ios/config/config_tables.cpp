@@ -7,6 +7,7 @@
 #include "shell/ios/routing/config_hsrp.h"
 #include "shell/ios/routing/config_rip.h"
 #include "shell/ios/routing/config_routes.h"
+#include "shell/ios/switching/security_commands.h"
 #include "shell/ios/switching/switching_commands.h"
 #include "shell/ios/services/dhcp_commands.h"
 #include "shell/ios/security/acl_commands.h"
@@ -103,6 +104,16 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip nat inside source static udp <ip> <num:1-65535> <ip> <num:1-65535>", cfg_ip_nat_source_static_port,
         Negatable::Yes, kRouters),
     row("router rip", router_rip, Negatable::Yes, kLayer3),
+    // Switch security: the MAC address table, DHCP snooping, ARP inspection.
+    row("mac address-table static <mac> vlan <num:1-4094> interface <if>", cfg_mac_address_table_static,
+        Negatable::Yes, kSwitches),
+    row("mac address-table aging-time <num:0-1000000>", cfg_mac_address_table_aging, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping", cfg_ip_dhcp_snooping, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping vlan <word>", cfg_ip_dhcp_snooping_vlan, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping information option", cfg_ip_dhcp_snooping, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping verify mac-address", cfg_ip_dhcp_snooping, Negatable::Yes, kSwitches),
+    row("ip arp inspection vlan <word>", cfg_ip_arp_inspection_vlan, Negatable::Yes, kSwitches),
+    row("ip arp inspection validate <line>", cfg_ip_arp_inspection_validate, Negatable::Yes, kSwitches),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -194,6 +205,23 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("standby <num:0-4095> track <if>", standby_track, Negatable::Yes, kLayer3),
     row("standby <num:0-4095> track <if> <num:1-255>", standby_track, Negatable::Yes, kLayer3),
     row("standby <num:0-4095>", standby_group, Negatable::Yes, kLayer3),
+    // Port security, DHCP snooping, ARP inspection and root guard.
+    row("switchport port-security", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security maximum <num:1-132>", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security mac-address sticky", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security mac-address sticky <mac>", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security mac-address <mac>", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security violation shutdown", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security violation restrict", if_port_security, Negatable::Yes, kSwitches),
+    row("switchport port-security violation protect", if_port_security, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping trust", if_ip_dhcp_snooping_trust, Negatable::Yes, kSwitches),
+    row("ip dhcp snooping limit rate <num:1-2048>", if_ip_dhcp_snooping_limit, Negatable::Yes, kSwitches),
+    row("ip arp inspection trust", if_ip_arp_inspection_trust, Negatable::Yes, kSwitches),
+    row("ip arp inspection limit rate <num:0-2048>", if_ip_arp_inspection_limit, Negatable::Yes, kSwitches),
+    row("ip arp inspection limit none", if_ip_arp_inspection_limit, Negatable::Yes, kSwitches),
+    row("spanning-tree guard root", if_spanning_tree_guard, Negatable::Yes, kSwitches),
+    row("spanning-tree guard none", if_spanning_tree_guard, Negatable::Yes, kSwitches),
+    row("spanning-tree guard", if_spanning_tree_guard, Negatable::Yes, kSwitches),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };

@@ -11,6 +11,7 @@
 #include "shell/ios/show/show_device.h"
 #include "shell/ios/show/show_interfaces.h"
 #include "shell/ios/show/show_ip_route.h"
+#include "shell/ios/switching/security_commands.h"
 #include "shell/ios/switching/switching_commands.h"
 #include "shell/ios/services/dhcp_commands.h"
 #include "shell/ios/security/acl_commands.h"
@@ -69,8 +70,8 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip route <ip>", exec_show_ip_route_for_address),
     row("show arp", exec_show_arp),
     row("show ip arp", exec_show_arp),
-    row("show mac address-table", exec_not_yet),
-    row("show mac-address-table", exec_not_yet),
+    row("show mac address-table", exec_show_mac_address_table),
+    row("show mac-address-table", exec_show_mac_address_table),
     row("show cdp neighbors", exec_show_cdp_neighbors),
     row("show cdp neighbors detail", exec_show_cdp_neighbors_detail),
     row("show lldp", exec_show_lldp),
@@ -92,12 +93,12 @@ constexpr CommandSpec kExecRows[] = {
     row("show spanning-tree", exec_show_spanning_tree),
     row("show spanning-tree vlan <num:1-4094>", exec_show_spanning_tree_vlan),
     row("show ip dhcp binding", show_ip_dhcp_binding),
-    row("show ip dhcp snooping", exec_not_yet, kSwitches),
-    row("show ip dhcp snooping binding", exec_not_yet, kSwitches),
-    row("show ip arp inspection", exec_not_yet, kSwitches),
-    row("show ip arp inspection interfaces", exec_not_yet, kSwitches),
-    row("show spanning-tree inconsistentports", exec_not_yet, kSwitches),
-    row("show interfaces status err-disabled", exec_not_yet, kSwitches),
+    row("show ip dhcp snooping", exec_show_ip_dhcp_snooping, kSwitches),
+    row("show ip dhcp snooping binding", exec_show_ip_dhcp_snooping_binding, kSwitches),
+    row("show ip arp inspection", exec_show_ip_arp_inspection, kSwitches),
+    row("show ip arp inspection interfaces", exec_show_ip_arp_inspection_interfaces, kSwitches),
+    row("show spanning-tree inconsistentports", exec_show_spanning_tree_inconsistentports, kSwitches),
+    row("show interfaces status err-disabled", exec_show_interfaces_status_err_disabled, kSwitches),
     row("show ip dhcp pool", show_ip_dhcp_pool),
     row("show ip nat translations", exec_show_ip_nat_translations),
     row("show ip nat statistics", exec_show_ip_nat_statistics),
@@ -105,8 +106,8 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip access-lists", exec_show_access_lists),
     row("show access-lists <word>", exec_show_access_list_named),
     row("show ip access-lists <word>", exec_show_access_list_named),
-    row("show port-security", exec_not_yet),
-    row("show port-security interface <if>", exec_not_yet),
+    row("show port-security", exec_show_port_security),
+    row("show port-security interface <if>", exec_show_port_security_interface),
     row("show ip ssh", exec_not_yet),
     row("show ssh", exec_not_yet),
     row("show ip protocols", exec_show_ip_protocols),
