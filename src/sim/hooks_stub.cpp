@@ -16,7 +16,8 @@ Ipv4Packet nat_translate_inbound(World&, DeviceKey, Ipv4Packet packet, std::size
 bool host_firewall_allows(World&, DeviceKey, const Ipv4Packet&, std::optional<std::size_t>, std::string_view) {
   return true;
 }
-void ipv6_received(World&, DeviceKey, std::size_t, Ipv6Packet) {}
+// The host firewall's IPv6 rules are still to come: every packet passes.
+bool host_firewall6_allows(World&, DeviceKey, const Ipv6Packet&, std::string_view) { return true; }
 void tcp_segment_received(World&, DeviceKey, const Ipv4Packet&) {}
 void dns_query_received(World&, DeviceKey, const Ipv4Packet&, const UdpDatagram&) {}
 void dhcp_server_received(World&, DeviceKey, std::size_t, const Ipv4Packet&, const UdpDatagram&) {}
@@ -47,12 +48,10 @@ void ospf_tick(World&, DeviceKey) {}
 void rip_tick(World&, DeviceKey) {}
 void eigrp_tick(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}
+void ospf6_receive(World&, DeviceKey, std::size_t, const Ipv6Packet&) {}
+std::vector<std::size_t> ospf6_active_interfaces(const World&, DeviceKey) { return {}; }
+std::vector<Route6> ospf6_routes(const World&, DeviceKey) { return {}; }
 void hsrp_tick(World&, DeviceKey) {}
-void ipv6_rs_tick(World&, DeviceKey) {}
-void dhcpv6_client_step(World&, DeviceKey) {}
-void deliver_ipv6_locally(World&, DeviceKey, std::size_t, Ipv6Packet) {}
-void ping6_job_step(World&, JobKey) {}
-void ping6_reply_timed_out(World&, JobKey, uint16_t) {}
 void dhcp_client_start(World&, DeviceKey) {}
 void dhcp_client_retry(World&, DeviceKey, uint32_t) {}
 void capwap_tick(World&, DeviceKey) {}

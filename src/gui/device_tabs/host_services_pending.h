@@ -1,7 +1,7 @@
-// What the IP Configuration page asks of the host's DHCP client and IPv6
-// configuration. The page is written against these declarations; the bodies
-// in host_services_pending.cpp stand in until the host command prompt and
-// the DHCP services bring the real ones.
+// What the IP Configuration page asks of the host's DHCP client. The page
+// is written against these declarations; the bodies in
+// host_services_pending.cpp stand in until the DHCP services bring the real
+// ones. The IPv6 setting and its texts are the IPv6 stack's.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/ios/gui_services.h"  // dhcp_status_text
+#include "sim/ipv6/host_ipv6.h"
 #include "sim/kernel/keys.h"
 
 namespace qmx {
@@ -20,15 +21,5 @@ struct World;
 // Restarts the device's DHCP client half a second from now; nothing when no
 // interface uses DHCP.
 void start_dhcp_request(World& world, DeviceKey dev);
-
-// "auto", "dhcp", "address/len[ via gateway]" or empty.
-std::string host_ipv6_setting_text(const World& world, DeviceKey dev);
-// Sets the first interface's IPv6 mode from such a text; an error text for
-// an address or gateway that does not parse, changing nothing then.
-std::optional<std::string> set_host_ipv6_config(World& world, DeviceKey dev, std::string_view setting);
-// The addresses of interface `iface` as "address/len", in list order.
-std::vector<std::string> host_ipv6_address_text(const World& world, DeviceKey dev, std::size_t iface);
-// The configured IPv6 gateway, else the router learned from advertisements.
-std::optional<std::string> host_ipv6_gateway_text(const World& world, DeviceKey dev);
 
 }  // namespace qmx

@@ -3,6 +3,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
+#include "shell/ios/ipv6/ipv6_commands.h"
 #include "shell/ios/routing/config_routes.h"
 
 namespace qmx {
@@ -51,6 +52,15 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip domain lookup", cfg_ip_domain_lookup, Negatable::Yes),
     row("service dhcp", cfg_service_dhcp, Negatable::Yes, kLayer3),
     row("cdp run", cfg_cdp_run, Negatable::Yes),
+    row("ipv6 unicast-routing", cfg_ipv6_unicast_routing, Negatable::Yes, kLayer3),
+    // As for "ip route": a next hop before an interface.
+    row("ipv6 route <v6p> <v6>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <v6> <num:1-254>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <if>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <if> <num:1-254>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <if> <v6>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <if> <v6> <num:1-254>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 dhcp pool <word>", cfg_ipv6_dhcp_pool, Negatable::Yes, kLayer3),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -74,6 +84,16 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("duplex full", if_duplex, Negatable::Yes),
     row("duplex half", if_duplex, Negatable::Yes),
     row("mdix auto", cfg_no_effect, Negatable::Yes),
+    row("ipv6 address <v6p>", if_ipv6_address, Negatable::Yes, kLayer3),
+    row("ipv6 address <v6p> eui-64", if_ipv6_address, Negatable::Yes, kLayer3),
+    row("ipv6 address <v6> link-local", if_ipv6_address, Negatable::Yes, kLayer3),
+    row("ipv6 address autoconfig", if_ipv6_address, Negatable::Yes, kLayer3),
+    row("ipv6 enable", if_ipv6_enable, Negatable::Yes, kLayer3),
+    row("ipv6 dhcp server <word>", if_ipv6_dhcp_server, Negatable::Yes, kLayer3),
+    row("ipv6 dhcp server <word> <line>", if_ipv6_dhcp_server, Negatable::Yes, kLayer3),
+    row("ipv6 nd managed-config-flag", if_ipv6_nd_managed, Negatable::Yes, kLayer3),
+    row("ipv6 nd other-config-flag", if_ipv6_nd_other, Negatable::Yes, kLayer3),
+    row("ipv6 nd prefix default no-autoconfig", if_ipv6_nd_no_autoconfig, Negatable::Yes, kLayer3),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -103,6 +123,16 @@ constexpr CommandSpec kEndExitRows[] = {
     row("exit", cfg_exit, Negatable::No),
 };
 
+constexpr CommandSpec kIpv6DhcpPoolRows[] = {
+    row("address prefix <v6p>", dhcp6_address_prefix, Negatable::Yes),
+    row("address prefix <v6p> lifetime <line>", dhcp6_address_prefix, Negatable::Yes),
+    row("dns-server <v6>", dhcp6_dns_server, Negatable::Yes),
+    row("domain-name <word>", dhcp6_domain_name, Negatable::Yes),
+    row("information refresh <line>", cfg_no_effect, Negatable::Yes),
+    row("end", cfg_end, Negatable::No),
+    row("exit", cfg_exit, Negatable::No),
+};
+
 // The AAA server mode's exit belongs to the AAA commands.
 constexpr CommandSpec kAaaServerRows[] = {
     row("end", cfg_end, Negatable::No),
@@ -119,7 +149,7 @@ constinit const CommandTable ROUTER_RIP_COMMANDS{kEndExitRows};
 constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
 constinit const CommandTable VLAN_COMMANDS{kEndExitRows};
 constinit const CommandTable DHCP_POOL_COMMANDS{kEndExitRows};
-constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kEndExitRows};
+constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kIpv6DhcpPoolRows};
 constinit const CommandTable NAMED_ACL_COMMANDS{kEndExitRows};
 constinit const CommandTable AAA_SERVER_COMMANDS{kAaaServerRows};
 
