@@ -137,6 +137,7 @@ TEST(Dhcpv6, PoolsWithoutRoomAnswerNoAddrsAvailAndNeverHandOutsideTheirPrefix) {
                         Case{"2001:db8:1::/126", 2}}) {
     RouterAndClient net;
     net.pool(c.prefix);
+    const uint64_t from = net.w.trace.next_seq;
     // Four clients, told apart by their identifiers.
     for (uint8_t n = 0; n < 4; ++n) {
       net.stack(net.r2).ifaces[0].mac.bytes[5] = static_cast<uint8_t>(0x10 + n);
@@ -154,6 +155,11 @@ TEST(Dhcpv6, PoolsWithoutRoomAnswerNoAddrsAvailAndNeverHandOutsideTheirPrefix) {
       EXPECT_NE(bindings[0].address, bindings[1].address);
     }
     EXPECT_EQ(net.stack(net.r2).v6.dhcp6_client.phase, Dhcp6ClientPhase::GaveUp) << c.prefix;
+    EXPECT_TRUE(any_note(net.records_at(net.r2, from), "DHCPv6 ADVERTISE: the server has no address (NoAddrsAvail)."));
+    EXPECT_TRUE(any_note(net.records_at(net.r1, from), c.prefix.empty()
+                                                           ? "DHCPv6: pool LAN has no address prefix."
+                                                           : "DHCPv6: pool LAN is exhausted; no address to offer."))
+        << c.prefix;
   }
 }
 
