@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdu/addr.h"
 #include "pdu/frame.h"
@@ -19,6 +20,7 @@
 #include "pdu/ipv4.h"
 #include "pdu/ipv6.h"
 #include "pdu/tcp.h"
+#include "sim/ipv6/route6.h"
 #include "sim/kernel/keys.h"
 #include "sim/l2/l2_port.h"
 
@@ -78,6 +80,9 @@ Ipv4Packet nat_translate_inbound(World& world, DeviceKey dev, Ipv4Packet packet,
 // An IPv6 packet accepted by routed ingress on interface `iface`: the IPv6
 // stack's own checks, local delivery or forwarding.
 void ipv6_received(World& world, DeviceKey dev, std::size_t iface, Ipv6Packet packet);
+// The end host's IPv6 firewall verdict on a packet for it; writes its notes
+// under `label`.
+bool host_firewall6_allows(World& world, DeviceKey dev, const Ipv6Packet& packet, std::string_view label);
 
 // --- Receivers of what IPv4 local delivery hands on ---
 
@@ -131,6 +136,14 @@ void deliver_ipv6_locally(World& world, DeviceKey dev, std::size_t iface, Ipv6Pa
 void ping6_job_step(World& world, JobKey job);
 // The Ping6 job's answer routine with a time-out for echo `seq`.
 void ping6_reply_timed_out(World& world, JobKey job, uint16_t seq);
+// Drops the IPv6 packets that waited 3 s for their neighbour in vain.
+void ipv6_wait_queue_expiry(World& world, DeviceKey dev);
+// An OSPFv3 packet delivered to the device on interface `iface`.
+void ospf6_receive(World& world, DeviceKey dev, std::size_t iface, const Ipv6Packet& packet);
+// The interfaces that run OSPFv3 and so listen to ff02::5 and ff02::6.
+std::vector<std::size_t> ospf6_active_interfaces(const World& world, DeviceKey dev);
+// The OSPFv3 engine's routes for the IPv6 routing table, in its order.
+std::vector<Route6> ospf6_routes(const World& world, DeviceKey dev);
 
 // --- Network services, security, wireless and IoT ---
 

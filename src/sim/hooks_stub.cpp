@@ -7,7 +7,7 @@
 
 namespace qmx {
 
-void ipv6_received(World&, DeviceKey, std::size_t, Ipv6Packet) {}
+// The host firewall's IPv6 rules are still to come: every packet passes.
 void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
 void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage&) {}
@@ -19,13 +19,11 @@ void eigrp_refresh(World&, DeviceKey) {}
 void ospf6_refresh(World&, DeviceKey) {}
 void eigrp_tick(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}
-void ipv6_rs_tick(World&, DeviceKey) {}
-void dhcpv6_client_step(World&, DeviceKey) {}
-void deliver_ipv6_locally(World&, DeviceKey, std::size_t, Ipv6Packet) {}
-void ping6_job_step(World&, JobKey) {}
-void ping6_reply_timed_out(World&, JobKey, uint16_t) {}
 void set_learned_dns_server(World&, DeviceKey, std::optional<Ipv4Addr>) {}
 bool ntp_synchronised(const World&, DeviceKey) { return false; }
+void ospf6_receive(World&, DeviceKey, std::size_t, const Ipv6Packet&) {}
+std::vector<std::size_t> ospf6_active_interfaces(const World&, DeviceKey) { return {}; }
+std::vector<Route6> ospf6_routes(const World&, DeviceKey) { return {}; }
 void capwap_tick(World&, DeviceKey) {}
 void ntp_tick(World&, DeviceKey) {}
 void iot_tick(World&, DeviceKey) {}

@@ -132,27 +132,3 @@ void IpConfigForm::apply(World& world, DeviceKey dev) {
 }
 
 }  // namespace qmx
-
-namespace qmx {
-
-std::string dhcpv6_status_text(const World& world, DeviceKey dev) {
-  const Device& d = world.device(dev);
-  if (!d.l3) return "Not used";
-  switch (d.l3->v6.dhcp6_client.phase) {
-    case Dhcp6ClientPhase::Idle:
-      return !d.l3->ifaces.empty() && d.l3->ifaces[0].v6.dhcp6 ? "Waiting for the network" : "Not used";
-    case Dhcp6ClientPhase::Soliciting:
-    case Dhcp6ClientPhase::Requesting:
-    case Dhcp6ClientPhase::InformationRequesting:
-      return "Requesting";
-    case Dhcp6ClientPhase::Bound:
-      return "Address leased";
-    case Dhcp6ClientPhase::Informed:
-      return "Stateless (DNS settings only)";
-    case Dhcp6ClientPhase::GaveUp:
-      return "No DHCPv6 server answered";
-  }
-  return "Not used";
-}
-
-}  // namespace qmx

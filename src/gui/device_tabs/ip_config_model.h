@@ -1,16 +1,5 @@
-// Texts of the IP Configuration page read from the device.
+// Texts of the IP Configuration page read from the device: the DHCPv6
+// status and the IPv6 texts come from the IPv6 stack's host settings.
 #pragma once
 
-#include <string>
-
-#include "sim/kernel/keys.h"
-
-namespace qmx {
-
-struct World;
-
-// "Not used", "Waiting for the network", "Requesting", "Address leased",
-// "Stateless (DNS settings only)" or "No DHCPv6 server answered".
-std::string dhcpv6_status_text(const World& world, DeviceKey dev);
-
-}  // namespace qmx
+#include "sim/ipv6/host_ipv6.h"  // dhcpv6_status_text

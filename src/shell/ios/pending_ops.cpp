@@ -26,6 +26,12 @@ char ping_mark(const ProbeResult& result) {
   }
 }
 
+char ping6_mark(const Ping6Result& result) {
+  // The IPv6 results stand in the same order as the IPv4 ones.
+  static constexpr char kMarks[] = {'!', '.', 'U', '&'};
+  return kMarks[result.index()];
+}
+
 std::string ping_statistics(uint32_t replies, uint32_t reported, const std::vector<uint64_t>& rtts) {
   // Worked out in 64 bits: a long ping's replies times 100 would not fit in 32.
   const uint64_t rate = reported == 0 ? 0 : uint64_t{replies} * 100 / reported;
@@ -51,13 +57,22 @@ namespace {
 std::optional<PendingOp> step_ping(CommandContext& ctx, pending::Ping ping) {
   JobNotices results = ctx.world.take_job_notices(ping.job);
   for (const JobNotice& entry : results.notices) {
-    const auto* echo = std::get_if<notice::PingResult>(&entry);
-    if (!echo) continue;
-    if (const auto* reply = std::get_if<probe::Reply>(&echo->result)) {
-      ping.replies += 1;
-      ping.rtts.push_back(reply->rtt);
+    char mark = 0;
+    if (const auto* echo = std::get_if<notice::PingResult>(&entry)) {
+      if (const auto* reply = std::get_if<probe::Reply>(&echo->result)) {
+        ping.replies += 1;
+        ping.rtts.push_back(reply->rtt);
+      }
+      mark = ping_mark(echo->result);
+    } else if (const auto* echo6 = std::get_if<notice::Ping6Echo>(&entry)) {
+      if (const auto* reply = std::get_if<ping6::Reply>(&echo6->result)) {
+        ping.replies += 1;
+        ping.rtts.push_back(reply->rtt);
+      }
+      mark = ping6_mark(echo6->result);
+    } else {
+      continue;
     }
-    const char mark = ping_mark(echo->result);
     ctx.print(ping.reported == 0 ? std::string(1, mark) : std::string{'\x01', mark});
     ping.reported += 1;
   }

@@ -14,6 +14,8 @@ namespace qmx {
 // The mark of one echo: "!" reply, "." time-out, "U" unreachable, "&" time
 // exceeded.
 char ping_mark(const ProbeResult& result);
+// The same marks for an IPv6 echo.
+char ping6_mark(const Ping6Result& result);
 
 // The closing line of a ping. Every division truncates, so the times are
 // whole milliseconds: 1500, 2500 and 999 microseconds read "0/1/2 ms".

@@ -80,6 +80,7 @@ void reset_ip_runtime(IpStack& ip) {
   ip.nat.miss_count = 0;
   ip.v6.learned_router.reset();
   ip.v6.neighbors.clear();
+  ip.v6.waiting.clear();
   ip.v6.dhcp6_client = Dhcp6ClientState{};
   if (ip.ospf) ospf_reset_runtime(*ip.ospf);
   if (ip.rip) reset_rip_runtime(*ip.rip);

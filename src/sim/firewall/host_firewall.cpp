@@ -1,4 +1,5 @@
 #include "sim/firewall/host_firewall.h"
+#include "sim/hooks.h"
 
 #include <string>
 
@@ -246,6 +247,15 @@ Result<std::optional<PortRange>> parse_port_range(std::string_view text) {
   const auto n = decimal_u16(t);
   if (!n) return error();
   return std::optional<PortRange>{PortRange{*n, *n}};
+}
+
+}  // namespace qmx
+
+namespace qmx {
+
+// The IPv6 receive path's check: the same rules engine, IPv6 family.
+bool host_firewall6_allows(World& world, DeviceKey dev, const Ipv6Packet& packet, std::string_view) {
+  return host_firewall_allows(world, dev, fw_packet_of(packet), IpFamily::V6);
 }
 
 }  // namespace qmx

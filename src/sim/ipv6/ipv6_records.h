@@ -16,6 +16,7 @@
 
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
+#include "pdu/ipv6.h"
 #include "record/schema.h"
 #include "sim/devices/ifname.h"
 
@@ -138,6 +139,18 @@ struct Dhcp6ClientState {
   friend bool operator==(const Dhcp6ClientState&, const Dhcp6ClientState&) = default;
 };
 
+// A packet waiting for its next hop's link-layer address.
+struct WaitingPacket6 {
+  Ipv6Addr next_hop;
+  // Position in IpStack::ifaces of the interface it leaves by.
+  std::size_t iface = 0;
+  Ipv6Packet packet;
+  // Simulated time (µs) it was queued; it is dropped 3 s later.
+  uint64_t since = 0;
+
+  friend bool operator==(const WaitingPacket6&, const WaitingPacket6&) = default;
+};
+
 // IpStack::v6.
 struct V6Stack {
   // "ipv6 unicast-routing"; with IpStack::host unset the device routes IPv6.
@@ -148,11 +161,13 @@ struct V6Stack {
   std::optional<Ipv6Addr> gateway;
 
   // runtime, not saved: a read or new stack has no learned router, an empty
-  // neighbour cache and an idle DHCPv6 client.
+  // neighbour cache and wait queue and an idle DHCPv6 client.
   std::optional<LearnedRouter6> learned_router;
   // Ordered by address as a 128-bit big-endian number.
   std::map<Ipv6Addr, NeighborEntry6> neighbors;
   Dhcp6ClientState dhcp6_client;
+  // Queueing order.
+  std::vector<WaitingPacket6> waiting;
 
   friend bool operator==(const V6Stack&, const V6Stack&) = default;
 };

@@ -48,11 +48,38 @@ struct TimeExceeded {
 // The outcome of one echo or probe.
 using ProbeResult = std::variant<probe::Reply, probe::TimedOut, probe::Unreachable, probe::TimeExceeded>;
 
+namespace ping6 {
+struct Reply {
+  uint16_t size = 0;
+  uint64_t rtt = 0;
+  Ipv6Addr from;
+  friend bool operator==(const Reply&, const Reply&) = default;
+};
+struct TimedOut {
+  friend bool operator==(const TimedOut&, const TimedOut&) = default;
+};
+struct Unreachable {
+  Ipv6Addr from;
+  friend bool operator==(const Unreachable&, const Unreachable&) = default;
+};
+struct TimeExceeded {
+  Ipv6Addr from;
+  friend bool operator==(const TimeExceeded&, const TimeExceeded&) = default;
+};
+}  // namespace ping6
+// The outcome of one IPv6 echo.
+using Ping6Result = std::variant<ping6::Reply, ping6::TimedOut, ping6::Unreachable, ping6::TimeExceeded>;
+
 namespace notice {
 struct PingResult {
   uint16_t seq = 0;
   ProbeResult result;
   friend bool operator==(const PingResult&, const PingResult&) = default;
+};
+struct Ping6Echo {
+  uint16_t seq = 0;
+  Ping6Result result;
+  friend bool operator==(const Ping6Echo&, const Ping6Echo&) = default;
 };
 struct TraceHop {
   uint8_t ttl = 0;
@@ -60,9 +87,8 @@ struct TraceHop {
   ProbeResult result;
   friend bool operator==(const TraceHop&, const TraceHop&) = default;
 };
-// PLACEHOLDER: the notices of the IPv6 ping, DHCP, DNS, TFTP and the traffic
-// generator; each owner replaces its entry with its own record when it lands,
-// keeping the position.
+// PLACEHOLDER: the notices of TFTP and the traffic generator; each owner
+// replaces its entry with its own record when it lands, keeping the position.
 template <std::size_t Index>
 struct Reserved {
   friend bool operator==(const Reserved&, const Reserved&) = default;
@@ -113,7 +139,7 @@ struct Done {
 }  // namespace notice
 
 using JobNotice =
-    std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Line, notice::DnsAnswer,
+    std::variant<notice::PingResult, notice::Ping6Echo, notice::TraceHop, notice::Line, notice::DnsAnswer,
                  notice::Connected, notice::HttpResponse, notice::TermOutput, notice::AaaResult,
                  notice::Reserved<9>, notice::FtpReply, notice::SmtpReply, notice::Pop3Result, notice::Error,
                  notice::Reserved<14>, notice::Done>;
@@ -148,10 +174,22 @@ struct Ping {
   uint16_t last_seq = 0;
   friend bool operator==(const Ping&, const Ping&) = default;
 };
-// PLACEHOLDER: the IPv6 ping's state, owned by the IPv6 stack.
+// The IPv6 ping: one echo at a time, the next after the answer (and the
+// pause) or the time-out.
 struct Ping6 {
+  // A request is outstanding: `outstanding` is its sequence number.
   bool waiting = false;
   uint16_t outstanding = 0;
+  uint64_t sent_at = 0;
+  Ipv6Addr dst;
+  uint32_t count = 0;
+  uint32_t sent = 0;
+  uint16_t size = 0;
+  uint16_t id = 0;
+  // Incremented before each request, wrapping.
+  uint16_t seq = 0;
+  uint64_t timeout = 0;
+  uint64_t pause = 0;
   friend bool operator==(const Ping6&, const Ping6&) = default;
 };
 struct Traceroute {

@@ -102,9 +102,12 @@ void World::run_device_timer(DeviceKey dev, const TimerKind& timer) {
       }
       return;
     }
-    default:
+    case 15:
       iot_tick(*this, dev);
       if (devices.get(dev)) schedule_device_timer(dev, timer::IotTick{}, 1'000'000);
+      return;
+    default:
+      ipv6_wait_queue_expiry(*this, dev);
       return;
   }
 }

@@ -1,4 +1,4 @@
-// Device timers: the sixteen kinds of periodic or one-shot protocol timer a
+// Device timers: the seventeen kinds of periodic or one-shot protocol timer a
 // device runs. A timer event names the kind, the device and the device's
 // epoch when it was armed (see events.h).
 #pragma once
@@ -68,16 +68,21 @@ struct Dhcpv6Retry {
 struct IotTick {
   friend bool operator==(const IotTick&, const IotTick&) = default;
 };
+// Drops the IPv6 packets that have waited too long for a neighbour.
+struct NdQueueExpiry {
+  friend bool operator==(const NdQueueExpiry&, const NdQueueExpiry&) = default;
+};
 }  // namespace timer
 
 // The variant index is the kind's one-byte tag.
 using TimerKind = std::variant<timer::ArpRetry, timer::DhcpStart, timer::DhcpRetry, timer::StpHello, timer::StpTick,
                                timer::OspfHello, timer::OspfTick, timer::RipTick, timer::EigrpTick, timer::Ospf6Tick,
                                timer::RouterSolicit, timer::CapwapTick, timer::HsrpTick, timer::NtpTick,
-                               timer::Dhcpv6Retry, timer::IotTick>;
-inline constexpr std::array<std::string_view, 16> kTimerKindNames{
+                               timer::Dhcpv6Retry, timer::IotTick, timer::NdQueueExpiry>;
+inline constexpr std::array<std::string_view, 17> kTimerKindNames{
     "ArpRetry",  "DhcpStart", "DhcpRetry",     "StpHello",   "StpTick",  "OspfHello", "OspfTick",    "RipTick",
-    "EigrpTick", "Ospf6Tick", "RouterSolicit", "CapwapTick", "HsrpTick", "NtpTick",   "Dhcpv6Retry", "IotTick"};
+    "EigrpTick", "Ospf6Tick", "RouterSolicit", "CapwapTick", "HsrpTick", "NtpTick",   "Dhcpv6Retry", "IotTick",
+    "NdQueueExpiry"};
 constexpr const auto& variant_names(const TimerKind&) { return kTimerKindNames; }
 
 inline uint8_t timer_tag(const TimerKind& t) { return static_cast<uint8_t>(t.index()); }

@@ -6,6 +6,7 @@
 #include "shell/ios/routing/config_ospf.h"
 #include "shell/ios/routing/config_hsrp.h"
 #include "shell/ios/routing/config_rip.h"
+#include "shell/ios/ipv6/ipv6_commands.h"
 #include "shell/ios/routing/config_routes.h"
 #include "shell/ios/switching/security_commands.h"
 #include "shell/ios/switching/switching_commands.h"
@@ -114,6 +115,15 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip dhcp snooping verify mac-address", cfg_ip_dhcp_snooping, Negatable::Yes, kSwitches),
     row("ip arp inspection vlan <word>", cfg_ip_arp_inspection_vlan, Negatable::Yes, kSwitches),
     row("ip arp inspection validate <line>", cfg_ip_arp_inspection_validate, Negatable::Yes, kSwitches),
+    row("ipv6 unicast-routing", cfg_ipv6_unicast_routing, Negatable::Yes, kLayer3),
+    // As for "ip route": a next hop before an interface.
+    row("ipv6 route <v6p> <v6>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <v6> <num:1-254>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <if>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <if> <num:1-254>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <if> <v6>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 route <v6p> <if> <v6> <num:1-254>", cfg_ipv6_route, Negatable::Yes, kLayer3),
+    row("ipv6 dhcp pool <word>", cfg_ipv6_dhcp_pool, Negatable::Yes, kLayer3),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -222,6 +232,16 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("spanning-tree guard root", if_spanning_tree_guard, Negatable::Yes, kSwitches),
     row("spanning-tree guard none", if_spanning_tree_guard, Negatable::Yes, kSwitches),
     row("spanning-tree guard", if_spanning_tree_guard, Negatable::Yes, kSwitches),
+    row("ipv6 address <v6p>", if_ipv6_address, Negatable::Yes, kLayer3),
+    row("ipv6 address <v6p> eui-64", if_ipv6_address, Negatable::Yes, kLayer3),
+    row("ipv6 address <v6> link-local", if_ipv6_address, Negatable::Yes, kLayer3),
+    row("ipv6 address autoconfig", if_ipv6_address, Negatable::Yes, kLayer3),
+    row("ipv6 enable", if_ipv6_enable, Negatable::Yes, kLayer3),
+    row("ipv6 dhcp server <word>", if_ipv6_dhcp_server, Negatable::Yes, kLayer3),
+    row("ipv6 dhcp server <word> <line>", if_ipv6_dhcp_server, Negatable::Yes, kLayer3),
+    row("ipv6 nd managed-config-flag", if_ipv6_nd_managed, Negatable::Yes, kLayer3),
+    row("ipv6 nd other-config-flag", if_ipv6_nd_other, Negatable::Yes, kLayer3),
+    row("ipv6 nd prefix default no-autoconfig", if_ipv6_nd_no_autoconfig, Negatable::Yes, kLayer3),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -293,6 +313,16 @@ constexpr CommandSpec kNamedAclRows[] = {
     row("remark <line>", nacl_entry, Negatable::Yes),
 };
 
+constexpr CommandSpec kIpv6DhcpPoolRows[] = {
+    row("address prefix <v6p>", dhcp6_address_prefix, Negatable::Yes),
+    row("address prefix <v6p> lifetime <line>", dhcp6_address_prefix, Negatable::Yes),
+    row("dns-server <v6>", dhcp6_dns_server, Negatable::Yes),
+    row("domain-name <word>", dhcp6_domain_name, Negatable::Yes),
+    row("information refresh <line>", cfg_no_effect, Negatable::Yes),
+    row("end", cfg_end, Negatable::No),
+    row("exit", cfg_exit, Negatable::No),
+};
+
 // The AAA server mode's exit belongs to the AAA commands.
 constexpr CommandSpec kAaaServerRows[] = {
     row("end", cfg_end, Negatable::No),
@@ -308,8 +338,8 @@ constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspf6Rows};
 constinit const CommandTable ROUTER_RIP_COMMANDS{kRipRows};
 constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
 constinit const CommandTable VLAN_COMMANDS{kVlanRows};
-constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kEndExitRows};
 constinit const CommandTable NAMED_ACL_COMMANDS{kNamedAclRows};
+constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kIpv6DhcpPoolRows};
 constinit const CommandTable AAA_SERVER_COMMANDS{kAaaServerRows};
 
 // The firewall's own command line is still to come; until then it offers no

@@ -6,6 +6,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/routing/show_ospf.h"
+#include "shell/ios/ipv6/ipv6_commands.h"
 #include "shell/ios/running_config/running_config.h"
 #include "shell/ios/show/show_cdp.h"
 #include "shell/ios/show/show_device.h"
@@ -37,9 +38,9 @@ constexpr CommandSpec kExecRows[] = {
     row("exit", exec_exit),
     row("logout", exec_exit),
     row("ping <ip>", exec_ping_ip),
-    row("ping <v6>", exec_not_yet),
+    row("ping <v6>", exec_ping_ipv6),
     row("ping <word>", exec_ping_name),
-    row("ping ipv6 <v6>", exec_not_yet),
+    row("ping ipv6 <v6>", exec_ping_ipv6),
     row("traceroute <ip>", start_traceroute),
     row("telnet <ip>", exec_not_yet),
     row("ssh -l <word> <ip>", exec_not_yet),
@@ -125,18 +126,18 @@ constexpr CommandSpec kExecRows[] = {
     row("show standby", exec_show_standby, kLayer3),
     row("show standby brief", exec_show_standby_brief, kLayer3),
     row("show standby <if>", exec_show_standby_interface, kLayer3),
-    row("show ipv6 interface brief", exec_not_yet),
-    row("show ipv6 interface <if>", exec_not_yet),
-    row("show ipv6 route", exec_not_yet),
+    row("show ipv6 interface brief", exec_show_ipv6_interface_brief),
+    row("show ipv6 interface <if>", exec_show_ipv6_interface),
+    row("show ipv6 route", exec_show_ipv6_route),
     row("show ipv6 ospf neighbor", exec_not_yet),
     row("show ipv6 ospf interface brief", exec_not_yet),
     row("show ipv6 ospf", exec_not_yet),
     row("show ipv6 ospf database", exec_not_yet),
     row("show ipv6 protocols", exec_not_yet),
-    row("show ipv6 neighbors", exec_not_yet),
-    row("show ipv6 dhcp pool", exec_not_yet, kLayer3),
-    row("show ipv6 dhcp binding", exec_not_yet, kLayer3),
-    row("show ipv6 dhcp interface", exec_not_yet, kLayer3),
+    row("show ipv6 neighbors", exec_show_ipv6_neighbors),
+    row("show ipv6 dhcp pool", exec_show_ipv6_dhcp_pool, kLayer3),
+    row("show ipv6 dhcp binding", exec_show_ipv6_dhcp_binding, kLayer3),
+    row("show ipv6 dhcp interface", exec_show_ipv6_dhcp_interface, kLayer3),
 };
 static_assert(std::size(kExecRows) == 104);
 

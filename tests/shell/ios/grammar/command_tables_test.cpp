@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/ios/exec/exec_commands.h"
+#include "shell/ios/ipv6/ipv6_commands.h"
 #include "shell/ios/grammar/matcher.h"
 
 namespace qmx {
@@ -33,7 +34,7 @@ TEST(CommandTables, RowOrderDecidesBetweenAddressAndNamePings) {
   EXPECT_EQ(privileged_handler(DeviceKind::Router, "ping 10.0.0.1"), &exec_ping_ip);
   EXPECT_EQ(privileged_handler(DeviceKind::Router, "ping server1"), &exec_ping_name);
   // An IPv6 address is taken by "ping <v6>", which stands before "ping <word>".
-  EXPECT_EQ(privileged_handler(DeviceKind::Router, "ping 2001:db8::1"), &exec_not_yet);
+  EXPECT_EQ(privileged_handler(DeviceKind::Router, "ping 2001:db8::1"), &exec_ping_ipv6);
   EXPECT_EQ(privileged_handler(DeviceKind::Router, "sh priv"), &exec_show_privilege);
 }
 

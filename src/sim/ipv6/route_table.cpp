@@ -1,0 +1,132 @@
+// The IPv6 routing table, built afresh for every lookup and every show:
+// connected and local routes of the up interfaces, a host's default route,
+// static routes with their distances, and the OSPFv3 routes; and the
+// longest-prefix lookup over it.
+#include <algorithm>
+
+#include "sim/devices/device_defaults.h"
+#include "sim/hooks.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/ipv6/ipv6.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+namespace {
+
+bool same_prefix(const Route6& r, const Ipv6Addr& prefix, uint8_t len) { return r.prefix == prefix && r.len == len; }
+
+// Consecutive entries with the same prefix, length and source keep the first.
+void dedup_connected_routes6(std::vector<Route6>& table) {
+  auto last = std::unique(table.begin(), table.end(), [](const Route6& a, const Route6& b) {
+    return a.prefix == b.prefix && a.len == b.len && a.source.index() == b.source.index();
+  });
+  table.erase(last, table.end());
+}
+
+void remove_worse_static_routes6(std::vector<Route6>& table, const Ipv6Addr& prefix, uint8_t len, uint8_t ad) {
+  std::erase_if(table, [&](const Route6& r) {
+    return std::holds_alternative<route6::Static>(r.source) && same_prefix(r, prefix, len) && r.ad > ad;
+  });
+}
+
+std::optional<RouteHop6> link_local_hop(const World& world, DeviceKey dev, const Ipv6Addr& d) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return std::nullopt;
+  if (const auto it = ip->v6.neighbors.find(d); it != ip->v6.neighbors.end() && it->second.iface < ip->ifaces.size())
+    return RouteHop6{it->second.iface, d};
+  for (std::size_t i = 0; i < ip->ifaces.size(); ++i)
+    if (ip_interface_is_up(world, dev, i) && link_local_address(world, dev, i)) return RouteHop6{i, d};
+  return std::nullopt;
+}
+
+// Among the entries containing `d` that pass `keep`: the longest prefix,
+// the later one between equal lengths.
+template <typename Keep>
+const Route6* best_match(const std::vector<Route6>& table, const Ipv6Addr& d, Keep keep) {
+  const Route6* best = nullptr;
+  for (const Route6& r : table) {
+    if (!keep(r) || !prefix_contains6(Ipv6Cidr{r.prefix, r.len}, d)) continue;
+    if (!best || r.len >= best->len) best = &r;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::vector<Route6> build_route_table6(const World& world, DeviceKey dev) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return {};
+  std::vector<Route6> table;
+  for (std::size_t i = 0; i < ip->ifaces.size(); ++i) {
+    if (!ip_interface_is_up(world, dev, i) || !link_local_address(world, dev, i)) continue;
+    for (const V6Addr& a : ip->ifaces[i].v6.addrs) {
+      const Ipv6Cidr net = a.cidr.truncated();
+      table.push_back(Route6{i, 0, route6::Connected{}, std::nullopt, net.addr, net.len, 0});
+      if (!ip->host) table.push_back(Route6{i, 0, route6::Local{}, std::nullopt, a.cidr.addr, 128, 0});
+    }
+  }
+  dedup_connected_routes6(table);
+
+  if (ip->host) {
+    if (ip->v6.gateway) {
+      if (!ip->ifaces.empty())
+        table.push_back(Route6{std::size_t{0}, 0, route6::Gateway{}, *ip->v6.gateway, Ipv6Addr{}, 0, 1});
+    } else if (const auto& r = ip->v6.learned_router; r && r->iface < ip->ifaces.size()) {
+      table.push_back(Route6{r->iface, 0, route6::Gateway{}, r->addr, Ipv6Addr{}, 0, 1});
+    }
+    return table;
+  }
+
+  for (const V6Static& s : ip->v6.statics) {
+    std::optional<std::size_t> iface;
+    if (s.iface) {
+      if (const auto found = find_interface(*ip, *s.iface)) {
+        if (!ip_interface_is_up(world, dev, *found)) continue;
+        iface = found;
+      } else if (s.iface->kind != IfKind::Null) {
+        continue;
+      }
+    }
+    const Ipv6Cidr net = s.prefix.truncated();
+    const bool better_held = std::any_of(table.begin(), table.end(), [&](const Route6& r) {
+      return std::holds_alternative<route6::Static>(r.source) && same_prefix(r, net.addr, net.len) && r.ad < s.ad;
+    });
+    if (better_held) continue;
+    remove_worse_static_routes6(table, net.addr, net.len, s.ad);
+    table.push_back(Route6{iface, 0, route6::Static{}, s.next_hop, net.addr, net.len, s.ad});
+  }
+
+  if (ip->ospf6) {
+    for (Route6 r : ospf6_routes(world, dev)) {
+      if (r.iface && *r.iface >= ip->ifaces.size()) continue;
+      const bool kept_out = std::any_of(table.begin(), table.end(), [&](const Route6& e) {
+        return same_prefix(e, r.prefix, r.len) && e.ad <= r.ad;
+      });
+      if (kept_out) continue;
+      std::erase_if(table, [&](const Route6& e) {
+        return std::holds_alternative<route6::Static>(e.source) && same_prefix(e, r.prefix, r.len);
+      });
+      table.push_back(std::move(r));
+    }
+  }
+  return table;
+}
+
+std::optional<RouteHop6> lookup_route6(const World& world, DeviceKey dev, const Ipv6Addr& d) {
+  if (is_link_local6(d)) return link_local_hop(world, dev, d);
+  const std::vector<Route6> table = build_route_table6(world, dev);
+  const Route6* best =
+      best_match(table, d, [](const Route6& r) { return !std::holds_alternative<route6::Local>(r.source); });
+  if (!best) return std::nullopt;
+  if (best->iface) return RouteHop6{*best->iface, best->next_hop.value_or(d)};
+  if (!best->next_hop) return std::nullopt;
+  const Ipv6Addr n = *best->next_hop;
+  if (is_link_local6(n)) return link_local_hop(world, dev, n);
+  const Route6* connected =
+      best_match(table, n, [](const Route6& r) { return std::holds_alternative<route6::Connected>(r.source); });
+  if (!connected || !connected->iface) return std::nullopt;
+  return RouteHop6{*connected->iface, n};
+}
+
+}  // namespace qmx
