@@ -21,9 +21,6 @@ void tcp_segment_received(World&, DeviceKey, const Ipv4Packet&) {}
 void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
 void hsrp_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const HsrpMessage&) {}
-void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage&) {}
-void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const TftpMessage&) {}
-void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
 void rip_message_received(World&, DeviceKey, std::size_t, Ipv4Addr, const RipMessage&) {}
 void ospf_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const OspfPacket&) {}
 void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
@@ -49,9 +46,7 @@ void deliver_ipv6_locally(World&, DeviceKey, std::size_t, Ipv6Packet) {}
 void ping6_job_step(World&, JobKey) {}
 void ping6_reply_timed_out(World&, JobKey, uint16_t) {}
 void set_learned_dns_server(World&, DeviceKey, std::optional<Ipv4Addr>) {}
-bool ntp_synchronised(const World&, DeviceKey) { return false; }
 void capwap_tick(World&, DeviceKey) {}
-void ntp_tick(World&, DeviceKey) {}
 void iot_tick(World&, DeviceKey) {}
 std::optional<std::string> apply_home_settings(World&, DeviceKey) { return std::nullopt; }
 bool app_job_holds_connection(const World&, JobKey) { return false; }

@@ -78,7 +78,7 @@ struct Done {
 using JobNotice =
     std::variant<notice::PingResult, notice::Reserved<1>, notice::TraceHop, notice::Line, notice::DnsAnswer,
                  notice::Reserved<5>, notice::Reserved<6>, notice::Reserved<7>, notice::Reserved<8>,
-                 notice::Reserved<9>, notice::Reserved<10>, notice::Reserved<11>, notice::Reserved<12>,
+                 notice::TftpResult, notice::Reserved<10>, notice::Reserved<11>, notice::Reserved<12>,
                  notice::Error, notice::Reserved<14>, notice::Done>;
 
 // What the owner of a ping chooses.
@@ -134,7 +134,7 @@ struct Traceroute {
 };
 // PLACEHOLDER: an application exchange's state, owned by the services and TCP.
 struct App {
-  std::variant<std::monostate, DhcpJob, DnsJob> app;
+  std::variant<std::monostate, DhcpJob, DnsJob, TftpJob> app;
   friend bool operator==(const App&, const App&) = default;
 };
 // PLACEHOLDER: the traffic generator's state.

@@ -5,6 +5,7 @@
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_routes.h"
 #include "shell/ios/services/dhcp_commands.h"
+#include "shell/ios/services/ntp_logging_commands.h"
 
 namespace qmx {
 namespace {
@@ -55,6 +56,15 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip dhcp excluded-address <ip> <ip>", cfg_ip_dhcp_excluded, Negatable::Yes, kLayer3),
     row("ip dhcp pool <word>", cfg_ip_dhcp_pool, Negatable::Yes, kLayer3),
     row("cdp run", cfg_cdp_run, Negatable::Yes),
+    row("ntp master", cfg_ntp_master, Negatable::Yes),
+    row("ntp master <num:1-15>", cfg_ntp_master, Negatable::Yes),
+    row("ntp server <ip>", cfg_ntp_server, Negatable::Yes),
+    row("ntp update-calendar", cfg_ntp_update_calendar, Negatable::Yes),
+    row("service timestamps <line>", cfg_service_timestamps, Negatable::Yes),
+    row("logging host <ip>", cfg_logging_host, Negatable::Yes),
+    row("logging <ip>", cfg_logging_host, Negatable::Yes),
+    row("logging trap <word>", cfg_logging_trap, Negatable::Yes),
+    row("logging trap", cfg_logging_trap, Negatable::Yes),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {

@@ -7,6 +7,7 @@
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/running_config/running_config.h"
 #include "shell/ios/services/dhcp_commands.h"
+#include "shell/ios/services/ntp_logging_commands.h"
 
 namespace qmx {
 namespace {
@@ -69,10 +70,10 @@ constexpr CommandSpec kExecRows[] = {
     row("show lldp interface", exec_not_yet),
     row("show lldp interface <if>", exec_not_yet),
     row("show controllers <if>", exec_not_yet),
-    row("show clock", exec_not_yet),
-    row("show ntp associations", exec_not_yet),
-    row("show ntp status", exec_not_yet),
-    row("show logging", exec_not_yet),
+    row("show clock", show_clock),
+    row("show ntp associations", show_ntp_associations),
+    row("show ntp status", show_ntp_status),
+    row("show logging", show_logging),
     row("show flash", exec_not_yet),
     row("show vlan", exec_not_yet),
     row("show vlan id <num:1-4094>", exec_not_yet),
