@@ -61,6 +61,7 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ntp server <ip>", cfg_ntp_server, Negatable::Yes),
     row("ntp update-calendar", cfg_ntp_update_calendar, Negatable::Yes),
     row("service timestamps <line>", cfg_service_timestamps, Negatable::Yes),
+    row("service timestamps", cfg_service_timestamps, Negatable::Yes),
     row("logging host <ip>", cfg_logging_host, Negatable::Yes),
     row("logging <ip>", cfg_logging_host, Negatable::Yes),
     row("logging trap <word>", cfg_logging_trap, Negatable::Yes),

@@ -100,8 +100,11 @@ std::optional<std::string> cfg_logging_trap(CommandContext& ctx) {
     return std::nullopt;
   }
   // The bare row only exists for its "no" form.
-  if (ctx.args.values().empty()) return std::nullopt;
-  const std::optional<uint8_t> level = parse_level(ctx.args.word_arg(0));
+  const auto& values = ctx.args.values();
+  const auto word = std::find_if(values.begin(), values.end(),
+                                 [](const Arg& a) { return std::holds_alternative<arg::Word>(a); });
+  if (word == values.end()) return std::nullopt;
+  const std::optional<uint8_t> level = parse_level(std::get<arg::Word>(*word).text);
   if (!level) return std::string(kInvalid);
   logging.trap = *level;
   return std::nullopt;
