@@ -37,8 +37,8 @@ bool configured(const Device& d, Ipv4Addr server) {
 // a hand-made PDU or a saved file with any 64-bit time, so the sum is taken
 // wide and held to what the clock can carry.
 int64_t offset_reading(uint64_t world_clock_us, int64_t transmit_ms) {
-  const __int128 offset = static_cast<__int128>(transmit_ms) - static_cast<__int128>(world_clock_us / 1000) -
-                          kDeviceClockBaseMs;
+  const __int128 offset =
+      static_cast<__int128>(transmit_ms) - static_cast<__int128>(world_clock_us / 1000) - kDeviceClockBaseMs;
   const __int128 lo = std::numeric_limits<int64_t>::min() / 2;
   const __int128 hi = std::numeric_limits<int64_t>::max() / 2;
   return static_cast<int64_t>(std::clamp(offset, lo, hi));
@@ -98,8 +98,8 @@ void take_reply(World& world, DeviceKey dev, Ipv4Addr src, const NtpMessage& mes
     if (current && message.stratum >= current->stratum) return;
   }
   if (d.ios.ntp.master) return;
-  world.note_in_owned(7, "NTP: set the clock from " + src.to_text() + " (stratum " +
-                             std::to_string(message.stratum) + ").");
+  world.note_in_owned(
+      7, "NTP: set the clock from " + src.to_text() + " (stratum " + std::to_string(message.stratum) + ").");
   d.clock.offset_ms = offset_reading(world.clock, message.transmit_ms);
   client.synced = true;
   client.sync_server = src;

@@ -59,8 +59,8 @@ void tftp_send_request(World& world, JobKey key) {
   const Device* d = world.devices.get(dev);
   if (!d || !d->l3) return;
   const bool write = transfer->file.has_value();
-  TftpMessage request = write ? TftpMessage{TftpWriteRequest{*transfer->file}}
-                              : TftpMessage{TftpReadRequest{transfer->name}};
+  TftpMessage request =
+      write ? TftpMessage{TftpWriteRequest{*transfer->file}} : TftpMessage{TftpReadRequest{transfer->name}};
   const Ipv4Addr server = transfer->server;
   const uint16_t port = transfer->port;
   world.note_out_owned(7, std::string("TFTP: ") + (write ? "Write Request" : "Read Request") + " to " +
@@ -90,7 +90,8 @@ void tftp_server_receive(World& world, DeviceKey dev, Ipv4Addr src, Ipv4Addr dst
   std::vector<FileData>& store = d->services.tftp_files;
   TftpMessage answer;
   if (const auto* read = std::get_if<TftpReadRequest>(&message)) {
-    const auto it = std::find_if(store.begin(), store.end(), [&](const FileData& f) { return f.name == read->name; });
+    const auto it =
+        std::find_if(store.begin(), store.end(), [&](const FileData& f) { return f.name == read->name; });
     if (it != store.end()) {
       world.note_out_owned(7, "TFTP: send " + it->name + " (" + std::to_string(it->size) + " bytes).");
       answer = TftpData{*it};
@@ -99,8 +100,8 @@ void tftp_server_receive(World& world, DeviceKey dev, Ipv4Addr src, Ipv4Addr dst
       answer = TftpError{"File not found"};
     }
   } else if (const auto* write = std::get_if<TftpWriteRequest>(&message)) {
-    world.note_out_owned(7, "TFTP: store " + write->file.name + " (" + std::to_string(write->file.size) +
-                                " bytes).");
+    world.note_out_owned(
+        7, "TFTP: store " + write->file.name + " (" + std::to_string(write->file.size) + " bytes).");
     std::erase_if(store, [&](const FileData& f) { return f.name == write->file.name; });
     store.push_back(write->file);
     answer = TftpAck{write->file.name};
@@ -112,7 +113,8 @@ void tftp_server_receive(World& world, DeviceKey dev, Ipv4Addr src, Ipv4Addr dst
   clear_outcome(world);
 }
 
-void tftp_client_reply(World& world, DeviceKey dev, Ipv4Addr src, uint16_t dst_port, const TftpMessage& message) {
+void tftp_client_reply(World& world, DeviceKey dev, Ipv4Addr src, uint16_t dst_port,
+                       const TftpMessage& message) {
   // Only the server asked can answer: any host that guesses the port could
   // otherwise hand the device a configuration of its choosing.
   std::optional<JobKey> found;

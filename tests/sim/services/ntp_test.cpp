@@ -1,6 +1,8 @@
 // NTP between a router, a second router and a server: synchronisation, the
 // polling rhythm and the loss of a silent server, which server a client
 // keeps, masters, refusals, and the "*" of log timestamps.
+#include "sim/services/ntp.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -9,7 +11,6 @@
 #include "sim/hooks.h"
 #include "sim/ipv4_fixture.h"
 #include "sim/kernel/clock.h"
-#include "sim/services/ntp.h"
 #include "sim/services/udp_service.h"
 
 namespace qmx::test {
@@ -33,7 +34,8 @@ struct Timed : IpWorld {
   // A reply as the UDP delivery hands it over.
   void reply(DeviceKey dev, std::string_view from, uint8_t stratum, int64_t transmit_ms = 0) {
     Ipv4Packet packet{ip(from), ip("10.0.0.1"), 64, 1, UdpDatagram{123, 123, UdpData{}}};
-    ntp_message_received(w, dev, packet, NtpMessage{NtpMode::Server, stratum, ip("127.127.1.1"), transmit_ms});
+    ntp_message_received(w, dev, packet,
+                         NtpMessage{NtpMode::Server, stratum, ip("127.127.1.1"), transmit_ms});
   }
 };
 
@@ -128,7 +130,7 @@ TEST(Ntp, RepliesNobodyAskedForChangeNothing) {
   net.w.device(net.r1).ios.ntp.servers = {ip("10.0.0.7")};
   net.client(net.r1).peers = {{ip("10.0.0.7"), NtpPeer{}}};
   const int64_t offset = net.w.device(net.r1).clock.offset_ms;
-  net.reply(net.r1, "10.0.0.7", 1, 1'000'000);  // nothing outstanding
+  net.reply(net.r1, "10.0.0.7", 1, 1'000'000);   // nothing outstanding
   net.reply(net.r1, "10.0.0.99", 1, 1'000'000);  // not configured
   EXPECT_FALSE(net.client(net.r1).synced);
   EXPECT_EQ(net.w.device(net.r1).clock.offset_ms, offset);
@@ -136,7 +138,8 @@ TEST(Ntp, RepliesNobodyAskedForChangeNothing) {
 }
 
 TEST(Ntp, AnyTransmitTimeSetsTheClockWithoutOverflow) {
-  for (const int64_t t : {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), int64_t{0}}) {
+  for (const int64_t t :
+       {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), int64_t{0}}) {
     Timed net;
     net.run_seconds(100);
     net.w.device(net.r1).ios.ntp.servers = {ip("10.0.0.7")};

@@ -35,7 +35,8 @@ TEST(Syslog, AnUnpluggedCableSendsOnlyTheLinesUpToTheTrapLevel) {
   EXPECT_EQ(got[0].host, ip("10.0.0.1"));
   // Stamped with the server's own date, which the router now shares.
   EXPECT_TRUE(got[0].message.starts_with("Jan  1 00:00:")) << got[0].message;
-  EXPECT_TRUE(got[0].message.ends_with(": %LINK-3-UPDOWN: Interface GigabitEthernet0/1, changed state to down"));
+  EXPECT_TRUE(
+      got[0].message.ends_with(": %LINK-3-UPDOWN: Interface GigabitEthernet0/1, changed state to down"));
   EXPECT_EQ(got[0].time.substr(0, 10), "2025-01-01");
   EXPECT_EQ(net.w.device(r1).logged_state.log.sent, sent_before + 1);
   bool lineproto_buffered = false;

@@ -1,11 +1,12 @@
 // TFTP transfers between a router and a server: reads and writes against the
 // server's store, the repeats and time-out, answers that do not belong to
 // the transfer, and the flash arithmetic.
+#include "sim/services/tftp.h"
+
 #include <gtest/gtest.h>
 
 #include "sim/hooks.h"
 #include "sim/ipv4_fixture.h"
-#include "sim/services/tftp.h"
 
 namespace qmx::test {
 namespace {
@@ -46,7 +47,8 @@ TEST(TftpTransfer, ReadsTheFirstFileOfANameAndWritesReplaceAndMoveToTheEnd) {
 
   const notice::TftpResult written = net.transfer("10.0.0.5", "a.cfg", FileData::text_file("a.cfg", "new"));
   EXPECT_EQ(written.file, FileData::text_file("a.cfg", "new"));
-  EXPECT_EQ(net.store(), (std::vector<FileData>{FileData::text_file("b.cfg", "x"), FileData::text_file("a.cfg", "new")}));
+  EXPECT_EQ(net.store(),
+            (std::vector<FileData>{FileData::text_file("b.cfg", "x"), FileData::text_file("a.cfg", "new")}));
 
   const notice::TftpResult missing = net.transfer("10.0.0.5", "none.cfg");
   EXPECT_FALSE(missing.file);
@@ -60,8 +62,8 @@ TEST(TftpTransfer, NoServiceMeansThreeRequestsAndATimeOutAfterSixSeconds) {
     const std::vector<FileData> before = net.store();
     const uint64_t from = net.w.trace.next_seq;
     const uint64_t start = net.w.clock;
-    const JobKey job =
-        start_tftp_transfer(net.w, net.r1, ip(pc ? "10.0.1.6" : "10.0.0.5"), "x", FileData::text_file("x", "y"));
+    const JobKey job = start_tftp_transfer(net.w, net.r1, ip(pc ? "10.0.1.6" : "10.0.0.5"), "x",
+                                           FileData::text_file("x", "y"));
     net.run_us(5'900'000);
     EXPECT_FALSE(net.w.jobs.get(job)->finished);
     net.run_us(200'000);
@@ -85,10 +87,12 @@ TEST(TftpTransfer, OnlyTheServerAskedCanAnswerAtTheTransfersPort) {
   EXPECT_GE(port, 50000);
   EXPECT_LT(port, 60000);
   // A forged configuration from another host, and an answer at another port.
-  tftp_client_reply(net.w, net.r1, ip("10.0.1.6"), port, TftpData{FileData::text_file("r.cfg", "hostname Evil")});
+  tftp_client_reply(net.w, net.r1, ip("10.0.1.6"), port,
+                    TftpData{FileData::text_file("r.cfg", "hostname Evil")});
   tftp_client_reply(net.w, net.r1, ip("10.0.0.5"), port + 1, TftpData{FileData::text_file("r.cfg", "x")});
   EXPECT_EQ(*net.w.jobs.get(job), before);
-  tftp_client_reply(net.w, net.r1, ip("10.0.0.5"), port, TftpData{FileData::text_file("r.cfg", "hostname Good")});
+  tftp_client_reply(net.w, net.r1, ip("10.0.0.5"), port,
+                    TftpData{FileData::text_file("r.cfg", "hostname Good")});
   const JobNotices n = net.w.take_job_notices(job);
   ASSERT_TRUE(n.finished);
   EXPECT_EQ(std::get<notice::TftpResult>(n.notices.at(0)).file->text, "hostname Good");

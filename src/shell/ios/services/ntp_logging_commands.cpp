@@ -19,9 +19,8 @@ namespace {
 constexpr std::string_view kInvalid = "% Invalid input detected at '^' marker.";
 constexpr uint8_t kInformational = 6;
 constexpr uint8_t kPlainMasterStratum = 8;
-constexpr std::array<std::string_view, 8> kLevelNames{"emergencies",   "alerts",        "critical",
-                                                      "errors",        "warnings",      "notifications",
-                                                      "informational", "debugging"};
+constexpr std::array<std::string_view, 8> kLevelNames{
+    "emergencies", "alerts", "critical", "errors", "warnings", "notifications", "informational", "debugging"};
 
 // A saved file may hold any number; one outside the named levels shows as is.
 std::string level_name(uint8_t level) {
@@ -32,7 +31,8 @@ std::optional<uint8_t> parse_level(std::string word) {
   word = to_lower_ascii(word);
   std::string_view digits = word;
   if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!digits.empty() &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const std::size_t first = digits.find_first_not_of('0');
     const std::string_view value = first == std::string_view::npos ? "0" : digits.substr(first);
     if (value.size() != 1 || value[0] > '7') return std::nullopt;
@@ -142,8 +142,9 @@ std::optional<std::string> show_ntp_status(CommandContext& ctx) {
 std::optional<std::string> show_ntp_associations(CommandContext& ctx) {
   const Device& d = ctx.device();
   const NtpClientState& client = d.ntp_client;
-  const auto row = [](std::string address, std::string ref, std::string st, std::string when, std::string poll,
-                      std::string reach, std::string delay, std::string offset, std::string disp) {
+  const auto row = [](std::string address, std::string ref, std::string st, std::string when,
+                      std::string poll, std::string reach, std::string delay, std::string offset,
+                      std::string disp) {
     return pad(std::move(address), 16) + pad(std::move(ref), 16) + pad(std::move(st), 5) +
            pad(std::move(when), 9) + pad(std::move(poll), 8) + pad(std::move(reach), 7) +
            pad(std::move(delay), 15) + pad(std::move(offset), 18) + disp;
@@ -176,9 +177,11 @@ std::optional<std::string> show_logging(CommandContext& ctx) {
   ctx.print("                     filtering disabled");
   ctx.print("    Buffer logging:  level debugging, " + logged + " messages logged, xml disabled,");
   ctx.print("                     filtering disabled");
-  ctx.print(std::string("    Timestamp logging messages: ") + (d.ios.logging.timestamps ? "enabled" : "disabled"));
+  ctx.print(std::string("    Timestamp logging messages: ") +
+            (d.ios.logging.timestamps ? "enabled" : "disabled"));
   ctx.print("");
-  ctx.print("    Trap logging: level " + level_name(d.ios.logging.trap) + ", " + sent + " message lines logged");
+  ctx.print("    Trap logging: level " + level_name(d.ios.logging.trap) + ", " + sent +
+            " message lines logged");
   for (const Ipv4Addr host : d.ios.logging.hosts) {
     ctx.print("        Logging to " + host.to_text() + "  (udp port 514, audit disabled,");
     ctx.print("              link up),");

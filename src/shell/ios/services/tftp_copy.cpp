@@ -94,8 +94,8 @@ void print_copy_success(std::vector<std::string>& lines, uint64_t bytes) {
 void start_copy_transfer(CommandContext& ctx, CopyRequest request) {
   const JobKey job =
       start_tftp_transfer(ctx.world, ctx.key, request.host, request.requested, std::move(request.file));
-  ctx.session.pending = pending::Copy{job, std::move(request.requested), std::move(request.second),
-                                      request.host, request.kind};
+  ctx.session.pending =
+      pending::Copy{job, std::move(request.requested), std::move(request.second), request.host, request.kind};
 }
 
 std::optional<pending::Copy> finish_tftp_copy(CommandContext& ctx, pending::Copy copy) {

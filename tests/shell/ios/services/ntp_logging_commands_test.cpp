@@ -38,9 +38,9 @@ TEST(LoggingTrap, LevelWordsAndNumbers) {
 TEST(NtpAndLoggingSettings, ListsKeepOneEntryEachInTheOrderLastGiven) {
   ConsoleFixture f;
   f.to_config();
-  for (std::string_view line : {"ntp server 10.0.0.1", "ntp server 10.0.0.2", "ntp server 10.0.0.1",
-                                "no ntp server 10.0.0.9", "logging host 10.0.0.7", "logging 10.0.0.8",
-                                "logging 10.0.0.7", "ntp master", "ntp update-calendar"})
+  for (std::string_view line :
+       {"ntp server 10.0.0.1", "ntp server 10.0.0.2", "ntp server 10.0.0.1", "no ntp server 10.0.0.9",
+        "logging host 10.0.0.7", "logging 10.0.0.8", "logging 10.0.0.7", "ntp master", "ntp update-calendar"})
     EXPECT_EQ(f.type(line), Lines{}) << line;
   const Ipv4Addr a1 = Ipv4Addr::from_octets(10, 0, 0, 1), a2 = Ipv4Addr::from_octets(10, 0, 0, 2);
   EXPECT_EQ(f.device().ios.ntp.servers, (std::vector<Ipv4Addr>{a2, a1}));
@@ -73,7 +73,8 @@ TEST(NtpShows, AFreshRouterHasAnUnsetClockAndServersWithoutAnswers) {
   f.type("end");
   EXPECT_EQ(f.type("show clock"), Lines{"*00:00:00.000 UTC Mon Mar 1 1993"});
   EXPECT_EQ(f.type("show ntp associations").at(1),
-            " ~10.0.0.1      .INIT.          16   -        16      0      0.00           0.00              16000.00");
+            " ~10.0.0.1      .INIT.          16   -        16      0      0.00           0.00              "
+            "16000.00");
   const Lines status = f.type("show ntp status");
   EXPECT_EQ(status, (Lines{"Clock is unsynchronized, stratum 16, no reference clock",
                            "nominal freq is 250.0000 Hz, actual freq is 250.0000 Hz, precision is 2**24"}));

@@ -1,9 +1,10 @@
 // The copy commands' result lines where the sizes are extreme: a flash file
 // read from a saved workspace may claim any 64-bit size, and the rate line
 // and the flash check must still be right.
+#include "shell/ios/services/tftp_copy.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/ios/services/tftp_copy.h"
 #include "shell/session_fixture.h"
 #include "sim/ipv4_fixture.h"
 
@@ -15,14 +16,15 @@ TEST(CopySuccessLines, RateIsExactForAnySize) {
     uint64_t bytes;
     std::string rate;
   };
-  for (const Case& c : {Case{1000, "19607"}, Case{33'591'768, "658662117"}, Case{0, "0"},
-                        Case{uint64_t{1} << 60, "22606304011898960313"},
-                        Case{UINT64_MAX, "361700864190383365000"}}) {
+  for (const Case& c :
+       {Case{1000, "19607"}, Case{33'591'768, "658662117"}, Case{0, "0"},
+        Case{uint64_t{1} << 60, "22606304011898960313"}, Case{UINT64_MAX, "361700864190383365000"}}) {
     std::vector<std::string> lines;
     print_copy_success(lines, c.bytes);
     const std::string n = std::to_string(c.bytes);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[OK - " + n + " bytes]", "",
-                                               n + " bytes copied in 0.051 secs (" + c.rate + " bytes/sec)"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"[OK - " + n + " bytes]", "",
+                                        n + " bytes copied in 0.051 secs (" + c.rate + " bytes/sec)"}));
   }
 }
 
