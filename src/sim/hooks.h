@@ -101,7 +101,8 @@ void ntp_message_received(World& world, DeviceKey dev, const Ipv4Packet& packet,
 void syslog_server_receive(World& world, DeviceKey dev, Ipv4Addr src, const SyslogMessage& message);
 void tftp_server_receive(World& world, DeviceKey dev, Ipv4Addr src, Ipv4Addr dst, uint16_t src_port,
                          const TftpMessage& message);
-void tftp_client_reply(World& world, DeviceKey dev, uint16_t dst_port, const TftpMessage& message);
+void tftp_client_reply(World& world, DeviceKey dev, Ipv4Addr src, uint16_t dst_port,
+                       const TftpMessage& message);
 void rip_message_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, const RipMessage& message);
 // Whether a service takes generated UDP data on the port (and ignores it).
 bool udp_service_listening(const World& world, DeviceKey dev, uint16_t port);

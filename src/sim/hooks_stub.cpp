@@ -10,9 +10,6 @@ namespace qmx {
 // The host firewall's IPv6 rules are still to come: every packet passes.
 void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
-void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage&) {}
-void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const TftpMessage&) {}
-void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
 void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
 bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
 void eigrp_refresh(World&, DeviceKey) {}
@@ -20,12 +17,10 @@ void ospf6_refresh(World&, DeviceKey) {}
 void eigrp_tick(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}
 void set_learned_dns_server(World&, DeviceKey, std::optional<Ipv4Addr>) {}
-bool ntp_synchronised(const World&, DeviceKey) { return false; }
 void ospf6_receive(World&, DeviceKey, std::size_t, const Ipv6Packet&) {}
 std::vector<std::size_t> ospf6_active_interfaces(const World&, DeviceKey) { return {}; }
 std::vector<Route6> ospf6_routes(const World&, DeviceKey) { return {}; }
 void capwap_tick(World&, DeviceKey) {}
-void ntp_tick(World&, DeviceKey) {}
 void iot_tick(World&, DeviceKey) {}
 std::optional<std::string> apply_home_settings(World&, DeviceKey) { return std::nullopt; }
 AclVerdict acl_first_match_verdict(World&, DeviceKey, std::string_view, const Ipv4Packet&) {

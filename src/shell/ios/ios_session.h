@@ -105,9 +105,16 @@ struct Connect {
   JobKey job;
   bool operator==(const Connect&) const = default;
 };
-// PLACEHOLDER: a TFTP transfer's state, owned by the copy commands.
+// A TFTP copy under way: its transfer job and what its result lines name.
 struct Copy {
   std::optional<JobKey> job;
+  // The destination name for an upload, the source name for a download.
+  std::string requested{};
+  // For an upload the label of its "Writing" line, for a download the
+  // destination name.
+  std::string second{};
+  Ipv4Addr host{};
+  CopyKind kind = CopyKind::RunningToTftp;
   bool operator==(const Copy&) const = default;
 };
 }  // namespace pending

@@ -2,9 +2,8 @@
 #include "shell/ios/pending_services.h"
 #include "sim/kernel/world.h"
 
-// Plain bodies of the connection and copy steps, until their commands replace
-// them. Nothing answers a connection or carries a file yet, so a job can only
-// run on or end without a result.
+// Plain body of the connection step, until its commands replace it. Nothing
+// answers a connection yet, so a job can only run on or end without a result.
 
 namespace qmx {
 
@@ -14,13 +13,6 @@ std::optional<PendingOp> finish_remote_connect(CommandContext& ctx, JobKey job) 
   const JobNotices notices = ctx.world.take_job_notices(job);
   if (!notices.finished) return pending::Connect{job};
   ctx.print("% Connection timed out; remote host not responding");
-  return std::nullopt;
-}
-
-std::optional<pending::Copy> finish_tftp_copy(CommandContext& ctx, pending::Copy copy) {
-  if (!copy.job) return std::nullopt;
-  const JobNotices notices = ctx.world.take_job_notices(*copy.job);
-  if (!notices.finished) return copy;
   return std::nullopt;
 }
 

@@ -23,6 +23,7 @@
 #include "sim/devices/device_kind.h"
 #include "sim/kernel/canvas_pos.h"
 #include "sim/kernel/logged_state.h"
+#include "sim/services/ntp_state.h"
 #include "sim/firewall/firewall_records.h"
 #include "sim/devices/ifname.h"
 #include "sim/devices/ios_config.h"
@@ -93,6 +94,7 @@ struct Device {
 
   // runtime, not saved
   LoggedState logged_state;
+  NtpClientState ntp_client;
 
   // Empties the learned tables and protocol state, keeping the configuration.
   void reset_runtime();

@@ -10,6 +10,7 @@
 #include "sim/ipv4/ip_interface.h"
 #include "sim/l2/lldp.h"
 #include "sim/kernel/world.h"
+#include "sim/services/udp_service.h"
 
 namespace qmx {
 namespace {
@@ -18,8 +19,8 @@ constexpr uint8_t kDefaultSeverity = 6;
 constexpr uint16_t kSyslogPort = 514;
 constexpr std::size_t kSyslogServerCapacity = 500;
 
-// The NTP client does not run yet, so only a master counts as a set clock.
-bool clock_is_set(const Device& d) { return d.ios.ntp.master.has_value(); }
+// A master's clock and one set by NTP count as set; "clock set" alone does not.
+bool clock_is_set(const Device& d) { return d.ios.ntp.master.has_value() || d.ntp_client.synced; }
 
 bool logs_state_changes(const Device& d) {
   return d.powered &&
@@ -310,11 +311,8 @@ void send_queued_syslog(World& world) {
     d->logged_state.log.sent += 1;
     const uint8_t severity = log_severity(item.text);
     world.note_out_owned(7, "Syslog: send the message to " + item.host.to_text() + ".");
-    IpStack& ip = *d->l3;
-    ip.next_id = static_cast<uint16_t>(ip.next_id + 1);
-    Ipv4Packet packet{Ipv4Addr{}, item.host, static_cast<uint8_t>(ip.host ? 128 : 255), ip.next_id,
-                      UdpDatagram{kSyslogPort, kSyslogPort, SyslogMessage{severity, std::move(item.text)}}};
-    send_ipv4(world, item.device, std::move(packet));
+    send_udp(world, item.device, UdpCast::Unicast, 0, Ipv4Addr{}, item.host, kSyslogPort, kSyslogPort,
+             SyslogMessage{severity, std::move(item.text)});
   }
 }
 

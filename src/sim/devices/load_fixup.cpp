@@ -104,6 +104,7 @@ void Device::reset_runtime() {
   firewall.connections.clear();
   if (iot) reset_thing_runtime(*iot);
   logged_state = LoggedState{};
+  ntp_client = NtpClientState{};
 }
 
 Status World::after_load() {

@@ -79,7 +79,7 @@ bool udp_dispatch(World& world, DeviceKey dev, std::size_t iface, const Ipv4Pack
       const bool request =
           std::holds_alternative<TftpReadRequest>(tftp) || std::holds_alternative<TftpWriteRequest>(tftp);
       if (!request) {
-        tftp_client_reply(world, dev, port, tftp);
+        tftp_client_reply(world, dev, packet.src, port, tftp);
         return true;
       }
       if (port != 69) return false;

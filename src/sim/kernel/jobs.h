@@ -141,7 +141,7 @@ struct Done {
 using JobNotice =
     std::variant<notice::PingResult, notice::Ping6Echo, notice::TraceHop, notice::Line, notice::DnsAnswer,
                  notice::Connected, notice::HttpResponse, notice::TermOutput, notice::AaaResult,
-                 notice::Reserved<9>, notice::FtpReply, notice::SmtpReply, notice::Pop3Result, notice::Error,
+                 notice::TftpResult, notice::FtpReply, notice::SmtpReply, notice::Pop3Result, notice::Error,
                  notice::Reserved<14>, notice::Done>;
 
 // What the owner of a ping chooses.
@@ -241,7 +241,7 @@ struct App {
     TcpPayload payload;
     friend bool operator==(const Send&, const Send&) = default;
   };
-  using Kind = std::variant<Http, Iot, Terminal, Tacacs, Ftp, Send, DhcpJob, DnsJob>;
+  using Kind = std::variant<Http, Iot, Terminal, Tacacs, Ftp, Send, DhcpJob, DnsJob, TftpJob>;
   // How many alternatives of `Kind`, from the first, run over TCP.
   static constexpr std::size_t kTcpKinds = 6;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pdu/addr.h"
+#include "pdu/file.h"
 
 namespace qmx {
 
@@ -30,6 +31,17 @@ struct DnsJob {
   friend bool operator==(const DnsJob&, const DnsJob&) = default;
 };
 
+// One TFTP read (no file to write) or write, asked of `server` from the
+// local UDP port `port`.
+struct TftpJob {
+  std::string name;
+  std::optional<FileData> file;
+  Ipv4Addr server;
+  uint16_t port = 0;
+  uint8_t tries = 0;
+  friend bool operator==(const TftpJob&, const TftpJob&) = default;
+};
+
 namespace notice {
 // One line for the owner to print as it stands.
 struct Line {
@@ -44,6 +56,12 @@ struct DnsAnswer {
   Ipv4Addr server;
   std::optional<Ipv4Addr> address;
   friend bool operator==(const DnsAnswer&, const DnsAnswer&) = default;
+};
+// The end of a TFTP transfer: the file read or written, or why it failed.
+struct TftpResult {
+  std::optional<FileData> file;
+  std::string error;
+  friend bool operator==(const TftpResult&, const TftpResult&) = default;
 };
 }  // namespace notice
 

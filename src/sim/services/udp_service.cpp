@@ -7,6 +7,7 @@
 #include "sim/kernel/world.h"
 #include "sim/services/dhcp_client.h"
 #include "sim/services/dns.h"
+#include "sim/services/tftp.h"
 
 namespace qmx {
 
@@ -64,6 +65,10 @@ bool udp_app_job_step(World& world, JobKey job) {
   if (!j) return false;
   const auto* app = std::get_if<job::App>(&j->kind);
   if (!app) return false;
+  if (std::holds_alternative<TftpJob>(app->app)) {
+    tftp_job_step(world, job);
+    return true;
+  }
   if (std::holds_alternative<DhcpJob>(app->app)) {
     dhcp_job_step(world, job);
     return true;

@@ -220,6 +220,8 @@ TEST(CopyDialog, HostByNameAndFlashDefaults) {
   EXPECT_EQ(f.prompt(), "Destination filename [" + image + "]? ");
   const Lines out = f.type("");
   EXPECT_EQ(out.front(), "Writing " + image + "...");
+  // Nothing answers at 10.0.0.9; the transfers are broken off as Ctrl+C does.
+  f.s->interrupt(f.world);
 
   f.type("copy tftp: flash:");
   f.type("10.0.0.9");
@@ -227,11 +229,13 @@ TEST(CopyDialog, HostByNameAndFlashDefaults) {
   f.type("flash:new.bin");
   EXPECT_EQ(f.prompt(), "Destination filename [new.bin]? ");
   EXPECT_EQ(f.type("flash:").front(), "Accessing tftp://10.0.0.9/new.bin...");
+  f.s->interrupt(f.world);
 
   f.type("copy running-config tftp:");
   f.type("10.0.0.9");
   EXPECT_EQ(f.prompt(), "Destination filename [Router-confg]? ");
   EXPECT_EQ(f.type("r1.cfg").front(), "Writing running-config...");
+  f.s->interrupt(f.world);
   EXPECT_EQ(f.prompt(), "Router#");
 }
 

@@ -13,6 +13,7 @@
 #include "shell/ios/services/dhcp_commands.h"
 #include "shell/ios/security/acl_commands.h"
 #include "shell/ios/security/nat_commands.h"
+#include "shell/ios/services/ntp_logging_commands.h"
 
 namespace qmx {
 namespace {
@@ -124,6 +125,16 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ipv6 route <v6p> <if> <v6>", cfg_ipv6_route, Negatable::Yes, kLayer3),
     row("ipv6 route <v6p> <if> <v6> <num:1-254>", cfg_ipv6_route, Negatable::Yes, kLayer3),
     row("ipv6 dhcp pool <word>", cfg_ipv6_dhcp_pool, Negatable::Yes, kLayer3),
+    row("ntp master", cfg_ntp_master, Negatable::Yes),
+    row("ntp master <num:1-15>", cfg_ntp_master, Negatable::Yes),
+    row("ntp server <ip>", cfg_ntp_server, Negatable::Yes),
+    row("ntp update-calendar", cfg_ntp_update_calendar, Negatable::Yes),
+    row("service timestamps <line>", cfg_service_timestamps, Negatable::Yes),
+    row("service timestamps", cfg_service_timestamps, Negatable::Yes),
+    row("logging host <ip>", cfg_logging_host, Negatable::Yes),
+    row("logging <ip>", cfg_logging_host, Negatable::Yes),
+    row("logging trap <word>", cfg_logging_trap, Negatable::Yes),
+    row("logging trap", cfg_logging_trap, Negatable::Yes),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {

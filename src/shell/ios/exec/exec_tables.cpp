@@ -19,6 +19,7 @@
 #include "shell/ios/security/nat_commands.h"
 #include "shell/ios/show/show_rip.h"
 #include "shell/ios/show/show_standby.h"
+#include "shell/ios/services/ntp_logging_commands.h"
 
 namespace qmx {
 namespace {
@@ -81,10 +82,10 @@ constexpr CommandSpec kExecRows[] = {
     row("show lldp interface", exec_show_lldp_interface),
     row("show lldp interface <if>", exec_show_lldp_interface_named),
     row("show controllers <if>", exec_show_controllers),
-    row("show clock", exec_not_yet),
-    row("show ntp associations", exec_not_yet),
-    row("show ntp status", exec_not_yet),
-    row("show logging", exec_not_yet),
+    row("show clock", show_clock),
+    row("show ntp associations", show_ntp_associations),
+    row("show ntp status", show_ntp_status),
+    row("show logging", show_logging),
     row("show flash", exec_show_flash),
     row("show vlan", exec_show_vlan),
     row("show vlan id <num:1-4094>", show_vlan_id),
