@@ -1,5 +1,5 @@
-// Plain bodies of what the questions hand on to command families that have
-// not arrived yet: the RSA key generation and the TFTP client. Each says so
+// Plain body of what the copy question hands on to the TFTP client, which
+// has not arrived yet. Each says so
 // rather than pretending the work was done.
 #include "shell/ios/command_context.h"
 #include "shell/ios/exec/copy_dialog.h"
@@ -7,8 +7,6 @@
 #include "shell/ios/exec_question.h"
 
 namespace qmx {
-
-void enable_ssh_after_keygen(CommandContext& ctx, std::string_view) { ctx.print(std::string(kNotYet)); }
 
 void start_copy_transfer(CommandContext& ctx, CopyRequest) { ctx.print(std::string(kNotYet)); }
 

@@ -2,20 +2,10 @@
 #include "shell/ios/pending_services.h"
 #include "sim/kernel/world.h"
 
-// Plain bodies of the connection and copy steps, until their commands replace
-// them. Nothing answers a connection or carries a file yet, so a job can only
-// run on or end without a result.
+// Plain body of the copy step, until the TFTP commands replace it. Nothing
+// carries a file yet, so a job can only run on or end without a result.
 
 namespace qmx {
-
-// A connection job that ends without a decisive answer reads as one the far
-// end never answered.
-std::optional<PendingOp> finish_remote_connect(CommandContext& ctx, JobKey job) {
-  const JobNotices notices = ctx.world.take_job_notices(job);
-  if (!notices.finished) return pending::Connect{job};
-  ctx.print("% Connection timed out; remote host not responding");
-  return std::nullopt;
-}
 
 std::optional<pending::Copy> finish_tftp_copy(CommandContext& ctx, pending::Copy copy) {
   if (!copy.job) return std::nullopt;

@@ -27,6 +27,7 @@
 #include "sim/devices/ifname.h"
 #include "sim/devices/ios_config.h"
 #include "sim/ipv4/ip_stack.h"
+#include "sim/services/login_block.h"
 #include "sim/iot/iot_thing_records.h"
 #include "sim/kernel/keys.h"
 #include "sim/l2/l2_port.h"
@@ -93,6 +94,7 @@ struct Device {
 
   // runtime, not saved
   LoggedState logged_state;
+  LoginBlockState login_block;
 
   // Empties the learned tables and protocol state, keeping the configuration.
   void reset_runtime();

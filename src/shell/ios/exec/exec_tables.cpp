@@ -5,6 +5,7 @@
 #include "shell/ios/exec/clock_set.h"
 #include "shell/ios/command_tables.h"
 #include "shell/ios/exec/exec_commands.h"
+#include "shell/ios/exec/remote_login_commands.h"
 #include "shell/ios/running_config/running_config.h"
 
 namespace qmx {
@@ -29,8 +30,8 @@ constexpr CommandSpec kExecRows[] = {
     row("ping <word>", exec_ping_name),
     row("ping ipv6 <v6>", exec_not_yet),
     row("traceroute <ip>", start_traceroute),
-    row("telnet <ip>", exec_not_yet),
-    row("ssh -l <word> <ip>", exec_not_yet),
+    row("telnet <ip>", exec_telnet),
+    row("ssh -l <word> <ip>", exec_ssh),
     row("terminal length <num:0-512>", exec_terminal_length),
     row("terminal monitor", exec_no_effect),
     row("show version", exec_not_yet),
@@ -96,8 +97,8 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip access-lists <word>", exec_not_yet),
     row("show port-security", exec_not_yet),
     row("show port-security interface <if>", exec_not_yet),
-    row("show ip ssh", exec_not_yet),
-    row("show ssh", exec_not_yet),
+    row("show ip ssh", exec_show_ip_ssh),
+    row("show ssh", exec_show_ip_ssh),
     row("show ip protocols", exec_not_yet),
     row("show ip rip database", exec_not_yet),
     row("show ip eigrp neighbors", exec_not_yet),
@@ -159,7 +160,7 @@ constexpr CommandSpec kPrivilegedRows[] = {
     row("show running-config", exec_show_running_config),
     row("show startup-config", exec_show_startup_config),
     row("show running-config interface <if>", exec_show_running_config_interface),
-    row("show users", exec_not_yet),
+    row("show users", exec_show_users),
     row("show login", exec_not_yet),
 };
 static_assert(std::size(kPrivilegedRows) == 32);
