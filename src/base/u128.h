@@ -55,6 +55,7 @@ class U128 {
 
   friend constexpr U128 operator&(U128 a, U128 b) { return from_parts(a.hi_ & b.hi_, a.lo_ & b.lo_); }
   friend constexpr U128 operator|(U128 a, U128 b) { return from_parts(a.hi_ | b.hi_, a.lo_ | b.lo_); }
+  friend constexpr U128 operator^(U128 a, U128 b) { return from_parts(a.hi_ ^ b.hi_, a.lo_ ^ b.lo_); }
 
   friend constexpr U128 operator<<(U128 a, unsigned n) {
     if (n >= 128) return U128{};

@@ -7,12 +7,6 @@
 
 namespace qmx {
 
-void login_succeeded(World&, DeviceKey, std::string_view, std::optional<Ipv4Addr>, uint16_t) {}
-
-void login_failed(World&, DeviceKey, std::string_view, std::optional<Ipv4Addr>, uint16_t) {}
-
-bool verify_password(std::string_view stored, std::string_view typed) { return stored == typed; }
-
 AaaLoginCheck start_aaa_login(World& world, DeviceKey dev, bool vty, std::string_view user,
                               std::string_view password) {
   const Device& d = world.device(dev);

@@ -1,6 +1,7 @@
 #include "shell/ios/ios_session.h"
 
 #include "shell/ios/command_context.h"
+#include "shell/ios/remote_session.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
 
@@ -40,6 +41,7 @@ std::vector<std::string> IosSession::start(World& world) {
 }
 
 std::string IosSession::prompt(const World& world) const {
+  if (const RemoteSession* remote = open_remote()) return remote->prompt(world);
   if (pending && std::holds_alternative<pending::Remote>(*pending)) return "";
   return std::visit(
       [&](const auto& s) -> std::string {
@@ -62,6 +64,11 @@ std::string IosSession::prompt(const World& world) const {
 }
 
 std::vector<std::string> IosSession::execute(World& world, std::string_view line) {
+  if (RemoteSession* remote = open_remote()) {
+    RemoteSession::Result result = remote->execute(world, line);
+    if (result.closed) pending.reset();
+    return std::move(result.lines);
+  }
   if (pending) return {};
   if (!world.devices.contains(device)) return {};
   std::vector<std::string> out = execute_line(world, line);
@@ -75,20 +82,24 @@ std::vector<std::string> IosSession::execute(World& world, std::string_view line
 std::vector<std::string> IosSession::poll(World& world) {
   if (!world.devices.contains(device)) return {};
   std::vector<std::string> out = finish_aaa_login(world);
-  if (pending) {
-    PendingOp op = std::move(*pending);
-    pending.reset();
-    CommandContext ctx{{}, world, device, *this, false, {}};
-    pending = step_pending(ctx, std::move(op));
-    out.insert(out.end(), std::make_move_iterator(ctx.lines.begin()),
-               std::make_move_iterator(ctx.lines.end()));
-  }
+  std::vector<std::string> stepped = step_operation(world);
+  out.insert(out.end(), std::make_move_iterator(stepped.begin()), std::make_move_iterator(stepped.end()));
   std::vector<std::string> messages = console_messages(world);
   out.insert(out.end(), std::make_move_iterator(messages.begin()), std::make_move_iterator(messages.end()));
   return out;
 }
 
+std::vector<std::string> IosSession::step_operation(World& world) {
+  if (!pending || !world.devices.contains(device)) return {};
+  PendingOp op = std::move(*pending);
+  pending.reset();
+  CommandContext ctx{{}, world, device, *this, false, {}};
+  pending = step_pending(ctx, std::move(op));
+  return std::move(ctx.lines);
+}
+
 bool IosSession::is_busy() const {
+  if (const RemoteSession* remote = open_remote()) return remote->is_busy();
   return std::holds_alternative<login::AwaitAaa>(login_state) || pending.has_value();
 }
 
@@ -118,6 +129,7 @@ bool holds_connection(const PendingOp& op) {
 
 std::vector<std::string> IosSession::interrupt(World& world) {
   if (!pending) return {};
+  if (RemoteSession* remote = open_remote()) return remote->interrupt(world);
   PendingOp op = std::move(*pending);
   pending.reset();
   if (std::holds_alternative<pending::Remote>(op)) {
@@ -132,6 +144,7 @@ std::vector<std::string> IosSession::interrupt(World& world) {
 }
 
 bool IosSession::is_secret_input() const {
+  if (const RemoteSession* remote = open_remote()) return remote->is_secret_input();
   return std::holds_alternative<login::Password>(login_state) ||
          std::holds_alternative<login::EnablePassword>(login_state);
 }
@@ -141,12 +154,21 @@ bool IosSession::is_at_prompt() const {
 }
 
 std::optional<DeviceKey> IosSession::log_context() const {
+  if (const RemoteSession* remote = open_remote()) return remote->log_context();
   if (pending) return std::nullopt;
   if (std::holds_alternative<login::LoggedIn>(login_state)) return device;
   return std::nullopt;
 }
 
-std::vector<std::string> IosSession::more(World&, uint8_t key) { return pager.more(key); }
+bool IosSession::has_more() const {
+  if (const RemoteSession* remote = open_remote()) return remote->has_more();
+  return pager.has_more();
+}
+
+std::vector<std::string> IosSession::more(World& world, uint8_t key) {
+  if (RemoteSession* remote = open_remote()) return remote->more(world, key);
+  return pager.more(key);
+}
 
 std::vector<std::string> IosSession::console_messages(World& world) {
   if (access == AccessKind::Replay) return {};

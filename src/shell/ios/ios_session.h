@@ -77,6 +77,8 @@ using LoginState =
     std::variant<login::AwaitReturn, login::Username, login::Password, login::LoggedIn, login::EnablePassword,
                  login::AwaitAaa, login::Question, login::Banner, login::Closed>;
 
+struct RemoteSession;
+
 namespace pending {
 // `replies` counts the echoes answered, `reported` those whose mark has been
 // printed; `rtts` holds the answered echoes' round-trip times in
@@ -96,10 +98,19 @@ struct Traceroute {
   std::string line;
   bool operator==(const Traceroute&) const = default;
 };
-// PLACEHOLDER: an open telnet or SSH login into another device, owned by the
-// remote sessions when they land.
+// An open telnet or SSH login into another device. The remote session holds
+// a whole session of the far device, so it lives on the heap and is copied
+// deeply (remote_session.cpp).
 struct Remote {
-  bool operator==(const Remote&) const = default;
+  std::unique_ptr<RemoteSession> session;
+  Remote();
+  explicit Remote(std::unique_ptr<RemoteSession> s);
+  Remote(const Remote& other);
+  Remote& operator=(const Remote& other);
+  Remote(Remote&&) noexcept;
+  Remote& operator=(Remote&&) noexcept;
+  ~Remote();
+  bool operator==(const Remote& other) const;
 };
 struct Connect {
   JobKey job;
@@ -146,7 +157,7 @@ class IosSession final : public Session {
   std::vector<std::string> help(const World& world, std::string_view line) override;
   std::optional<DeviceKey> log_context() const override;
   void set_paging(bool on) override { pager.paging = on; }
-  bool has_more() const override { return pager.has_more(); }
+  bool has_more() const override;
   std::vector<std::string> more(World& world, uint8_t key) override;
 
   // --- Line execution and login ---
@@ -186,6 +197,12 @@ class IosSession final : public Session {
   // output goes to the context's lines; the result is the operation to keep,
   // none once it has ended.
   std::optional<PendingOp> step_pending(CommandContext& ctx, PendingOp op);
+  // The running operation's step of one poll, without the console messages:
+  // what a remote session runs for the session it holds.
+  std::vector<std::string> step_operation(World& world);
+  // The open remote session, if the running operation is one.
+  RemoteSession* open_remote();
+  const RemoteSession* open_remote() const;
 
   std::optional<uint64_t> log_cursor;
   std::vector<std::string> history;

@@ -9,6 +9,7 @@
 #include "base/u128.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/pending_services.h"
+#include "shell/ios/remote_session.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -140,7 +141,10 @@ std::optional<PendingOp> IosSession::step_pending(CommandContext& ctx, PendingOp
           if (!copy) return std::nullopt;
           return PendingOp{std::move(*copy)};
         } else {
-          // The open remote session is driven by the remote-session code.
+          if (!p.session) return std::nullopt;
+          RemoteSession::Result result = p.session->poll(ctx.world);
+          for (std::string& l : result.lines) ctx.print(std::move(l));
+          if (result.closed) return std::nullopt;
           return PendingOp{std::move(p)};
         }
       },

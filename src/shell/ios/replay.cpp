@@ -24,12 +24,35 @@ std::vector<std::string_view> split_config_lines(std::string_view text) {
   return lines;
 }
 
+namespace {
+
+bool awaits_modulus(const IosSession& session) {
+  const auto* question = std::get_if<login::Question>(&session.login_state);
+  if (!question) return false;
+  const auto* fixed = std::get_if<FixedQuestion>(&question->question);
+  return fixed && *fixed == FixedQuestion::RsaModulus;
+}
+
+bool answers_modulus(std::string_view line) {
+  const std::string text = trim(line);
+  std::string_view digits = text;
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  if (text.empty()) return true;
+  return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
 void apply_config_text(World& world, DeviceKey dev, std::string_view text) {
   if (!world.devices.contains(dev)) return;
   const ConfigCapture before = ConfigCapture::take(world, dev);
   IosSession session(dev, AccessKind::Replay);
   for (std::string_view line : split_config_lines(text)) {
     if (line.starts_with("Building configuration") || line.starts_with("Current configuration")) continue;
+    // A key generation that asked its modulus takes the next stored line as
+    // the answer only when it reads as one; otherwise the default is taken
+    // unasked and the line runs as the command it is.
+    if (awaits_modulus(session) && !answers_modulus(line)) (void)session.execute_line(world, "");
     const bool logged_in = std::holds_alternative<login::LoggedIn>(session.login_state);
     if (logged_in && trim_unicode(line) == "end") break;
     // Indented lines stay in the sub-mode the last unindented line opened;
@@ -43,6 +66,7 @@ void apply_config_text(World& world, DeviceKey dev, std::string_view text) {
       stripped.remove_prefix(1);
     (void)session.execute_line(world, stripped);
   }
+  if (awaits_modulus(session)) (void)session.execute_line(world, "");
   world.config_changed(before);
 }
 

@@ -28,6 +28,7 @@
 #include "sim/devices/ifname.h"
 #include "sim/devices/ios_config.h"
 #include "sim/ipv4/ip_stack.h"
+#include "sim/services/login_block.h"
 #include "sim/iot/iot_thing_records.h"
 #include "sim/kernel/keys.h"
 #include "sim/l2/l2_port.h"
@@ -95,6 +96,7 @@ struct Device {
   // runtime, not saved
   LoggedState logged_state;
   NtpClientState ntp_client;
+  LoginBlockState login_block;
 
   // Empties the learned tables and protocol state, keeping the configuration.
   void reset_runtime();

@@ -343,8 +343,10 @@ void log_state_changes(World& world, DeviceKey dev) {
   ospf_messages(world, dev, report, messages);
   hsrp_messages(world.device(dev), report, messages);
   duplex_messages(world, dev, messages);
-  // Login blocking's end of quiet mode joins here once login blocking runs.
   for (const std::string& m : messages) log_device_message(world, dev, m, 1);
+  // A quiet period that is over ends (and says so) after the event that
+  // reaches its end.
+  if (world.device(dev).login_block.quiet_until) quiet_mode_remaining(world, dev);
 }
 
 }  // namespace qmx

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/ios/security/secrets.h"
 #include "shell/session_fixture.h"
 
 namespace qmx::test {
@@ -85,7 +86,7 @@ TEST(IosLogin, AaaLoginWithLocalMethodLandsInUserExec) {
 TEST(IosEnable, SecretBeforePasswordAndThreeTries) {
   ConsoleFixture f;
   f.type("");
-  f.device().ios.enable_secret = "s3";
+  f.device().ios.enable_secret = type5_hash("s3", 1);
   f.device().ios.enable_password = "plain";
   EXPECT_EQ(f.type("enable"), Lines{});
   EXPECT_TRUE(f.s->is_secret_input());

@@ -212,7 +212,7 @@ TEST(PendingConnections, RunUntilTheirJobEnds) {
     EXPECT_EQ(f.poll(), Lines{});
     EXPECT_TRUE(f.s->is_busy());
     f.world.finish_job(f.job);
-    EXPECT_EQ(f.poll(), Lines{"% Connection timed out; remote host not responding"});
+    EXPECT_EQ(f.poll(), (Lines{"% Connection timed out; remote host not responding", ""}));
     EXPECT_FALSE(f.s->is_busy());
     EXPECT_FALSE(f.world.jobs.contains(f.job));
   }

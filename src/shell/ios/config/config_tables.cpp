@@ -14,6 +14,7 @@
 #include "shell/ios/security/acl_commands.h"
 #include "shell/ios/security/nat_commands.h"
 #include "shell/ios/services/ntp_logging_commands.h"
+#include "shell/ios/security/security_commands.h"
 
 namespace qmx {
 namespace {
@@ -135,6 +136,33 @@ constexpr CommandSpec kGlobalRows[] = {
     row("logging <ip>", cfg_logging_host, Negatable::Yes),
     row("logging trap <word>", cfg_logging_trap, Negatable::Yes),
     row("logging trap", cfg_logging_trap, Negatable::Yes),
+    row("enable secret <line>", cfg_enable_secret, Negatable::Yes),
+    row("enable secret", cfg_enable_secret, Negatable::Yes),
+    row("enable password <line>", cfg_enable_password, Negatable::Yes),
+    row("enable password", cfg_enable_password, Negatable::Yes),
+    row("service password-encryption", cfg_service_password_encryption, Negatable::Yes),
+    row("security passwords min-length <num:0-16>", cfg_security_min_length, Negatable::Yes),
+    row("username <word> password <line>", cfg_username, Negatable::Yes),
+    row("username <word> secret <line>", cfg_username, Negatable::Yes),
+    row("username <word> privilege <num:0-15> password <line>", cfg_username, Negatable::Yes),
+    row("username <word> privilege <num:0-15> secret <line>", cfg_username, Negatable::Yes),
+    row("username <word>", cfg_username, Negatable::Yes),
+    row("login block-for <num:1-65535> attempts <num:1-65535> within <num:1-65535>", cfg_login_block_for,
+        Negatable::Yes),
+    row("login block-for", cfg_login_block_for, Negatable::Yes),
+    row("login quiet-mode access-class <word>", cfg_login_quiet_acl, Negatable::Yes),
+    row("login on-failure log", cfg_login_on_failure, Negatable::Yes),
+    row("login on-success log", cfg_login_on_success, Negatable::Yes),
+    row("ip domain-name <word>", cfg_ip_domain_name, Negatable::Yes),
+    row("ip domain name <word>", cfg_ip_domain_name, Negatable::Yes),
+    row("crypto key generate rsa", cfg_crypto_key_generate, Negatable::Yes),
+    row("crypto key generate rsa general-keys", cfg_crypto_key_generate, Negatable::Yes),
+    row("crypto key generate rsa general-keys modulus <num:360-4096>", cfg_crypto_key_generate, Negatable::Yes),
+    row("crypto key generate rsa modulus <num:360-4096>", cfg_crypto_key_generate, Negatable::Yes),
+    row("crypto key zeroize rsa", cfg_crypto_key_zeroize, Negatable::Yes),
+    row("ip ssh version <num:1-2>", cfg_ip_ssh_version, Negatable::Yes),
+    row("ip ssh time-out <num:1-120>", cfg_ip_ssh_timeout, Negatable::Yes),
+    row("ip ssh authentication-retries <num:0-5>", cfg_ip_ssh_retries, Negatable::Yes),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -258,6 +286,14 @@ constexpr CommandSpec kInterfaceRows[] = {
 };
 
 constexpr CommandSpec kLineRows[] = {
+    row("password <line>", line_password, Negatable::Yes),
+    row("login", line_login, Negatable::Yes),
+    row("login local", line_login, Negatable::Yes),
+    row("exec-timeout <num:0-35791> <num:0-2147483>", line_exec_timeout, Negatable::Yes),
+    row("exec-timeout <num:0-35791>", line_exec_timeout, Negatable::Yes),
+    row("logging synchronous", line_logging_synchronous, Negatable::Yes),
+    row("transport input <line>", line_transport_input, Negatable::Yes),
+    row("privilege level <num:0-15>", line_privilege_level, Negatable::Yes),
     row("history size <num:0-256>", line_history_size, Negatable::Yes),
     row("access-class <word> in", line_access_class, Negatable::Yes),
     row("end", cfg_end, Negatable::No),

@@ -7,6 +7,7 @@
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/routing/show_ospf.h"
 #include "shell/ios/ipv6/ipv6_commands.h"
+#include "shell/ios/exec/remote_login_commands.h"
 #include "shell/ios/running_config/running_config.h"
 #include "shell/ios/show/show_cdp.h"
 #include "shell/ios/show/show_device.h"
@@ -43,8 +44,8 @@ constexpr CommandSpec kExecRows[] = {
     row("ping <word>", exec_ping_name),
     row("ping ipv6 <v6>", exec_ping_ipv6),
     row("traceroute <ip>", start_traceroute),
-    row("telnet <ip>", exec_not_yet),
-    row("ssh -l <word> <ip>", exec_not_yet),
+    row("telnet <ip>", exec_telnet),
+    row("ssh -l <word> <ip>", exec_ssh),
     row("terminal length <num:0-512>", exec_terminal_length),
     row("terminal monitor", exec_no_effect),
     row("show version", exec_show_version),
@@ -110,8 +111,8 @@ constexpr CommandSpec kExecRows[] = {
     row("show ip access-lists <word>", exec_show_access_list_named),
     row("show port-security", exec_show_port_security),
     row("show port-security interface <if>", exec_show_port_security_interface),
-    row("show ip ssh", exec_not_yet),
-    row("show ssh", exec_not_yet),
+    row("show ip ssh", exec_show_ip_ssh),
+    row("show ssh", exec_show_ip_ssh),
     row("show ip protocols", exec_show_ip_protocols),
     row("show ip rip database", exec_show_ip_rip_database),
     row("show ip eigrp neighbors", exec_not_yet),
@@ -173,7 +174,7 @@ constexpr CommandSpec kPrivilegedRows[] = {
     row("show running-config", exec_show_running_config),
     row("show startup-config", exec_show_startup_config),
     row("show running-config interface <if>", exec_show_running_config_interface),
-    row("show users", exec_not_yet),
+    row("show users", exec_show_users),
     row("show login", exec_show_login),
 };
 static_assert(std::size(kPrivilegedRows) == 32);
