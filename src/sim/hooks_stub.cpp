@@ -13,13 +13,9 @@ void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) 
 void ntp_message_received(World&, DeviceKey, const Ipv4Packet&, const NtpMessage&) {}
 void tftp_server_receive(World&, DeviceKey, Ipv4Addr, Ipv4Addr, uint16_t, const TftpMessage&) {}
 void tftp_client_reply(World&, DeviceKey, uint16_t, const TftpMessage&) {}
-void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
-bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
 bool snooping_check_frame(World&, DeviceKey, std::size_t, uint16_t, const Frame&) { return true; }
 void err_disable_port(World&, DeviceKey, std::size_t, ErrCause) {}
-void eigrp_refresh(World&, DeviceKey) {}
 void ospf6_refresh(World&, DeviceKey) {}
-void eigrp_tick(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}
 void ipv6_rs_tick(World&, DeviceKey) {}
 void dhcpv6_client_step(World&, DeviceKey) {}
