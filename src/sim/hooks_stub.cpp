@@ -10,11 +10,7 @@ namespace qmx {
 // The host firewall's IPv6 rules are still to come: every packet passes.
 void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
-void eigrp_packet_received(World&, DeviceKey, std::size_t, Ipv4Addr, const EigrpPacket&) {}
-bool eigrp_enabled_on_interface(const World&, DeviceKey, std::size_t) { return false; }
-void eigrp_refresh(World&, DeviceKey) {}
 void ospf6_refresh(World&, DeviceKey) {}
-void eigrp_tick(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}
 void set_learned_dns_server(World&, DeviceKey, std::optional<Ipv4Addr>) {}
 void ospf6_receive(World&, DeviceKey, std::size_t, const Ipv6Packet&) {}

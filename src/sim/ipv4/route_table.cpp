@@ -5,6 +5,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/eigrp/eigrp_engine.h"
 
 namespace qmx {
 
@@ -33,6 +34,20 @@ void add_rip_routes(const Rip& rip, std::vector<Route>& out) {
     }
     if (e.metric != best) continue;
     out.push_back(make_route(route_source::Rip{}, net, 120, e.iface, e.next_hop, e.metric, e.updated));
+  }
+}
+
+// The successors within the variance that a neighbour offered; local paths
+// are connected or static routes already.
+void add_eigrp_routes(const Eigrp& eigrp, std::vector<Route>& out) {
+  for (const auto& [prefix, entry] : eigrp.topology) {
+    for (const EigrpPath& p : eigrp_successors(entry, eigrp.variance)) {
+      if (!p.neighbor) continue;
+      const uint64_t d = eigrp_path_distance(p);
+      const uint32_t metric = d > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(d);
+      out.push_back(make_route(route_source::Eigrp{p.external}, prefix, p.external ? 170 : 90, p.iface, p.neighbor,
+                               metric, entry.changed_at));
+    }
   }
 }
 
@@ -101,6 +116,7 @@ std::vector<Route> collect(const World& world, DeviceKey dev, const IpStack& ip)
       out.push_back(r);
     }
     if (ip.rip) add_rip_routes(*ip.rip, out);
+    if (ip.eigrp) add_eigrp_routes(*ip.eigrp, out);
     add_static_routes(world, dev, ip, out);
   } else if (ip.default_gateway && !out.empty() && any_contains(out, *ip.default_gateway, true)) {
     out.push_back(make_route(route_source::Gateway{}, Ipv4Cidr{}, 1, std::nullopt, ip.default_gateway));

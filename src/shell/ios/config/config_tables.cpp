@@ -3,6 +3,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
+#include "shell/ios/routing/config_eigrp.h"
 #include "shell/ios/routing/config_ospf.h"
 #include "shell/ios/routing/config_hsrp.h"
 #include "shell/ios/routing/config_rip.h"
@@ -92,6 +93,7 @@ constexpr CommandSpec kGlobalRows[] = {
     row("lldp reinit <num:2-5>", cfg_lldp_timers, Negatable::Yes),
     row("lldp reinit", cfg_lldp_timers, Negatable::Yes),
     row("router ospf <num:1-65535>", cfg_router_ospf, Negatable::Yes, kLayer3),
+    row("router eigrp <num:1-65535>", cfg_router_eigrp, Negatable::Yes, kLayer3),
     row("access-list <num:1-99> <line>", cfg_access_list, Negatable::Yes),
     row("access-list <num:100-199> <line>", cfg_access_list, Negatable::Yes, kLayer3),
     row("access-list <num:1-199>", cfg_access_list, Negatable::Yes),
@@ -234,6 +236,9 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("ip ospf hello-interval <num:1-65535>", if_ip_ospf_hello, Negatable::Yes, kLayer3),
     row("ip ospf dead-interval <num:1-65535>", if_ip_ospf_dead, Negatable::Yes, kLayer3),
     row("ip ospf <num:1-65535> area <area>", if_ip_ospf_area, Negatable::Yes, kLayer3),
+    row("delay <num:1-16777215>", if_delay, Negatable::Yes),
+    row("ip hello-interval eigrp <num:1-65535> <num:1-65535>", if_ip_hello_eigrp, Negatable::Yes),
+    row("ip hold-time eigrp <num:1-65535> <num:1-65535>", if_ip_hold_eigrp, Negatable::Yes),
     row("ip access-group <word> in", if_ip_access_group, Negatable::Yes, kLayer3),
     row("ip access-group <word> out", if_ip_access_group, Negatable::Yes, kLayer3),
     row("ip nat inside", if_ip_nat_inside, Negatable::Yes, kRouters),
@@ -324,6 +329,14 @@ constexpr CommandSpec kOspf6Rows[] = {
 constexpr CommandSpec kEigrpRows[] = {
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
+    row("network <ip>", eigrp_network, Negatable::Yes),
+    row("network <ip> <wild>", eigrp_network, Negatable::Yes),
+    row("eigrp router-id <ip>", eigrp_router_id_cmd, Negatable::Yes),
+    row("auto-summary", eigrp_auto_summary, Negatable::Yes),
+    row("passive-interface <if>", eigrp_passive_interface, Negatable::Yes),
+    row("passive-interface default", eigrp_passive_interface, Negatable::Yes),
+    row("redistribute static", eigrp_redistribute_static, Negatable::Yes),
+    row("variance <num:1-128>", eigrp_variance, Negatable::Yes),
     row("eigrp log-neighbor-changes", cfg_no_effect, Negatable::Yes),
 };
 

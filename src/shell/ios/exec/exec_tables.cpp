@@ -18,6 +18,7 @@
 #include "shell/ios/services/dhcp_commands.h"
 #include "shell/ios/security/acl_commands.h"
 #include "shell/ios/security/nat_commands.h"
+#include "shell/ios/show/show_eigrp.h"
 #include "shell/ios/show/show_rip.h"
 #include "shell/ios/show/show_standby.h"
 #include "shell/ios/services/ntp_logging_commands.h"
@@ -115,10 +116,10 @@ constexpr CommandSpec kExecRows[] = {
     row("show ssh", exec_show_ip_ssh),
     row("show ip protocols", exec_show_ip_protocols),
     row("show ip rip database", exec_show_ip_rip_database),
-    row("show ip eigrp neighbors", exec_not_yet),
-    row("show ip eigrp topology", exec_not_yet),
-    row("show ip eigrp topology all-links", exec_not_yet),
-    row("show ip eigrp interfaces", exec_not_yet),
+    row("show ip eigrp neighbors", exec_show_ip_eigrp_neighbors),
+    row("show ip eigrp topology", exec_show_ip_eigrp_topology),
+    row("show ip eigrp topology all-links", exec_show_ip_eigrp_topology_all_links),
+    row("show ip eigrp interfaces", exec_show_ip_eigrp_interfaces),
     row("show ip ospf neighbor", exec_show_ip_ospf_neighbor),
     row("show ip ospf interface", exec_show_ip_ospf_interface),
     row("show ip ospf interface brief", exec_show_ip_ospf_interface_brief),

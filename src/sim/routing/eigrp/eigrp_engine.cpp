@@ -1,0 +1,569 @@
+// EIGRP for IPv4: hellos and the neighbour table with its hold timer, the
+// topology table, DUAL with its queries and replies, and the update pass.
+// Every event changes paths first, then runs DUAL (or ends the active state)
+// for the touched destinations, then one update pass.
+#include "sim/routing/eigrp/eigrp_engine.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "sim/devices/config_queries.h"
+#include "sim/hooks.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/ipv4/ip_output.h"
+#include "sim/ipv4/route_table.h"
+#include "sim/kernel/world.h"
+
+namespace qmx {
+
+namespace {
+
+constexpr uint64_t kDefaultHelloUs = 5'000'000;
+constexpr uint16_t kDefaultHold = 15;
+constexpr std::size_t kMaxSuccessors = 4;
+const Ipv4Addr kAllEigrpRouters = Ipv4Addr::from_octets(224, 0, 0, 10);
+
+// Whoever reaches the process may change the topology, so the cached route
+// table, which does not watch it, is built again on next use.
+Eigrp* eigrp_of(World& world, DeviceKey dev) {
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip || !ip->eigrp) return nullptr;
+  ip->route_cache.valid = false;
+  return &*ip->eigrp;
+}
+
+std::string prefix_text(const Ipv4Cidr& p) { return p.addr.to_text() + "/" + std::to_string(p.len); }
+
+Ipv4Cidr masked(Ipv4Addr addr, uint8_t len) {
+  len = std::min<uint8_t>(len, 32);
+  return Ipv4Cidr{Ipv4Addr{addr.value & prefix_mask(len).value}, len};
+}
+
+uint64_t saturating_add(uint64_t a, uint64_t b) { return a > kEigrpInfinity - b ? kEigrpInfinity : a + b; }
+
+struct IfMetric {
+  uint32_t bw_kbps = 0;
+  uint64_t delay = 0;
+};
+
+IfMetric interface_metric(const World& world, DeviceKey dev, std::size_t iface) {
+  return {interface_bandwidth_kbps(world, dev, iface), interface_delay_us(world, dev, iface) / 10};
+}
+
+bool passive_at(const IpStack& ip, std::size_t iface) {
+  return iface < ip.ifaces.size() && eigrp_interface_passive(*ip.eigrp, ip.ifaces[iface].name);
+}
+
+EigrpRoute unreachable_route(const Ipv4Cidr& p) {
+  EigrpRoute r;
+  r.net = p.addr;
+  r.len = p.len;
+  r.delay = kEigrpUnreachableDelay;
+  return r;
+}
+
+EigrpRoute route_of(const Ipv4Cidr& p, const EigrpPath& s) {
+  return EigrpRoute{p.addr, p.len, s.min_bw_kbps, s.delay, s.external};
+}
+
+void send_packet(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr dst, EigrpOp op) {
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip || !ip->eigrp || iface >= ip->ifaces.size() || !ip->ifaces[iface].v4) return;
+  ip->next_id = static_cast<uint16_t>(ip->next_id + 1);
+  Ipv4Packet packet;
+  packet.src = ip->ifaces[iface].v4->addr;
+  packet.dst = dst;
+  packet.ttl = dst == kAllEigrpRouters ? 2 : 255;
+  packet.id = ip->next_id;
+  packet.payload = EigrpPacket{ip->eigrp->asn, std::move(op)};
+  output_ipv4(world, dev, iface, dst, std::move(packet));
+}
+
+std::vector<std::size_t> neighbor_interfaces(const Eigrp& e) {
+  std::vector<std::size_t> out;
+  for (const EigrpNeighbor& n : e.neighbors) out.push_back(n.iface);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+const EigrpNeighbor* find_neighbor(const Eigrp& e, Ipv4Addr a) {
+  for (const EigrpNeighbor& n : e.neighbors)
+    if (n.addr == a) return &n;
+  return nullptr;
+}
+
+std::optional<EigrpPath> first_successor(const EigrpTopologyEntry& entry) {
+  std::vector<EigrpPath> s = eigrp_successors(entry, 1);
+  if (s.empty()) return std::nullopt;
+  return s.front();
+}
+
+// What the prefix is advertised as out of `iface`; none under split horizon.
+std::optional<EigrpRoute> best_path(const Eigrp& e, const Ipv4Cidr& p, std::size_t iface) {
+  auto it = e.topology.find(p);
+  if (it == e.topology.end()) return std::nullopt;
+  const std::optional<EigrpPath> s = first_successor(it->second);
+  if (!s) return unreachable_route(p);
+  if (s->neighbor && s->iface == iface) return std::nullopt;
+  return route_of(p, *s);
+}
+
+// Stores or withdraws one neighbour's path; the route's prefix.
+Ipv4Cidr route_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr from, const EigrpRoute& r) {
+  const Ipv4Cidr p = masked(r.net, r.len);
+  Eigrp& e = *eigrp_of(world, dev);
+  auto from_n = [&](const EigrpPath& x) { return x.neighbor == from; };
+  if (r.unreachable()) {
+    auto it = e.topology.find(p);
+    if (it != e.topology.end()) std::erase_if(it->second.paths, from_n);
+    return p;
+  }
+  const IfMetric m = interface_metric(world, dev, iface);
+  auto [it, fresh] = e.topology.try_emplace(p);
+  if (fresh) {
+    it->second.prefix = p;
+    it->second.changed_at = world.clock;
+  }
+  std::erase_if(it->second.paths, from_n);
+  EigrpPath path;
+  path.reported_bw_kbps = r.bw_kbps;
+  path.reported_delay = r.delay;
+  path.iface = iface;
+  path.delay = saturating_add(r.delay, m.delay);
+  path.reported_distance = eigrp_composite_metric(r.delay, r.bw_kbps);
+  path.min_bw_kbps = std::min(m.bw_kbps, r.bw_kbps);
+  path.neighbor = from;
+  path.external = r.external;
+  it->second.paths.push_back(path);
+  return p;
+}
+
+void mark_changed(Eigrp& e, EigrpTopologyEntry& entry, uint64_t now) {
+  entry.changed_at = now;
+  e.pending_updates.push_back(entry.prefix);
+}
+
+void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p) {
+  Eigrp& e = *eigrp_of(world, dev);
+  auto it = e.topology.find(p);
+  if (it == e.topology.end() || it->second.active) return;
+  EigrpTopologyEntry& entry = it->second;
+  const uint64_t old = entry.distance;
+  const uint64_t now = world.clock;
+  if (entry.paths.empty()) {
+    entry.feasible_distance = entry.distance = kEigrpInfinity;
+    if (old != kEigrpInfinity) mark_changed(e, entry, now);
+    return;
+  }
+  std::optional<uint64_t> feasible;
+  uint64_t lowest = kEigrpInfinity;
+  for (const EigrpPath& x : entry.paths) {
+    const uint64_t d = eigrp_path_distance(x);
+    lowest = std::min(lowest, d);
+    if (!x.neighbor || x.reported_distance < entry.feasible_distance) feasible = std::min(feasible.value_or(d), d);
+  }
+  if (feasible) {
+    entry.feasible_distance = entry.distance = *feasible;
+    if (*feasible != old) mark_changed(e, entry, now);
+    return;
+  }
+  if (!e.neighbors.empty()) {
+    entry.distance = kEigrpInfinity;
+    EigrpActive active;
+    for (const EigrpNeighbor& n : e.neighbors) active.awaiting.push_back(n.addr);
+    active.since = now;
+    entry.active = std::move(active);
+    entry.changed_at = now;
+    world.note_out_owned(3, "EIGRP: " + prefix_text(p) + " has no feasible successor; go active and query neighbours.");
+    for (std::size_t i : neighbor_interfaces(e))
+      send_packet(world, dev, i, kAllEigrpRouters, EigrpQuery{{unreachable_route(p)}});
+    return;
+  }
+  entry.feasible_distance = entry.distance = lowest;
+  if (lowest != old) mark_changed(e, entry, now);
+}
+
+void reply_to_neighbor(World& world, DeviceKey dev, const Ipv4Cidr& p, Ipv4Addr to) {
+  Eigrp& e = *eigrp_of(world, dev);
+  const EigrpNeighbor* n = find_neighbor(e, to);
+  if (!n) return;
+  const std::size_t iface = n->iface;
+  EigrpRoute answer = unreachable_route(p);
+  auto it = e.topology.find(p);
+  if (it != e.topology.end()) {
+    const std::optional<EigrpPath> s = first_successor(it->second);
+    // Poisoned reply: a path learned through the asker's interface is never
+    // offered back to it.
+    if (s && (!s->neighbor || s->iface != iface)) answer = route_of(p, *s);
+  }
+  send_packet(world, dev, iface, to, EigrpReply{{answer}});
+}
+
+void end_active(World& world, DeviceKey dev, const Ipv4Cidr& p) {
+  Eigrp& e = *eigrp_of(world, dev);
+  auto it = e.topology.find(p);
+  if (it == e.topology.end() || !it->second.active) return;
+  EigrpTopologyEntry& entry = it->second;
+  const std::vector<Ipv4Addr> queriers = entry.active->queriers;
+  entry.active.reset();
+  uint64_t h = kEigrpInfinity;
+  for (const EigrpPath& x : entry.paths)
+    if (x.delay != kEigrpInfinity) h = std::min(h, eigrp_path_distance(x));
+  entry.feasible_distance = entry.distance = h;
+  mark_changed(e, entry, world.clock);
+  world.note_out_owned(3, h == kEigrpInfinity
+                              ? "EIGRP: all replies in; " + prefix_text(p) + " is unreachable."
+                              : "EIGRP: all replies in; " + prefix_text(p) + " passive again (FD " +
+                                    std::to_string(h) + ").");
+  for (const Ipv4Addr& q : queriers) reply_to_neighbor(world, dev, p, q);
+}
+
+// Removes `who` from the awaited list; true when nobody is awaited any more.
+bool stop_awaiting(EigrpActive& a, Ipv4Addr who) {
+  std::erase(a.awaiting, who);
+  return a.awaiting.empty();
+}
+
+void send_multicast(World& world, DeviceKey dev) {
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip || !ip->eigrp) return;
+  const uint64_t now = world.clock;
+  std::vector<std::pair<std::size_t, uint16_t>> due;
+  for (auto& [iface, at] : ip->eigrp->hello_due) {
+    if (at > now || passive_at(*ip, iface) || iface >= ip->ifaces.size()) continue;
+    const EigrpIf& cfg = ip->ifaces[iface].eigrp;
+    // A saved interval or hold of 0 counts as one second, so a hello never
+    // re-arms for the same instant.
+    const uint16_t hold = cfg.hold ? std::max<uint16_t>(cfg.hold->second, 1) : kDefaultHold;
+    at = now + (cfg.hello ? uint64_t{std::max<uint16_t>(cfg.hello->second, 1)} * 1'000'000 : kDefaultHelloUs);
+    due.emplace_back(iface, hold);
+  }
+  for (const auto& [iface, hold] : due) send_packet(world, dev, iface, kAllEigrpRouters, EigrpHello{hold});
+}
+
+void send_full_table(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr to) {
+  const Eigrp& e = *eigrp_of(world, dev);
+  std::vector<EigrpRoute> routes;
+  for (const auto& [p, entry] : e.topology)
+    if (auto r = best_path(e, p, iface)) routes.push_back(*r);
+  if (!routes.empty()) send_packet(world, dev, iface, to, EigrpUpdate{std::move(routes)});
+}
+
+struct Candidate {
+  Ipv4Cidr prefix;
+  EigrpPath path;
+};
+
+std::vector<Candidate> local_candidates(const World& world, DeviceKey dev) {
+  std::vector<Candidate> out;
+  const IpStack* ip = ip_stack(world, dev);
+  auto local_path = [&](std::size_t iface, bool external) {
+    const IfMetric m = interface_metric(world, dev, iface);
+    EigrpPath path;
+    path.iface = iface;
+    path.delay = m.delay;
+    path.min_bw_kbps = m.bw_kbps;
+    path.external = external;
+    return path;
+  };
+  for (std::size_t i : eigrp_interface_positions(world, dev)) {
+    const Ipv4Cidr& v4 = *ip->ifaces[i].v4;
+    out.push_back({masked(v4.addr, v4.effective_len()), local_path(i, false)});
+  }
+  if (!ip->eigrp->redistribute_static) return out;
+  for (const Route& r : build_route_table(world, dev)) {
+    if (!std::holds_alternative<route_source::Static>(r.source)) continue;
+    std::optional<std::size_t> iface = r.iface;
+    if (!iface && r.next_hop) {
+      if (auto hop = lookup_route(world, dev, *r.next_hop)) iface = hop->iface;
+    }
+    if (!iface) continue;
+    const Ipv4Cidr p = masked(r.net.addr, r.net.effective_len());
+    if (std::any_of(out.begin(), out.end(), [&](const Candidate& c) { return c.prefix == p; })) continue;
+    out.push_back({p, local_path(*iface, true)});
+  }
+  return out;
+}
+
+}  // namespace
+
+uint64_t eigrp_path_distance(const EigrpPath& path) { return eigrp_composite_metric(path.delay, path.min_bw_kbps); }
+
+bool eigrp_enabled_on_interface(const World& world, DeviceKey dev, std::size_t iface) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip || !ip->eigrp || !ip->ip_routing || iface >= ip->ifaces.size()) return false;
+  const auto& v4 = ip->ifaces[iface].v4;
+  if (!v4 || !eigrp_network_covers(ip->eigrp->networks, v4->addr)) return false;
+  return ip_interface_is_up(world, dev, iface);
+}
+
+std::vector<std::size_t> eigrp_interface_positions(const World& world, DeviceKey dev) {
+  std::vector<std::size_t> out;
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return out;
+  for (std::size_t i = 0; i < ip->ifaces.size(); ++i)
+    if (eigrp_enabled_on_interface(world, dev, i)) out.push_back(i);
+  return out;
+}
+
+std::vector<EigrpPath> eigrp_successors(const EigrpTopologyEntry& entry, uint8_t variance) {
+  if (entry.active || entry.distance == kEigrpInfinity) return {};
+  std::vector<std::pair<uint64_t, EigrpPath>> picked;
+  const uint64_t best = entry.distance;
+  const uint64_t limit = best > kEigrpInfinity / std::max<uint8_t>(variance, 1)
+                             ? kEigrpInfinity
+                             : best * std::max<uint8_t>(variance, 1);
+  for (const EigrpPath& p : entry.paths) {
+    const uint64_t d = eigrp_path_distance(p);
+    if (d == best || (variance > 1 && d <= limit && p.reported_distance < best)) picked.emplace_back(d, p);
+  }
+  std::stable_sort(picked.begin(), picked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<EigrpPath> out;
+  for (std::size_t i = 0; i < picked.size() && i < kMaxSuccessors; ++i) out.push_back(picked[i].second);
+  return out;
+}
+
+std::vector<EigrpPath> eigrp_feasible_successors(const EigrpTopologyEntry& entry) {
+  return eigrp_feasible_paths(entry.paths, entry.feasible_distance, eigrp_successors(entry, 1));
+}
+
+std::optional<Ipv4Addr> eigrp_router_id(World& world, DeviceKey dev) {
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip || !ip->eigrp) return std::nullopt;
+  if (ip->eigrp->adopted_router_id) return ip->eigrp->adopted_router_id;
+  std::optional<Ipv4Addr> id = ip->eigrp->router_id;
+  for (int pass = 0; pass < 2 && !id; ++pass) {
+    for (std::size_t i = 0; i < ip->ifaces.size(); ++i) {
+      const L3If& f = ip->ifaces[i];
+      if (!f.v4) continue;
+      const bool ok = pass == 0 ? f.name.kind == IfKind::Loopback && interface_admin_up(world, dev, i)
+                                : ip_interface_is_up(world, dev, i);
+      if (ok && (!id || f.v4->addr.value > id->value)) id = f.v4->addr;
+    }
+  }
+  ip->eigrp->adopted_router_id = id;
+  return id;
+}
+
+void eigrp_neighbor_down(World& world, DeviceKey dev, Ipv4Addr addr, const char* reason) {
+  Eigrp* e = eigrp_of(world, dev);
+  if (!e) return;
+  auto n = std::find_if(e->neighbors.begin(), e->neighbors.end(), [&](const EigrpNeighbor& x) { return x.addr == addr; });
+  if (n == e->neighbors.end()) return;
+  const std::size_t iface = n->iface;
+  e->neighbors.erase(n);
+  std::vector<Ipv4Cidr> finished, changed;
+  for (auto& [p, entry] : e->topology) {
+    const std::size_t before = entry.paths.size();
+    std::erase_if(entry.paths, [&](const EigrpPath& x) { return x.neighbor == addr; });
+    if (entry.active) {
+      std::erase(entry.active->queriers, addr);
+      const bool awaited = std::find(entry.active->awaiting.begin(), entry.active->awaiting.end(), addr) !=
+                           entry.active->awaiting.end();
+      if (awaited && stop_awaiting(*entry.active, addr)) finished.push_back(p);
+    } else if (entry.paths.size() != before) {
+      changed.push_back(p);
+    }
+  }
+  const IpStack* ip = ip_stack(world, dev);
+  const std::string where = iface < ip->ifaces.size() ? ip->ifaces[iface].name.to_text() : std::string("?");
+  log_device_message(world, dev,
+                     "%DUAL-5-NBRCHANGE: EIGRP-IPv4 " + std::to_string(e->asn) + ": Neighbor " + addr.to_text() +
+                         " (" + where + ") is down: " + reason,
+                     1);
+  for (const Ipv4Cidr& p : finished) end_active(world, dev, p);
+  for (const Ipv4Cidr& p : changed) destination_update(world, dev, p);
+}
+
+void eigrp_recompute(World& world, DeviceKey dev) {
+  Eigrp* e = eigrp_of(world, dev);
+  if (!e || e->pending_updates.empty()) return;
+  std::vector<Ipv4Cidr> pending = std::move(e->pending_updates);
+  e->pending_updates.clear();
+  std::sort(pending.begin(), pending.end());
+  pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+  for (std::size_t i : neighbor_interfaces(*e)) {
+    std::vector<EigrpRoute> routes;
+    for (const Ipv4Cidr& p : pending)
+      if (auto r = best_path(*e, p, i)) routes.push_back(*r);
+    if (!routes.empty()) send_packet(world, dev, i, kAllEigrpRouters, EigrpUpdate{std::move(routes)});
+    e = eigrp_of(world, dev);
+  }
+  std::erase_if(e->topology, [](const auto& kv) { return kv.second.paths.empty() && !kv.second.active; });
+}
+
+void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, const EigrpPacket& packet) {
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip || !ip->eigrp) {
+    world.note_in_outcome(3, "EIGRP is not running on this device.");
+    return;
+  }
+  if (packet.asn != ip->eigrp->asn) {
+    world.note_in_outcome_owned(3, "EIGRP AS " + std::to_string(packet.asn) + " doesn't match this router's AS " +
+                                       std::to_string(ip->eigrp->asn) + "; ignored.");
+    return;
+  }
+  if (!eigrp_enabled_on_interface(world, dev, iface)) {
+    world.note_in_outcome(3, "EIGRP is not enabled on this interface.");
+    return;
+  }
+  if (passive_at(*ip, iface)) {
+    world.note_in_outcome(3, "Passive interface: EIGRP packets ignored.");
+    return;
+  }
+  const Ipv4Cidr rx = *ip->ifaces[iface].v4;
+  const uint32_t mask = prefix_mask(rx.effective_len()).value;
+  if (rx.effective_len() != 0 && ((src.value ^ rx.addr.value) & mask) != 0) {
+    world.note_in_outcome_owned(3, "EIGRP: neighbor " + src.to_text() + " not on common subnet; ignored.");
+    return;
+  }
+  Eigrp& e = *ip->eigrp;
+  const uint64_t now = world.clock;
+  auto known = std::find_if(e.neighbors.begin(), e.neighbors.end(), [&](const EigrpNeighbor& n) { return n.addr == src; });
+  if (const auto* hello = std::get_if<EigrpHello>(&packet.op)) {
+    if (known != e.neighbors.end()) {
+      known->last_heard = now;
+      known->hold = hello->hold;
+      world.note_in_owned(3, "EIGRP hello from neighbor " + src.to_text() + ".");
+      return;
+    }
+    e.neighbors.push_back(EigrpNeighbor{iface, src, now, now, hello->hold});
+    log_device_message(world, dev,
+                       "%DUAL-5-NBRCHANGE: EIGRP-IPv4 " + std::to_string(e.asn) + ": Neighbor " + src.to_text() +
+                           " (" + ip->ifaces[iface].name.to_text() + ") is up: new adjacency",
+                       1);
+    world.note_out_owned(3, "EIGRP: new neighbor " + src.to_text() + "; send a hello and the full table.");
+    eigrp_of(world, dev)->hello_due[iface] = now;
+    send_multicast(world, dev);
+    send_full_table(world, dev, iface, src);
+    return;
+  }
+  if (known == e.neighbors.end()) {
+    world.note_in_outcome_owned(3, "EIGRP packet from " + src.to_text() + ", which is not a neighbor yet.");
+    return;
+  }
+  known->last_heard = now;
+  if (const auto* u = std::get_if<EigrpUpdate>(&packet.op)) {
+    world.note_in_owned(3, "EIGRP update from " + src.to_text() + ": " + std::to_string(u->routes.size()) + " routes.");
+    for (const EigrpRoute& r : u->routes) destination_update(world, dev, route_received(world, dev, iface, src, r));
+  } else if (const auto* q = std::get_if<EigrpQuery>(&packet.op)) {
+    world.note_in_owned(3, "EIGRP query from " + src.to_text() + ".");
+    for (const EigrpRoute& r : q->routes) {
+      const Ipv4Cidr p = route_received(world, dev, iface, src, r);
+      Eigrp& cur = *eigrp_of(world, dev);
+      auto it = cur.topology.find(p);
+      if (it == cur.topology.end()) {
+        reply_to_neighbor(world, dev, p, src);
+        continue;
+      }
+      const bool was_active = it->second.active.has_value();
+      if (!was_active) destination_update(world, dev, p);
+      it = eigrp_of(world, dev)->topology.find(p);
+      if (it == eigrp_of(world, dev)->topology.end() || !it->second.active) {
+        reply_to_neighbor(world, dev, p, src);
+        continue;
+      }
+      EigrpActive& a = *it->second.active;
+      if (!was_active || std::find(a.queriers.begin(), a.queriers.end(), src) == a.queriers.end())
+        a.queriers.push_back(src);
+      if (stop_awaiting(a, src)) end_active(world, dev, p);
+    }
+  } else if (const auto* rep = std::get_if<EigrpReply>(&packet.op)) {
+    world.note_in_owned(3, "EIGRP reply from " + src.to_text() + ".");
+    for (const EigrpRoute& r : rep->routes) {
+      const Ipv4Cidr p = route_received(world, dev, iface, src, r);
+      Eigrp& cur = *eigrp_of(world, dev);
+      auto it = cur.topology.find(p);
+      if (it != cur.topology.end() && it->second.active) {
+        if (stop_awaiting(*it->second.active, src)) end_active(world, dev, p);
+      } else {
+        destination_update(world, dev, p);
+      }
+    }
+  }
+  eigrp_recompute(world, dev);
+}
+
+void eigrp_tick(World& world, DeviceKey dev) {
+  world.schedule_device_timer(dev, timer::EigrpTick{}, 1'000'000);
+  Eigrp* e = eigrp_of(world, dev);
+  if (!e) return;
+  const uint64_t now = world.clock;
+  std::vector<Ipv4Addr> expired;
+  for (const EigrpNeighbor& n : e->neighbors)
+    if (now >= n.last_heard + uint64_t{n.hold} * 1'000'000) expired.push_back(n.addr);
+  for (const Ipv4Addr& a : expired) eigrp_neighbor_down(world, dev, a, "holding time expired");
+  std::vector<Ipv4Addr> stuck;
+  if ((e = eigrp_of(world, dev)))
+    for (const auto& [p, entry] : e->topology)
+      if (entry.active && now >= entry.active->since + kEigrpStuckInActive)
+        stuck.insert(stuck.end(), entry.active->awaiting.begin(), entry.active->awaiting.end());
+  for (const Ipv4Addr& a : stuck) eigrp_neighbor_down(world, dev, a, "stuck in active");
+  send_multicast(world, dev);
+  eigrp_recompute(world, dev);
+}
+
+void eigrp_refresh(World& world, DeviceKey dev) {
+  if (!eigrp_of(world, dev)) return;
+  std::vector<std::size_t> enabled = eigrp_interface_positions(world, dev);
+  {
+    const IpStack& ip = *ip_stack(world, dev);
+    std::vector<Ipv4Addr> gone;
+    for (const EigrpNeighbor& n : ip.eigrp->neighbors)
+      if (std::find(enabled.begin(), enabled.end(), n.iface) == enabled.end() || passive_at(ip, n.iface))
+        gone.push_back(n.addr);
+    for (const Ipv4Addr& a : gone) eigrp_neighbor_down(world, dev, a, "interface down");
+  }
+  enabled = eigrp_interface_positions(world, dev);
+  const std::vector<Candidate> candidates = local_candidates(world, dev);
+  std::vector<IfMetric> metrics;
+  const std::size_t iface_count = ip_stack(world, dev)->ifaces.size();
+  for (std::size_t i = 0; i < iface_count; ++i) metrics.push_back(interface_metric(world, dev, i));
+
+  Eigrp& e = *eigrp_of(world, dev);
+  const uint64_t now = world.clock;
+  std::erase_if(e.hello_due, [&](const auto& kv) {
+    return std::find(enabled.begin(), enabled.end(), kv.first) == enabled.end();
+  });
+  for (std::size_t i : enabled) e.hello_due.try_emplace(i, now);
+
+  std::vector<Ipv4Cidr> marked;
+  for (auto& [p, entry] : e.topology) {
+    bool mark = false;
+    for (EigrpPath& x : entry.paths) {
+      if (!x.neighbor || x.iface >= metrics.size()) continue;
+      const uint32_t bw = std::min(metrics[x.iface].bw_kbps, x.reported_bw_kbps);
+      const uint64_t delay = saturating_add(x.reported_delay, metrics[x.iface].delay);
+      if (bw != x.min_bw_kbps || delay != x.delay) mark = true;
+      x.min_bw_kbps = bw;
+      x.delay = delay;
+    }
+    const std::size_t before = entry.paths.size();
+    std::erase_if(entry.paths, [&](const EigrpPath& x) {
+      return !x.neighbor && std::none_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+        return c.prefix == entry.prefix && c.path == x;
+      });
+    });
+    if (entry.paths.size() != before) mark = true;
+    if (mark) marked.push_back(p);
+  }
+  for (const Candidate& c : candidates) {
+    auto [it, fresh] = e.topology.try_emplace(c.prefix);
+    if (fresh) {
+      it->second.prefix = c.prefix;
+      it->second.changed_at = now;
+    }
+    auto& paths = it->second.paths;
+    if (std::find(paths.begin(), paths.end(), c.path) != paths.end()) continue;
+    std::erase_if(paths, [](const EigrpPath& x) { return !x.neighbor; });
+    paths.push_back(c.path);
+    marked.push_back(c.prefix);
+  }
+  for (const Ipv4Cidr& p : marked) destination_update(world, dev, p);
+  send_multicast(world, dev);
+  eigrp_recompute(world, dev);
+}
+
+}  // namespace qmx
