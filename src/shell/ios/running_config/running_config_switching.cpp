@@ -2,12 +2,12 @@
 // in transparent mode, switch security, LLDP and the switch-port block.
 #include "base/text.h"
 #include "shell/ios/running_config/running_config_sections.h"
+#include "sim/l2/snooping.h"
 #include "shell/ios/selections.h"
 
 namespace qmx {
 namespace {
 
-constexpr uint32_t kDaiLimitNone = 4294967295u;
 
 std::string default_vlan_name(uint16_t id) { return "VLAN" + zpad(id, 4); }
 

@@ -152,10 +152,5 @@ HandlerResult exec_show_ip_rip_database(CommandContext& ctx) {
   return std::nullopt;
 }
 
-HandlerResult exec_show_ip_protocols_rip(CommandContext& ctx) {
-  ctx.print("*** IP Routing is NSF aware ***");
-  for (std::string& l : show_ip_protocols_rip_section(ctx.world, ctx.key)) ctx.print(std::move(l));
-  return std::nullopt;
-}
 
 }  // namespace qmx

@@ -20,6 +20,5 @@ std::string rip_age_text(uint64_t now, uint64_t since);
 
 HandlerResult exec_show_ip_rip_database(CommandContext& ctx);
 // show ip protocols while RIP is its only section.
-HandlerResult exec_show_ip_protocols_rip(CommandContext& ctx);
 
 }  // namespace qmx
