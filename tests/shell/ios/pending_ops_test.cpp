@@ -227,10 +227,13 @@ TEST(PendingConnections, RunUntilTheirJobEnds) {
     EXPECT_FALSE(f.world.jobs.contains(f.job));
   }
   {
+    // A remote login whose session is gone ends quietly instead of holding
+    // the console.
     HandFedJob f{job::App{}};
     f.s->pending = pending::Remote{};
     EXPECT_EQ(f.poll(), Lines{});
-    EXPECT_TRUE(std::holds_alternative<pending::Remote>(*f.s->pending));
+    EXPECT_FALSE(f.s->pending.has_value());
+    EXPECT_FALSE(f.s->is_busy());
   }
 }
 
