@@ -8,14 +8,17 @@ jobs=$(bash scripts/build_jobs.sh)
 # Compiled objects are cached by content, with paths taken relative to this
 # tree, so a second checkout on the same machine reuses them.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# The world's header is precompiled per target (QMX_PCH); ccache takes such
+# compiles only with these allowances.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_PCH=ON "${launcher[@]}"
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQMX_BUILD_GUI=OFF "${launcher[@]}"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQMX_BUILD_GUI=OFF -DQMX_PCH=ON "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
