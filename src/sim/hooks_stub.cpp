@@ -8,7 +8,7 @@
 namespace qmx {
 
 // The host firewall's IPv6 rules are still to come: every packet passes.
-void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
+bool wireless_radius_answer_received(World&, DeviceKey, const RadiusMessage&) { return false; }
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
 void ospf6_refresh(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}
