@@ -173,9 +173,11 @@ constexpr CommandSpec kGlobalRows[] = {
     row("radius-server host <ip>", cfg_aaa_server_host, Negatable::Yes),
     row("radius-server host <ip> key <word>", cfg_aaa_server_host, Negatable::Yes),
     row("radius-server key <word>", cfg_aaa_server_key, Negatable::Yes),
+    row("radius-server key", cfg_aaa_server_key, Negatable::Yes),
     row("tacacs-server host <ip>", cfg_aaa_server_host, Negatable::Yes),
     row("tacacs-server host <ip> key <word>", cfg_aaa_server_host, Negatable::Yes),
     row("tacacs-server key <word>", cfg_aaa_server_key, Negatable::Yes),
+    row("tacacs-server key", cfg_aaa_server_key, Negatable::Yes),
     row("radius server <word>", cfg_aaa_named_server, Negatable::Yes),
     row("tacacs server <word>", cfg_aaa_named_server, Negatable::Yes),
 };
@@ -315,6 +317,7 @@ constexpr CommandSpec kLineRows[] = {
     row("history size <num:0-256>", line_history_size, Negatable::Yes),
     row("access-class <word> in", line_access_class, Negatable::Yes),
     row("login authentication <word>", line_login_authentication, Negatable::Yes),
+    row("login authentication", line_login_authentication, Negatable::Yes),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -403,7 +406,9 @@ constexpr CommandSpec kAaaServerRows[] = {
     row("exit", aaa_server_exit, Negatable::No),
     row("address ipv4 <ip>", aaa_server_address, Negatable::Yes),
     row("address ipv4 <ip> auth-port <num:0-65535> acct-port <num:0-65535>", aaa_server_address, Negatable::Yes),
+    row("address ipv4", aaa_server_address, Negatable::Yes),
     row("key <line>", aaa_server_key, Negatable::Yes),
+    row("key", aaa_server_key, Negatable::Yes),
     row("single-connection", cfg_no_effect, Negatable::Yes),
 };
 

@@ -12,6 +12,13 @@ namespace qmx {
 namespace {
 
 constexpr std::string_view kInvalid = "% Invalid input detected at '^' marker.";
+constexpr std::string_view kIncomplete = "% Incomplete command.";
+
+// The bare rows exist for their no forms ("no radius-server key").
+bool has_word(const CommandContext& ctx) {
+  const auto& values = ctx.args.values();
+  return std::any_of(values.begin(), values.end(), [](const Arg& a) { return std::holds_alternative<arg::Word>(a); });
+}
 
 // The protocol is the command's first word: "tacacs-server" or "tacacs".
 bool is_tacacs(const CommandContext& ctx) {
@@ -80,6 +87,8 @@ std::optional<std::string> cfg_aaa_server_key(CommandContext& ctx) {
   std::optional<std::string>& key = is_tacacs(ctx) ? aaa.tacacs_key : aaa.radius_key;
   if (ctx.no) {
     key.reset();
+  } else if (!has_word(ctx)) {
+    return std::string(kIncomplete);
   } else {
     key = ctx.args.word_arg(0);
   }
@@ -113,6 +122,8 @@ std::optional<std::string> aaa_server_address(CommandContext& ctx) {
   if (!server) return std::nullopt;
   if (ctx.no) {
     server->ip.reset();
+  } else if (ctx.args.ip_args().empty()) {
+    return std::string(kIncomplete);
   } else {
     server->ip = ctx.args.ip_arg(0);
   }
@@ -128,7 +139,9 @@ std::optional<std::string> aaa_server_key(CommandContext& ctx) {
     server->key.reset();
     return std::nullopt;
   }
-  std::string_view text = ctx.args.line_arg();
+  const std::string typed = ctx.args.line_arg();
+  if (typed.empty()) return std::string(kIncomplete);
+  std::string_view text = typed;
   if (text.size() > 1 && text.starts_with("0 ")) text.remove_prefix(2);
   server->key = trim(text);
   return std::nullopt;
@@ -138,6 +151,8 @@ std::optional<std::string> line_login_authentication(CommandContext& ctx) {
   LineConfig& line = current_line_config(ctx);
   if (ctx.no) {
     line.login_list.reset();
+  } else if (!has_word(ctx)) {
+    return std::string(kIncomplete);
   } else {
     line.login_list = ctx.args.word_arg(0);
   }
