@@ -152,5 +152,20 @@ TEST(AaaLogin, TheGlobalKeyServesAServerWithoutItsOwn) {
   EXPECT_EQ(net.login("ops", "Ops-Pass").prompt, "Router>");
 }
 
+// Local without any local user passes the login on to the next method;
+// with none left, the login is refused.
+TEST(AaaLogin, LocalWithoutUsersGoesOnToTheNextMethod) {
+  for (const auto& [methods, prompt] : std::vector<std::pair<std::vector<AaaMethod>, std::string>>{
+           {{AaaMethod::Local, AaaMethod::None}, "Router>"}, {{AaaMethod::Local}, "Username: "}}) {
+    ConsoleFixture f;
+    f.device().ios.aaa.new_model = true;
+    f.device().ios.aaa.login_lists = {{"default", methods}};
+    f.type("");
+    f.type("anyone");
+    f.type("anything");
+    EXPECT_EQ(f.prompt(), prompt);
+  }
+}
+
 }  // namespace
 }  // namespace qmx::test
