@@ -147,9 +147,19 @@ TEST(AaaLogin, AGroupWithoutUsableServerAndAMissingListFallBackToLocalAtOnce) {
   EXPECT_EQ(named.login("ops", "Ops-Pass").lines, (Lines{"", "% Authentication failed", ""}));
 }
 
-TEST(AaaLogin, TheGlobalKeyServesAServerWithoutItsOwn) {
-  AaaNet net({"radius-server host 10.0.0.5", "radius-server key k1", "aaa authentication login default group radius"});
-  EXPECT_EQ(net.login("ops", "Ops-Pass").prompt, "Router>");
+// The server's key reaches the server whichever way it was configured.
+TEST(AaaLogin, GlobalKeysAndNamedServersAreAsked) {
+  const std::vector<std::vector<std::string_view>> configs{
+      {"radius-server host 10.0.0.5", "radius-server key k1", "aaa authentication login default group radius"},
+      {"radius server RS", "address ipv4 10.0.0.5 auth-port 1645 acct-port 1646", "key 0 k1", "exit",
+       "aaa authentication login default group radius"},
+      {"tacacs server TS", "address ipv4 10.0.0.5", "exit", "tacacs-server key t1",
+       "aaa authentication login default group tacacs+"},
+  };
+  for (const auto& config : configs) {
+    AaaNet net(config);
+    EXPECT_EQ(net.login("ops", "Ops-Pass").prompt, "Router>") << config.front();
+  }
 }
 
 // Local without any local user passes the login on to the next method;
