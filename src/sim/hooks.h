@@ -94,6 +94,9 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet& packet,
 void dns_response_received(World& world, DeviceKey dev, Ipv4Addr src, const DnsMessage& message);
 void radius_message_received(World& world, DeviceKey dev, const Ipv4Packet& packet, uint16_t src_port,
                              const RadiusMessage& message);
+// The wireless authenticator's reading of a RADIUS answer no login request
+// took: whether it completed one of its pending WPA2-Enterprise checks.
+bool wireless_radius_answer_received(World& world, DeviceKey dev, const RadiusMessage& message);
 void capwap_message_received(World& world, DeviceKey dev, Ipv4Addr src, const CapwapMessage& message);
 void hsrp_message_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src,
                            const HsrpMessage& message);

@@ -7,8 +7,9 @@
 
 namespace qmx {
 
+// No wireless authenticator waits for a RADIUS answer yet.
+bool wireless_radius_answer_received(World&, DeviceKey, const RadiusMessage&) { return false; }
 // The host firewall's IPv6 rules are still to come: every packet passes.
-void radius_message_received(World&, DeviceKey, const Ipv4Packet&, uint16_t, const RadiusMessage&) {}
 void capwap_message_received(World&, DeviceKey, Ipv4Addr, const CapwapMessage&) {}
 void ospf6_refresh(World&, DeviceKey) {}
 void ospf6_tick(World&, DeviceKey) {}

@@ -9,6 +9,9 @@
 //   link R1 Gi0/0 S1 Fa0/1 [straight|cross|serial|console|fibre|auto]
 //   ip PC1 Fa0 192.168.1.10/24 [gw 192.168.1.1]   a host address, set on the IP stack directly
 //   route R1 10.0.1.0/24 10.0.0.2         a static route, set on the IP stack directly
+//   aaa S1 on|off                         a server's AAA service, set directly, as are
+//   aaa S1 client R1 10.0.0.1 k1 radius   its clients (radius or tacacs) and
+//   aaa S1 user ops Ops-Pass              its user accounts
 //   advance 5s                            runs the world (ms, s, m)
 //   session R1 c1                         opens a console session c1 on R1 (paging off)
 //   c1> enable                            types a line ("c1>" alone types an empty line,
@@ -363,6 +366,25 @@ class FileRun {
       if (!d.l3) return "the device has no IP stack";
       d.l3->static_routes.push_back(StaticRoute{*net, *next_hop, std::nullopt, 1});
       return std::nullopt;
+    }
+    if (op == "aaa" && w.size() >= 3) {
+      if (!devices_.count(w[1])) return "aaa names an unknown device";
+      AaaService& aaa = world_.device(devices_[w[1]]).services.aaa;
+      if (w.size() == 3 && (w[2] == "on" || w[2] == "off")) {
+        aaa.on = w[2] == "on";
+        return std::nullopt;
+      }
+      if (w[2] == "user" && w.size() == 5) {
+        aaa.users.push_back(AaaUser{w[3], w[4]});
+        return std::nullopt;
+      }
+      const auto client_ip = w.size() == 7 ? Ipv4Addr::parse(w[4]) : std::nullopt;
+      if (w[2] == "client" && client_ip && (w[6] == "radius" || w[6] == "tacacs")) {
+        aaa.clients.push_back(
+            AaaClient{w[3], *client_ip, w[5], w[6] == "radius" ? AaaProtocol::Radius : AaaProtocol::Tacacs});
+        return std::nullopt;
+      }
+      return "aaa expects on, off, user NAME PASSWORD or client NAME IP SECRET radius|tacacs";
     }
     if (op == "advance" && w.size() == 2) {
       const auto span = parse_duration(w[1]);

@@ -1,14 +1,13 @@
 // What the console session asks of the logging, login-security, AAA and
-// configuration services. The session is written against these declarations;
-// console_services_pending.cpp holds plain bodies until each service brings
-// its own (the AAA check answers from the local users at once). The console
-// log is the device log of sim/device_log.h.
+// configuration services. The console log is the device log of
+// sim/device_log.h; the AAA login check lives in security/aaa_login.cpp.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdu/addr.h"
@@ -45,13 +44,18 @@ bool verify_password(std::string_view stored, std::string_view typed);
 
 enum class AaaOutcome : uint8_t { Refused, Accepted, Waiting };
 
-// A login waiting for the AAA methods of its list to decide.
+// A login waiting for the AAA methods of its list to decide. `next` is the
+// method being tried; a server method keeps the servers it has still to ask
+// and the request job now out.
 struct AaaLoginCheck {
   std::vector<AaaMethod> methods;
   std::size_t next = 0;
   std::string user;
   std::string password;
   bool vty = false;
+  bool servers_listed = false;
+  std::vector<std::pair<Ipv4Addr, std::string>> servers;
+  std::optional<JobKey> job;
   bool operator==(const AaaLoginCheck&) const = default;
 };
 

@@ -150,6 +150,7 @@ bool IosSession::is_secret_input() const {
 }
 
 bool IosSession::is_at_prompt() const {
+  if (const RemoteSession* remote = open_remote()) return remote->is_at_prompt();
   return std::holds_alternative<login::LoggedIn>(login_state) && !pending;
 }
 

@@ -303,6 +303,20 @@ std::optional<DeviceKey> RemoteSession::log_context() const {
   return session.log_context();
 }
 
+bool RemoteSession::is_at_prompt() const {
+  return !closed && !line_in_flight && state == RemoteState::Connected && session.is_at_prompt();
+}
+
+std::vector<std::string> RemoteSession::help(const World& world, std::string_view line) {
+  if (!is_at_prompt() || !world.devices.contains(remote_device)) return {};
+  return session.help(world, line);
+}
+
+std::optional<Completion> RemoteSession::complete(const World& world, std::string_view line, std::size_t cursor) {
+  if (!is_at_prompt() || !world.devices.contains(remote_device)) return std::nullopt;
+  return session.complete(world, line, cursor);
+}
+
 std::vector<std::string> RemoteSession::interrupt(World& world) {
   if (closed || state != RemoteState::Connected || !world.devices.contains(remote_device)) return {};
   return session.interrupt(world);

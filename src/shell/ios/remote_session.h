@@ -46,6 +46,10 @@ struct RemoteSession {
   bool has_more() const;
   std::vector<std::string> more(World& world, uint8_t key);
   std::optional<DeviceKey> log_context() const;
+  // "?" and Tab at the far device's prompt answer for the far device.
+  bool is_at_prompt() const;
+  std::vector<std::string> help(const World& world, std::string_view line);
+  std::optional<Completion> complete(const World& world, std::string_view line, std::size_t cursor);
   // Ctrl+C breaks the innermost running operation; an open login stays.
   std::vector<std::string> interrupt(World& world);
 

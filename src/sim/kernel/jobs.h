@@ -241,7 +241,7 @@ struct App {
     TcpPayload payload;
     friend bool operator==(const Send&, const Send&) = default;
   };
-  using Kind = std::variant<Http, Iot, Terminal, Tacacs, Ftp, Send, DhcpJob, DnsJob, TftpJob>;
+  using Kind = std::variant<Http, Iot, Terminal, Tacacs, Ftp, Send, DhcpJob, DnsJob, TftpJob, RadiusJob>;
   // How many alternatives of `Kind`, from the first, run over TCP.
   static constexpr std::size_t kTcpKinds = 6;
 

@@ -42,6 +42,19 @@ struct TftpJob {
   friend bool operator==(const TftpJob&, const TftpJob&) = default;
 };
 
+// One RADIUS Access-Request waiting for its server: sent once more after
+// 2 s, given up 2 s after that. The answer must come from `server` and name
+// `user`; the 8-bit id alone is too easily matched by another login's answer.
+struct RadiusJob {
+  std::string user;
+  std::string password;
+  std::string secret;
+  Ipv4Addr server;
+  uint8_t id = 0;
+  uint8_t tries = 0;
+  friend bool operator==(const RadiusJob&, const RadiusJob&) = default;
+};
+
 namespace notice {
 // One line for the owner to print as it stands.
 struct Line {

@@ -7,6 +7,7 @@
 #include "sim/kernel/world.h"
 #include "sim/services/dhcp_client.h"
 #include "sim/services/dns.h"
+#include "sim/services/radius.h"
 #include "sim/services/tftp.h"
 
 namespace qmx {
@@ -75,6 +76,10 @@ bool udp_app_job_step(World& world, JobKey job) {
   }
   if (std::holds_alternative<DnsJob>(app->app)) {
     dns_job_step(world, job);
+    return true;
+  }
+  if (std::holds_alternative<RadiusJob>(app->app)) {
+    radius_job_step(world, job);
     return true;
   }
   return false;

@@ -16,6 +16,7 @@
 #include "shell/ios/security/nat_commands.h"
 #include "shell/ios/services/ntp_logging_commands.h"
 #include "shell/ios/security/security_commands.h"
+#include "shell/ios/security/aaa_commands.h"
 
 namespace qmx {
 namespace {
@@ -165,6 +166,20 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ip ssh version <num:1-2>", cfg_ip_ssh_version, Negatable::Yes),
     row("ip ssh time-out <num:1-120>", cfg_ip_ssh_timeout, Negatable::Yes),
     row("ip ssh authentication-retries <num:0-5>", cfg_ip_ssh_retries, Negatable::Yes),
+    // AAA: login method lists and the RADIUS and TACACS+ servers.
+    row("aaa new-model", cfg_aaa_new_model, Negatable::Yes),
+    row("aaa authentication login <word> <line>", cfg_aaa_authentication_login, Negatable::Yes),
+    row("aaa authentication login <word>", cfg_aaa_authentication_login, Negatable::Yes),
+    row("radius-server host <ip>", cfg_aaa_server_host, Negatable::Yes),
+    row("radius-server host <ip> key <word>", cfg_aaa_server_host, Negatable::Yes),
+    row("radius-server key <word>", cfg_aaa_server_key, Negatable::Yes),
+    row("radius-server key", cfg_aaa_server_key, Negatable::Yes),
+    row("tacacs-server host <ip>", cfg_aaa_server_host, Negatable::Yes),
+    row("tacacs-server host <ip> key <word>", cfg_aaa_server_host, Negatable::Yes),
+    row("tacacs-server key <word>", cfg_aaa_server_key, Negatable::Yes),
+    row("tacacs-server key", cfg_aaa_server_key, Negatable::Yes),
+    row("radius server <word>", cfg_aaa_named_server, Negatable::Yes),
+    row("tacacs server <word>", cfg_aaa_named_server, Negatable::Yes),
 };
 
 constexpr CommandSpec kInterfaceRows[] = {
@@ -301,6 +316,8 @@ constexpr CommandSpec kLineRows[] = {
     row("privilege level <num:0-15>", line_privilege_level, Negatable::Yes),
     row("history size <num:0-256>", line_history_size, Negatable::Yes),
     row("access-class <word> in", line_access_class, Negatable::Yes),
+    row("login authentication <word>", line_login_authentication, Negatable::Yes),
+    row("login authentication", line_login_authentication, Negatable::Yes),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -386,6 +403,13 @@ constexpr CommandSpec kIpv6DhcpPoolRows[] = {
 // The AAA server mode's exit belongs to the AAA commands.
 constexpr CommandSpec kAaaServerRows[] = {
     row("end", cfg_end, Negatable::No),
+    row("exit", aaa_server_exit, Negatable::No),
+    row("address ipv4 <ip>", aaa_server_address, Negatable::Yes),
+    row("address ipv4 <ip> auth-port <num:0-65535> acct-port <num:0-65535>", aaa_server_address, Negatable::Yes),
+    row("address ipv4", aaa_server_address, Negatable::Yes),
+    row("key <line>", aaa_server_key, Negatable::Yes),
+    row("key", aaa_server_key, Negatable::Yes),
+    row("single-connection", cfg_no_effect, Negatable::Yes),
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/help/help_completions.h"
 #include "shell/ios/ios_session.h"
+#include "shell/ios/remote_session.h"
 #include "shell/ios/output_filter.h"
 #include "shell/ios/grammar/tokenize.h"
 #include "sim/kernel/world.h"
@@ -183,16 +184,19 @@ std::optional<std::string> IosSession::complete(const World& world, std::string_
   return std::string(head) + *completed;
 }
 
-std::optional<Completion> IosSession::complete(const World& world, std::string_view line, std::size_t) {
+std::optional<Completion> IosSession::complete(const World& world, std::string_view line, std::size_t cursor) {
+  if (RemoteSession* remote = open_remote()) return remote->complete(world, line, cursor);
   if (pending && std::holds_alternative<pending::Remote>(*pending)) return std::nullopt;
   if (!world.devices.contains(device)) return std::nullopt;
   std::optional<std::string> completed = complete(world, line);
   if (!completed) return std::nullopt;
-  const std::size_t cursor = completed->size();
-  return Completion{std::move(*completed), cursor};
+  const std::size_t end = completed->size();
+  return Completion{std::move(*completed), end};
 }
 
 std::vector<std::string> IosSession::help(const World& world, std::string_view line) {
+  if (RemoteSession* remote = open_remote()) return remote->help(world, line);
+  if (pending && std::holds_alternative<pending::Remote>(*pending)) return {};
   if (!world.devices.contains(device)) return {};
   return help_with_modifiers(world, line);
 }

@@ -11,6 +11,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
+#include "sim/services/login_block.h"
 
 namespace qmx {
 
@@ -193,9 +194,10 @@ std::vector<std::string> show_login(const World& world, DeviceKey dev, const Log
 }
 
 HandlerResult exec_show_login(CommandContext& ctx) {
-  // No failed login is recorded yet: the login-blocking service that keeps
-  // them hands its record to show_login once it exists.
-  print_all(ctx, show_login(ctx.world, ctx.key, LoginFailures{}));
+  // Asking ends a quiet period that is over (and logs its end) first.
+  const std::optional<uint64_t> quiet = quiet_seconds_remaining(ctx.world, ctx.key);
+  const LoginBlockState& state = ctx.device().login_block;
+  print_all(ctx, show_login(ctx.world, ctx.key, LoginFailures{state.failures, state.failed_total, quiet}));
   return std::nullopt;
 }
 
