@@ -84,6 +84,8 @@ void scan(benchmark::State& state, const std::string& page) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
+// The baseline: a frame of the same window with a one-word page.
+void BM_FrameOneWordPage(benchmark::State& state) { frames(state, "Hello"); }
 void BM_Frame64KPage(benchmark::State& state) { frames(state, page_64k()); }
 void BM_FrameThingsPage(benchmark::State& state) { frames(state, things_page()); }
 void BM_FrameHostilePage(benchmark::State& state) { frames(state, hostile_page()); }
@@ -91,6 +93,7 @@ void BM_Scan64KPage(benchmark::State& state) { scan(state, page_64k()); }
 void BM_ScanThingsPage(benchmark::State& state) { scan(state, things_page()); }
 void BM_ScanHostilePage(benchmark::State& state) { scan(state, hostile_page()); }
 
+BENCHMARK(BM_FrameOneWordPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame64KPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameThingsPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHostilePage)->Unit(benchmark::kMicrosecond);
