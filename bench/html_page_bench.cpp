@@ -89,6 +89,12 @@ void BM_FrameOneWordPage(benchmark::State& state) { frames(state, "Hello"); }
 void BM_Frame64KPage(benchmark::State& state) { frames(state, page_64k()); }
 void BM_FrameThingsPage(benchmark::State& state) { frames(state, things_page()); }
 void BM_FrameHostilePage(benchmark::State& state) { frames(state, hostile_page()); }
+// A megabyte of words without a tag: one text run.
+void BM_FrameOneLongText(benchmark::State& state) {
+  std::string p;
+  while (p.size() < 1024 * 1024) p += "word ";
+  frames(state, p);
+}
 void BM_Scan64KPage(benchmark::State& state) { scan(state, page_64k()); }
 void BM_ScanThingsPage(benchmark::State& state) { scan(state, things_page()); }
 void BM_ScanHostilePage(benchmark::State& state) { scan(state, hostile_page()); }
@@ -97,6 +103,7 @@ BENCHMARK(BM_FrameOneWordPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame64KPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameThingsPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameHostilePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOneLongText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Scan64KPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanThingsPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanHostilePage)->Unit(benchmark::kMicrosecond);

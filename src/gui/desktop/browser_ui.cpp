@@ -37,9 +37,13 @@ bool page_text(std::string_view text, float size, bool strong, ImU32 color, floa
   } else {
     ImGui::Dummy(ts);
   }
+  // Painted only where it shows: ImGui emits every glyph of a wrapped text,
+  // seen or not.
+  if (!ImGui::IsItemVisible()) return clicked;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddText(font, size, at, color, text.data(), text.data() + text.size(), wrap);
-  if (link_id) dl->AddLine(ImVec2(at.x, at.y + ts.y - 1.0f), ImVec2(at.x + std::min(ts.x, wrap), at.y + ts.y - 1.0f), color);
+  if (link_id)
+    dl->AddLine(ImVec2(at.x, at.y + ts.y - 1.0f), ImVec2(at.x + std::min(ts.x, wrap), at.y + ts.y - 1.0f), color);
   return clicked;
 }
 
@@ -202,7 +206,7 @@ void render_page(App& app, DeviceWindow& win) {
   const float bottom = ImGui::GetScrollY() + ImGui::GetWindowHeight() + plain * 4.0f;
   float skipped = 0.0f;
   PageAction action;
-  const std::vector<PageLine>& lines = view.scanned.lines;
+  const std::vector<PageLine>& lines = view.lines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     LineLayout& lay = view.layout[i];
     const float y = ImGui::GetCursorPosY() + skipped;

@@ -68,9 +68,10 @@ void inbox_tab(App& app, DeviceWindow& win) {
     ImGui::TextUnformatted(("To: " + mail.to).c_str());
     strong_text(mail.subject);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(mail.body.c_str(), mail.body.c_str() + mail.body.size());
-    ImGui::PopTextWrapPos();
+    // Read-only, and drawn as far as it shows: a body can be any size.
+    ImGui::InputTextMultiline("##mail-read", const_cast<char*>(mail.body.c_str()), mail.body.size() + 1,
+                              ImVec2(-FLT_MIN, ImGui::GetTextLineHeight() * 8.0f + 8.0f),
+                              ImGuiInputTextFlags_ReadOnly);
   }
 }
 

@@ -20,9 +20,18 @@ struct LineLayout {
   std::vector<float> x, y, h;  // per item, relative to the line's top left
 };
 
+// Text runs longer than this are drawn as several pieces cut at spaces, so
+// no single piece of a page costs more than its size to measure and paint.
+inline constexpr std::size_t kTextPieceBytes = 512;
+
+// The lines as drawn: the page's lines with every long text or link run cut
+// into pieces of at most kTextPieceBytes (at a space where there is one).
+std::vector<PageLine> display_lines(const std::vector<PageLine>& lines);
+
 struct PageView {
   std::optional<uint64_t> generation;  // the browser's, when last read
   ScannedPage scanned;
+  std::vector<PageLine> lines;  // display_lines of the scanned page
   std::vector<LineLayout> layout;  // per line
   float width = 0.0f;              // the width the layout was made for
 

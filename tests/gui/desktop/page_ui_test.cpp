@@ -48,6 +48,41 @@ TEST_F(PageUi, OnlyTheLinesInViewAreLaidOut) {
   EXPECT_GT(win.page_view.layout.front().height, 0.0f);
 }
 
+// A megabyte of words without a tag is one text run: drawn in pieces, and
+// only the pieces in view are painted.
+TEST_F(PageUi, AHugeTextRunPaintsOnlyWhatShows) {
+  std::string page;
+  while (page.size() < 1024 * 1024) page += "word ";
+  show(page);
+  draw();
+  draw();
+  ImDrawData* dd = ImGui::GetDrawData();
+  ASSERT_NE(dd, nullptr);
+  EXPECT_LT(dd->TotalVtxCount, 60000);
+}
+
+TEST(PageView, LongRunsAreCutAtSpaces) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "word" + std::to_string(i) + " ";
+  text += std::string(700, 'x');
+  const std::vector<PageLine> lines = display_lines({PageLine{{page_item::Link{text, "/t"}, page_item::Rule{}}}});
+  ASSERT_EQ(lines.size(), 1u);
+  // Nothing lost but the spaces cut at.
+  std::string joined;
+  for (const PageItem& item : lines[0].items) {
+    const auto* l = std::get_if<page_item::Link>(&item);
+    if (!l) continue;
+    EXPECT_LE(l->text.size(), kTextPieceBytes);
+    EXPECT_EQ(l->target, "/t");
+    joined += l->text;
+  }
+  std::erase(joined, ' ');
+  std::erase(text, ' ');
+  EXPECT_EQ(joined, text);
+  EXPECT_GT(lines[0].items.size(), 4u);
+  EXPECT_TRUE(std::holds_alternative<page_item::Rule>(lines[0].items.back()));
+}
+
 TEST_F(PageUi, AClickOnALinkNavigates) {
   show("<p>Start <a href=/next.html>Next ##page %s</a></p>");
   enable_widget_probe(true);
