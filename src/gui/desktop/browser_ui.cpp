@@ -256,6 +256,7 @@ void browser_app(App& app, DeviceWindow& win) {
     render_page(app, win);
   }
   ImGui::EndChild();
+  mark_widget("browser:page");
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
   pop_key_id();

@@ -436,12 +436,7 @@ void iot_service_page(Services& s, bool& dirty) {
 }
 
 void page_selector(ServicesForm& f) {
-  ImFont* small = text_styles().small;
-  ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(muted_color()));
-  if (small) ImGui::PushFont(small);
-  ImGui::TextUnformatted("SERVICES");
-  if (small) ImGui::PopFont();
-  ImGui::PopStyleColor();
+  section_heading("SERVICES", theme_colors());
   for (std::size_t i = 0; i < kServicesPageLabels.size(); ++i) {
     const std::string label(kServicesPageLabels[i]);
     const ServicesPage p = static_cast<ServicesPage>(i);

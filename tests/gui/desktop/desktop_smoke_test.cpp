@@ -113,6 +113,36 @@ TEST(WindowSmoke, BrowserLoadsAPageFollowsALinkAndSubmitsAForm) {
   EXPECT_EQ(n.d.script.failure(), "") << status();
 }
 
+// A long page scrolled by the wheel: the lines that come into view are laid
+// out there, and a link at the end takes its click.
+TEST(WindowSmoke, BrowserScrollsALongPageToItsLastLink) {
+  REQUIRE_X();
+  PcAndServer n;
+  std::string body;
+  for (int i = 0; i < 120; ++i) body += "<p>Line " + std::to_string(i) + " of a long page</p>";
+  body += "<p>The end: <a href=/end.html>last link</a></p>";
+  Services& s = n.d.app.world.device(n.server).services;
+  s.pages = {{"index.html", body}, {"end.html", "the end"}};
+  open_device_window(n.d.app, n.pc);
+  auto page = [&] { return n.window() && n.window()->browser.page ? *n.window()->browser.page : std::string(); };
+  n.d.script.wait_for_window()
+      .click("the Web Browser tile", widget("app:Web Browser"))
+      .click("the address bar", widget("browser:url"))
+      .type("10.0.0.80")
+      .key("Return")
+      .until("the page", [&] { return page() == body; }, 600)
+      .frames(2)
+      .expect("the last link not laid out yet", [] { return !widget_rect("page-link:last link"); })
+      .wheel("the page", widget("browser:page"), 5, 50)
+      .until("the last link", [] { return widget_rect("page-link:last link").has_value(); }, 300)
+      .frames(3)
+      .click("the last link", widget("page-link:last link"))
+      .until("the last page", [&] { return page() == "the end"; }, 600);
+  Status st = n.d.run(3000);
+  ASSERT_TRUE(st.ok()) << st.error();
+  EXPECT_EQ(n.d.script.failure(), "");
+}
+
 // The Text Editor saves what was typed under the typed name.
 TEST(WindowSmoke, TextEditorSavesAFile) {
   REQUIRE_X();
