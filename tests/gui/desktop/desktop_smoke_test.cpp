@@ -228,5 +228,36 @@ TEST(WindowSmoke, ServicesDnsPageStoresARecord) {
   EXPECT_EQ(s.dns_records[0].ip.to_text(), "10.0.0.250");
 }
 
+// The Email page adds a mail account from its fields; a name with a space is
+// refused on the tab's message line.
+TEST(WindowSmoke, ServicesEmailPageAddsAnAccount) {
+  REQUIRE_X();
+  PcAndServer n;
+  open_device_window(n.d.app, n.server);
+  MailService& m = n.d.app.world.device(n.server).services.mail;
+  auto message = [&] { return n.window() ? n.window()->services.message.value_or("") : std::string(); };
+  n.d.script.wait_for_window()
+      .click("the Services tab", widget("tab:Services"))
+      .click("the Email page", widget("svc-page:EMAIL"))
+      .click("the user", widget("svc-field:User name"))
+      .type("bob smith")
+      .click("the password", widget("svc-field:Password"))
+      .type("pw")
+      .click("Add", widget("svc-button:Add"))
+      .until("the message", [&] { return message() == "Enter just the user name, without @ or spaces."; })
+      .click("the user", widget("svc-field:User name"))
+      .key("ctrl+a")
+      .type(" Alice ")
+      .click("Add", widget("svc-button:Add"))
+      .until("the account", [&] { return m.users.size() == 1; })
+      .expect("no message", [&] { return message().empty(); });
+  Status st = n.d.run();
+  ASSERT_TRUE(st.ok()) << st.error();
+  EXPECT_EQ(n.d.script.failure(), "") << message();
+  ASSERT_EQ(m.users.size(), 1u);
+  EXPECT_EQ(m.users[0].name, "alice");
+  EXPECT_EQ(m.users[0].password, "pw");
+}
+
 }  // namespace
 }  // namespace qmx
