@@ -95,6 +95,8 @@ struct App {
   std::optional<DeviceKey> pdu_source;
   std::vector<DeviceWindow> device_windows;  // open device windows, one per device, in opening order
   std::vector<CommandLogEntry> command_log;  // IOS commands typed at the terminals, oldest first
+  // Mail transfers of closed windows, read each frame until they finish.
+  std::vector<JobKey> finishing_jobs;
   std::optional<LinkKey> selected_link;   // the Workspace List's highlighted link
   std::optional<NewLinkForm> new_link_form;
   double gui_now = 0.0;  // the GUI clock of this frame, for status messages

@@ -10,6 +10,7 @@
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_keys.h"
 #include "gui/canvas/edit_ops.h"
+#include "gui/desktop/mail_app.h"
 #include "gui/device_window/device_window.h"
 #include "gui/app/export_image.h"
 #include "gui/chrome/menu_bar.h"
@@ -178,6 +179,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
 
   req.repaint_within = advance_time(app, clamp_frame_time(dt));
   for (DeviceWindow& w : app.device_windows) poll_device_window(w, app.world);
+  poll_finishing_jobs(app.finishing_jobs, app.world);
 
   if (save_shortcut_pressed()) save_workspace_ui(app, services.io, services.dialog, now, false);
   if (open_shortcut_pressed()) request_open(app, services.io, services.dialog);

@@ -24,7 +24,7 @@ void after_history_step(App& app) {
   end_drawing_edits(app);
   for (DeviceWindow& w : app.device_windows)
     if (!app.world.devices.contains(w.device)) w.open = false;
-  drop_closed_windows(app.device_windows, app.world);
+  drop_closed_windows(app.device_windows, app.world, app.finishing_jobs);
   app.dirty = true;
 }
 
@@ -54,7 +54,7 @@ void open_device_window(App& app, DeviceKey key) {
 void close_device_window(App& app, DeviceKey key) {
   for (DeviceWindow& w : app.device_windows)
     if (w.device == key) w.open = false;
-  drop_closed_windows(app.device_windows, app.world);
+  drop_closed_windows(app.device_windows, app.world, app.finishing_jobs);
 }
 
 void select_all(App& app) {

@@ -39,16 +39,21 @@ void poll_device_window(DeviceWindow& win, World& world) {
   if (!world.devices.contains(win.device)) return;
   for (std::optional<TerminalView>* slot : {&win.prompt_terminal, &win.cli_terminal, &win.console_terminal})
     if (*slot) poll_terminal(**slot, world);
+  win.browser.poll(world);
+  win.mail.poll(world);
 }
 
-void release_device_window(DeviceWindow& win, World& world) {
+std::optional<JobKey> release_device_window(DeviceWindow& win, World& world) {
   for (std::optional<TerminalView>* slot : {&win.prompt_terminal, &win.cli_terminal, &win.console_terminal})
     if (*slot) release_terminal(**slot, world);
+  win.browser.release(world);
+  return win.mail.release(world);
 }
 
-void drop_closed_windows(std::vector<DeviceWindow>& windows, World& world) {
+void drop_closed_windows(std::vector<DeviceWindow>& windows, World& world, std::vector<JobKey>& finishing) {
   for (DeviceWindow& w : windows)
-    if (!w.open) release_device_window(w, world);
+    if (!w.open)
+      if (const std::optional<JobKey> job = release_device_window(w, world)) finishing.push_back(*job);
   std::erase_if(windows, [](const DeviceWindow& w) { return !w.open; });
 }
 

@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/desktop/browser.h"
+#include "gui/desktop/mail_app.h"
+#include "gui/desktop/page_view.h"
+#include "gui/desktop/text_editor.h"
+#include "gui/device_tabs/services_form.h"
 #include "gui/device_window/firewall_app.h"
 #include "gui/device_tabs/tab_forms.h"
 #include "gui/device_window/command_log_entry.h"
@@ -37,6 +42,11 @@ struct DeviceWindow {
   ConfigTabForms config;
   FwRuleEditor firewall4;  // the Firewall application's form
   FwRuleEditor firewall6;  // the IPv6 Firewall application's form
+  Browser browser;
+  PageView page_view;
+  MailApp mail;
+  TextEditor editor;
+  ServicesForm services;
 
   // Opens on the kind's opening tab with the page forms filled from the
   // device. `dev` names a device of `world`.
@@ -53,12 +63,14 @@ std::string device_widget_id(std::string_view prefix, DeviceKey dev);
 void poll_device_window(DeviceWindow& win, World& world);
 
 // Ends what the window runs in the world: a busy terminal session is
-// interrupted, so its ping or traceroute job does not outlive the window.
-void release_device_window(DeviceWindow& win, World& world);
+// interrupted, so its ping or traceroute job does not outlive the window,
+// and the browser's fetch is dropped. A mail transfer under way is handed
+// back (its key, else none) to be read to its end.
+std::optional<JobKey> release_device_window(DeviceWindow& win, World& world);
 
 // Releases and removes the windows whose `open` flag is false, keeping the
-// order of the others.
-void drop_closed_windows(std::vector<DeviceWindow>& windows, World& world);
+// order of the others. Their mail transfers join `finishing`.
+void drop_closed_windows(std::vector<DeviceWindow>& windows, World& world, std::vector<JobKey>& finishing);
 
 // The CLI tab's slot, filled on first use with a session of the device.
 TerminalView& cli_terminal(DeviceWindow& win);

@@ -8,6 +8,7 @@
 
 #include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
+#include "gui/desktop/desktop_apps.h"
 #include "gui/device_tabs/tabs.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/firewall_app.h"
@@ -74,9 +75,18 @@ void desktop_app_page(App& app, DeviceWindow& win, DesktopApp which) {
     case DesktopApp::Ipv6Firewall:
       host_firewall_app(app, win, true);
       break;
+    case DesktopApp::WebBrowser:
+      browser_app(app, win);
+      break;
+    case DesktopApp::Email:
+      mail_client_app(app, win);
+      break;
+    case DesktopApp::TextEditor:
+      text_editor_app(app, win);
+      break;
     default: {
-      // Command Prompt, browser, mail, editor, firewalls, traffic generator
-      // and PC Wireless are not in this build: their heading alone.
+      // Command Prompt, traffic generator and PC Wireless are not in this
+      // build: their heading alone.
       const std::string name(desktop_app_heading(which));
       page_line(name.c_str());
       break;
@@ -88,7 +98,7 @@ void desktop_tab(App& app, DeviceWindow& win) {
   const ThemeColors& colors = theme_colors(is_dark_theme());
   if (!win.app) {
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    launcher_ui(win, app.world, colors);
+    launcher_ui(app, win, colors);
     return;
   }
   const std::string heading(desktop_app_heading(*win.app));
@@ -152,7 +162,7 @@ void device_window(App& app, DeviceWindow& win) {
       desktop_tab(app, win);
       break;
     case DeviceTab::Services:
-      page_line("Services");
+      services_tab(app, win);
       break;
     case DeviceTab::Attributes:
       attributes_tab(app, win);
@@ -192,7 +202,7 @@ void device_windows_ui(App& app) {
     ImGui::End();
     if (!open) w.open = false;
   }
-  drop_closed_windows(windows, app.world);
+  drop_closed_windows(windows, app.world, app.finishing_jobs);
   for (DeviceWindow& opened : app.device_windows) {
     auto same = std::find_if(windows.begin(), windows.end(),
                              [&](const DeviceWindow& w) { return w.device == opened.device; });

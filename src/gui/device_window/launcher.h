@@ -11,6 +11,7 @@
 
 namespace qmx {
 
+struct App;
 struct DeviceWindow;
 struct World;
 
@@ -34,7 +35,8 @@ void open_desktop_app(DeviceWindow& win, const World& world, DesktopApp app);
 // --- Drawing ---
 // One 120 x 104 tile; true when clicked (or activated from the keyboard).
 bool desktop_tile(const ThemeColors& colors, std::string_view caption, std::string_view icon);
-// The tiles in a row that wraps at the window's edge.
-void launcher_ui(DeviceWindow& win, const World& world, const ThemeColors& colors);
+// The tiles in a row that wraps at the window's edge. The Command Prompt
+// tile also hands the device to the prompt's own opening.
+void launcher_ui(App& app, DeviceWindow& win, const ThemeColors& colors);
 
 }  // namespace qmx

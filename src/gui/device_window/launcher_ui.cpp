@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
+#include "gui/desktop/command_prompt.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/launcher.h"
 #include "gui/theme/icons.h"
@@ -41,7 +43,8 @@ bool desktop_tile(const ThemeColors& c, std::string_view caption, std::string_vi
   return clicked;
 }
 
-void launcher_ui(DeviceWindow& win, const World& world, const ThemeColors& colors) {
+void launcher_ui(App& app, DeviceWindow& win, const ThemeColors& colors) {
+  const World& world = app.world;
   const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
   bool first = true;
   for (const LauncherTile& t : visible_launcher_tiles(has_station(world, win.device))) {
@@ -51,7 +54,9 @@ void launcher_ui(DeviceWindow& win, const World& world, const ThemeColors& color
       if (ImGui::GetCursorScreenPos().x + kTileW > right) ImGui::NewLine();
     }
     first = false;
-    if (desktop_tile(colors, t.caption, t.icon)) open_desktop_app(win, world, t.app);
+    if (!desktop_tile(colors, t.caption, t.icon)) continue;
+    open_desktop_app(win, world, t.app);
+    if (t.app == DesktopApp::CommandPrompt) open_command_prompt(app, win.device);
   }
 }
 

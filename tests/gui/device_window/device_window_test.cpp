@@ -105,7 +105,7 @@ TEST(DeviceWindowList, ClosingAWindowEndsThePingItsTerminalRuns) {
   submit_line(t, app.world, "ping 10.0.0.9");
   ASSERT_EQ(app.world.jobs.size(), 1u);
   app.device_windows[0].open = false;
-  drop_closed_windows(app.device_windows, app.world);
+  drop_closed_windows(app.device_windows, app.world, app.finishing_jobs);
   EXPECT_TRUE(app.device_windows.empty());
   EXPECT_EQ(app.world.jobs.size(), 0u);
 }

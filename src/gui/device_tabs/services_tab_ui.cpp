@@ -1,0 +1,505 @@
+// A server's Services tab drawn with ImGui: the page selector on the left,
+// the chosen service's page and the tab's one message line on the right.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <optional>
+#include <string>
+
+#include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
+#include "gui/desktop/desktop_apps.h"
+#include "gui/device_tabs/form_widgets.h"
+#include "gui/device_tabs/services_form.h"
+#include "gui/device_window/device_window.h"
+#include "gui/theme/theme.h"
+
+namespace qmx {
+
+namespace {
+
+constexpr ImGuiTableFlags kGrid = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
+
+void space() { ImGui::Dummy(ImVec2(0.0f, 8.0f)); }
+
+void service_switch(bool& on, bool& dirty, const char* label = "Service on") {
+  if (ImGui::Checkbox(label, &on)) dirty = true;
+  mark_widget("svc-check:", label);
+}
+
+bool field(const char* id, const char* hint, std::string& text, float width, bool masked = false) {
+  ImGui::SetNextItemWidth(width);
+  const bool changed = ImGui::InputTextWithHint(id, hint, &text, masked ? ImGuiInputTextFlags_Password : 0);
+  mark_widget("svc-field:", hint);
+  return changed;
+}
+
+bool button(const char* label) {
+  const bool clicked = ImGui::Button(label);
+  mark_widget("svc-button:", label);
+  return clicked;
+}
+
+bool small_button(const char* label) { return ImGui::SmallButton(label); }
+
+void cell(std::string_view text) {
+  ImGui::TableNextColumn();
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+void wrapped(std::string_view text) {
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+}
+
+std::string opt_addr(const std::optional<Ipv4Addr>& a) { return a ? a->to_text() : std::string(); }
+
+void http_page(Services& s, ServicesForm& f, bool& dirty) {
+  heading_text("HTTP");
+  service_switch(s.http_on, dirty);
+  strong_text("Files");
+  std::optional<std::size_t> remove;
+  for (std::size_t i = 0; i < s.pages.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (text_selectable(s.pages[i].path, "path", f.http_selected == i, 200.0f)) f.http_selected = i;
+    mark_widget("http-page:", s.pages[i].path);
+    ImGui::SameLine();
+    if (small_button("Delete")) remove = i;
+    mark_widget("http-delete:", s.pages[i].path);
+    ImGui::PopID();
+  }
+  if (remove) {
+    s.pages.erase(s.pages.begin() + static_cast<std::ptrdiff_t>(*remove));
+    f.http_selected.reset();
+    dirty = true;
+  }
+  field("##newpage", "newpage.html", f.http_new_name, 160.0f);
+  ImGui::SameLine();
+  if (button("New file") && f.new_http_page(s)) dirty = true;
+  if (f.http_selected && *f.http_selected < s.pages.size()) {
+    WebPage& p = s.pages[*f.http_selected];
+    ImGui::TextUnformatted(("Editing " + p.path).c_str());
+    const TextStyles& t = text_styles();
+    if (t.mono) ImGui::PushFont(t.mono);
+    const float h = ImGui::GetTextLineHeight() * 10.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
+    if (ImGui::InputTextMultiline("##http-body", &p.body, ImVec2(-FLT_MIN, h), ImGuiInputTextFlags_AllowTabInput))
+      dirty = true;
+    mark_widget("http:editor");
+    if (t.mono) ImGui::PopFont();
+  }
+}
+
+void dhcp_page(Services& s, ServicesForm& f, bool& dirty) {
+  heading_text("DHCP");
+  service_switch(s.dhcp_on, dirty);
+  const std::pair<const char*, std::string*> rows[] = {
+      {"Pool Name", &f.pool_name},        {"Default Gateway", &f.pool_gateway}, {"DNS Server", &f.pool_dns},
+      {"Start IP Address", &f.pool_start}, {"Subnet Mask", &f.pool_mask},     {"Maximum Users", &f.pool_max_users},
+      {"WLC Address", &f.pool_wlc}};
+  if (begin_grid("pool", 16.0f, 4.0f)) {
+    for (const auto& [label, text] : rows) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ImGui::AlignTextToFramePadding();
+      ImGui::TextUnformatted(label);
+      ImGui::TableNextColumn();
+      ImGui::SetNextItemWidth(180.0f);
+      ImGui::PushID(label);
+      ImGui::InputText("##v", text);
+      ImGui::PopID();
+      mark_widget("dhcp-field:", label);
+    }
+    end_grid();
+  }
+  if (button("Add / Save pool") && f.store_pool(s)) dirty = true;
+  std::optional<std::size_t> remove;
+  if (ImGui::BeginTable("pools", 7, kGrid)) {
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(muted_color()));
+    ImGui::TableNextRow();
+    for (const char* h : {"Pool", "Gateway", "DNS", "Start", "Mask", "Max", ""}) cell(h);
+    ImGui::PopStyleColor();
+    for (std::size_t i = 0; i < s.dhcp_pools.size(); ++i) {
+      const DhcpPool& p = s.dhcp_pools[i];
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::TableNextRow();
+      cell(p.name);
+      cell(opt_addr(p.default_router));
+      cell(opt_addr(p.dns));
+      cell(opt_addr(p.start));
+      cell(pool_mask_text(p));
+      cell(p.max_users ? std::to_string(*p.max_users) : std::string());
+      ImGui::TableNextColumn();
+      if (small_button("Remove")) remove = i;
+      ImGui::SameLine();
+      if (small_button("Edit")) f.edit_pool(p);
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  if (remove) {
+    s.dhcp_pools.erase(s.dhcp_pools.begin() + static_cast<std::ptrdiff_t>(*remove));
+    dirty = true;
+  }
+}
+
+void dns_page(Services& s, ServicesForm& f, bool& dirty) {
+  heading_text("DNS");
+  service_switch(s.dns_on, dirty);
+  field("##dns-name", "Name, e.g. www.example.lab", f.dns_name, 180.0f);
+  ImGui::SameLine();
+  field("##dns-addr", "Address", f.dns_address, 120.0f);
+  ImGui::SameLine();
+  if (button("Add") && f.add_dns_record(s)) dirty = true;
+  std::optional<std::size_t> remove;
+  if (ImGui::BeginTable("dns", 3, kGrid)) {
+    for (std::size_t i = 0; i < s.dns_records.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::TableNextRow();
+      cell(s.dns_records[i].name);
+      cell(s.dns_records[i].ip.to_text());
+      ImGui::TableNextColumn();
+      if (small_button("Remove")) remove = i;
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  if (remove) {
+    s.dns_records.erase(s.dns_records.begin() + static_cast<std::ptrdiff_t>(*remove));
+    dirty = true;
+  }
+}
+
+void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
+  heading_text("AAA");
+  service_switch(s.aaa.on, dirty);
+  strong_text("Network configuration");
+  wrapped("Devices that send logins here: access points and controllers (RADIUS), and routers and switches with "
+          "AAA (RADIUS or TACACS+).");
+  field("##aaa-cname", "Client name", f.aaa_client_name, 110.0f);
+  ImGui::SameLine();
+  field("##aaa-cip", "Client IP", f.aaa_client_ip, 110.0f);
+  ImGui::SameLine();
+  field("##aaa-secret", "Secret", f.aaa_secret, 100.0f, true);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(90.0f);
+  const std::string kind(kAaaProtocolTexts[static_cast<std::size_t>(f.aaa_kind)]);
+  if (ImGui::BeginCombo("##aaakind", kind.c_str())) {
+    for (AaaProtocol p : {AaaProtocol::Radius, AaaProtocol::Tacacs}) {
+      const std::string text(kAaaProtocolTexts[static_cast<std::size_t>(p)]);
+      if (ImGui::Selectable(text.c_str(), f.aaa_kind == p)) f.aaa_kind = p;
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  ImGui::PushID("client");
+  if (button("Add") && f.add_aaa_client(s)) dirty = true;
+  ImGui::PopID();
+  std::optional<std::size_t> remove;
+  if (ImGui::BeginTable("aaac", 4, kGrid)) {
+    for (std::size_t i = 0; i < s.aaa.clients.size(); ++i) {
+      const AaaClient& c = s.aaa.clients[i];
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::TableNextRow();
+      cell(c.name);
+      cell(c.ip.to_text());
+      cell(kAaaProtocolTexts[static_cast<std::size_t>(c.kind)]);
+      ImGui::TableNextColumn();
+      if (small_button("Remove")) remove = i;
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  if (remove) {
+    s.aaa.clients.erase(s.aaa.clients.begin() + static_cast<std::ptrdiff_t>(*remove));
+    dirty = true;
+  }
+  space();
+  strong_text("User setup");
+  field("##aaa-user", "User name", f.aaa_user, 120.0f);
+  ImGui::SameLine();
+  field("##aaa-pass", "Password", f.aaa_password, 120.0f, true);
+  ImGui::SameLine();
+  ImGui::PushID("user");
+  if (button("Add") && f.add_aaa_user(s)) dirty = true;
+  ImGui::PopID();
+  remove.reset();
+  if (ImGui::BeginTable("aaau", 2, kGrid)) {
+    for (std::size_t i = 0; i < s.aaa.users.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::TableNextRow();
+      cell(s.aaa.users[i].name);
+      ImGui::TableNextColumn();
+      if (small_button("Remove")) remove = i;
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  if (remove) {
+    s.aaa.users.erase(s.aaa.users.begin() + static_cast<std::ptrdiff_t>(*remove));
+    dirty = true;
+  }
+}
+
+void ntp_page(World& world, DeviceKey dev, ServicesForm& f, bool& dirty) {
+  Services& s = world.device(dev).services;
+  heading_text("NTP");
+  service_switch(s.ntp_on, dirty);
+  wrapped("Routers and switches with `ntp server` take their time from this server.");
+  space();
+  ImGui::TextUnformatted(server_time_text(world, dev).c_str());
+  field("##ntp-time", "YYYY-MM-DD HH:MM:SS", f.ntp_time, 160.0f);
+  ImGui::SameLine();
+  if (button("Set time") && f.set_ntp_time(world, dev)) dirty = true;
+}
+
+void syslog_page(Services& s, bool& dirty) {
+  heading_text("Syslog");
+  service_switch(s.syslog_on, dirty);
+  ImGui::SameLine();
+  if (button("Clear log")) {
+    s.syslog.clear();
+    dirty = true;
+  }
+  wrapped("Messages from routers and switches with `logging host` set to this server.");
+  space();
+  if (ImGui::BeginChild("syslog", ImVec2(0.0f, 320.0f), false)) {
+    if (ImGui::BeginTable("syslogg", 3, kGrid)) {
+      ImGui::TableNextRow();
+      for (const char* h : {"Time", "Host", "Message"}) {
+        ImGui::TableNextColumn();
+        strong_text(h);
+      }
+      // A long log costs only the rows in view.
+      ImGuiListClipper clip;
+      clip.Begin(static_cast<int>(s.syslog.size()));
+      while (clip.Step())
+        for (int r = clip.DisplayStart; r < clip.DisplayEnd; ++r) {
+          const SyslogEntry& e = s.syslog[s.syslog.size() - 1 - static_cast<std::size_t>(r)];
+          ImGui::TableNextRow();
+          cell(e.time);
+          cell(e.host.to_text());
+          cell(e.message);
+        }
+      ImGui::EndTable();
+    }
+  }
+  ImGui::EndChild();
+}
+
+void tftp_page(Services& s, bool& dirty) {
+  heading_text("TFTP");
+  service_switch(s.tftp_on, dirty);
+  wrapped("Routers and switches copy configurations and IOS images here with `copy … tftp:`.");
+  space();
+  std::optional<std::size_t> remove;
+  if (ImGui::BeginChild("tftp", ImVec2(0.0f, 320.0f), false)) {
+    if (ImGui::BeginTable("tftpg", 3, kGrid)) {
+      ImGui::TableNextRow();
+      for (const char* h : {"File", "Bytes", ""}) {
+        ImGui::TableNextColumn();
+        strong_text(h);
+      }
+      for (std::size_t i = 0; i < s.tftp_files.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::TableNextRow();
+        cell(s.tftp_files[i].name);
+        cell(std::to_string(s.tftp_files[i].size));
+        ImGui::TableNextColumn();
+        if (small_button("Remove")) remove = i;
+        ImGui::PopID();
+      }
+      ImGui::EndTable();
+    }
+  }
+  ImGui::EndChild();
+  if (remove) {
+    s.tftp_files.erase(s.tftp_files.begin() + static_cast<std::ptrdiff_t>(*remove));
+    dirty = true;
+  }
+}
+
+void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
+  heading_text("FTP");
+  service_switch(s.ftp_on, dirty);
+  ImGui::TextUnformatted("Computers copy files here with `ftp` at the Command Prompt.");
+  space();
+  strong_text("User setup");
+  field("##ftp-user", "User name", f.new_ftp_user, 110.0f);
+  ImGui::SameLine();
+  field("##ftp-pass", "Password", f.new_ftp_password, 110.0f, true);
+  const char* names[] = {"Write", "Read", "Delete", "Rename", "List"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (i) ImGui::SameLine();
+    ImGui::Checkbox(names[i], &f.new_ftp_rights[i]);
+    mark_widget("ftp-right:", names[i]);
+  }
+  ImGui::SameLine();
+  if (button("Add") && f.add_ftp_user(s)) dirty = true;
+  std::optional<std::size_t> remove;
+  if (ImGui::BeginTable("ftpu", 3, kGrid)) {
+    ImGui::TableNextRow();
+    for (const char* h : {"User", "Permissions", ""}) {
+      ImGui::TableNextColumn();
+      strong_text(h);
+    }
+    for (std::size_t i = 0; i < s.ftp_users.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::TableNextRow();
+      cell(s.ftp_users[i].name);
+      cell(ftp_rights_text(s.ftp_users[i]));
+      ImGui::TableNextColumn();
+      if (small_button("Remove")) remove = i;
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  if (remove) {
+    s.ftp_users.erase(s.ftp_users.begin() + static_cast<std::ptrdiff_t>(*remove));
+    dirty = true;
+  }
+  space();
+  strong_text("Files");
+  ImGui::TextUnformatted("FTP and TFTP share these files.");
+  remove.reset();
+  const float h = std::min(200.0f, (ImGui::GetFrameHeightWithSpacing()) * static_cast<float>(s.tftp_files.size()) + 8.0f);
+  if (ImGui::BeginChild("ftpf", ImVec2(0.0f, h), false)) {
+    if (ImGui::BeginTable("ftpfg", 3, kGrid)) {
+      for (std::size_t i = 0; i < s.tftp_files.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::TableNextRow();
+        cell(s.tftp_files[i].name);
+        cell(std::to_string(s.tftp_files[i].size));
+        ImGui::TableNextColumn();
+        if (small_button("Remove")) remove = i;
+        ImGui::PopID();
+      }
+      ImGui::EndTable();
+    }
+  }
+  ImGui::EndChild();
+  if (remove) {
+    s.tftp_files.erase(s.tftp_files.begin() + static_cast<std::ptrdiff_t>(*remove));
+    dirty = true;
+  }
+}
+
+void mail_server_page(Services& s, ServicesForm& f, bool& dirty) {
+  MailService& m = s.mail;
+  heading_text("Email");
+  service_switch(m.smtp_on, dirty, "SMTP service on");
+  service_switch(m.pop3_on, dirty, "POP3 service on");
+  wrapped("Computers send mail here with SMTP and collect it with POP3, from the Email app on their Desktop.");
+  space();
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted("Domain name");
+  ImGui::SameLine();
+  if (field("##mail-domain", "e.g. mail.lab", m.domain, 180.0f)) dirty = true;
+  space();
+  strong_text("User setup");
+  field("##mail-user", "User name", f.new_mail_user, 120.0f);
+  ImGui::SameLine();
+  field("##mail-pass", "Password", f.new_mail_password, 120.0f, true);
+  ImGui::SameLine();
+  if (button("Add") && f.add_mail_user(s)) dirty = true;
+  std::optional<std::size_t> remove;
+  if (ImGui::BeginTable("mailu", 3, kGrid)) {
+    ImGui::TableNextRow();
+    for (const char* h : {"User", "Waiting messages", ""}) {
+      ImGui::TableNextColumn();
+      strong_text(h);
+    }
+    for (std::size_t i = 0; i < m.users.size(); ++i) {
+      ImGui::PushID(static_cast<int>(i));
+      ImGui::TableNextRow();
+      cell(mail_user_text(m.users[i].name, m.domain));
+      cell(std::to_string(waiting_mail_count(s, m.users[i].name)));
+      ImGui::TableNextColumn();
+      if (small_button("Remove")) remove = i;
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  if (remove) {
+    const std::string name = m.users[*remove].name;
+    m.users.erase(m.users.begin() + static_cast<std::ptrdiff_t>(*remove));
+    std::erase_if(m.mailboxes, [&](const Mailbox& b) { return b.first == name; });
+    dirty = true;
+  }
+}
+
+// The IoT registration service's own page belongs to the IoT server; until
+// it is drawn here, its switch alone.
+void iot_service_page(Services& s, bool& dirty) {
+  heading_text("IoT");
+  service_switch(s.iot.on, dirty);
+}
+
+void page_selector(ServicesForm& f) {
+  section_heading("SERVICES", theme_colors());
+  for (std::size_t i = 0; i < kServicesPageLabels.size(); ++i) {
+    const std::string label(kServicesPageLabels[i]);
+    const ServicesPage p = static_cast<ServicesPage>(i);
+    if (ImGui::Selectable(label.c_str(), f.page == p)) f.choose(p);
+    mark_widget("svc-page:", label);
+  }
+}
+
+void page_body(App& app, DeviceWindow& win) {
+  ServicesForm& f = win.services;
+  bool& dirty = app.dirty;
+  Services& s = app.world.device(win.device).services;
+  switch (f.page) {
+    case ServicesPage::Http:
+      http_page(s, f, dirty);
+      break;
+    case ServicesPage::Dhcp:
+      dhcp_page(s, f, dirty);
+      break;
+    case ServicesPage::Dns:
+      dns_page(s, f, dirty);
+      break;
+    case ServicesPage::Aaa:
+      aaa_page(s, f, dirty);
+      break;
+    case ServicesPage::Ntp:
+      ntp_page(app.world, win.device, f, dirty);
+      break;
+    case ServicesPage::Syslog:
+      syslog_page(s, dirty);
+      break;
+    case ServicesPage::Tftp:
+      tftp_page(s, dirty);
+      break;
+    case ServicesPage::Ftp:
+      ftp_server_page(s, f, dirty);
+      break;
+    case ServicesPage::Email:
+      mail_server_page(s, f, dirty);
+      break;
+    case ServicesPage::Iot:
+      iot_service_page(s, dirty);
+      break;
+  }
+  if (f.message) colored_text(error_color(), *f.message);
+}
+
+}  // namespace
+
+void services_tab(App& app, DeviceWindow& win) {
+  push_key_id("services", win.device);
+  if (ImGui::BeginTable("svc-split", 2, ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingFixedFit)) {
+    ImGui::TableSetupColumn("selector", ImGuiTableColumnFlags_WidthFixed, 120.0f);
+    ImGui::TableSetupColumn("page", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    page_selector(win.services);
+    ImGui::TableNextColumn();
+    if (ImGui::BeginChild("svc-page", ImVec2(0.0f, 0.0f), false)) page_body(app, win);
+    ImGui::EndChild();
+    ImGui::EndTable();
+  }
+  pop_key_id();
+}
+
+}  // namespace qmx
