@@ -11,6 +11,7 @@
 
 #include "pdu/addr.h"
 #include "sim/devices/ifname.h"
+#include "sim/routing/eigrp/eigrp_records.h"
 #include "sim/routing/rip/rip_records.h"
 #include "sim/ipv4/routes.h"
 
@@ -23,6 +24,17 @@ struct RouteIfInput {
   friend bool operator==(const RouteIfInput&, const RouteIfInput&) = default;
 };
 
+// What the successors of one EIGRP destination depend on: its paths and
+// distance, whether it is active, and when it changed (the routes' age).
+struct EigrpRouteInput {
+  Ipv4Cidr prefix;
+  bool active = false;
+  uint64_t distance = 0;
+  uint64_t changed_at = 0;
+  std::vector<EigrpPath> paths;
+  friend bool operator==(const EigrpRouteInput&, const EigrpRouteInput&) = default;
+};
+
 struct RouteCache {
   bool valid = false;
   std::vector<RouteIfInput> ifaces;
@@ -33,6 +45,9 @@ struct RouteCache {
   std::optional<Ipv4Addr> default_gateway;
   std::vector<Route> dynamic_routes;
   std::optional<std::vector<RipRoute>> rip_learned;
+  // The EIGRP topology table, one entry per destination, and the variance.
+  std::optional<std::vector<EigrpRouteInput>> eigrp_topology;
+  uint8_t eigrp_variance = 1;
   std::vector<Route> table;
   // How many times the table was built: the measure that lookups do not
   // rebuild it.

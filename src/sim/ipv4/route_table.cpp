@@ -124,6 +124,19 @@ std::vector<Route> collect(const World& world, DeviceKey dev, const IpStack& ip)
   return merge(out);
 }
 
+bool eigrp_current(const Eigrp& e, const RouteCache& c) {
+  if (!c.eigrp_topology || c.eigrp_variance != e.variance || c.eigrp_topology->size() != e.topology.size())
+    return false;
+  auto in = c.eigrp_topology->begin();
+  for (const auto& [prefix, entry] : e.topology) {
+    if (in->prefix != prefix || in->active != entry.active.has_value() || in->distance != entry.distance ||
+        in->changed_at != entry.changed_at || in->paths != entry.paths)
+      return false;
+    ++in;
+  }
+  return true;
+}
+
 // Whether the cached table was built from exactly the stack's present
 // inputs. Reads everything in place; allocates nothing.
 bool cache_current(const World& world, DeviceKey dev, const IpStack& ip) {
@@ -138,6 +151,8 @@ bool cache_current(const World& world, DeviceKey dev, const IpStack& ip) {
   if (c.static_routes != ip.static_routes || c.dynamic_routes != ip.dynamic_routes) return false;
   if (ip.rip.has_value() != c.rip_learned.has_value()) return false;
   if (ip.rip && ip.rip->learned != *c.rip_learned) return false;
+  if (ip.eigrp.has_value() != c.eigrp_topology.has_value()) return false;
+  if (ip.eigrp && !eigrp_current(*ip.eigrp, c)) return false;
   return true;
 }
 
@@ -155,6 +170,14 @@ void rebuild(const World& world, DeviceKey dev, const IpStack& ip) {
   c.default_gateway = ip.default_gateway;
   c.dynamic_routes = ip.dynamic_routes;
   c.rip_learned = ip.rip ? std::optional<std::vector<RipRoute>>(ip.rip->learned) : std::nullopt;
+  c.eigrp_topology.reset();
+  if (ip.eigrp) {
+    std::vector<EigrpRouteInput>& topology = c.eigrp_topology.emplace();
+    topology.reserve(ip.eigrp->topology.size());
+    for (const auto& [prefix, entry] : ip.eigrp->topology)
+      topology.push_back({prefix, entry.active.has_value(), entry.distance, entry.changed_at, entry.paths});
+    c.eigrp_variance = ip.eigrp->variance;
+  }
   c.table = collect(world, dev, ip);
   c.valid = true;
   c.builds += 1;

@@ -66,7 +66,7 @@ template <typename IfSettings, typename Select>
 std::vector<CapturedRoutingIf<IfSettings>> routing_ifaces(const IpStack& ip, Select select) {
   std::vector<CapturedRoutingIf<IfSettings>> out;
   out.reserve(ip.ifaces.size());
-  for (const L3If& f : ip.ifaces) out.push_back({f.name, f.v4, f.bandwidth_kbps, select(f)});
+  for (const L3If& f : ip.ifaces) out.push_back({f.name, f.v4, f.bandwidth_kbps, f.admin_up, select(f)});
   return out;
 }
 
@@ -212,8 +212,9 @@ ConfigCapture ConfigCapture::take(const World& world, DeviceKey dev) {
     c.rip = CapturedProcess<Rip, std::monostate>{
         rip_settings(*ip.rip), routing_ifaces<std::monostate>(ip, [](const L3If&) { return std::monostate{}; })};
   if (ip.eigrp)
-    c.eigrp = CapturedProcess<Eigrp, EigrpIf>{eigrp_settings(*ip.eigrp),
-                                              routing_ifaces<EigrpIf>(ip, [](const L3If& f) { return f.eigrp; })};
+    c.eigrp = CapturedEigrp{CapturedProcess<Eigrp, EigrpIf>{eigrp_settings(*ip.eigrp),
+                                                            routing_ifaces<EigrpIf>(ip, [](const L3If& f) { return f.eigrp; })},
+                            ip.ip_routing, ip.static_routes};
   if (ip.ospf6)
     c.ospf6 = CapturedProcess<Ospf6, Ospf6If>{ospf6_settings(*ip.ospf6),
                                               routing_ifaces<Ospf6If>(ip, [](const L3If& f) { return f.ospf6; })};

@@ -16,6 +16,7 @@
 #include "pdu/udp_messages.h"
 #include "sim/devices/ifname.h"
 #include "sim/ipv4/l3if.h"
+#include "sim/ipv4/routes.h"
 #include "sim/kernel/keys.h"
 #include "sim/l2/l2_port.h"
 #include "sim/l2/switch_fabric.h"
@@ -40,12 +41,15 @@ struct CapturedPort {
 };
 
 // The settings of one layer-3 interface a routing engine reads: its name,
-// address and bandwidth beside the protocol's own interface settings.
+// address, bandwidth and shutdown state (a port's shutdown reaches the
+// engines as a link change; a loopback's or an SVI's only from here) beside
+// the protocol's own interface settings.
 template <typename IfSettings>
 struct CapturedRoutingIf {
   IfName name;
   std::optional<Ipv4Cidr> v4;
   std::optional<uint32_t> bandwidth_kbps;
+  bool admin_up = false;
   IfSettings settings;
   friend bool operator==(const CapturedRoutingIf&, const CapturedRoutingIf&) = default;
 };
@@ -65,6 +69,15 @@ struct CapturedOspf {
   // setting names the process, or whose address a network statement covers.
   bool covers_interface = false;
   friend bool operator==(const CapturedOspf&, const CapturedOspf&) = default;
+};
+
+struct CapturedEigrp {
+  CapturedProcess<Eigrp, EigrpIf> config;
+  // An interface runs EIGRP only while the device routes.
+  bool ip_routing = false;
+  // What redistribute static announces.
+  std::vector<StaticRoute> static_routes;
+  friend bool operator==(const CapturedEigrp&, const CapturedEigrp&) = default;
 };
 
 struct CapturedHsrpGroup {
@@ -97,7 +110,7 @@ struct ConfigCapture {
   std::vector<CapturedPort> ports;
   std::optional<CapturedOspf> ospf;
   std::optional<CapturedProcess<Rip, std::monostate>> rip;
-  std::optional<CapturedProcess<Eigrp, EigrpIf>> eigrp;
+  std::optional<CapturedEigrp> eigrp;
   std::optional<CapturedProcess<Ospf6, Ospf6If>> ospf6;
   std::vector<CapturedHsrpIf> hsrp;
 

@@ -106,8 +106,11 @@ void World::run_device_timer(DeviceKey dev, const TimerKind& timer) {
       iot_tick(*this, dev);
       if (devices.get(dev)) schedule_device_timer(dev, timer::IotTick{}, 1'000'000);
       return;
-    default:
+    case 16:
       ipv6_wait_queue_expiry(*this, dev);
+      return;
+    default:
+      ospf_spf_timer(*this, dev);
       return;
   }
 }

@@ -1,4 +1,4 @@
-// Device timers: the seventeen kinds of periodic or one-shot protocol timer a
+// Device timers: the eighteen kinds of periodic or one-shot protocol timer a
 // device runs. A timer event names the kind, the device and the device's
 // epoch when it was armed (see events.h).
 #pragma once
@@ -72,17 +72,21 @@ struct IotTick {
 struct NdQueueExpiry {
   friend bool operator==(const NdQueueExpiry&, const NdQueueExpiry&) = default;
 };
+// The held-back shortest-path run of OSPF: a burst of LS Updates costs one.
+struct OspfSpf {
+  friend bool operator==(const OspfSpf&, const OspfSpf&) = default;
+};
 }  // namespace timer
 
 // The variant index is the kind's one-byte tag.
 using TimerKind = std::variant<timer::ArpRetry, timer::DhcpStart, timer::DhcpRetry, timer::StpHello, timer::StpTick,
                                timer::OspfHello, timer::OspfTick, timer::RipTick, timer::EigrpTick, timer::Ospf6Tick,
                                timer::RouterSolicit, timer::CapwapTick, timer::HsrpTick, timer::NtpTick,
-                               timer::Dhcpv6Retry, timer::IotTick, timer::NdQueueExpiry>;
-inline constexpr std::array<std::string_view, 17> kTimerKindNames{
+                               timer::Dhcpv6Retry, timer::IotTick, timer::NdQueueExpiry, timer::OspfSpf>;
+inline constexpr std::array<std::string_view, 18> kTimerKindNames{
     "ArpRetry",  "DhcpStart", "DhcpRetry",     "StpHello",   "StpTick",  "OspfHello", "OspfTick",    "RipTick",
     "EigrpTick", "Ospf6Tick", "RouterSolicit", "CapwapTick", "HsrpTick", "NtpTick",   "Dhcpv6Retry", "IotTick",
-    "NdQueueExpiry"};
+    "NdQueueExpiry", "OspfSpf"};
 constexpr const auto& variant_names(const TimerKind&) { return kTimerKindNames; }
 
 inline uint8_t timer_tag(const TimerKind& t) { return static_cast<uint8_t>(t.index()); }

@@ -10,6 +10,7 @@
 #include "pdu/lsa_text.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/running_config/running_config.h"
+#include "shell/ios/show/show_eigrp.h"
 #include "shell/ios/show/show_rip.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/hooks.h"
@@ -373,8 +374,10 @@ std::vector<std::string> show_ip_ospf_database(World& world, DeviceKey dev) {
   return out;
 }
 
-std::vector<std::string> show_ip_protocols(World& world, DeviceKey dev) {
-  std::vector<std::string> out{"*** IP Routing is NSF aware ***"};
+namespace {
+
+std::vector<std::string> show_ip_protocols_ospf_section(World& world, DeviceKey dev) {
+  std::vector<std::string> out;
   const auto id = ospf_router_id(world, dev);
   if (!id) return out;
   const IpStack& ip = *stack_of(world, dev);
@@ -405,6 +408,17 @@ std::vector<std::string> show_ip_protocols(World& world, DeviceKey dev) {
   return out;
 }
 
+}  // namespace
+
+// The heading, then each running protocol's section: EIGRP, OSPF, RIP.
+std::vector<std::string> show_ip_protocols(World& world, DeviceKey dev) {
+  std::vector<std::string> out{"*** IP Routing is NSF aware ***"};
+  for (auto* section : {show_ip_protocols_eigrp_section, show_ip_protocols_ospf_section})
+    for (std::string& line : section(world, dev)) out.push_back(std::move(line));
+  for (std::string& line : show_ip_protocols_rip_section(world, dev)) out.push_back(std::move(line));
+  return out;
+}
+
 HandlerResult exec_show_ip_ospf(CommandContext& ctx) {
   return print_all(ctx, show_ip_ospf(ctx.world, ctx.key));
 }
@@ -423,11 +437,8 @@ HandlerResult exec_show_ip_ospf_interface_named(CommandContext& ctx) {
 HandlerResult exec_show_ip_ospf_database(CommandContext& ctx) {
   return print_all(ctx, show_ip_ospf_database(ctx.world, ctx.key));
 }
-// The heading and OSPF's section, then each other running protocol's own.
 HandlerResult exec_show_ip_protocols(CommandContext& ctx) {
-  std::vector<std::string> out = show_ip_protocols(ctx.world, ctx.key);
-  for (std::string& line : show_ip_protocols_rip_section(ctx.world, ctx.key)) out.push_back(std::move(line));
-  return print_all(ctx, std::move(out));
+  return print_all(ctx, show_ip_protocols(ctx.world, ctx.key));
 }
 
 }  // namespace qmx

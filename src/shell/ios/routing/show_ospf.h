@@ -21,8 +21,8 @@ std::vector<std::string> show_ip_ospf_interface(World& world, DeviceKey dev);
 std::vector<std::string> show_ip_ospf_interface_brief(World& world, DeviceKey dev);
 std::vector<std::string> ospf_interface_detail(World& world, DeviceKey dev, const IfName& name);
 std::vector<std::string> show_ip_ospf_database(World& world, DeviceKey dev);
-// The heading and the OSPF section; the other protocols' sections join it
-// with their engines.
+// The heading, then the EIGRP, OSPF and RIP sections of the processes that
+// run.
 std::vector<std::string> show_ip_protocols(World& world, DeviceKey dev);
 
 // The checksum the database listing prints: a Fletcher-16 sum over the LSA's

@@ -1,6 +1,7 @@
 #include "shell/ios/show/show_eigrp.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <utility>
 
@@ -42,6 +43,57 @@ std::string iface_long(const IpStack& ip, std::size_t i) {
 }
 
 }  // namespace
+
+std::vector<std::string> show_ip_protocols_eigrp_section(World& world, DeviceKey dev) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip || !ip->eigrp) return {};
+  const auto id = eigrp_router_id(world, dev);
+  if (!id) return {};
+  const Eigrp& e = *ip->eigrp;
+  const std::string asn = std::to_string(e.asn);
+  std::vector<std::string> out{"",
+                               "Routing Protocol is \"eigrp " + asn + "\"",
+                               "  Outgoing update filter list for all interfaces is not set",
+                               "  Incoming update filter list for all interfaces is not set",
+                               "  Default networks flagged in outgoing updates",
+                               "  Default networks accepted from incoming updates"};
+  if (e.redistribute_static) out.emplace_back("  Redistributing: static");
+  out.push_back("  EIGRP-IPv4 Protocol for AS(" + asn + ")");
+  out.emplace_back("    Metric weight K1=1, K2=0, K3=1, K4=0, K5=0");
+  out.push_back("    Router-ID: " + id->to_text());
+  out.emplace_back("    Topology : 0 (base)");
+  out.emplace_back("      Active Timer: 3 min");
+  out.emplace_back("      Distance: internal 90 external 170");
+  out.emplace_back("      Maximum path: 4");
+  out.emplace_back("      Maximum hopcount 100");
+  out.push_back("      Maximum metric variance " + std::to_string(e.variance));
+  out.emplace_back("");
+  out.push_back(std::string("  Automatic Summarization: ") + (e.auto_summary ? "enabled" : "disabled"));
+  out.emplace_back("  Maximum path: 4");
+  out.emplace_back("  Routing for Networks:");
+  for (const auto& [addr, wild] : e.networks) {
+    std::string line = "    " + addr.to_text();
+    // The length is the count of the wildcard's zero bits.
+    if (wild) line += "/" + std::to_string(32 - std::popcount(wild->value));
+    out.push_back(std::move(line));
+  }
+  std::vector<std::string> passive;
+  for (const L3If& i : ip->ifaces)
+    if (i.v4 && eigrp_network_covers(e.networks, i.v4->addr) && eigrp_interface_passive(e, i.name))
+      passive.push_back("    " + i.name.to_text());
+  if (!passive.empty()) {
+    out.emplace_back("  Passive Interface(s):");
+    out.insert(out.end(), passive.begin(), passive.end());
+  }
+  out.emplace_back("  Routing Information Sources:");
+  out.emplace_back("    Gateway         Distance      Last Update");
+  const uint64_t now = world.clock;
+  for (const EigrpNeighbor& n : e.neighbors)
+    out.push_back("    " + left(n.addr.to_text(), 16) + right("90", 8) + "      " +
+                  span_text(now > n.up_since ? now - n.up_since : 0));
+  out.emplace_back("  Distance: internal 90 external 170");
+  return out;
+}
 
 std::vector<std::string> show_ip_eigrp_neighbors(const World& world, DeviceKey dev) {
   const IpStack* ip = ip_stack(world, dev);

@@ -24,12 +24,9 @@ constexpr uint16_t kDefaultHold = 15;
 constexpr std::size_t kMaxSuccessors = 4;
 const Ipv4Addr kAllEigrpRouters = Ipv4Addr::from_octets(224, 0, 0, 10);
 
-// Whoever reaches the process may change the topology, so the cached route
-// table, which does not watch it, is built again on next use.
 Eigrp* eigrp_of(World& world, DeviceKey dev) {
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip || !ip->eigrp) return nullptr;
-  ip->route_cache.valid = false;
   return &*ip->eigrp;
 }
 

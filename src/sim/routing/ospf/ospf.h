@@ -98,6 +98,14 @@ std::vector<const Lsa*> ospf_lsa_list(const Ospf& ospf, uint32_t area, LsaType k
 // --- Shortest paths and routes ---
 
 void ospf_run_spf(World& world, DeviceKey dev);
+// How long a run asked for by a received LS Update is held back, so that the
+// rest of a flooding burst joins it.
+inline constexpr uint64_t kOspfSpfHold = 50'000;  // µs
+// Asks for a run kOspfSpfHold from now, unless one is already waiting.
+void ospf_schedule_spf(World& world, DeviceKey dev);
+// Device timer of the held-back run: runs it when it is still wanted (a run
+// in the meantime did its work).
+void ospf_spf_timer(World& world, DeviceKey dev);
 
 // Adds two path costs, holding at the largest 32-bit value.
 inline uint32_t ospf_cost_add(uint32_t a, uint32_t b) {

@@ -54,23 +54,6 @@ std::vector<Lsa> database_selection(const Ospf& ospf, std::optional<uint32_t> if
   return out;
 }
 
-// The whole database to every Full neighbour but the excluded one, each
-// area's selection built once.
-void flood_database(World& world, DeviceKey dev, std::pair<std::size_t, Ipv4Addr> exclude) {
-  std::map<std::optional<uint32_t>, SharedList<Lsa>> selections;
-  const std::vector<OspfNeighbor> neighbors = world.device(dev).l3->ospf->neighbors;
-  for (const OspfNeighbor& n : neighbors) {
-    if (n.state != OspfNeighborState::Full) continue;
-    if (n.iface == exclude.first && n.router_id == exclude.second) continue;
-    const auto area = ospf_interface_area(world, dev, n.iface);
-    auto it = selections.find(area);
-    if (it == selections.end())
-      it = selections.emplace(area, database_selection(*world.device(dev).l3->ospf, area)).first;
-    if (it->second.empty()) continue;
-    ospf_send_packet(world, dev, n.iface, n.addr, OspfLsUpdate{it->second});
-  }
-}
-
 Ipv4Addr network_of(const Ipv4Cidr& c) { return c.network(); }
 
 }  // namespace
@@ -209,7 +192,8 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
   const auto id = ospf_router_id(world, dev);
   const uint32_t area = ospf_interface_area(world, dev, iface).value_or(0);
   Ospf& ospf = *world.device(dev).l3->ospf;
-  bool stored = false;
+  // What was news here goes on to the other neighbours; the rest they have.
+  std::vector<std::pair<uint32_t, Lsa>> stored;
   std::vector<std::pair<LsdbKey, Lsa>> renewed;
   // An update lists its entries in database order, so each is looked for a
   // few steps on from the one before instead of from the root.
@@ -240,7 +224,7 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
     }
     if (it != ospf.lsdb.end() && it->second.header.seq >= lsa.header.seq) continue;
     store(world, ospf, key, lsa);
-    stored = true;
+    stored.emplace_back(key.area, lsa);
   }
   if (!renewed.empty()) {
     world.note_in_owned(
@@ -252,13 +236,13 @@ void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv
     }
     ospf_flood(world, dev, flood, std::nullopt);
   }
-  if (!stored) {
+  if (stored.empty()) {
     if (renewed.empty()) world.note_in(3, "OSPF LSU: nothing new.");
     return;
   }
   world.note_in_owned(3, "OSPF LSU from " + sender.to_text() + ": database updated; flood and run SPF.");
-  flood_database(world, dev, {iface, sender});
-  ospf_run_spf(world, dev);
+  ospf_flood(world, dev, stored, std::pair{iface, sender});
+  ospf_schedule_spf(world, dev);
 }
 
 std::vector<const Lsa*> ospf_lsa_list(const Ospf& ospf, uint32_t area, LsaType kind) {

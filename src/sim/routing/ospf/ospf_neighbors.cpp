@@ -457,6 +457,7 @@ void ospf_reset_runtime(Ospf& ospf) {
   ospf.lsdb.clear();
   ospf.lsa_installed.clear();
   ospf.hello_due.clear();
+  ospf.spf_due.reset();
 }
 
 std::string ospf_area_text(const IpStack& stack, uint32_t area) {

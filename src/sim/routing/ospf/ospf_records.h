@@ -105,6 +105,8 @@ struct Ospf {
   // Interface position -> simulated time (µs) its next timed Hello is due;
   // each interface keeps its own hello interval.
   std::map<std::size_t, uint64_t> hello_due;
+  // Simulated time (µs) a held-back SPF run is due; none when no run waits.
+  std::optional<uint64_t> spf_due;
 
   friend bool operator==(const Ospf&, const Ospf&) = default;
 };

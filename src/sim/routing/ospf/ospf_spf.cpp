@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <bit>
 #include <map>
-#include <queue>
+#include <functional>
 #include <set>
+#include <span>
 #include <tuple>
-#include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
@@ -34,7 +35,18 @@ struct Reached {
   bool settled = false;
 };
 
-using SpfResult = std::map<Vertex, Reached>;
+// The shortest-path result of one area: every reached vertex with its cost
+// and first hop, in vertex order.
+struct SpfResult {
+  std::vector<std::pair<Vertex, Reached>> reached;
+
+  const Reached* find(const Vertex& v) const {
+    const auto it = std::lower_bound(reached.begin(), reached.end(), v,
+                                     [](const auto& e, const Vertex& key) { return e.first < key; });
+    return it != reached.end() && it->first == v ? &it->second : nullptr;
+  }
+};
+
 using Prefix = std::pair<Ipv4Addr, uint8_t>;  // network, length
 
 enum class RouteClass : uint8_t { Intra, Inter, External };
@@ -59,36 +71,52 @@ Prefix prefix_of(Ipv4Addr addr, Ipv4Addr mask, MaskUse use) {
   return {Ipv4Addr{addr.value & prefix_mask(len).value}, len};
 }
 
+// Entries keyed by an identifier, ascending, one per identifier.
+template <typename T>
+using ById = std::vector<std::pair<uint32_t, const T*>>;
+
+template <typename T>
+const T* by_id(const ById<T>& list, uint32_t id) {
+  const auto it = std::lower_bound(list.begin(), list.end(), id,
+                                   [](const auto& e, uint32_t key) { return e.first < key; });
+  return it != list.end() && it->first == id ? it->second : nullptr;
+}
+
+// Sorts by identifier and keeps the first of each, in the order given.
+template <typename T>
+void index_first(ById<T>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  list.erase(std::unique(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+             list.end());
+}
+
 struct AreaView {
-  std::vector<const Lsa*> lsas;                              // live, database order
-  std::unordered_map<uint32_t, const RouterLsa*> routers;    // first Router LSA per advertising router
-  std::unordered_map<uint32_t, const NetworkLsa*> networks;  // first Network LSA per link-state ID
+  std::vector<const Lsa*> lsas;  // live, database order
+  ById<RouterLsa> routers;       // first Router LSA per advertising router
+  ById<NetworkLsa> networks;     // first Network LSA per link-state ID
 };
 
-AreaView view_of(const Ospf& ospf, uint32_t area) {
-  AreaView v;
+void view_of(const Ospf& ospf, uint32_t area, AreaView& v) {
+  v.lsas.clear();
+  v.routers.clear();
+  v.networks.clear();
   for (auto it = ospf.lsdb.lower_bound(LsdbKey{area, {}}); it != ospf.lsdb.end() && it->first.area == area;
        ++it) {
     const Lsa& lsa = it->second;
     if (lsa.withdrawn) continue;
     v.lsas.push_back(&lsa);
     if (const auto* r = std::get_if<RouterLsa>(&*lsa.body); r && lsa.header.key.kind == LsaType::Router)
-      v.routers.try_emplace(lsa.header.key.adv_router.value, r);
+      v.routers.emplace_back(lsa.header.key.adv_router.value, r);
     if (const auto* n = std::get_if<NetworkLsa>(&*lsa.body); n && lsa.header.key.kind == LsaType::Network)
-      v.networks.try_emplace(lsa.header.key.link_state_id.value, n);
+      v.networks.emplace_back(lsa.header.key.link_state_id.value, n);
   }
-  return v;
+  index_first(v.routers);
+  index_first(v.networks);
 }
 
-const RouterLsa* router_lsa(const AreaView& v, Ipv4Addr r) {
-  const auto it = v.routers.find(r.value);
-  return it == v.routers.end() ? nullptr : it->second;
-}
+const RouterLsa* router_lsa(const AreaView& v, Ipv4Addr r) { return by_id(v.routers, r.value); }
 
-const NetworkLsa* network_lsa(const AreaView& v, Ipv4Addr d) {
-  const auto it = v.networks.find(d.value);
-  return it == v.networks.end() ? nullptr : it->second;
-}
+const NetworkLsa* network_lsa(const AreaView& v, Ipv4Addr d) { return by_id(v.networks, d.value); }
 
 struct Context {
   const World& world;
@@ -97,28 +125,61 @@ struct Context {
   Ipv4Addr self;
 };
 
-SpfResult area_spf(const Context& c, const AreaView& v, uint32_t area) {
-  SpfResult reached;
+// What one run works in; kept from run to run so that a run on a settled
+// network allocates nothing.
+struct SpfScratch {
+  std::vector<Vertex> vertices;  // every vertex a run can reach, ascending
+  std::vector<Reached> state;    // per vertex
+  std::vector<bool> seen;        // per vertex
+  using Item = std::tuple<uint32_t, Vertex>;
+  std::vector<Item> queue;       // a min-heap
+};
+
+void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s, SpfResult& result) {
+  // The vertices: the routers with an LSA, the networks with an LSA, the
+  // routers a network lists, and the root.
+  s.vertices.clear();
+  s.vertices.emplace_back(VertexKind::Router, c.self);
+  for (const auto& [id, lsa] : v.routers) s.vertices.emplace_back(VertexKind::Router, Ipv4Addr{id});
+  for (const auto& [id, lsa] : v.networks) {
+    s.vertices.emplace_back(VertexKind::Network, Ipv4Addr{id});
+    for (Ipv4Addr m : lsa->attached) s.vertices.emplace_back(VertexKind::Router, m);
+  }
+  std::sort(s.vertices.begin(), s.vertices.end());
+  s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
+  s.state.assign(s.vertices.size(), Reached{});
+  s.seen.assign(s.vertices.size(), false);
+  s.queue.clear();
+  const auto slot = [&](const Vertex& x) {
+    return static_cast<std::size_t>(std::lower_bound(s.vertices.begin(), s.vertices.end(), x) - s.vertices.begin());
+  };
   // Lowest cost first, then router before network, then the lower
   // identifier; an entry made stale by a cheaper path is skipped when taken.
-  using Item = std::tuple<uint32_t, Vertex>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+  const auto push = [&](uint32_t cost, const Vertex& x) {
+    s.queue.emplace_back(cost, x);
+    std::push_heap(s.queue.begin(), s.queue.end(), std::greater<>{});
+  };
   const auto relax = [&](const Vertex& to, uint32_t cost, const NextHop& hop) {
-    const auto [it, fresh] = reached.try_emplace(to, Reached{cost, hop, false});
-    if (!fresh) {
-      if (it->second.settled || cost >= it->second.cost) return;
-      it->second.cost = cost;
-      it->second.hop = hop;
+    const std::size_t k = slot(to);
+    Reached& r = s.state[k];
+    if (!s.seen[k]) {
+      s.seen[k] = true;
+      r = Reached{cost, hop, false};
+    } else {
+      if (r.settled || cost >= r.cost) return;
+      r.cost = cost;
+      r.hop = hop;
     }
-    queue.push({cost, to});
+    push(cost, to);
   };
   const Vertex root{VertexKind::Router, c.self};
-  reached.emplace(root, Reached{});
-  queue.push({0, root});
-  while (!queue.empty()) {
-    const auto [cost, vertex] = queue.top();
-    queue.pop();
-    Reached& here = reached.at(vertex);
+  s.seen[slot(root)] = true;
+  push(0, root);
+  while (!s.queue.empty()) {
+    std::pop_heap(s.queue.begin(), s.queue.end(), std::greater<>{});
+    const auto [cost, vertex] = s.queue.back();
+    s.queue.pop_back();
+    Reached& here = s.state[slot(vertex)];
     if (here.settled || here.cost != cost) continue;
     here.settled = true;
     const NextHop hop = here.hop;
@@ -182,36 +243,67 @@ SpfResult area_spf(const Context& c, const AreaView& v, uint32_t area) {
       relax({VertexKind::Router, m}, cost, next);
     }
   }
-  return reached;
+  result.reached.clear();
+  for (std::size_t k = 0; k < s.vertices.size(); ++k)
+    if (s.seen[k]) result.reached.emplace_back(s.vertices[k], s.state[k]);
 }
 
-using Table = std::map<Prefix, Candidate>;
+// Prefix -> candidate, ascending by prefix; kept from run to run.
+class Table {
+ public:
+  using Entry = std::pair<Prefix, Candidate>;
+  void clear() { entries_.clear(); }
+  Candidate* find(const Prefix& p) {
+    const auto it = position(p);
+    return it != entries_.end() && it->first == p ? &it->second : nullptr;
+  }
+  void emplace(const Prefix& p, const Candidate& c) { entries_.insert(position(p), Entry{p, c}); }
+  template <typename Pred>
+  void erase_if(Pred pred) {
+    std::erase_if(entries_, pred);
+  }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+  std::size_t size() const { return entries_.size(); }
 
-std::set<Prefix> connected_networks(const IpStack& ip) {
-  std::set<Prefix> out;
+ private:
+  std::vector<Entry>::iterator position(const Prefix& p) {
+    return std::lower_bound(entries_.begin(), entries_.end(), p,
+                            [](const Entry& e, const Prefix& key) { return e.first < key; });
+  }
+  std::vector<Entry> entries_;
+};
+
+// The networks of the device's interfaces with an address, ascending.
+void connected_networks(const IpStack& ip, std::vector<Prefix>& out) {
+  out.clear();
   for (const L3If& i : ip.ifaces)
-    if (i.v4) out.insert({i.v4->network(), i.v4->effective_len()});
-  return out;
+    if (i.v4) out.emplace_back(i.v4->network(), i.v4->effective_len());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-Table area_routes(const Context& c, const AreaView& v, const SpfResult& spf,
-                  const std::set<Prefix>& connected) {
-  Table table;
+bool contains(const std::vector<Prefix>& sorted, const Prefix& p) {
+  return std::binary_search(sorted.begin(), sorted.end(), p);
+}
+
+void area_routes(const Context& c, const AreaView& v, const SpfResult& spf, const std::vector<Prefix>& connected,
+                 Table& table) {
+  table.clear();
   const auto offer = [&](const Prefix& p, uint32_t cost, const NextHop& hop) {
-    const auto it = table.find(p);
-    if (it == table.end()) {
+    if (Candidate* have = table.find(p)) {
+      if (cost < have->cost) *have = Candidate{cost, RouteClass::Intra, hop};
+    } else {
       table.emplace(p, Candidate{cost, RouteClass::Intra, hop});
-    } else if (cost < it->second.cost) {
-      it->second = Candidate{cost, RouteClass::Intra, hop};
     }
   };
-  for (const auto& [vertex, r] : spf) {
+  for (const auto& [vertex, r] : spf.reached) {
     if (r.hop.kind == NextHop::Kind::Unreachable) continue;
     if (vertex.first == VertexKind::Network) {
       const NetworkLsa* net = network_lsa(v, vertex.second);
       if (!net) continue;
       const Prefix p = prefix_of(vertex.second, net->mask, MaskUse::Network);
-      if (connected.contains(p)) continue;
+      if (contains(connected, p)) continue;
       offer(p, r.cost, r.hop);
       continue;
     }
@@ -223,8 +315,7 @@ Table area_routes(const Context& c, const AreaView& v, const SpfResult& spf,
         offer(prefix_of(s->net, s->mask, MaskUse::Host), ospf_cost_add(r.cost, s->cost), r.hop);
     }
   }
-  std::erase_if(table, [&](const auto& e) { return connected.contains(e.first); });
-  return table;
+  table.erase_if([&](const Table::Entry& e) { return contains(connected, e.first); });
 }
 
 bool has_address(const NextHop& hop) { return hop.kind == NextHop::Kind::Via; }
@@ -245,11 +336,40 @@ struct Area {
   Table intra;
 };
 
+// Everything a run builds, kept for the next run on this thread.
+struct RunScratch {
+  std::vector<Area> areas;
+  SpfScratch spf;
+  std::vector<Prefix> connected;
+  Table table;
+  std::vector<std::pair<Prefix, uint32_t>> inter_routes;
+  std::vector<Route> routes;
+};
+
 }  // namespace
+
+void ospf_schedule_spf(World& world, DeviceKey dev) {
+  Device* d = world.devices.get(dev);
+  if (!d || !d->l3 || !d->l3->ospf) return;
+  std::optional<uint64_t>& due = d->l3->ospf->spf_due;
+  // A due time in the past is a run whose timer was voided (a power cycle):
+  // ask again.
+  if (due && *due >= world.clock) return;
+  due = world.clock + kOspfSpfHold;
+  world.schedule_device_timer(dev, timer::OspfSpf{}, kOspfSpfHold);
+}
+
+void ospf_spf_timer(World& world, DeviceKey dev) {
+  Device* d = world.devices.get(dev);
+  if (!d || !d->l3 || !d->l3->ospf || !d->l3->ospf->spf_due || *d->l3->ospf->spf_due > world.clock) return;
+  ospf_run_spf(world, dev);
+}
 
 void ospf_run_spf(World& world, DeviceKey dev) {
   Device* d = world.devices.get(dev);
   if (!d || !d->l3 || !d->l3->ospf) return;
+  // This run covers whatever a held-back one was waiting for.
+  d->l3->ospf->spf_due.reset();
   const auto id = ospf_router_id(world, dev);
   if (!id) return;
   const IpStack& ip = *world.device(dev).l3;
@@ -257,50 +377,53 @@ void ospf_run_spf(World& world, DeviceKey dev) {
   const Context c{world, dev, ip, *id};
   const std::vector<uint32_t> area_ids = ospf_areas(world, dev);
   const bool abr = area_ids.size() >= 2 && area_ids.front() == 0;
-  const std::set<Prefix> connected = connected_networks(ip);
+  thread_local RunScratch scratch;
+  std::vector<Prefix>& connected = scratch.connected;
+  connected_networks(ip, connected);
 
-  std::vector<Area> areas;
-  areas.reserve(area_ids.size());
-  for (uint32_t a : area_ids) {
-    Area area{a, view_of(ospf, a), {}, {}};
-    area.spf = area_spf(c, area.view, a);
-    area.intra = area_routes(c, area.view, area.spf, connected);
-    areas.push_back(std::move(area));
+  if (scratch.areas.size() < area_ids.size()) scratch.areas.resize(area_ids.size());
+  const std::span<Area> areas(scratch.areas.data(), area_ids.size());
+  for (std::size_t k = 0; k < area_ids.size(); ++k) {
+    Area& area = areas[k];
+    area.id = area_ids[k];
+    view_of(ospf, area.id, area.view);
+    area_spf(c, area.view, area.id, scratch.spf, area.spf);
+    area_routes(c, area.view, area.spf, connected, area.intra);
   }
 
-  Table table;
+  Table& table = scratch.table;
+  table.clear();
   for (const Area& a : areas) {
     for (const auto& [p, cand] : a.intra) {
-      if (connected.contains(p) || !has_address(cand.hop)) continue;
-      const auto it = table.find(p);
-      if (it == table.end()) {
+      if (contains(connected, p) || !has_address(cand.hop)) continue;
+      Candidate* have = table.find(p);
+      if (!have) {
         table.emplace(p, cand);
-      } else if (cand.cls < it->second.cls || (cand.cls == it->second.cls && cand.cost < it->second.cost)) {
-        it->second = cand;
+      } else if (cand.cls < have->cls || (cand.cls == have->cls && cand.cost < have->cost)) {
+        *have = cand;
       }
     }
   }
 
-  std::vector<std::pair<Prefix, uint32_t>> inter_routes;
+  std::vector<std::pair<Prefix, uint32_t>>& inter_routes = scratch.inter_routes;
+  inter_routes.clear();
   for (const Area& a : areas) {
     if (abr && a.id != 0) continue;
     for (const Lsa* lsa : a.view.lsas) {
       if (lsa->header.key.kind != LsaType::Summary || lsa->header.key.adv_router == *id) continue;
       const auto* body = std::get_if<SummaryLsa>(&*lsa->body);
       if (!body) continue;
-      const auto abr_it = a.spf.find({VertexKind::Router, lsa->header.key.adv_router});
-      if (abr_it == a.spf.end() || abr_it->second.hop.kind == NextHop::Kind::Unreachable) continue;
+      const Reached* via_abr = a.spf.find({VertexKind::Router, lsa->header.key.adv_router});
+      if (!via_abr || via_abr->hop.kind == NextHop::Kind::Unreachable) continue;
       const Prefix p = prefix_of(lsa->header.key.link_state_id, body->mask, MaskUse::Host);
-      const Candidate cand{ospf_cost_add(abr_it->second.cost, body->metric), RouteClass::Inter,
-                           abr_it->second.hop};
+      const Candidate cand{ospf_cost_add(via_abr->cost, body->metric), RouteClass::Inter, via_abr->hop};
       inter_routes.emplace_back(p, cand.cost);
-      if (connected.contains(p) || !has_address(cand.hop)) continue;
-      const auto it = table.find(p);
-      if (it == table.end()) {
+      if (contains(connected, p) || !has_address(cand.hop)) continue;
+      Candidate* have = table.find(p);
+      if (!have) {
         table.emplace(p, cand);
-      } else if (it->second.cls == RouteClass::External ||
-                 (it->second.cls == RouteClass::Inter && it->second.cost > cand.cost)) {
-        it->second = cand;
+      } else if (have->cls == RouteClass::External || (have->cls == RouteClass::Inter && have->cost > cand.cost)) {
+        *have = cand;
       }
     }
   }
@@ -319,26 +442,25 @@ void ospf_run_spf(World& world, DeviceKey dev) {
       if (!best || cost < best->cost) best = Reached{cost, hop};
     };
     for (const Area& a : areas) {
-      if (const auto it = a.spf.find({VertexKind::Router, asbr}); it != a.spf.end())
-        consider(it->second.cost, it->second.hop);
+      if (const Reached* r = a.spf.find({VertexKind::Router, asbr})) consider(r->cost, r->hop);
       if (abr && a.id != 0) continue;
       for (const Lsa* s : a.view.lsas) {
         if (s->header.key.kind != LsaType::AsbrSummary || s->header.key.link_state_id != asbr) continue;
         const auto* sb = std::get_if<SummaryLsa>(&*s->body);
-        const auto via = a.spf.find({VertexKind::Router, s->header.key.adv_router});
-        if (!sb || via == a.spf.end()) continue;
-        consider(ospf_cost_add(via->second.cost, sb->metric), via->second.hop);
+        const Reached* via = a.spf.find({VertexKind::Router, s->header.key.adv_router});
+        if (!sb || !via) continue;
+        consider(ospf_cost_add(via->cost, sb->metric), via->hop);
       }
     }
     if (!best) continue;
     const Prefix p = prefix_of(lsa.header.key.link_state_id, body->mask, MaskUse::External);
-    if (connected.contains(p) || !has_address(best->hop)) continue;
+    if (contains(connected, p) || !has_address(best->hop)) continue;
     const Candidate cand{body->metric, RouteClass::External, best->hop};
-    const auto it = table.find(p);
-    if (it == table.end()) {
+    Candidate* have = table.find(p);
+    if (!have) {
       table.emplace(p, cand);
-    } else if (it->second.cls == RouteClass::External && it->second.cost > cand.cost) {
-      it->second = cand;
+    } else if (have->cls == RouteClass::External && have->cost > cand.cost) {
+      *have = cand;
     }
   }
 
@@ -373,8 +495,8 @@ void ospf_run_spf(World& world, DeviceKey dev) {
     }
   }
 
-  std::vector<Route> routes;
-  routes.reserve(table.size());
+  std::vector<Route>& routes = scratch.routes;
+  routes.clear();
   for (const auto& [p, cand] : table) {
     Route r;
     r.source = route_source::Ospf{cand.cls == RouteClass::External, cand.cls == RouteClass::Inter};
@@ -428,8 +550,8 @@ void ospf_run_spf(World& world, DeviceKey dev) {
         std::optional<uint32_t> cost;
         for (const Area& other : areas) {
           if (other.id == a.id) continue;
-          const auto it = other.spf.find({VertexKind::Router, asbr});
-          if (it != other.spf.end()) cost = std::min(cost.value_or(it->second.cost), it->second.cost);
+          if (const Reached* r = other.spf.find({VertexKind::Router, asbr}))
+            cost = std::min(cost.value_or(r->cost), r->cost);
         }
         if (!cost) continue;
         asbrs_done.insert(asbr);
@@ -446,7 +568,8 @@ void ospf_run_spf(World& world, DeviceKey dev) {
                 [](const Route& r) { return std::holds_alternative<route_source::Ospf>(r.source); });
   out.dynamic_routes.insert(out.dynamic_routes.end(), routes.begin(), routes.end());
   out.ospf->spf_runs += 1;
-  ospf_install_own_lsas(world, dev, summaries, {LsaType::Summary, LsaType::AsbrSummary});
+  static const std::vector<LsaType> kSummaryKinds{LsaType::Summary, LsaType::AsbrSummary};
+  ospf_install_own_lsas(world, dev, summaries, kSummaryKinds);
 }
 
 }  // namespace qmx
