@@ -202,6 +202,34 @@ TEST(Ospf6Engine, AnAreaBorderRouterSummarisesEachAreaIntoTheOtherAndWithdrawsOn
   EXPECT_EQ(net.route(net.r3, "2001:db8:1::1/128"), nullptr);
 }
 
+TEST(Ospf6Engine, ADesignatedRouterOnTwoSegmentsReachesBeyondEach) {
+  Ospf6World net;
+  // R9 has the highest router ID, so it is DR on both of its Ethernets.
+  const DeviceKey r1 = net.router();
+  const DeviceKey r9 = net.router();
+  const DeviceKey r3 = net.router();
+  net.link(r1, 0, r9, 0);
+  net.link(r9, 1, r3, 0);
+  net.address6(r1, 0, "2001:db8:12::1/64");
+  net.address6(r9, 0, "2001:db8:12::9/64");
+  net.address6(r9, 1, "2001:db8:23::9/64");
+  net.address6(r3, 0, "2001:db8:23::3/64");
+  net.process(r1, "1.1.1.1");
+  net.process(r9, "9.9.9.9");
+  net.process(r3, "3.3.3.3");
+  net.area(r1, net.loopback6(r1, "2001:db8:1::1/64"), 0);
+  net.area(r3, net.loopback6(r3, "2001:db8:3::1/64"), 0);
+  for (DeviceKey d : {r1, r3}) net.area(d, 0, 0);
+  net.area(r9, 0, 0);
+  net.area(r9, 1, 0);
+  net.run_seconds(45);
+  for (std::string_view far : {"2001:db8:1::1/128", "2001:db8:3::1/128"}) {
+    const Route6* r = net.route(r9, far);
+    ASSERT_NE(r, nullptr) << far;
+    EXPECT_EQ(r->iface, far == "2001:db8:1::1/128" ? 0u : 1u) << far;
+  }
+}
+
 TEST(Ospf6Engine, DefaultInformationOriginateNeedsAStaticDefault) {
   Chain net;
   net.ospf(net.r3).default_originate = true;

@@ -123,12 +123,20 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
           std::optional<Hop> hop = here.hop;
           if (rid == self) {
             hop.reset();
+            // A router that is DR on several segments tells them apart by
+            // its Interface ID; a neighbour's segment by the one it announced.
             for (std::size_t i : active) {
               const auto e = ospf.dr_bdr.find(i);
-              if (ospf6_interface_area(world, dev, i) == area && e != ospf.dr_bdr.end() && e->second.first == t->dr) {
-                hop = Hop{i, std::nullopt};
-                break;
-              }
+              if (ospf6_interface_area(world, dev, i) != area || e == ospf.dr_bdr.end() || e->second.first != t->dr)
+                continue;
+              const bool same_segment =
+                  t->dr == self ? i + 1 == t->dr_intf_id
+                                : std::any_of(ospf.neighbors.begin(), ospf.neighbors.end(), [&](const Ospf6Neighbor& n) {
+                                    return n.iface == i && n.router_id == t->dr && n.intf_id == t->dr_intf_id;
+                                  });
+              if (!same_segment) continue;
+              hop = Hop{i, std::nullopt};
+              break;
             }
           }
           offer(Id{true, t->dr, t->dr_intf_id}, ospf_cost_add(dist, t->cost), hop);
