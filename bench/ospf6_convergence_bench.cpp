@@ -188,6 +188,8 @@ void BM_Ospf6GridConverges(benchmark::State& st) {
 void BM_Ospf6GridCornerPings(benchmark::State& st) {
   Grid g = build();
   converge(g);
+  // The last updates settle before the pings are timed.
+  g.w.advance(10'000'000);
   uint64_t events = 0;
   double wall = 0;
   for (auto _ : st) {

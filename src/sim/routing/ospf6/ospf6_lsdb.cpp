@@ -4,6 +4,7 @@
 // acknowledgements, no retransmission: a neighbour that reaches Full is given
 // the whole relevant database at once.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -204,10 +205,18 @@ void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
   Ospf6& ospf = *ospf6_of(world, dev);
   bool stored = false;
   std::vector<std::pair<Ospf6LsdbKey, Ospf3Lsa>> renewed;
+  // An update lists its entries in database order, so each is looked for a
+  // few steps on from the one before instead of from the root.
+  auto hint = ospf.lsdb.begin();
   for (const Ospf3Lsa& lsa : lsas) {
     const Ospf6LsdbKey key{lsa.kind == Ospf3LsaType::External ? kOspf6AsScope : area, lsa.kind, lsa.link_state_id,
                            lsa.adv_router};
-    const auto it = ospf.lsdb.find(key);
+    auto it = hint;
+    for (int steps = 0; it != ospf.lsdb.end() && it->first < key && steps < 4; ++steps) ++it;
+    if (it == ospf.lsdb.end() || it->first < key || (it != ospf.lsdb.begin() && !(std::prev(it)->first < key)))
+      it = ospf.lsdb.lower_bound(key);
+    hint = it;
+    if (it != ospf.lsdb.end() && it->first != key) it = ospf.lsdb.end();
     if (id && lsa.adv_router == *id) {
       // An instance of our own LSA that is not the one we hold (a copy from
       // before a restart, say) would otherwise outlive us in the neighbours'
