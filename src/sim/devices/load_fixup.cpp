@@ -33,6 +33,8 @@ void reset_ospf6_runtime(Ospf6& o) {
   o.nortrid_logged = false;
   o.seq_count = 0;
   o.spf_runs = 0;
+  o.lsdb.clear();
+  o.routes.clear();
 }
 
 void reset_hsrp_runtime(HsrpGroup& g) {

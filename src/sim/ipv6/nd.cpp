@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/devices/device_kind.h"
+#include "sim/firewall/host_firewall.h"
 #include "sim/ipv4/forward.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv4/ip_output.h"
@@ -20,32 +21,6 @@ namespace {
 // with it: the queue must not grow with every packet to a silent address.
 constexpr uint64_t kWaitLimit = 3'000'000;
 constexpr MacAddr kAllOnes{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
-
-std::optional<SentTraffic> sent_traffic_of6(const Ipv6Packet& packet, uint64_t now) {
-  SentTraffic e;
-  e.time = now;
-  if (!is_multicast6(packet.dst)) e.remote = packet.dst;
-  if (const auto* udp = std::get_if<UdpDatagram>(&packet.payload)) {
-    e.protocol = 17;
-    e.local_port = udp->src_port;
-    e.remote_port = udp->dst_port;
-    return e;
-  }
-  if (const auto* tcp = std::get_if<TcpSegment>(&packet.payload)) {
-    e.protocol = 6;
-    e.local_port = tcp->src_port;
-    e.remote_port = tcp->dst_port;
-    return e;
-  }
-  if (const auto* icmp = std::get_if<Icmp6Message>(&packet.payload)) {
-    if (const auto* echo = std::get_if<Icmp6EchoRequest>(icmp)) {
-      e.protocol = 58;
-      e.local_port = echo->id;
-      return e;
-    }
-  }
-  return std::nullopt;
-}
 
 std::optional<MacAddr> next_hop_mac6(const World& world, DeviceKey dev, const L3If& out, const Ipv6Addr& n) {
   if (const auto* p = std::get_if<bind::Port>(&out.bind)) {
@@ -73,7 +48,7 @@ void output_ipv6(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr&
   if (!out) return;
   Device& d = world.device(dev);
   if (is_host_kind(d.kind)) {
-    if (auto sent = sent_traffic_of6(packet, world.clock)) record_sent_traffic(d.services.firewall.sent_traffic, *sent);
+    if (auto sent = sent_traffic_of(packet, world.clock)) record_sent_traffic(d.services.firewall.sent_traffic, *sent);
   }
   if (auto mac = next_hop_mac6(world, dev, *out, next_hop)) {
     send_frame_on_interface(world, dev, iface, Frame{*mac, out->mac, std::nullopt, std::move(packet)});

@@ -98,17 +98,28 @@ std::vector<Route6> build_route_table6(const World& world, DeviceKey dev) {
   }
 
   if (ip->ospf6) {
+    // The engine holds one route per prefix, so each is weighed only against
+    // the connected, local and static entries already in the table: a table
+    // of hundreds of routes is built for every forwarded packet.
+    const std::size_t base = table.size();
+    std::vector<bool> dropped(base, false);
     for (Route6 r : ospf6_routes(world, dev)) {
       if (r.iface && *r.iface >= ip->ifaces.size()) continue;
-      const bool kept_out = std::any_of(table.begin(), table.end(), [&](const Route6& e) {
-        return same_prefix(e, r.prefix, r.len) && e.ad <= r.ad;
-      });
+      bool kept_out = false;
+      for (std::size_t k = 0; k < base && !kept_out; ++k)
+        kept_out = !dropped[k] && same_prefix(table[k], r.prefix, r.len) && table[k].ad <= r.ad;
       if (kept_out) continue;
-      std::erase_if(table, [&](const Route6& e) {
-        return std::holds_alternative<route6::Static>(e.source) && same_prefix(e, r.prefix, r.len);
-      });
+      for (std::size_t k = 0; k < base; ++k)
+        if (std::holds_alternative<route6::Static>(table[k].source) && same_prefix(table[k], r.prefix, r.len))
+          dropped[k] = true;
       table.push_back(std::move(r));
     }
+    std::size_t k = 0;
+    std::erase_if(table, [&](const Route6&) {
+      const bool gone = k < base && dropped[k];
+      ++k;
+      return gone;
+    });
   }
   return table;
 }

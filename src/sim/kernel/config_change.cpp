@@ -1,5 +1,6 @@
 #include "sim/kernel/config_change.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -215,9 +216,16 @@ ConfigCapture ConfigCapture::take(const World& world, DeviceKey dev) {
     c.eigrp = CapturedEigrp{CapturedProcess<Eigrp, EigrpIf>{eigrp_settings(*ip.eigrp),
                                                             routing_ifaces<EigrpIf>(ip, [](const L3If& f) { return f.eigrp; })},
                             ip.ip_routing, ip.static_routes};
-  if (ip.ospf6)
-    c.ospf6 = CapturedProcess<Ospf6, Ospf6If>{ospf6_settings(*ip.ospf6),
-                                              routing_ifaces<Ospf6If>(ip, [](const L3If& f) { return f.ospf6; })};
+  if (ip.ospf6) {
+    CapturedOspf6 o;
+    o.config = CapturedProcess<Ospf6, CapturedOspf6If>{
+        ospf6_settings(*ip.ospf6),
+        routing_ifaces<CapturedOspf6If>(ip, [](const L3If& f) { return CapturedOspf6If{f.ospf6, f.v6}; })};
+    o.unicast_routing = ip.v6.unicast_routing;
+    o.default_static = std::any_of(ip.v6.statics.begin(), ip.v6.statics.end(),
+                                   [](const V6Static& r) { return r.prefix.effective_len() == 0; });
+    c.ospf6 = std::move(o);
+  }
   for (const L3If& f : ip.ifaces) {
     if (f.hsrp.groups.empty() && f.hsrp.version == 1) continue;
     CapturedHsrpIf h{f.name, f.hsrp.version, {}};

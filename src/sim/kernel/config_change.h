@@ -80,6 +80,24 @@ struct CapturedEigrp {
   friend bool operator==(const CapturedEigrp&, const CapturedEigrp&) = default;
 };
 
+// What the OSPFv3 engine reads of an interface beside its own settings: the
+// IPv6 part decides its link-local address and the prefixes it advertises.
+struct CapturedOspf6If {
+  Ospf6If settings;
+  V6If v6;
+  friend bool operator==(const CapturedOspf6If&, const CapturedOspf6If&) = default;
+};
+
+struct CapturedOspf6 {
+  CapturedProcess<Ospf6, CapturedOspf6If> config;
+  // Without IPv6 routing no interface runs OSPFv3.
+  bool unicast_routing = false;
+  // An IPv6 static default route, which "default-information originate"
+  // announces.
+  bool default_static = false;
+  friend bool operator==(const CapturedOspf6&, const CapturedOspf6&) = default;
+};
+
 struct CapturedHsrpGroup {
   uint16_t group = 0;
   std::optional<Ipv4Addr> ip;
@@ -111,7 +129,7 @@ struct ConfigCapture {
   std::optional<CapturedOspf> ospf;
   std::optional<CapturedProcess<Rip, std::monostate>> rip;
   std::optional<CapturedEigrp> eigrp;
-  std::optional<CapturedProcess<Ospf6, Ospf6If>> ospf6;
+  std::optional<CapturedOspf6> ospf6;
   std::vector<CapturedHsrpIf> hsrp;
 
   // The capture of a live device; of a stale key, a capture holding only the

@@ -5,6 +5,7 @@
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_eigrp.h"
 #include "shell/ios/routing/config_ospf.h"
+#include "shell/ios/routing/config_ospf6.h"
 #include "shell/ios/routing/config_hsrp.h"
 #include "shell/ios/routing/config_rip.h"
 #include "shell/ios/ipv6/ipv6_commands.h"
@@ -129,6 +130,7 @@ constexpr CommandSpec kGlobalRows[] = {
     row("ipv6 route <v6p> <if> <v6>", cfg_ipv6_route, Negatable::Yes, kLayer3),
     row("ipv6 route <v6p> <if> <v6> <num:1-254>", cfg_ipv6_route, Negatable::Yes, kLayer3),
     row("ipv6 dhcp pool <word>", cfg_ipv6_dhcp_pool, Negatable::Yes, kLayer3),
+    row("ipv6 router ospf <num:1-65535>", cfg_ipv6_router_ospf, Negatable::Yes, kLayer3),
     row("ntp master", cfg_ntp_master, Negatable::Yes),
     row("ntp master <num:1-15>", cfg_ntp_master, Negatable::Yes),
     row("ntp server <ip>", cfg_ntp_server, Negatable::Yes),
@@ -301,6 +303,9 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("ipv6 nd managed-config-flag", if_ipv6_nd_managed, Negatable::Yes, kLayer3),
     row("ipv6 nd other-config-flag", if_ipv6_nd_other, Negatable::Yes, kLayer3),
     row("ipv6 nd prefix default no-autoconfig", if_ipv6_nd_no_autoconfig, Negatable::Yes, kLayer3),
+    row("ipv6 ospf <num:1-65535> area <area>", if_ipv6_ospf_area, Negatable::Yes, kLayer3),
+    row("ipv6 ospf cost <num:1-65535>", if_ipv6_ospf_cost, Negatable::Yes, kLayer3),
+    row("ipv6 ospf priority <num:0-255>", if_ipv6_ospf_priority, Negatable::Yes, kLayer3),
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
 };
@@ -340,6 +345,11 @@ constexpr CommandSpec kOspfRows[] = {
 constexpr CommandSpec kOspf6Rows[] = {
     row("end", cfg_end, Negatable::No),
     row("exit", cfg_exit, Negatable::No),
+    row("router-id <ip>", ospf6_router_id_cmd, Negatable::Yes),
+    row("passive-interface <if>", ospf6_passive_interface, Negatable::Yes),
+    row("passive-interface default", ospf6_passive_interface, Negatable::Yes),
+    row("default-information originate", ospf6_default_information, Negatable::Yes),
+    row("auto-cost reference-bandwidth <num:1-4294967>", ospf6_auto_cost, Negatable::Yes),
     row("log-adjacency-changes", cfg_no_effect, Negatable::Yes),
 };
 

@@ -6,6 +6,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/routing/show_ospf.h"
+#include "shell/ios/routing/show_ospf6.h"
 #include "shell/ios/ipv6/ipv6_commands.h"
 #include "shell/ios/exec/remote_login_commands.h"
 #include "shell/ios/running_config/running_config.h"
@@ -132,11 +133,11 @@ constexpr CommandSpec kExecRows[] = {
     row("show ipv6 interface brief", exec_show_ipv6_interface_brief),
     row("show ipv6 interface <if>", exec_show_ipv6_interface),
     row("show ipv6 route", exec_show_ipv6_route),
-    row("show ipv6 ospf neighbor", exec_not_yet),
-    row("show ipv6 ospf interface brief", exec_not_yet),
-    row("show ipv6 ospf", exec_not_yet),
-    row("show ipv6 ospf database", exec_not_yet),
-    row("show ipv6 protocols", exec_not_yet),
+    row("show ipv6 ospf neighbor", exec_show_ipv6_ospf_neighbor),
+    row("show ipv6 ospf interface brief", exec_show_ipv6_ospf_interface_brief),
+    row("show ipv6 ospf", exec_show_ipv6_ospf),
+    row("show ipv6 ospf database", exec_show_ipv6_ospf_database),
+    row("show ipv6 protocols", exec_show_ipv6_protocols),
     row("show ipv6 neighbors", exec_show_ipv6_neighbors),
     row("show ipv6 dhcp pool", exec_show_ipv6_dhcp_pool, kLayer3),
     row("show ipv6 dhcp binding", exec_show_ipv6_dhcp_binding, kLayer3),

@@ -13,8 +13,10 @@
 
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
+#include "pdu/ospf3.h"
 #include "record/schema.h"
 #include "sim/devices/ifname.h"
+#include "sim/ipv6/route6.h"
 #include "sim/routing/ospf/ospf_records.h"
 
 namespace qmx {
@@ -41,6 +43,21 @@ struct Ospf6Neighbor {
   OspfNeighborState state = OspfNeighborState::Init;
 
   friend bool operator==(const Ospf6Neighbor&, const Ospf6Neighbor&) = default;
+};
+
+// The area of AS-scope entries (External): after every real area.
+inline constexpr uint32_t kOspf6AsScope = 0xFFFF'FFFFu;
+
+// Database order: area (the AS scope last), kind (Router first,
+// IntraAreaPrefix last), link-state ID, advertising router.
+struct Ospf6LsdbKey {
+  uint32_t area = 0;
+  Ospf3LsaType kind = Ospf3LsaType::Router;
+  uint32_t link_state_id = 0;
+  Ipv4Addr adv_router;
+
+  friend auto operator<=>(const Ospf6LsdbKey&, const Ospf6LsdbKey&) = default;
+  friend bool operator==(const Ospf6LsdbKey&, const Ospf6LsdbKey&) = default;
 };
 
 // IpStack::ospf6; a device runs at most one process.
@@ -72,6 +89,10 @@ struct Ospf6 {
   // Own LSA instances originated so far; numbers the next instance.
   uint32_t seq_count = 0;
   uint32_t spf_runs = 0;
+  // Withdrawn entries stay, shown nowhere and counted in no computation.
+  std::map<Ospf6LsdbKey, Ospf3Lsa> lsdb;
+  // From the last route computation, in prefix order.
+  std::vector<Route6> routes;
 
   friend bool operator==(const Ospf6&, const Ospf6&) = default;
 };
