@@ -39,11 +39,16 @@ void poll_device_window(DeviceWindow& win, World& world) {
   if (!world.devices.contains(win.device)) return;
   for (std::optional<TerminalView>* slot : {&win.prompt_terminal, &win.cli_terminal, &win.console_terminal})
     if (*slot) poll_terminal(**slot, world);
+  win.traffic.poll(world);
 }
 
 void release_device_window(DeviceWindow& win, World& world) {
   for (std::optional<TerminalView>* slot : {&win.prompt_terminal, &win.cli_terminal, &win.console_terminal})
     if (*slot) release_terminal(**slot, world);
+  // An FTP client waiting at its "ftp>" prompt is not busy but holds a
+  // connection: the break ends it too (and does nothing on an idle prompt).
+  if (win.prompt_terminal && win.prompt_terminal->session) (void)win.prompt_terminal->session->interrupt(world);
+  win.traffic.release(world);
 }
 
 void drop_closed_windows(std::vector<DeviceWindow>& windows, World& world) {

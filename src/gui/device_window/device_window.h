@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/desktop/traffic_generator.h"
 #include "gui/device_window/firewall_app.h"
 #include "gui/device_tabs/tab_forms.h"
 #include "gui/device_window/command_log_entry.h"
@@ -37,6 +38,7 @@ struct DeviceWindow {
   ConfigTabForms config;
   FwRuleEditor firewall4;  // the Firewall application's form
   FwRuleEditor firewall6;  // the IPv6 Firewall application's form
+  TrafficGenerator traffic;  // the Traffic Generator's form, flow and log
 
   // Opens on the kind's opening tab with the page forms filled from the
   // device. `dev` names a device of `world`.
@@ -48,12 +50,13 @@ struct DeviceWindow {
 std::string device_widget_id(std::string_view prefix, DeviceKey dev);
 
 // The per-frame service before the windows are drawn: every non-empty
-// terminal slot is polled (Command Prompt, CLI, Terminal). Nothing for a
-// window whose device is gone.
+// terminal slot is polled (Command Prompt, CLI, Terminal), and the Traffic
+// Generator's flow. Nothing for a window whose device is gone.
 void poll_device_window(DeviceWindow& win, World& world);
 
 // Ends what the window runs in the world: a busy terminal session is
-// interrupted, so its ping or traceroute job does not outlive the window.
+// interrupted, so its ping or traceroute job does not outlive the window,
+// and the Traffic Generator's flow is removed.
 void release_device_window(DeviceWindow& win, World& world);
 
 // Releases and removes the windows whose `open` flag is false, keeping the
