@@ -96,10 +96,35 @@ TEST_F(PromptFrame, RoutersHaveNoCommandPrompt) {
 TEST_F(PromptFrame, ClosingTheWindowEndsARunningPing) {
   const DeviceKey pc = *place_device(app, "pc", Point{0, 0});
   open_command_prompt(app, pc);
-  frame();
+  for (int i = 0; i < 3; ++i) frame();
   type("ping -t 10.0.0.1");
   ASSERT_TRUE(prompt().session->is_busy());
   EXPECT_FALSE(app.world.device_job_keys(pc).empty());
+  close_device_window(app, pc);
+  EXPECT_TRUE(app.world.device_job_keys(pc).empty());
+}
+
+// The generator draws on the Desktop, and its flow is polled every frame
+// even while another tab is shown; closing the window ends the flow.
+TEST_F(PromptFrame, TrafficGeneratorIsDrawnAndPolledEveryFrame) {
+  const DeviceKey pc = *place_device(app, "pc", Point{0, 0});
+  app.world.device(pc).l3->ifaces[0].v4 = Ipv4Cidr::parse("192.168.1.10/24");
+  open_device_window(app, pc);
+  DeviceWindow& win = app.device_windows.at(0);
+  win.tab = DeviceTab::Desktop;
+  win.app = DesktopApp::TrafficGenerator;
+  for (int i = 0; i < 3; ++i) frame();
+  TrafficGenerator& tg = app.device_windows.at(0).traffic;
+  tg.destination = "192.168.1.10";  // the PC itself answers
+  tg.periodic = true;
+  tg.send(app.world, pc);
+  ASSERT_TRUE(tg.job);
+  frame();
+  app.device_windows.at(0).tab = DeviceTab::Physical;
+  const std::size_t before = app.device_windows.at(0).traffic.log.size();
+  app.world.advance(3'000'000);
+  frame();
+  EXPECT_GT(app.device_windows.at(0).traffic.log.size(), before);
   close_device_window(app, pc);
   EXPECT_TRUE(app.world.device_job_keys(pc).empty());
 }
