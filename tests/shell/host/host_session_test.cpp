@@ -202,6 +202,17 @@ TEST(HostPrompt, IpconfigAllArpDirAndNetstat) {
             (Lines{"", "Active Connections", "", "  Proto  Local Address          Foreign Address        State", ""}));
 }
 
+TEST(HostPrompt, RenewWaitsForTheDhcpJobAndPrintsItsLines) {
+  Prompt p;
+  p.stack(p.pc).ifaces[0].dhcp = true;
+  EXPECT_TRUE(p.type("ipconfig /renew").empty());
+  EXPECT_TRUE(p.s->is_busy());
+  const Lines out = p.run(120'000'000);
+  EXPECT_FALSE(p.s->is_busy());
+  EXPECT_TRUE(has(out, "DHCP request failed. ")) << testing::PrintToString(out);
+  EXPECT_TRUE(p.w.device_job_keys(p.pc).empty());
+}
+
 TEST(HostPrompt, FtpSessionPutsAFile) {
   Prompt p;
   const Lines opened = p.type_and_wait("ftp 10.0.0.80");
