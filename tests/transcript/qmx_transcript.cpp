@@ -13,7 +13,9 @@
 //   aaa S1 client R1 10.0.0.1 k1 radius   its clients (radius or tacacs) and
 //   aaa S1 user ops Ops-Pass              its user accounts
 //   advance 5s                            runs the world (ms, s, m)
-//   session R1 c1                         opens a console session c1 on R1 (paging off)
+//   session R1 c1                         opens a console session c1 on R1 (paging off);
+//                                         on a PC, laptop, server, tablet or smartphone it
+//                                         opens the Command Prompt
 //   c1> enable                            types a line ("c1>" alone types an empty line,
 //                                         "c1> ^Z" types Ctrl+Z), then polls while busy
 //   expect c1                             the indented block that follows is exactly what
@@ -61,6 +63,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/host/host_session.h"
 #include "shell/ios/ios_session.h"
 #include "shell/session.h"
 #include "sim/devices/device_defaults.h"
@@ -398,11 +401,17 @@ class FileRun {
       if (terms_.count(w[2])) return "session " + w[2] + " is open already";
       const DeviceKey dev = devices_[w[1]];
       const DeviceKind kind = world_.device(dev).kind;
-      if (kind != DeviceKind::Router && kind != DeviceKind::Switch && kind != DeviceKind::L3Switch &&
-          kind != DeviceKind::Firewall)
-        return "the host prompt is not available yet";
+      const bool console = kind == DeviceKind::Router || kind == DeviceKind::Switch ||
+                           kind == DeviceKind::L3Switch || kind == DeviceKind::Firewall;
+      const bool host = kind == DeviceKind::Pc || kind == DeviceKind::Laptop || kind == DeviceKind::Server ||
+                        kind == DeviceKind::Tablet || kind == DeviceKind::Smartphone;
+      if (!console && !host) return "the device has no terminal session";
       Term t;
-      t.session = IosSession::create(dev, AccessKind::CliTab);
+      if (host) {
+        t.session = HostSession::create(dev);
+      } else {
+        t.session = IosSession::create(dev, AccessKind::CliTab);
+      }
       t.session->set_paging(false);
       append(t, t.session->start(world_));
       terms_[w[2]] = std::move(t);

@@ -1,5 +1,5 @@
-// The Command Prompt of a computer's Desktop, opened from its tile: the
-// host session's terminal for the device's window.
+// The Command Prompt of a computer's desktop: a terminal on the host's own
+// command-line session, kept in the device window's prompt slot.
 #pragma once
 
 #include "sim/kernel/keys.h"
@@ -7,9 +7,19 @@
 namespace qmx {
 
 struct App;
+struct DeviceWindow;
+struct TerminalView;
 
-// The launcher has already made Command Prompt the window's open
-// application; this prepares what the prompt needs beyond that.
+// Opens (or brings forward) the device's window on its Desktop tab with the
+// Command Prompt shown. Nothing for a device that is gone or is no computer.
 void open_command_prompt(App& app, DeviceKey dev);
+
+// The prompt slot of the window, filled on first use with a host session
+// (paging on, as every terminal of the program).
+TerminalView& prompt_terminal(DeviceWindow& win);
+
+// --- Drawing ---
+// The Command Prompt page inside the Desktop tab.
+void command_prompt_app(App& app, DeviceWindow& win);
 
 }  // namespace qmx

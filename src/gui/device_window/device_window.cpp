@@ -41,11 +41,16 @@ void poll_device_window(DeviceWindow& win, World& world) {
     if (*slot) poll_terminal(**slot, world);
   win.browser.poll(world);
   win.mail.poll(world);
+  win.traffic.poll(world);
 }
 
 std::optional<JobKey> release_device_window(DeviceWindow& win, World& world) {
   for (std::optional<TerminalView>* slot : {&win.prompt_terminal, &win.cli_terminal, &win.console_terminal})
     if (*slot) release_terminal(**slot, world);
+  // An FTP client waiting at its "ftp>" prompt is not busy but holds a
+  // connection: the break ends it too (and does nothing on an idle prompt).
+  if (win.prompt_terminal && win.prompt_terminal->session) (void)win.prompt_terminal->session->interrupt(world);
+  win.traffic.release(world);
   win.browser.release(world);
   return win.mail.release(world);
 }

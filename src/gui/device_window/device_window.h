@@ -14,6 +14,7 @@
 #include "gui/desktop/page_view.h"
 #include "gui/desktop/text_editor.h"
 #include "gui/device_tabs/services_form.h"
+#include "gui/desktop/traffic_generator.h"
 #include "gui/device_window/firewall_app.h"
 #include "gui/device_tabs/tab_forms.h"
 #include "gui/device_window/command_log_entry.h"
@@ -47,6 +48,7 @@ struct DeviceWindow {
   MailApp mail;
   TextEditor editor;
   ServicesForm services;
+  TrafficGenerator traffic;  // the Traffic Generator's form, flow and log
 
   // Opens on the kind's opening tab with the page forms filled from the
   // device. `dev` names a device of `world`.
@@ -58,14 +60,15 @@ struct DeviceWindow {
 std::string device_widget_id(std::string_view prefix, DeviceKey dev);
 
 // The per-frame service before the windows are drawn: every non-empty
-// terminal slot is polled (Command Prompt, CLI, Terminal). Nothing for a
-// window whose device is gone.
+// terminal slot is polled (Command Prompt, CLI, Terminal), and the Traffic
+// Generator's flow. Nothing for a window whose device is gone.
 void poll_device_window(DeviceWindow& win, World& world);
 
 // Ends what the window runs in the world: a busy terminal session is
 // interrupted, so its ping or traceroute job does not outlive the window,
-// and the browser's fetch is dropped. A mail transfer under way is handed
-// back (its key, else none) to be read to its end.
+// the browser's fetch is dropped and the Traffic Generator's flow removed. A
+// mail transfer under way is handed back (its key, else none) to be read to
+// its end.
 std::optional<JobKey> release_device_window(DeviceWindow& win, World& world);
 
 // Releases and removes the windows whose `open` flag is false, keeping the

@@ -9,6 +9,8 @@
 #include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
 #include "gui/desktop/desktop_apps.h"
+#include "gui/desktop/command_prompt.h"
+#include "gui/desktop/traffic_generator.h"
 #include "gui/device_tabs/tabs.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/firewall_app.h"
@@ -84,9 +86,14 @@ void desktop_app_page(App& app, DeviceWindow& win, DesktopApp which) {
     case DesktopApp::TextEditor:
       text_editor_app(app, win);
       break;
+    case DesktopApp::CommandPrompt:
+      command_prompt_app(app, win);
+      break;
+    case DesktopApp::TrafficGenerator:
+      traffic_generator_app(app, win);
+      break;
     default: {
-      // Command Prompt, traffic generator and PC Wireless are not in this
-      // build: their heading alone.
+      // PC Wireless is not in this build: its heading alone.
       const std::string name(desktop_app_heading(which));
       page_line(name.c_str());
       break;

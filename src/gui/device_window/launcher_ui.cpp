@@ -56,7 +56,9 @@ void launcher_ui(App& app, DeviceWindow& win, const ThemeColors& colors) {
     first = false;
     if (!desktop_tile(colors, t.caption, t.icon)) continue;
     open_desktop_app(win, world, t.app);
-    if (t.app == DesktopApp::CommandPrompt) open_command_prompt(app, win.device);
+    // The window is being drawn (and is not in the window list meanwhile): the
+    // prompt's session is made here, in the window itself.
+    if (t.app == DesktopApp::CommandPrompt) prompt_terminal(win);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "pdu/tcp.h"
 #include "sim/kernel/keys.h"
 #include "sim/services/app_job.h"
+#include "sim/services/traffic_records.h"
 
 namespace qmx {
 
@@ -87,12 +88,6 @@ struct TraceHop {
   ProbeResult result;
   friend bool operator==(const TraceHop&, const TraceHop&) = default;
 };
-// PLACEHOLDER: the notices of TFTP and the traffic generator; each owner
-// replaces its entry with its own record when it lands, keeping the position.
-template <std::size_t Index>
-struct Reserved {
-  friend bool operator==(const Reserved&, const Reserved&) = default;
-};
 // A terminal or FTP connection's handshake completed.
 struct Connected {
   Ipv4Addr address;
@@ -142,7 +137,7 @@ using JobNotice =
     std::variant<notice::PingResult, notice::Ping6Echo, notice::TraceHop, notice::Line, notice::DnsAnswer,
                  notice::Connected, notice::HttpResponse, notice::TermOutput, notice::AaaResult,
                  notice::TftpResult, notice::FtpReply, notice::SmtpReply, notice::Pop3Result, notice::Error,
-                 notice::Reserved<14>, notice::Done>;
+                 notice::Traffic, notice::Done>;
 
 // What the owner of a ping chooses.
 struct PingParams {
@@ -263,8 +258,16 @@ struct App {
   }
   friend bool operator==(const App&, const App&) = default;
 };
-// PLACEHOLDER: the traffic generator's state.
+// A traffic-generator flow: at most one packet outstanding, a 2 s wait for
+// its answer, then (periodic flows) the next packet.
 struct Traffic {
+  TrafficSpec spec;
+  bool waiting = false;
+  uint32_t outstanding = 0;  // the counter value of the packet awaited
+  uint64_t sent_at = 0;
+  uint32_t counter = 0;  // packets sent so far; the first is 1
+  uint16_t id = 0;       // ICMP identifier of the flow
+  uint16_t port = 0;     // source port in use, 0 for ICMP
   friend bool operator==(const Traffic&, const Traffic&) = default;
 };
 }  // namespace job
