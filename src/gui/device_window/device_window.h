@@ -11,6 +11,7 @@
 
 #include "gui/device_window/firewall_app.h"
 #include "gui/device_tabs/tab_forms.h"
+#include "gui/device_tabs/wireless_forms.h"
 #include "gui/device_window/command_log_entry.h"
 #include "gui/device_window/device_tab.h"
 #include "gui/device_window/terminal_view.h"
@@ -37,6 +38,7 @@ struct DeviceWindow {
   ConfigTabForms config;
   FwRuleEditor firewall4;  // the Firewall application's form
   FwRuleEditor firewall6;  // the IPv6 Firewall application's form
+  WirelessForms wireless;  // the wireless pages' forms, filled when first drawn
 
   // Opens on the kind's opening tab with the page forms filled from the
   // device. `dev` names a device of `world`.

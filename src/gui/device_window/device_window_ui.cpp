@@ -9,6 +9,7 @@
 #include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
 #include "gui/device_tabs/tabs.h"
+#include "gui/device_tabs/wireless_pages.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/firewall_app.h"
 #include "gui/device_window/launcher.h"
@@ -35,19 +36,19 @@ void tab_strip(DeviceWindow& win, DeviceKind kind) {
   ImGui::Separator();
 }
 
-void web_config_page(DeviceKind kind) {
+void web_config_page(App& app, DeviceWindow& win, DeviceKind kind) {
   switch (kind) {
     case DeviceKind::WirelessRouter:
-      page_line("Home router");
+      home_router_page(app, win);
       break;
     case DeviceKind::Cloud:
-      page_line("Cloud");
+      cloud_page(app, win);
       break;
     case DeviceKind::WirelessController:
-      page_line("Wireless controller");
+      controller_page(app, win);
       break;
     default:
-      page_line("Access point");
+      access_point_page(app, win);
       break;
   }
 }
@@ -74,9 +75,12 @@ void desktop_app_page(App& app, DeviceWindow& win, DesktopApp which) {
     case DesktopApp::Ipv6Firewall:
       host_firewall_app(app, win, true);
       break;
+    case DesktopApp::PcWireless:
+      pc_wireless_page(app, win);
+      break;
     default: {
       // Command Prompt, browser, mail, editor, firewalls, traffic generator
-      // and PC Wireless are not in this build: their heading alone.
+      // are not in this build: their heading alone.
       const std::string name(desktop_app_heading(which));
       page_line(name.c_str());
       break;
@@ -158,7 +162,7 @@ void device_window(App& app, DeviceWindow& win) {
       attributes_tab(app, win);
       break;
     case DeviceTab::WebConfig:
-      web_config_page(kind);
+      web_config_page(app, win, kind);
       break;
     case DeviceTab::Thing:
       page_line("Thing");
