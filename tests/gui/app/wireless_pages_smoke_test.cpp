@@ -3,6 +3,8 @@
 // and then saved, and a laptop choosing a network, typing its passphrase and
 // connecting. Runs under xvfb-run; without a display it is skipped.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <string>
@@ -66,6 +68,27 @@ test::XScript::Where widget(std::string name) {
   };
 }
 
+// A child window drawn in this frame whose id text starts with `str_id`.
+ImGuiWindow* child_named(std::string_view str_id) {
+  std::string part(1, '/');
+  part.append(str_id);
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (w->WasActive && (w->Flags & ImGuiWindowFlags_ChildWindow) &&
+        std::string_view(w->Name).find(part) != std::string_view::npos)
+      return w;
+  return nullptr;
+}
+
+// A widget's centre once it is in view inside the scrolled page.
+test::XScript::Where shown_in(std::string page, std::string name) {
+  return [page, name]() -> std::optional<XPoint> {
+    auto r = widget_rect(name);
+    ImGuiWindow* w = child_named(page);
+    if (!r || !w || r->y0 < w->InnerRect.Min.y || r->y1 > w->InnerRect.Max.y) return std::nullopt;
+    return XPoint{r->cx(), r->cy()};
+  };
+}
+
 TEST(WindowSmoke, HomeRouterSetupRefusesThenSaves) {
   REQUIRE_X();
   Driven d;
@@ -78,19 +101,23 @@ TEST(WindowSmoke, HomeRouterSetupRefusesThenSaves) {
       .click("the Maximum users field", widget("wl-field:Maximum users"))
       .key("ctrl+a")
       .type("0")
-      .click("Save settings", widget("wl:Save settings"))
+      .wheel("the page", widget("wl-field:Maximum users"), 5, 10)
+      .click("Save settings", shown_in("home", "wl:Save settings"))
       .until("the refusal", [&] { return d.error_is("The DHCP server needs at least one address."); })
       .expect("the pool as it was", [&] { return max_users() == 50u; })
-      .click("the Maximum users field", widget("wl-field:Maximum users"))
+      .click("the Maximum users field", shown_in("home", "wl-field:Maximum users"))
       .key("ctrl+a")
       .type("40")
-      .click("Save settings", widget("wl:Save settings"))
+      .click("Save settings", shown_in("home", "wl:Save settings"))
       .until("the notice", [&] { return d.forms() && d.forms()->wireless_notice == "Settings saved."; })
       .expect("the error gone", [&] { return !d.forms()->wireless_error; })
       .expect("the pool resized", [&] { return max_users() == 40u; });
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
-  EXPECT_EQ(d.script.failure(), "");
+  EXPECT_EQ(d.script.failure(), "") << (d.forms() ? d.forms()->home.dhcp_max_text + " | " +
+                                                        d.forms()->wireless_error.value_or("-") + " | " +
+                                                        d.forms()->wireless_notice.value_or("-")
+                                                  : std::string("no window"));
   EXPECT_TRUE(d.app.dirty);
 }
 
