@@ -88,6 +88,8 @@ BENCHMARK(BM_SettledStationCheck);
 
 void BM_SixtySettledSeconds(benchmark::State& state) {
   Campus& c = campus();
+  // One stretch first, so the event queue has grown to its working size.
+  c.w.advance(60'000'000);
   const uint64_t links = c.w.links.size();
   uint64_t allocs = 0;
   for (auto _ : state) {
