@@ -43,16 +43,19 @@ void security_combo(const std::string& id, WlanSecurity& security) {
   ImGui::SetNextItemWidth(kFieldWidth);
   const std::string label = "##" + id;
   const std::string shown(security_display_name(security));
-  if (ImGui::BeginCombo(label.c_str(), shown.c_str())) {
-    for (std::size_t i = 0; i < kWlanSecurityDisplayNames.size(); ++i) {
-      const auto s = static_cast<WlanSecurity>(i);
-      const std::string name(kWlanSecurityDisplayNames[i]);
-      if (ImGui::Selectable(name.c_str(), s == security)) security = s;
-      mark_widget("wl-choice:", name);
-    }
-    ImGui::EndCombo();
+  // While the list is open the last item is its popup: the combo's own
+  // place is marked only while it is closed.
+  if (!ImGui::BeginCombo(label.c_str(), shown.c_str())) {
+    mark_widget("wl-combo:", id);
+    return;
   }
-  mark_widget("wl-combo:", id);
+  for (std::size_t i = 0; i < kWlanSecurityDisplayNames.size(); ++i) {
+    const auto s = static_cast<WlanSecurity>(i);
+    const std::string name(kWlanSecurityDisplayNames[i]);
+    if (ImGui::Selectable(name.c_str(), s == security)) security = s;
+    mark_widget("wl-choice:", name);
+  }
+  ImGui::EndCombo();
 }
 
 void security_row(const std::string& id, WlanSecurity& security) {
@@ -352,17 +355,20 @@ void home_router_page(App& app, DeviceWindow& win) {
 
 namespace {
 
-void port_combo(const std::string& id, std::optional<IfName>& choice, const std::vector<IfName>& ports) {
+void port_combo(const std::string& id, std::string_view probe, std::optional<IfName>& choice,
+                const std::vector<IfName>& ports) {
   const std::string shown = choice ? choice->to_text() : std::string("Choose\xE2\x80\xA6");
   ImGui::SetNextItemWidth(140.0f);
-  if (ImGui::BeginCombo(("##" + id).c_str(), shown.c_str())) {
-    for (const IfName& p : ports) {
-      const std::string name = p.to_text();
-      if (ImGui::Selectable(name.c_str(), choice == p)) choice = p;
-      mark_widget("wl-choice:", name);
-    }
-    ImGui::EndCombo();
+  if (!ImGui::BeginCombo(("##" + id).c_str(), shown.c_str())) {
+    mark_widget("wl-combo:", probe);
+    return;
   }
+  for (const IfName& p : ports) {
+    const std::string name = p.to_text();
+    if (ImGui::Selectable(name.c_str(), choice == p)) choice = p;
+    mark_widget("wl-choice:", name);
+  }
+  ImGui::EndCombo();
 }
 
 }  // namespace
@@ -401,13 +407,11 @@ void cloud_page(App& app, DeviceWindow& win) {
     remove_cloud_pair(world, dev, *remove);
     app.dirty = true;
   }
-  port_combo(key_id("line", dev), f.cloud_line, lines);
-  mark_widget("wl-combo:line");
+  port_combo(key_id("line", dev), "line", f.cloud_line, lines);
   ImGui::SameLine();
   ImGui::TextUnformatted("\xE2\x86\x94");
   ImGui::SameLine();
-  port_combo(key_id("eth", dev), f.cloud_eth, eths);
-  mark_widget("wl-combo:eth");
+  port_combo(key_id("eth", dev), "eth", f.cloud_eth, eths);
   ImGui::SameLine();
   if (button("Add") && cloud_add_pair(f, world, dev)) app.dirty = true;
   form_status_line(f);

@@ -156,5 +156,32 @@ TEST(WindowSmoke, LaptopChoosesANetworkAndConnects) {
   EXPECT_EQ(d.app.world.device(*laptop).wireless.station->passphrase, "correct horse");
 }
 
+TEST(WindowSmoke, CloudPairsChosenFromTheListsAndRemoved) {
+  REQUIRE_X();
+  Driven d;
+  const auto cloud = place_device(d.app, "cloud", Point{0, 0});
+  ASSERT_TRUE(cloud.has_value());
+  open_device_window(d.app, *cloud);
+  auto pairs = [&] { return d.app.world.device(*cloud).cloud.pairs.size(); };
+  d.script.wait_for_window()
+      .click("the Config tab", widget("tab:Config"))
+      .click("the line port list", widget("wl-combo:line"))
+      .click("Modem0", widget("wl-choice:Modem0"))
+      .frames(3)
+      .click("Add", widget("wl:Add"))
+      .until("the missing port", [&] { return d.error_is("Choose a line port and an Ethernet port."); })
+      .click("the Ethernet port list", widget("wl-combo:eth"))
+      .click("Ethernet0", widget("wl-choice:Ethernet0"))
+      .frames(3)
+      .click("Add", widget("wl:Add"))
+      .until("the pair", [&] { return pairs() == 1u; })
+      .expect("the error gone", [&] { return !d.forms()->wireless_error; })
+      .click("Remove", widget("wl-remove:Modem0"))
+      .until("no pair", [&] { return pairs() == 0u; });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
+}
+
 }  // namespace
 }  // namespace qmx
