@@ -183,5 +183,45 @@ TEST(WindowSmoke, CloudPairsChosenFromTheListsAndRemoved) {
   EXPECT_EQ(d.script.failure(), "");
 }
 
+TEST(WindowSmoke, LightweightApAndControllerPagesSave) {
+  REQUIRE_X();
+  Driven d;
+  const auto lap = place_device(d.app, "lap", Point{0, 0});
+  const auto wlc = place_device(d.app, "wlc", Point{200, 0});
+  ASSERT_TRUE(lap && wlc);
+  open_device_window(d.app, *lap);
+  auto controller = [&] { return d.app.world.device(*lap).wireless.lap->controller; };
+  d.script.wait_for_window()
+      .click("the Config tab", widget("tab:Config"))
+      .click("the controller field", widget("wl-field:Controller address"))
+      .type("10.0.0.300")
+      .click("Save", widget("wl:Save"))
+      .until("the refusal", [&] { return d.error_is("Invalid controller address."); })
+      .expect("nothing stored", [&] { return !controller(); })
+      .click("the controller field", widget("wl-field:Controller address"))
+      .key("ctrl+a")
+      .type("10.0.0.5")
+      .click("Save", widget("wl:Save"))
+      .until("the controller stored", [&] { return controller() == Ipv4Addr::parse("10.0.0.5"); })
+      .run([&] {
+        d.app.device_windows.clear();
+        open_device_window(d.app, *wlc);
+      })
+      .until("the controller's window", [] { return widget_rect("tab:Config").has_value(); })
+      .click("the Config tab", widget("tab:Config"))
+      .click("the SSID field", widget("wl-field:SSID"))
+      .type("Corp")
+      .click("Add / save WLAN", widget("wl:Add / save WLAN"))
+      .until("the WLAN listed", [&] { return d.app.world.device(*wlc).wireless.controller->wlans.size() == 1u; })
+      .expect("the notice", [&] {
+        return d.forms() && d.forms()->wireless_notice == "WLAN saved. Joined APs pick it up within a few seconds.";
+      })
+      .click("Remove", widget("wl-remove:Corp"))
+      .until("the list empty", [&] { return d.app.world.device(*wlc).wireless.controller->wlans.empty(); });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
+}
+
 }  // namespace
 }  // namespace qmx
