@@ -189,5 +189,20 @@ TEST(HomeRouter, TheInternetSideLearnsFromTheProviderAndTheLanReachesIt) {
   EXPECT_EQ(net.stack(hr).ifaces[0].v4, cidr("192.168.0.1/24"));
 }
 
+TEST(HomeRouter, AStationOnItsWifiGetsALanAddress) {
+  RadioWorld net;
+  const DeviceKey hr = net.at("home-router", 10, 10);
+  const DeviceKey tablet = net.at("tablet", 20, 10);
+  net.offer(hr, "Home", WlanSecurity::Wpa2Psk, "homepass1");
+  net.profile(tablet, "Home", WlanSecurity::Wpa2Psk, "homepass1");
+  ASSERT_EQ(net.joined(tablet), hr);
+  net.stack(tablet).ifaces[0].dhcp = true;
+  net.collect(*start_dhcp_request(net.w, tablet));
+  EXPECT_EQ(net.stack(tablet).ifaces[0].v4, cidr("192.168.0.100/24"));
+  EXPECT_EQ(net.stack(tablet).default_gateway, ip("192.168.0.1"));
+  EXPECT_EQ(outcome_letters(net.ping(tablet, "192.168.0.1", 2)).back(), 'D');
+  EXPECT_NE(outcome_letters(net.ping(tablet, "192.168.0.1", 2)).find('R'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qmx::test
