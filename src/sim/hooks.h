@@ -165,7 +165,8 @@ void capwap_tick(World& world, DeviceKey dev);
 void ntp_tick(World& world, DeviceKey dev);
 void iot_tick(World& world, DeviceKey dev);
 // Applies a home router's settings to its addressing and services; an error
-// text when the device is not a home router or lacks its Internet port.
+// text (the device unchanged) when the device is not a home router, its
+// settings do not hold together or it lacks its Internet port.
 std::optional<std::string> apply_home_settings(World& world, DeviceKey dev);
 // The step of an App job.
 void app_job_step(World& world, JobKey job);

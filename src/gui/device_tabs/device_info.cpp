@@ -5,6 +5,7 @@
 #include "sim/hooks.h"
 #include "sim/devices/palette.h"
 #include "sim/kernel/world.h"
+#include "sim/wireless/wireless.h"
 
 namespace qmx {
 
@@ -15,17 +16,10 @@ bool is_end_device(DeviceKind k) {
          k == DeviceKind::Smartphone || k == DeviceKind::Iot;
 }
 
-// The WLANs a powered device with its radio on offers: an access point its
-// own, a lightweight one those of the controller it joined.
-std::vector<std::string> offered_ssids(const Device& d) {
+// The SSIDs the device offers now (served_wlans decides).
+std::vector<std::string> offered_ssids(const World& world, DeviceKey dev) {
   std::vector<std::string> out;
-  if (!d.powered || !d.wireless.ap || !d.wireless.ap->enabled) return out;
-  if (d.wireless.lap) {
-    if (d.wireless.lap->joined)
-      for (const Wlan& w : d.wireless.lap->joined->wlans) out.push_back(w.ssid);
-    return out;
-  }
-  out.push_back(d.wireless.ap->wlan.ssid);
+  for (const Wlan& w : served_wlans(world, dev)) out.push_back(w.ssid);
   return out;
 }
 
@@ -94,7 +88,7 @@ std::vector<InfoLine> device_info_lines(const World& world, DeviceKey dev,
   }
   if (!d.powered) lines.emplace_back("Power", "Off");
   if (d.wireless.ap) {
-    const std::vector<std::string> ssids = offered_ssids(d);
+    const std::vector<std::string> ssids = offered_ssids(world, dev);
     std::size_t linked = 0;
     for (const Port& p : d.ports)
       if (p.medium == Medium::Radio && p.link) ++linked;
@@ -105,18 +99,13 @@ std::vector<InfoLine> device_info_lines(const World& world, DeviceKey dev,
       value = d.wireless.ap->enabled ? "No network to offer" : "Radio off";
     lines.emplace_back("Wireless", value);
   }
-  if (d.wireless.station) {
-    for (std::size_t i = 0; i < d.ports.size(); ++i) {
-      const Port& p = d.ports[i];
-      if (p.medium != Medium::Radio || p.name.path.size() != 1) continue;
-      std::string value = "Not connected";
-      if (const auto peer = world.peer_port(PortRef{dev, i})) {
-        const Device* ap = world.devices.get(peer->dev);
-        if (ap && ap->wireless.ap) value = d.wireless.station->ssid + " via " + ap->name;
-      }
-      lines.emplace_back("Wireless", value);
-      break;
+  if (d.wireless.station && station_radio_port(d)) {
+    std::string value = "Not connected";
+    if (const auto assoc = associated_access_point(world, dev)) {
+      const Device* ap = world.devices.get(assoc->first);
+      if (ap && ap->wireless.ap) value = assoc->second + " via " + ap->name;
     }
+    lines.emplace_back("Wireless", value);
   }
   lines.emplace_back("", "");  // the interface table
   if (is_end_device(d.kind) && d.l3) {

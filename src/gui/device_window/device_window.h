@@ -17,6 +17,7 @@
 #include "gui/desktop/traffic_generator.h"
 #include "gui/device_window/firewall_app.h"
 #include "gui/device_tabs/tab_forms.h"
+#include "gui/device_tabs/wireless_forms.h"
 #include "gui/device_window/command_log_entry.h"
 #include "gui/device_window/device_tab.h"
 #include "gui/device_window/terminal_view.h"
@@ -49,6 +50,7 @@ struct DeviceWindow {
   TextEditor editor;
   ServicesForm services;
   TrafficGenerator traffic;  // the Traffic Generator's form, flow and log
+  WirelessForms wireless;  // the wireless pages' forms, filled when first drawn
 
   // Opens on the kind's opening tab with the page forms filled from the
   // device. `dev` names a device of `world`.

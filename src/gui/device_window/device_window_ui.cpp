@@ -12,6 +12,7 @@
 #include "gui/desktop/command_prompt.h"
 #include "gui/desktop/traffic_generator.h"
 #include "gui/device_tabs/tabs.h"
+#include "gui/device_tabs/wireless_pages.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/firewall_app.h"
 #include "gui/device_window/launcher.h"
@@ -38,19 +39,19 @@ void tab_strip(DeviceWindow& win, DeviceKind kind) {
   ImGui::Separator();
 }
 
-void web_config_page(DeviceKind kind) {
+void web_config_page(App& app, DeviceWindow& win, DeviceKind kind) {
   switch (kind) {
     case DeviceKind::WirelessRouter:
-      page_line("Home router");
+      home_router_page(app, win);
       break;
     case DeviceKind::Cloud:
-      page_line("Cloud");
+      cloud_page(app, win);
       break;
     case DeviceKind::WirelessController:
-      page_line("Wireless controller");
+      controller_page(app, win);
       break;
     default:
-      page_line("Access point");
+      access_point_page(app, win);
       break;
   }
 }
@@ -92,8 +93,11 @@ void desktop_app_page(App& app, DeviceWindow& win, DesktopApp which) {
     case DesktopApp::TrafficGenerator:
       traffic_generator_app(app, win);
       break;
+    case DesktopApp::PcWireless:
+      pc_wireless_page(app, win);
+      break;
     default: {
-      // PC Wireless is not in this build: its heading alone.
+      // An application without a page of its own: its heading alone.
       const std::string name(desktop_app_heading(which));
       page_line(name.c_str());
       break;
@@ -175,7 +179,7 @@ void device_window(App& app, DeviceWindow& win) {
       attributes_tab(app, win);
       break;
     case DeviceTab::WebConfig:
-      web_config_page(kind);
+      web_config_page(app, win, kind);
       break;
     case DeviceTab::Thing:
       page_line("Thing");

@@ -116,7 +116,8 @@ TEST(DeviceDefaults, HostsWirelessAndThings) {
   EXPECT_EQ(lap.wireless.lap, Lap{});
 
   const Device& home = make(w, "home-router");
-  EXPECT_FALSE(home.l3);
+  // The factory settings are applied when the router is made.
+  ASSERT_TRUE(home.l3);
   ASSERT_TRUE(home.wireless.home);
   EXPECT_EQ(home.wireless.home->lan, (Ipv4Cidr{Ipv4Addr::from_octets(192, 168, 0, 1), 24}));
   EXPECT_EQ(home.wireless.home->dhcp_start, Ipv4Addr::from_octets(192, 168, 0, 100));
