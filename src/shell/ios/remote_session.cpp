@@ -303,6 +303,10 @@ std::optional<DeviceKey> RemoteSession::log_context() const {
   return session.log_context();
 }
 
+std::string RemoteSession::log_line(const World& world, std::string_view line) const {
+  return session.log_line(world, line);
+}
+
 std::vector<std::string> RemoteSession::interrupt(World& world) {
   if (closed || state != RemoteState::Connected || !world.devices.contains(remote_device)) return {};
   return session.interrupt(world);

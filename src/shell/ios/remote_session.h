@@ -46,6 +46,7 @@ struct RemoteSession {
   bool has_more() const;
   std::vector<std::string> more(World& world, uint8_t key);
   std::optional<DeviceKey> log_context() const;
+  std::string log_line(const World& world, std::string_view line) const;
   // Ctrl+C breaks the innermost running operation; an open login stays.
   std::vector<std::string> interrupt(World& world);
 
