@@ -163,7 +163,7 @@ void complex_pdu_window(App& app) {
       ImGui::SetNextItemWidth(200);
       if (ImGui::BeginCombo("##src", chosen.c_str())) {
         for (const auto& [k, name] : choices) {
-          ImGui::PushID(static_cast<int>(k.index));
+          ImGui::PushID(static_cast<int>(k.idx));
           if (ImGui::Selectable(name.c_str(), f.src == k)) f.src = k;
           ImGui::PopID();
         }

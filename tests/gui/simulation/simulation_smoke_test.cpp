@@ -75,7 +75,7 @@ TEST(WindowSmoke, SimulationStepsForwardAndBack) {
   Driven d;
   test::TwoPcs lab;
   d.app.world = lab.w;
-  std::size_t rows_after_one = 0;
+  std::size_t rows_after_one = 0, rows_before = 0;
   uint64_t clock_before = 0;
   d.script.wait_for_window()
       .click("the Simulation switch", widget("mode:Simulation"))
@@ -84,9 +84,13 @@ TEST(WindowSmoke, SimulationStepsForwardAndBack) {
       .click("PC0", tile(d.app, lab.pc0))
       .click("PC1", tile(d.app, lab.pc1))
       .until("a scenario PDU", [&] { return d.app.extras.pdus.size() == 1; })
-      .run([&] { clock_before = d.app.world.clock; })
+      .frames(2)
+      .run([&] {
+        clock_before = d.app.world.clock;
+        rows_before = d.app.event_rows.size();
+      })
       .click("Forward", widget("sim:forward"))
-      .until("listed events", [&] { return !d.app.event_rows.empty(); })
+      .until("listed events", [&] { return d.app.event_rows.size() > rows_before; })
       .run([&] { rows_after_one = d.app.event_rows.size(); })
       .click("Forward again", widget("sim:forward"))
       .until("more events", [&] { return d.app.event_rows.size() > rows_after_one; })
@@ -97,7 +101,8 @@ TEST(WindowSmoke, SimulationStepsForwardAndBack) {
       .until("one step back", [&] { return d.app.event_rows.size() == rows_after_one; })
       .click("Back again", widget("sim:back"))
       .until("the clock before the steps", [&] { return d.app.world.clock == clock_before; })
-      .expect("an empty list", [&] { return d.app.event_rows.empty(); });
+      .frames(2)
+      .expect("the list as it was", [&] { return d.app.event_rows.size() == rows_before; });
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "");

@@ -62,18 +62,16 @@ TEST(CommandLogMask, VtpPasswordOnASwitch) {
 // Every row whose pattern takes a password, secret or key argument carries
 // the mark, so a new row of that sort cannot slip into the log in the clear.
 TEST(CommandLogMask, RowsTakingASecretAreMarked) {
-  for (const CliMode& mode : {CliMode{mode::GlobalConfig{}}, CliMode{mode::ConfigLine{}}})
-    for (DeviceKind kind : {DeviceKind::Router, DeviceKind::Switch})
-      for (const CommandTable& table : select_command_tables(mode, kind))
-        for (const CommandSpec& row : table) {
-          const std::string_view p = row.pattern;
-          const bool takes_secret = (p.find("password <") != std::string_view::npos ||
-                                     p.find("secret <") != std::string_view::npos ||
-                                     p.find(" key <") != std::string_view::npos);
-          if (takes_secret) {
-            EXPECT_EQ(row.secret_arg, SecretArg::Yes) << p;
-          }
-        }
+  for (const NamedTable& table : all_command_tables())
+    for (const CommandSpec& row : table.rows) {
+      const std::string_view p = row.pattern;
+      const bool takes_secret = p.find("password <") != std::string_view::npos ||
+                                p.find("secret <") != std::string_view::npos ||
+                                p.find(" key <") != std::string_view::npos;
+      if (takes_secret) {
+        EXPECT_EQ(row.secret_arg, SecretArg::Yes) << table.name << ": " << p;
+      }
+    }
 }
 
 }  // namespace
