@@ -142,6 +142,36 @@ TEST(EventRows, TimeTextAndStartingNumber) {
   EXPECT_EQ(find_trace_record(ring, 7)->seq, 7u);
 }
 
+// The cached list is always the list a fresh collection gives: as the ring
+// grows and drops records, after Back, and across filter changes.
+TEST(EventRows, CachedCollectionFollowsTheRing) {
+  Sim s;
+  s.w.settings.trace_cap = 40;
+  s.ping(ip("10.0.0.2"), 20);
+  EventRowCache cache;
+  std::vector<std::size_t> cached, fresh;
+  PduKindSet icmp;
+  icmp.set(static_cast<std::size_t>(PduKind::Icmp));
+  auto same = [&](const PduKindSet& f) {
+    collect_event_positions(s.w.trace, s.panel.first_seq, f, cache, cached);
+    collect_event_positions(s.w.trace, s.panel.first_seq, f, fresh);
+    return cached == fresh;
+  };
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(s.forward(), StepResult::Reached);
+    EXPECT_TRUE(same(icmp)) << i;
+    if (i % 7 == 3) {
+      ASSERT_TRUE(step_back(s.panel, s.w, s.pdus));
+      EXPECT_TRUE(same(icmp)) << i;
+    }
+    if (i % 11 == 5) EXPECT_TRUE(same(all_pdu_kinds())) << i;
+  }
+  EXPECT_FALSE(cached.empty());
+  reset_simulation(s.panel, s.w);
+  EXPECT_TRUE(same(icmp));
+  EXPECT_TRUE(cached.empty());
+}
+
 TEST(ScenarioPdus, ReachableTurnsSuccessfulUnreachableFails) {
   Sim s;
   s.panel.next_pdu_id = 7;

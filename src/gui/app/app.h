@@ -100,6 +100,7 @@ struct App {
 
   SimulationPanel simpanel;
   std::vector<std::size_t> event_rows;  // this frame's event list, as ring positions
+  EventRowCache event_cache;
 
   // The lab activity, its last check and the author's form. `activity_kept`:
   // the file's activity did not read and stays as it was in the file until

@@ -200,6 +200,7 @@ Status reset_activity(App& app) {
   Result<World> world = read_starting_network(*app.activity.initial);
   if (!world) return make_error(world.error());
   app.world = std::move(*world);
+  app.event_cache = EventRowCache{};
   app.device_windows.clear();
   reset_edit_state(app);
   // The old world's events and trace are gone; so is anything to step back to.

@@ -120,7 +120,8 @@ std::optional<double> sim_mode_tick(App& app, double dt) {
 }
 
 void collect_event_rows(App& app) {
-  collect_event_positions(app.world.trace, app.simpanel.first_seq, app.simpanel.filters, app.event_rows);
+  collect_event_positions(app.world.trace, app.simpanel.first_seq, app.simpanel.filters, app.event_cache,
+                          app.event_rows);
 }
 
 void simulation_panel(App& app) {

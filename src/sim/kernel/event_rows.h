@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,22 @@ inline bool kind_in(const PduKindSet& set, PduKind kind) {
 // `first_seq` or later whose kind is in `filters`. `out` is reused.
 void collect_event_positions(const TraceRing& ring, uint64_t first_seq, const PduKindSet& filters,
                              std::vector<std::size_t>& out);
+
+// What the event list learnt of the ring in earlier frames: the numbers of
+// the listed records up to `scanned_to`, under these filters. Each frame
+// then looks only at the records added since; a change of filters or
+// starting number, or a ring that is not the one it read, starts over.
+struct EventRowCache {
+  bool valid = false;
+  uint64_t first_seq = 0;
+  PduKindSet filters;
+  uint64_t scanned_to = 0;
+  uint64_t last_time = 0;  // time of record scanned_to - 1, to know the ring again
+  std::deque<uint64_t> seqs;
+};
+// The same positions, kept up to date through the cache.
+void collect_event_positions(const TraceRing& ring, uint64_t first_seq, const PduKindSet& filters,
+                             EventRowCache& cache, std::vector<std::size_t>& out);
 
 // Seconds with exactly three decimals, rounded: 1500000 -> "1.500", 999 -> "0.001".
 std::string event_time_text(uint64_t time_us);
