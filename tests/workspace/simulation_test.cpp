@@ -164,7 +164,9 @@ TEST(EventRows, CachedCollectionFollowsTheRing) {
       ASSERT_TRUE(step_back(s.panel, s.w, s.pdus));
       EXPECT_TRUE(same(icmp)) << i;
     }
-    if (i % 11 == 5) EXPECT_TRUE(same(all_pdu_kinds())) << i;
+    if (i % 11 == 5) {
+      EXPECT_TRUE(same(all_pdu_kinds())) << i;
+    }
   }
   EXPECT_FALSE(cached.empty());
   reset_simulation(s.panel, s.w);
