@@ -73,6 +73,8 @@ class Session {
   // The device a command-log entry for the next line belongs to; none when
   // the line is not to be logged.
   virtual std::optional<DeviceKey> log_context() const = 0;
+  // The line as the command log keeps it: secret arguments masked.
+  virtual std::string log_line(const World& /*world*/, std::string_view line) const { return std::string(line); }
   virtual void set_paging(bool on) = 0;
   // True while output waits behind --More--.
   virtual bool has_more() const = 0;

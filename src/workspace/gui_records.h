@@ -62,6 +62,10 @@ struct SavedShape {
   friend bool operator==(const SavedShape&, const SavedShape&) = default;
 };
 
+// How a scenario PDU's last sending went.
+enum class PduState : uint8_t { Waiting, InProgress, Successful, Failed };
+inline constexpr std::array<std::string_view, 4> kPduStateLabels{"Waiting", "In Progress", "Successful", "Failed"};
+
 struct UserPdu {
   uint32_t id = 0;
   DeviceKey src;
@@ -70,6 +74,11 @@ struct UserPdu {
   uint16_t size = 0;
   uint8_t ttl = 0;
   uint32_t count = 0;
+  // runtime, not saved: the ping job of the last sending (none once
+  // collected), the echo replies it brought, the state shown
+  std::optional<JobKey> job;
+  uint32_t replies = 0;
+  PduState state = PduState::Waiting;
   friend bool operator==(const UserPdu&, const UserPdu&) = default;
 };
 

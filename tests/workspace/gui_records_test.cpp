@@ -114,7 +114,7 @@ TEST(GuiRecords, OneNoteWritesTheNineteenLineFile) {
   Extras f;
   f.notes.push_back({{0.1f, 0.2f}, "n"});
   f.zoom = 0.8f;
-  f.pdus.push_back({1, DeviceKey{3, 1}, Ipv4Addr::parse("192.168.1.2").value(), "PC1", 32, 32, 1});
+  f.pdus.push_back({1, DeviceKey{3, 1}, Ipv4Addr::parse("192.168.1.2").value(), "PC1", 32, 32, 1, {}, 0, {}});
   const std::string text = gui_text(f);
   EXPECT_NE(text.find("0.10000000149011612,\n        0.20000000298023224"), std::string::npos) << text;
   EXPECT_NE(text.find("\"zoom\": 0.800000011920929"), std::string::npos);

@@ -21,18 +21,17 @@
 #include "gui/chrome/tool.h"
 #include "sim/kernel/world.h"
 #include "workspace/gui_records.h"
+#include "workspace/simulation.h"
 
 namespace qmx {
 
 class WorkspaceIo;
 
-// What the simulation panel keeps between frames, as far as the mode switch
-// sets it up.
-struct SimPanelState {
-  uint64_t reset_trace_seq = 0;  // the event list starts at this trace number
-  SnapshotHistory history;       // step-back snapshots
-  bool auto_play = false;
-  float step_progress = 1.0f;  // 1.0: the step animation has finished
+// The author's new-check form of the activity panel; its texts are shared
+// between the kinds of check.
+struct CheckForm {
+  std::string device, port, value, other_device, other_port, points;
+  uint8_t kind = 0;  // position in the kind menu
 };
 
 // What waits behind the unsaved-changes question.
@@ -101,7 +100,22 @@ struct App {
   std::optional<NewLinkForm> new_link_form;
   double gui_now = 0.0;  // the GUI clock of this frame, for status messages
 
-  SimPanelState simpanel;
+  SimulationPanel simpanel;
+  std::vector<std::size_t> event_rows;  // this frame's event list, as ring positions
+  EventRowCache event_cache;
+
+  // The lab activity, its last check and the author's form. `activity_kept`:
+  // the file's activity did not read and stays as it was in the file until
+  // the author changes the activity.
+  Activity activity;
+  bool activity_kept = false;
+  std::optional<std::vector<bool>> check_results;
+  uint64_t points_got = 0;
+  uint64_t points_total = 0;
+  bool author_mode = false;
+  CheckForm check_form;
+
+  std::optional<std::string> command_log_filter;  // none: all devices
 
   std::optional<std::string> status;
   double status_until = 0.0;            // GUI-clock seconds at which the status goes

@@ -25,6 +25,10 @@
 #include "gui/chrome/toolbar.h"
 #include "gui/app/workspace_commands.h"
 #include "gui/app/workspace_io.h"
+#include "gui/simulation/activity_panel.h"
+#include "gui/simulation/command_log.h"
+#include "gui/simulation/pdu_windows.h"
+#include "gui/simulation/simulation_panel.h"
 
 namespace qmx {
 
@@ -177,9 +181,14 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     req.title = std::move(title);
   }
 
-  req.repaint_within = advance_time(app, clamp_frame_time(dt));
+  if (app.sim_mode)
+    req.repaint_within = sim_mode_tick(app, clamp_frame_time(dt));
+  else
+    req.repaint_within = advance_time(app, clamp_frame_time(dt));
   for (DeviceWindow& w : app.device_windows) poll_device_window(w, app.world);
   poll_finishing_jobs(app.finishing_jobs, app.world);
+  update_pdu_status(app);
+  collect_event_rows(app);
 
   if (save_shortcut_pressed()) save_workspace_ui(app, services.io, services.dialog, now, false);
   if (open_shortcut_pressed()) request_open(app, services.io, services.dialog);
@@ -192,7 +201,6 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     menu_bar_ui(app, services, now, req);
     ImGui::EndMainMenuBar();
   }
-  if (req.clipboard_text) ImGui::SetClipboardText(req.clipboard_text->c_str());
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   const PanelRects p = layout_panels(size.x, size.y, menu_h, app.sim_mode, app.show_activity);
   const ImVec2 bar_padding(8.0f, 0.0f);
@@ -206,11 +214,11 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     tool_strip_ui(app);
   ImGui::End();
   if (p.has_simpanel) {
-    begin_panel("simpanel", p.simpanel);
+    if (begin_panel("simpanel", p.simpanel)) simulation_panel(app);
     ImGui::End();
   }
   if (p.has_activity) {
-    begin_panel("activity", p.activity);
+    if (begin_panel("activity", p.activity)) activity_panel(app);
     ImGui::End();
   }
   if (!app.physical_mode) edit_shortcuts(app);
@@ -227,10 +235,13 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     port_menu_ui(app);
     inspect_window_ui(app);
     app_windows_ui(app);
+    pdu_windows(app);
+    command_log_window(app, req.clipboard_text);
     confirm_new_ui(app);
     if (!app.confirm_new) unsaved_question_ui(app, services, now);
   }
   collect_command_log(app.device_windows, app.command_log);
+  if (req.clipboard_text) ImGui::SetClipboardText(req.clipboard_text->c_str());
   if (app.export_job) {
     req.screenshot = export_step(app, now, ImGui::GetIO().DisplayFramebufferScale.x);
     // The export runs without waiting for input.

@@ -61,15 +61,12 @@ void enter_simulation_mode(App& app) {
   app.sim_mode = true;
   // Simulated time follows the simulation panel from here on.
   app.fast_forward_to.reset();
-  app.simpanel.reset_trace_seq = app.world.trace.next_seq;
-  app.simpanel.history.clear();
-  app.simpanel.auto_play = false;
-  app.simpanel.step_progress = 1.0f;
+  enter_simulation(app.simpanel, app.world);
 }
 
 void enter_realtime_mode(App& app) {
   app.sim_mode = false;
-  app.simpanel.auto_play = false;
+  leave_simulation(app.simpanel);
 }
 
 }  // namespace qmx

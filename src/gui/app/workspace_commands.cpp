@@ -9,6 +9,7 @@
 #include "gui/canvas/view.h"
 #include "gui/app/status.h"
 #include "gui/app/workspace_io.h"
+#include "gui/simulation/activity_panel.h"
 
 namespace qmx {
 
@@ -22,6 +23,8 @@ Status open_workspace_file(App& app, WorkspaceIo& io, const std::filesystem::pat
   app.world = std::move(opened->world);
   app.extras = std::move(opened->extras);
   app.drawings = drawings_from_extras(app.extras);
+  app.simpanel.next_pdu_id = next_pdu_id(app.extras);
+  activity_from_extras(app);
   // A hand-edited or damaged file may hold any view; the canvas needs a
   // usable one.
   const PanZoom view = sanitize_view(Point{app.extras.pan[0], app.extras.pan[1]}, app.extras.zoom);

@@ -220,7 +220,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   }
 
   if (app.sim_mode)
-    for (const Envelope& e : frames_in_flight_envelopes(app, view, app.simpanel.step_progress))
+    for (const Envelope& e : frames_in_flight_envelopes(app, view, app.simpanel.progress))
       paint_envelope(dl, iv(e.centre), e.color, z);
 
   // Step 10: devices, in slot order so a higher slot lies on top.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gui/app/app.h"
+#include "gui/simulation/activity_panel.h"
 
 namespace qmx {
 
@@ -51,6 +52,7 @@ Extras extras_for_save(const App& app) {
   }
   e.pan = gui_point_of(app.pan);
   e.zoom = app.zoom;
+  e.activity = activity_to_json(app);
   return e;
 }
 

@@ -5,6 +5,7 @@
 
 #include "gui/app/app.h"
 #include "gui/app/status.h"
+#include "gui/simulation/pdu_windows.h"
 #include "sim/hooks.h"
 
 namespace qmx {
@@ -50,15 +51,7 @@ void simple_pdu_click(App& app, DeviceKey key) {
     show_status(app, app.gui_now, "The destination has no IP address.");
     return;
   }
-  // One echo of 32 bytes with TTL 32 stands for the user PDU until the
-  // simulation panel keeps its own list of them.
-  if (app.world.devices.contains(*app.pdu_source)) {
-    PingParams params;
-    params.count = 1;
-    params.size = 32;
-    params.ttl = 32;
-    (void)app.world.start_ping(*app.pdu_source, *dst, params);
-  }
+  fire_user_pdu(app, *app.pdu_source, *dst, app.world.device(key).name, 32, 32, 1);
   app.pdu_source.reset();
   app.tool = Tool::Select;
 }
@@ -101,6 +94,8 @@ std::vector<Envelope> frames_in_flight_envelopes(const App& app, const CanvasVie
   std::vector<Envelope> out;
   const float f = 0.18f + 0.64f * progress;
   for (const FrameInFlight& fr : app.world.frames_in_flight()) {
+    // Frames of kinds the event list hides are not drawn either.
+    if (!kind_in(app.simpanel.filters, fr.kind)) continue;
     const Device* s = app.world.devices.get(fr.from.dev);
     const Device* r = app.world.devices.get(fr.to.dev);
     if (!s || !r) continue;

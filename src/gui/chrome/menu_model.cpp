@@ -106,11 +106,9 @@ bool menu_entry_enabled(const App& app, MenuEntry e) {
       return !app.selection.empty();
     case E::Paste:
       return app.clipboard.has_value();
-    // The activity panel and the IOS command log belong to the simulation
-    // panel's subsystem, which this build does not have yet.
     case E::ActivityPanel:
     case E::CommandLog:
-      return false;
+      return true;
   }
   return false;
 }

@@ -6,6 +6,8 @@
 
 #include "base/utf8.h"
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
+#include "gui/simulation/pdu_windows.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
@@ -350,8 +352,10 @@ void palette_tiles_ui(App& app, float height, float panel_height) {
 void mode_switch_ui(App& app) {
   const float w = 96.0f;
   if (ImGui::Selectable("Simulation", app.sim_mode, 0, ImVec2(w, 0))) enter_simulation_mode(app);
+  mark_widget("mode:Simulation");
   ImGui::SameLine();
   if (ImGui::Selectable("Realtime", !app.sim_mode, 0, ImVec2(w, 0))) enter_realtime_mode(app);
+  mark_widget("mode:Realtime");
 }
 
 void palette_ui(App& app, float panel_height) {
@@ -369,9 +373,7 @@ void palette_ui(App& app, float panel_height) {
   ImGui::EndChild();
   if (cols.pdus > 0.0f) {
     column_separator(height);
-    // The scenario PDU list belongs above the switch; the simulation panel
-    // brings it.
-    if (begin_flat_child("palette_pdus_column", ImVec2(cols.pdus, height))) mode_switch_ui(app);
+    if (begin_flat_child("palette_pdus_column", ImVec2(cols.pdus, height))) scenario_pdu_list(app);
     ImGui::EndChild();
   }
 }

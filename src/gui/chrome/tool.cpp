@@ -93,8 +93,8 @@ void choose_tool(App& app, Tool t) {
     app.editing_note.reset();
     app.dirty = true;
   }
-  // Choosing Add Complex PDU would also open the complex PDU window, which
-  // belongs to the simulation panel; this build has none yet.
+  // The complex PDU tool is its form: choosing it opens the window.
+  if (t == Tool::ComplexPdu) app.simpanel.complex_open = true;
 }
 
 void cancel_canvas_modes(App& app) {

@@ -27,10 +27,12 @@ IosSession form_session(DeviceKey dev) {
   return s;
 }
 
-void echo_and_log(App& app, DeviceKey dev, ConfigTabForms& forms, const std::string& prompt,
+void echo_and_log(App& app, DeviceKey dev, ConfigTabForms& forms, const IosSession& session,
                   const std::string& line) {
+  const std::string prompt = session.prompt(app.world);
   forms.echo_lines.push_back(prompt + line);
-  const std::string command = trim(line);
+  // The log keeps passwords and keys masked, as for a line typed at a terminal.
+  const std::string command = trim(session.log_line(app.world, line));
   const Device* d = app.world.devices.get(dev);
   if (command.empty() || !d) return;
   forms.log_entries.push_back(ConfigLogLine{d->name, trim(prompt), command, app.world.clock});
@@ -57,7 +59,7 @@ bool run_config_lines(App& app, DeviceKey dev, ConfigTabForms& forms, const std:
   IosSession session = form_session(dev);
   if (iface) {
     const std::string line = "interface " + iface->to_text();
-    echo_and_log(app, dev, forms, session.prompt(world), line);
+    echo_and_log(app, dev, forms, session, line);
     (void)session.execute_line(world, line);
     if (!std::holds_alternative<mode::InterfaceConfig>(session.mode)) {
       forms.echo_lines.push_back("% Interface not available");
@@ -67,7 +69,7 @@ bool run_config_lines(App& app, DeviceKey dev, ConfigTabForms& forms, const std:
     }
   }
   for (const std::string& line : lines) {
-    echo_and_log(app, dev, forms, session.prompt(world), line);
+    echo_and_log(app, dev, forms, session, line);
     for (std::string& out : session.execute_line(world, line)) forms.echo_lines.push_back(std::move(out));
   }
   trim_echo(forms);

@@ -51,7 +51,7 @@ void submit_line(TerminalView& view, World& world, std::string line) {
   view.lines.push_back(secret ? prompt : prompt + line);
   if (!secret)
     if (const auto dev = s.log_context())
-      if (auto entry = command_log_entry(world, *dev, prompt, line))
+      if (auto entry = command_log_entry(world, *dev, prompt, s.log_line(world, line)))
         view.log_entries.push_back(std::move(*entry));
   append_output(view, s.execute(world, line));
   if (!secret && !trim(line).empty()) view.history.push_back(std::move(line));

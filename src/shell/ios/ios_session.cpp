@@ -1,6 +1,7 @@
 #include "shell/ios/ios_session.h"
 
 #include "shell/ios/command_context.h"
+#include "shell/ios/log_mask.h"
 #include "shell/ios/remote_session.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
@@ -159,6 +160,11 @@ std::optional<DeviceKey> IosSession::log_context() const {
   if (pending) return std::nullopt;
   if (std::holds_alternative<login::LoggedIn>(login_state)) return device;
   return std::nullopt;
+}
+
+std::string IosSession::log_line(const World& world, std::string_view line) const {
+  if (const RemoteSession* remote = open_remote()) return remote->log_line(world, line);
+  return loggable_command(world, device, mode, line);
 }
 
 bool IosSession::has_more() const {

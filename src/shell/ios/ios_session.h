@@ -156,6 +156,7 @@ class IosSession final : public Session {
   bool is_at_prompt() const override;
   std::vector<std::string> help(const World& world, std::string_view line) override;
   std::optional<DeviceKey> log_context() const override;
+  std::string log_line(const World& world, std::string_view line) const override;
   void set_paging(bool on) override { pager.paging = on; }
   bool has_more() const override;
   std::vector<std::string> more(World& world, uint8_t key) override;

@@ -317,6 +317,10 @@ std::optional<Completion> RemoteSession::complete(const World& world, std::strin
   return session.complete(world, line, cursor);
 }
 
+std::string RemoteSession::log_line(const World& world, std::string_view line) const {
+  return session.log_line(world, line);
+}
+
 std::vector<std::string> RemoteSession::interrupt(World& world) {
   if (closed || state != RemoteState::Connected || !world.devices.contains(remote_device)) return {};
   return session.interrupt(world);

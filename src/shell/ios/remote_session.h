@@ -50,6 +50,7 @@ struct RemoteSession {
   bool is_at_prompt() const;
   std::vector<std::string> help(const World& world, std::string_view line);
   std::optional<Completion> complete(const World& world, std::string_view line, std::size_t cursor);
+  std::string log_line(const World& world, std::string_view line) const;
   // Ctrl+C breaks the innermost running operation; an open login stays.
   std::vector<std::string> interrupt(World& world);
 

@@ -99,6 +99,9 @@ CaptureResult World::advance_until(uint64_t limit, const std::function<bool(cons
   const uint64_t c0 = clock;
   const uint64_t s0 = trace.next_seq;
   std::size_t ran = 0;
+  // Records are numbered one by one, so a number finds its place in the ring
+  // directly; each event's new records are offered once, without a rescan.
+  uint64_t offered = s0;
   while (true) {
     auto due = events.peek_time();
     if (!due) return CaptureResult{false, true};
@@ -106,11 +109,11 @@ CaptureResult World::advance_until(uint64_t limit, const std::function<bool(cons
     if (max_events && ran >= *max_events) return CaptureResult{false, false};
     step();
     ++ran;
-    // The ring is in ascending order, so the new records are at the back.
-    auto it = std::find_if(trace.records.begin(), trace.records.end(),
-                           [&](const TraceRecord& r) { return r.seq >= s0; });
-    for (; it != trace.records.end(); ++it)
-      if (accept(*it)) return CaptureResult{true, true};
+    if (trace.records.empty()) continue;
+    const uint64_t front = trace.records.front().seq;
+    for (std::size_t i = static_cast<std::size_t>(std::max(offered, front) - front); i < trace.records.size(); ++i)
+      if (accept(trace.records[i])) return CaptureResult{true, true};
+    offered = trace.next_seq;
   }
 }
 

@@ -119,21 +119,21 @@ TEST(ModeSwitch, SimulationStartsFreshOnlyWhenEnteredFromRealtime) {
   App app;
   app.world.trace.next_seq = 42;
   app.simpanel.auto_play = true;
-  app.simpanel.step_progress = 0.5f;
+  app.simpanel.progress = 0.5f;
   app.simpanel.history.entries.push_back(Snapshot{World::create(), 3});
   enter_simulation_mode(app);
   EXPECT_TRUE(app.sim_mode);
-  EXPECT_EQ(app.simpanel.reset_trace_seq, 42u);
+  EXPECT_EQ(app.simpanel.first_seq, 42u);
   EXPECT_TRUE(app.simpanel.history.entries.empty());
   EXPECT_FALSE(app.simpanel.auto_play);
-  EXPECT_EQ(app.simpanel.step_progress, 1.0f);
+  EXPECT_EQ(app.simpanel.progress, 1.0f);
 
   // Clicked again in simulation mode: the history built since stays.
   app.simpanel.history.entries.push_back(Snapshot{World::create(), 50});
   app.world.trace.next_seq = 60;
   enter_simulation_mode(app);
   EXPECT_EQ(app.simpanel.history.entries.size(), 1u);
-  EXPECT_EQ(app.simpanel.reset_trace_seq, 42u);
+  EXPECT_EQ(app.simpanel.first_seq, 42u);
 
   app.simpanel.auto_play = true;
   enter_realtime_mode(app);

@@ -94,8 +94,8 @@ TEST(MenuTree, EveryEntryEnabledExactlyByItsRule) {
       {E::LogicalWorkspace, true, true},
       {E::PhysicalWorkspace, true, true},
       {E::WorkspaceList, true, true},
-      {E::ActivityPanel, false, false},  // no activity panel or command log window in this build
-      {E::CommandLog, false, false},
+      {E::ActivityPanel, true, true},
+      {E::CommandLog, true, true},
       {E::About, true, true},
   };
   std::size_t entries = 0;
@@ -208,11 +208,10 @@ TEST_F(MenuActions, FlagsFileCommandsAndGreyedEntries) {
   EXPECT_TRUE(app.show_workspace_list);
   act(E::WorkspaceList);  // a second click closes it again
   EXPECT_FALSE(app.show_workspace_list);
-  // A greyed-out entry does nothing even when asked directly.
   act(E::ActivityPanel);
   act(E::CommandLog);
-  EXPECT_FALSE(app.show_activity);
-  EXPECT_FALSE(app.show_command_log);
+  EXPECT_TRUE(app.show_activity);
+  EXPECT_TRUE(app.show_command_log);
 }
 
 // The Edit menu end to end on a small network: copy, paste, cut, delete,

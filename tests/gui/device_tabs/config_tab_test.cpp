@@ -42,6 +42,17 @@ TEST(ConfigTabRunner, HostnameCommitEchoesOneLineLogsItAndLaterPromptsShowTheNew
   EXPECT_EQ(r.forms.echo_lines[1], "R1(config)#interface GigabitEthernet0/0");
 }
 
+// A secret run on the learner's behalf is logged masked, as a typed one is;
+// the tab's own echo shows the line it ran.
+TEST(ConfigTabRunner, LoggedSecretsAreMasked) {
+  Router r;
+  run_config_lines(r.app, r.dev, r.forms, std::nullopt, {"enable secret class9", "username u1 secret pw9"});
+  ASSERT_EQ(r.forms.log_entries.size(), 2u);
+  EXPECT_EQ(r.forms.log_entries[0].command, "enable secret *****");
+  EXPECT_EQ(r.forms.log_entries[1].command, "username u1 secret *****");
+  EXPECT_TRUE(r.device().ios.enable_secret.has_value());
+}
+
 TEST(ConfigTabRunner, AnEmptiedDescriptionRunsClean) {
   Router r;
   const auto gi = IfName::parse("GigabitEthernet0/0");

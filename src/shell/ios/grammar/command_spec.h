@@ -42,15 +42,27 @@ bool platform_accepts(PlatformClass c, DeviceKind kind);
 
 enum class Negatable : uint8_t { No = 0, Yes = 1 };
 
+// A row whose last argument slot takes a password, secret or key. The
+// command log keeps that argument and everything typed after it as "*****",
+// so a secret never shows in the log or in what is copied from it.
+enum class SecretArg : uint8_t { No = 0, Yes = 1 };
+
 struct CommandSpec {
   std::string_view pattern;
   CommandHandler handler = nullptr;
   PlatformClass platform = PlatformClass::All;
   Negatable negatable = Negatable::No;
+  SecretArg secret_arg = SecretArg::No;
 
   bool accepts(DeviceKind kind) const { return platform_accepts(platform, kind); }
   bool has_no_form() const { return negatable == Negatable::Yes; }
 };
+
+// The same row with its last argument marked secret.
+constexpr CommandSpec secret_row(CommandSpec row) {
+  row.secret_arg = SecretArg::Yes;
+  return row;
+}
 
 using CommandTable = std::span<const CommandSpec>;
 

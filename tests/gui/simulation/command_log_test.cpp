@@ -1,0 +1,56 @@
+// The IOS command log end to end: lines typed at a router's terminal, moved
+// into the App's log by the frame's merge, filtered, copied and cleared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gui/app/app.h"
+#include "gui/app/view_commands.h"
+#include "gui/device_window/device_window.h"
+#include "gui/device_window/terminal_view.h"
+#include "gui/simulation/command_log.h"
+#include "shell/ios/ios_session.h"
+
+namespace qmx {
+namespace {
+
+TEST(CommandLog, SecretsAreMaskedAndNeverLoggedAtThePasswordPrompt) {
+  World world = World::create();
+  const DeviceKey dev = *world.add_device("router-2g", 0, 0);
+  TerminalView view = TerminalView::create(IosSession::create(dev, AccessKind::CliTab), "cli");
+  poll_terminal(view, world);
+  for (const char* line : {"", "enable", "conf t", "enable secret class9", "end", "disable", "enable", "class9"})
+    submit_line(view, world, line);
+  EXPECT_EQ(view.session->prompt(world), "Router#");  // the secret still works
+  std::vector<CommandLogEntry> log;
+  for (CommandLogEntry& e : view.log_entries) append_command_log(log, std::move(e));
+  std::vector<std::string> commands;
+  for (const CommandLogEntry& e : log) commands.push_back(e.command);
+  EXPECT_EQ(commands, (std::vector<std::string>{"enable", "conf t", "enable secret *****", "end", "disable",
+                                                "enable"}));
+  const std::string copied = command_log_copy_text(collect_visible_log_rows(log, std::nullopt));
+  EXPECT_EQ(copied.find("class9"), std::string::npos);
+  EXPECT_EQ(copied.rfind("Time\tDevice\tPrompt\tCommand\n", 0), 0u);
+}
+
+TEST(CommandLog, CapFilterCopyAndClear) {
+  App app;
+  for (int i = 0; i < 5001; ++i)
+    append_command_log(app.command_log, CommandLogEntry{i % 2 ? "R2" : "R10", "R#", "show " + std::to_string(i), 0});
+  ASSERT_EQ(app.command_log.size(), 5000u);
+  EXPECT_EQ(app.command_log.front().command, "show 1");
+  append_command_log(app.command_log, CommandLogEntry{"r1", "r1(config)#", "hostname r1", 3'723'456'789});
+  EXPECT_EQ(command_log_devices(app.command_log), (std::vector<std::string>{"R10", "R2", "r1"}));
+  const auto rows = collect_visible_log_rows(app.command_log, std::string("r1"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(command_log_copy_text(rows), "Time\tDevice\tPrompt\tCommand\n01:02:03\tr1\tr1(config)#\thostname r1\n");
+  EXPECT_TRUE(collect_visible_log_rows(app.command_log, std::string("R")).empty());
+  EXPECT_EQ(format_sim_time(360'000'000'000), "100:00:00");
+  app.command_log_filter = "r1";
+  clear_command_log(app);
+  EXPECT_TRUE(app.command_log.empty());
+  EXPECT_FALSE(app.command_log_filter.has_value());
+}
+
+}  // namespace
+}  // namespace qmx

@@ -1,0 +1,87 @@
+// Simulation mode on a whole App: the mode switch, Forward and Back with the
+// PDU information window, the envelope tool's PDU and the PDU list.
+#include <gtest/gtest.h>
+
+#include "gui/app/app.h"
+#include "gui/app/view_commands.h"
+#include "gui/canvas/simple_pdu.h"
+#include "gui/simulation/pdu_windows.h"
+#include "gui/simulation/simulation_panel.h"
+#include "sim/kernel/event_rows.h"
+#include "workspace/lab_fixture.h"
+
+namespace qmx {
+namespace {
+
+struct SimApp {
+  App app;
+  test::TwoPcs lab;
+  SimApp() {
+    app.world = lab.w;
+    enter_simulation_mode(app);
+  }
+  void forward() {
+    forward_step(app);
+    while (app.simpanel.step_until) forward_step(app);
+    update_pdu_status(app);
+    collect_event_rows(app);
+  }
+};
+
+TEST(SimulationApp, EnvelopeToolFiresAListedPduAndBackClosesTheInspectedEvent) {
+  SimApp s;
+  s.app.tool = Tool::SimplePdu;
+  simple_pdu_click(s.app, s.lab.pc0);
+  simple_pdu_click(s.app, s.lab.pc1);
+  ASSERT_EQ(s.app.extras.pdus.size(), 1u);
+  EXPECT_EQ(s.app.extras.pdus[0].dst_label, "PC1");
+  EXPECT_EQ(s.app.extras.pdus[0].state, PduState::InProgress);
+  EXPECT_EQ(s.app.tool, Tool::Select);
+  EXPECT_TRUE(s.app.dirty);
+  s.forward();
+  ASSERT_FALSE(s.app.event_rows.empty());
+  const TraceRecord& first = s.app.world.trace.records[s.app.event_rows[0]];
+  EXPECT_EQ(first.device_name, "PC0");
+  EXPECT_EQ(trace_outcome_text(first.outcome), "The device created this PDU and sent it.");
+  s.forward();
+  s.app.simpanel.inspected = s.app.world.trace.records.back().seq;
+  back_step(s.app);
+  // The window finds its record gone and closes.
+  EXPECT_EQ(find_trace_record(s.app.world.trace, *s.app.simpanel.inspected), nullptr);
+}
+
+TEST(SimulationApp, RealtimeAndBackAgainStartsAnEmptyList) {
+  SimApp s;
+  fire_user_pdu(s.app, s.lab.pc0, *Ipv4Addr::parse("10.0.0.2"), "10.0.0.2", 32, 32, 1);
+  s.forward();
+  EXPECT_FALSE(s.app.event_rows.empty());
+  enter_realtime_mode(s.app);
+  (void)s.app.world.advance(1'000'000);
+  enter_simulation_mode(s.app);
+  collect_event_rows(s.app);
+  EXPECT_TRUE(s.app.event_rows.empty());
+  back_step(s.app);  // nothing to go back to
+  EXPECT_TRUE(s.app.simpanel.history.entries.empty());
+}
+
+TEST(SimulationApp, CreatePduFromTheFormAndItsErrors) {
+  SimApp s;
+  s.app.simpanel.complex_open = true;
+  s.app.tool = Tool::ComplexPdu;
+  create_complex_pdu(s.app);
+  EXPECT_EQ(s.app.simpanel.complex_form.error, "Choose a source device");
+  EXPECT_TRUE(s.app.simpanel.complex_open);
+  s.app.simpanel.complex_form.src = s.lab.pc0;
+  s.app.simpanel.complex_form.dst = "10.0.0.99";
+  create_complex_pdu(s.app);
+  EXPECT_FALSE(s.app.simpanel.complex_form.error.has_value());
+  EXPECT_FALSE(s.app.simpanel.complex_open);
+  EXPECT_EQ(s.app.tool, Tool::Select);
+  ASSERT_EQ(s.app.extras.pdus.size(), 1u);
+  EXPECT_EQ(s.app.extras.pdus[0].dst_label, "10.0.0.99");
+  for (int i = 0; i < 20 && s.app.extras.pdus[0].state == PduState::InProgress; ++i) s.forward();
+  EXPECT_EQ(s.app.extras.pdus[0].state, PduState::Failed);
+}
+
+}  // namespace
+}  // namespace qmx
