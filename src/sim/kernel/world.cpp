@@ -98,6 +98,7 @@ CaptureResult World::advance_until(uint64_t limit, const std::function<bool(cons
   if (events.empty()) return CaptureResult{false, true};
   const uint64_t c0 = clock;
   const uint64_t s0 = trace.next_seq;
+  uint64_t seen = s0;
   std::size_t ran = 0;
   while (true) {
     auto due = events.peek_time();
@@ -106,11 +107,11 @@ CaptureResult World::advance_until(uint64_t limit, const std::function<bool(cons
     if (max_events && ran >= *max_events) return CaptureResult{false, false};
     step();
     ++ran;
-    // The ring is in ascending order, so the new records are at the back.
-    auto it = std::find_if(trace.records.begin(), trace.records.end(),
-                           [&](const TraceRecord& r) { return r.seq >= s0; });
-    for (; it != trace.records.end(); ++it)
+    // The ring is in ascending order: only the records this event made are
+    // looked at, found by their numbers.
+    for (auto it = trace.first_from(std::max(s0, seen)); it != trace.records.end(); ++it)
       if (accept(*it)) return CaptureResult{true, true};
+    seen = trace.next_seq;
   }
 }
 
@@ -123,7 +124,7 @@ std::vector<FrameInFlight> World::frames_in_flight() const {
   return out;
 }
 
-void World::dispatch(Event event) {
+void World::dispatch(Event&& event) {
   switch (event.kind.index()) {
     case 0: {
       auto& t = std::get<ev::DeviceTimer>(event.kind);
