@@ -1,14 +1,33 @@
 // Broadcast flooding through a tree of 50 switches with 200 hosts: every host
 // sends one broadcast each simulated second for 60 s, with the trace on.
-// The figure is frame events (arrivals at a device) per wall second; the
-// baseline is the same run with a trace ring of one record, which shows what
-// keeping the trace costs.
+// The figure is frame events (arrivals at a device) per wall second. Beside
+// it: the same run with a trace ring of one record (what keeping the trace
+// costs), with no trace at all (what making the records costs), and the
+// same scenario at four times the size (the cost per arrival must not grow
+// with the network). Every run counts the heap allocations per arrival.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "sim/kernel/world.h"
+
+// Every allocation of the process, counted while `counting` is set.
+namespace alloc_count {
+std::atomic<bool> counting{false};
+std::atomic<uint64_t> calls{0};
+}  // namespace alloc_count
+
+void* operator new(std::size_t n) {
+  if (alloc_count::counting.load(std::memory_order_relaxed)) alloc_count::calls.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -34,14 +53,14 @@ void cable(qmx::World& w, qmx::DeviceKey a, std::size_t pa, qmx::DeviceKey b, st
 
 // A binary tree: switch i hangs from switch (i - 1) / 2 by its first
 // GigabitEthernet port onto the parent's ports 20 and 21; hosts take ports 0-3.
-Network build(uint64_t trace_cap) {
+Network build(uint64_t trace_cap, int switch_count) {
   Network n;
   qmx::World& w = n.world;
   w.settings.fast_stp = true;
   w.settings.trace_cap = trace_cap;
   std::vector<qmx::DeviceKey> switches;
-  for (int i = 0; i < kSwitches; ++i) switches.push_back(place(w, "switch-24"));
-  for (int i = 1; i < kSwitches; ++i) {
+  for (int i = 0; i < switch_count; ++i) switches.push_back(place(w, "switch-24"));
+  for (int i = 1; i < switch_count; ++i) {
     const qmx::DeviceKey parent = switches[static_cast<std::size_t>((i - 1) / 2)];
     cable(w, switches[static_cast<std::size_t>(i)], 24, parent, 20 + static_cast<std::size_t>((i - 1) % 2));
   }
@@ -57,11 +76,12 @@ Network build(uint64_t trace_cap) {
   return n;
 }
 
-void flood(benchmark::State& st, uint64_t trace_cap) {
+void flood(benchmark::State& st, uint64_t trace_cap, int switch_count = kSwitches) {
   uint64_t arrivals = 0;
+  uint64_t allocations = 0;
   for (auto _ : st) {
     st.PauseTiming();
-    Network n = build(trace_cap);
+    Network n = build(trace_cap, switch_count);
     qmx::World& w = n.world;
     std::vector<qmx::Frame> frames;
     for (qmx::DeviceKey h : n.hosts) {
@@ -71,27 +91,44 @@ void flood(benchmark::State& st, uint64_t trace_cap) {
       f.payload = qmx::ArpPacket{};
       frames.push_back(f);
     }
+    // The first second fills the trace ring and the MAC tables; the count
+    // starts once the network is in its steady state.
+    for (std::size_t i = 0; i < n.hosts.size(); ++i) w.transmit(n.hosts[i], 0, frames[i]);
+    w.advance(1'000'000);
     const uint64_t records_before = w.trace.next_seq;
+    const uint64_t allocs_before = alloc_count::calls.load();
+    alloc_count::counting = true;
     st.ResumeTiming();
-    for (int s = 0; s < kSeconds; ++s) {
+    for (int s = 1; s < kSeconds; ++s) {
       for (std::size_t i = 0; i < n.hosts.size(); ++i) w.transmit(n.hosts[i], 0, frames[i]);
       w.advance(1'000'000);
     }
     st.PauseTiming();
+    alloc_count::counting = false;
+    allocations += alloc_count::calls.load() - allocs_before;
     // Every record is an arrival or a frame a device started: the hosts'
     // broadcasts and the root bridge's own BPDUs (a few per second).
     const uint64_t records = w.trace.next_seq - records_before;
-    arrivals += records - static_cast<uint64_t>(kSeconds) * n.hosts.size();
+    arrivals += records - static_cast<uint64_t>(kSeconds - 1) * n.hosts.size();
     st.ResumeTiming();
   }
   st.counters["frame_events"] = benchmark::Counter(static_cast<double>(arrivals) / st.iterations());
+  st.counters["allocs_per_event"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(arrivals));
+  // Seconds per arrival: the figure that must not grow with the network.
+  st.counters["time_per_event"] =
+      benchmark::Counter(static_cast<double>(arrivals), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   st.counters["frame_events_per_s"] = benchmark::Counter(static_cast<double>(arrivals), benchmark::Counter::kIsRate);
 }
 
 void BM_FloodTreeTraceOn(benchmark::State& st) { flood(st, 20'000); }
 void BM_FloodTreeBaselineRingOfOne(benchmark::State& st) { flood(st, 1); }
+// A trace cap of 0 makes no records at all.
+void BM_FloodTreeNoTrace(benchmark::State& st) { flood(st, 0); }
+void BM_FloodTree4xTraceOn(benchmark::State& st) { flood(st, 20'000, 4 * kSwitches); }
 
 BENCHMARK(BM_FloodTreeTraceOn)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloodTreeBaselineRingOfOne)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloodTreeNoTrace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloodTree4xTraceOn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

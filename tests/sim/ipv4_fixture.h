@@ -111,9 +111,9 @@ inline std::string outcome_letters(const std::vector<JobNotice>& notices) {
   return s;
 }
 
-inline std::vector<std::string> texts(const std::vector<TraceNote>& notes) {
+inline std::vector<std::string> texts(const TraceNotes& notes) {
   std::vector<std::string> out;
-  for (const TraceNote& n : notes) out.push_back(n.text);
+  for (const TraceNote& n : notes) out.emplace_back(n.text);
   return out;
 }
 

@@ -80,9 +80,9 @@ struct L2World {
   SwitchFabric& fabric(DeviceKey dev) { return *w.device(dev).l2; }
 };
 
-inline std::vector<std::string> note_texts(const std::vector<TraceNote>& notes) {
+inline std::vector<std::string> note_texts(const TraceNotes& notes) {
   std::vector<std::string> out;
-  for (const TraceNote& n : notes) out.push_back(n.text);
+  for (const TraceNote& n : notes) out.emplace_back(n.text);
   return out;
 }
 

@@ -61,7 +61,7 @@ void layer_box(const char* id, std::optional<Rgb> fill, std::optional<Rgb> outli
   dl->ChannelsMerge();
 }
 
-void osi_column(const char* heading, const std::vector<TraceNote>& notes) {
+void osi_column(const char* heading, const TraceNotes& notes) {
   const ThemeColors& c = theme_colors();
   ImGui::TextUnformatted(heading);
   for (uint8_t layer : {7, 4, 3, 2, 1}) {
@@ -70,7 +70,7 @@ void osi_column(const char* heading, const std::vector<TraceNote>& notes) {
     layer_box(title.c_str(), any ? c.accent_bg : c.base_alt, std::nullopt, [&] {
       ImGui::TextUnformatted(title.c_str());
       for (const TraceNote& n : notes)
-        if (n.layer == layer) ImGui::TextWrapped("%s", n.text.c_str());
+        if (n.layer == layer) ImGui::TextWrapped("%.*s", static_cast<int>(n.text.size()), n.text.data());
     });
   }
 }
@@ -95,7 +95,7 @@ void pdu_info_window(App& app) {
     mark_widget("pdu-info:details");
     ImGui::Separator();
     ImGui::PushStyleColor(ImGuiCol_Text, col(c.text_weak));
-    ImGui::TextWrapped("%s", rec.summary.c_str());
+    ImGui::TextWrapped("%s", rec.summary().c_str());
     ImGui::PopStyleColor();
     ImGui::TextUnformatted(record_place_text(rec).c_str());
     ImGui::Dummy(ImVec2(0, 4));

@@ -67,7 +67,7 @@ void event_table(App& app) {
       ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
       ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
       if (ImGui::SmallButton(std::string(pdu_kind_name(rec.kind)).c_str())) sp.inspected = rec.seq;
-      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", rec.summary.c_str());
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", rec.summary().c_str());
       ImGui::PopStyleVar();
       ImGui::PopStyleColor(2);
       ImGui::PopID();

@@ -1,5 +1,6 @@
 #include "sim/devices/ifname.h"
 
+#include <charconv>
 #include <array>
 #include <cstddef>
 
@@ -126,21 +127,34 @@ std::optional<IfKind> if_kind_from_prefix(std::string_view text) {
   return found;
 }
 
-std::string IfName::path_text() const {
+namespace {
+
+// The kind's word followed by the path, written straight into one string:
+// names are made for every trace note of every frame.
+std::string name_with_path(std::string_view word, const IfName& n) {
+  char buf[128];
+  char* at = buf;
+  char* const end = buf + sizeof buf;
+  for (std::size_t i = 0; i < n.path.size() && end - at > 12; ++i) {
+    if (i > 0) *at++ = '/';
+    at = std::to_chars(at, end, n.path[i]).ptr;
+  }
+  if (!n.path.empty() && n.sub && end - at > 12) {
+    *at++ = '.';
+    at = std::to_chars(at, end, *n.sub).ptr;
+  }
   std::string out;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (i > 0) out += '/';
-    out += std::to_string(path[i]);
-  }
-  if (!path.empty() && sub) {
-    out += '.';
-    out += std::to_string(*sub);
-  }
+  out.reserve(word.size() + static_cast<std::size_t>(at - buf));
+  out.append(word);
+  out.append(buf, at);
   return out;
 }
 
-std::string IfName::to_text() const { return std::string(if_kind_long_text(kind)) + path_text(); }
-std::string IfName::short_text() const { return std::string(if_kind_short_text(kind)) + path_text(); }
+}  // namespace
+
+std::string IfName::path_text() const { return name_with_path("", *this); }
+std::string IfName::to_text() const { return name_with_path(if_kind_long_text(kind), *this); }
+std::string IfName::short_text() const { return name_with_path(if_kind_short_text(kind), *this); }
 
 std::optional<IfName> IfName::parse(std::string_view text) {
   text = trim(text);

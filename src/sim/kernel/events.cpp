@@ -50,7 +50,7 @@ TimerQueue::Entry TimerQueue::pop() {
   return out;
 }
 
-void EventQueue::push(Event event) {
+void EventQueue::push(Event&& event) {
   if (auto* t = std::get_if<ev::DeviceTimer>(&event.kind); t && timers_.accepts(event.time)) {
     timers_.push(event.time, event.seq, std::move(*t));
     return;

@@ -129,7 +129,7 @@ class TimerQueue {
 // canvas sees through the frames in flight.
 class EventQueue {
  public:
-  void push(Event event);
+  void push(Event&& event);
   std::optional<Event> pop();
   // A copy of the earliest event, without taking it out.
   std::optional<Event> peek() const;

@@ -217,22 +217,24 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
   const PortRef self{dev, port};
   const PortRef far = link.a == self ? link.b : link.a;
   const uint64_t delay = cable_delay(link.cable);
-  std::string sends = "Port " + name + " sends the frame.";
   if (current_record) {
-    current_record->out_notes.push_back(TraceNote{1, std::move(sends)});
-  } else {
-    TraceRecord r;
+    current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
+  } else if (settings.trace_cap > 0) {
+    std::optional<TraceRecord> made;
+    TraceRecord& r = trace.fresh(made);
     r.time = clock;
     r.device = dev;
     r.device_name = d.name;
     r.kind = frame.pdu_kind();
-    r.summary = frame.summary();
     r.frame = frame;
-    r.out_notes = std::move(pending_out_notes);
+    r.out_notes.append(pending_out_notes);
     pending_out_notes.clear();
-    r.out_notes.push_back(TraceNote{1, std::move(sends)});
+    r.out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
     r.outcome = outcome::Created{};
     trace.push(std::move(r), settings.trace_cap);
+  } else {
+    if (!trace.arrival_open) trace.next_seq += 1;
+    pending_out_notes.clear();
   }
   schedule(ev::FrameArrival{std::move(frame), far, self, key, clock}, delay);
 }
@@ -242,21 +244,21 @@ void World::refuse_in_storm(DeviceKey dev, const Frame& frame) {
       "Broadcast storm under way: 10000 frames are already in flight; frame dropped.";
   static_assert(kFramesInFlightCap == 10'000, "the storm note names the cap");
   if (current_record) {
-    current_record->out_notes.push_back(TraceNote{1, std::string(kStorm)});
+    current_record->out_notes.push_back(1, kStorm);
     return;
   }
   // A frame the device starts itself still leaves a record, so the learner
   // sees why it never arrived.
-  TraceRecord r;
+  std::optional<TraceRecord> made;
+  TraceRecord& r = trace.fresh(made);
   r.time = clock;
   r.device = dev;
   r.device_name = device(dev).name;
   r.kind = frame.pdu_kind();
-  r.summary = frame.summary();
   r.frame = frame;
-  r.out_notes = std::move(pending_out_notes);
+  r.out_notes.append(pending_out_notes);
   pending_out_notes.clear();
-  r.out_notes.push_back(TraceNote{1, std::string(kStorm)});
+  r.out_notes.push_back(1, kStorm);
   r.outcome = outcome::Dropped{std::string(kStorm)};
   trace.push(std::move(r), settings.trace_cap);
 }

@@ -126,7 +126,7 @@ std::vector<FrameInFlight> World::frames_in_flight() const {
   return out;
 }
 
-void World::dispatch(Event event) {
+void World::dispatch(Event&& event) {
   switch (event.kind.index()) {
     case 0: {
       auto& t = std::get<ev::DeviceTimer>(event.kind);

@@ -86,7 +86,7 @@ struct World {
   uint64_t event_seq = 0;
   TraceRing trace;
   std::optional<TraceRecord> current_record;
-  std::vector<TraceNote> pending_out_notes;
+  TraceNotes pending_out_notes;
   std::vector<SyslogItem> syslog_queue;
 
   // An empty world: no devices, links or jobs, clock 0, the default places.
@@ -113,7 +113,7 @@ struct World {
   // by calling again with the limit that remains.
   CaptureResult advance_until(uint64_t limit, const std::function<bool(const TraceRecord&)>& accept,
                               std::optional<std::size_t> max_events);
-  void dispatch(Event event);
+  void dispatch(Event&& event);
   std::vector<FrameInFlight> frames_in_flight() const;
 
   // --- Links and cabling ---
@@ -168,6 +168,10 @@ struct World {
   void note_in_outcome_owned(uint8_t layer, std::string text);
   void note_out(uint8_t layer, std::string_view text);
   void note_out_owned(uint8_t layer, std::string text);
+  // A note made of pieces, joined straight into the open record: for the
+  // notes every frame gets, where building the text first would allocate.
+  void note_in_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
+  void note_out_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
   void set_trace_outcome(std::string_view text);
 
   // --- Device creation, modules and loading ---

@@ -2,6 +2,7 @@
 // flooding within a VLAN, and the egress of one port.
 #include "sim/l2/switch.h"
 
+#include <charconv>
 #include <string>
 #include <variant>
 
@@ -148,8 +149,10 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
   }
 
   if (is_broadcast(frame.dst)) {
-    world.note_out_owned(2, "Broadcast frame: flood out all ports in VLAN " + std::to_string(vlan) +
-                                " except the incoming one.");
+    char number[8];
+    const char* end = std::to_chars(number, number + sizeof number, vlan).ptr;
+    world.note_out_joined(2, {"Broadcast frame: flood out all ports in VLAN ", std::string_view(number, end - number),
+                              " except the incoming one."});
   } else if (group) {
     world.note_out_owned(2, "Multicast frame: flood within VLAN " + std::to_string(vlan) + ".");
   } else {

@@ -78,7 +78,7 @@ TEST(Ipv6Forward, AnErrorInTransitNeverDrawsASecondError) {
     if (!p || (p->dst != ip6("2001:db8:12::1") && p->dst != ip6("ff02::1"))) continue;
     const auto* m = p ? std::get_if<Icmp6Message>(&p->payload) : nullptr;
     EXPECT_FALSE(m && (std::holds_alternative<Icmp6TimeExceeded>(*m) || std::holds_alternative<Icmp6DestUnreachable>(*m)))
-        << r.summary;
+        << r.summary();
   }
   EXPECT_TRUE(any_note(net.records_at(net.r2, from), "Hop limit expired; send ICMPv6 time exceeded."));
 }

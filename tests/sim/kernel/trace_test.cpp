@@ -19,6 +19,52 @@ TEST(Trace, RingKeepsTheNewestCapRecords) {
   EXPECT_EQ(none.next_seq, 1u);
 }
 
+// Records reuse the room of the ones they replace: whatever was in a slot
+// before, a record reads back exactly what was written into it, in order,
+// across wrapping, stepping back and a smaller cap.
+TEST(Trace, ReusedSlotsHoldOnlyTheirOwnRecord) {
+  World w = World::create();
+  const DeviceKey pc = test::add_pc(w, "PC0");
+  w.settings.trace_cap = 3;
+  auto send = [&](int i) {
+    w.trace_begin(pc, pc, test::test_frame());
+    w.note_in(1, "in " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 3) * 40, '.'));
+    if (i % 2 == 0) w.note_out(2, "out " + std::to_string(i));
+    w.trace_flush();
+  };
+  auto seqs_and_notes = [&] {
+    std::vector<std::string> out;
+    for (const TraceRecord& r : w.trace.records) {
+      std::string line = std::to_string(r.seq) + ":";
+      for (TraceNote n : r.in_notes) line += std::string(n.text.substr(0, 5)) + ";";
+      for (TraceNote n : r.out_notes) line += std::string(n.text) + ";";
+      out.push_back(line);
+    }
+    return out;
+  };
+  for (int i = 0; i < 7; ++i) send(i);
+  EXPECT_EQ(seqs_and_notes(), (std::vector<std::string>{"4:in 4.;out 4;", "5:in 5.;", "6:in 6;out 6;"}));
+  w.trace.trim_from(5);
+  send(7);
+  EXPECT_EQ(seqs_and_notes(), (std::vector<std::string>{"4:in 4.;out 4;", "5:in 7.;"}));
+  EXPECT_EQ(w.trace.records.back().in_notes.size(), 1u);
+  w.settings.trace_cap = 1;
+  send(8);
+  EXPECT_EQ(seqs_and_notes(), (std::vector<std::string>{"6:in 8.;out 8;"}));
+  // With no trace at all the arrival is numbered and nothing is kept.
+  w.settings.trace_cap = 0;
+  send(9);
+  EXPECT_FALSE(w.current_record);
+  EXPECT_EQ(w.trace.next_seq, 8u);
+  EXPECT_EQ(seqs_and_notes(), (std::vector<std::string>{"6:in 8.;out 8;"}));
+  // A copy of the world holds its own records.
+  w.settings.trace_cap = 3;
+  World copy = w;
+  send(10);
+  EXPECT_EQ(copy.trace.records.size(), 1u);
+  EXPECT_EQ(w.trace.records.size(), 2u);
+}
+
 TEST(Trace, NotesGoToTheOpenRecordOrAreDropped) {
   World w = World::create();
   DeviceKey pc = test::add_pc(w, "PC0");

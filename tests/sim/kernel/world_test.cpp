@@ -52,7 +52,7 @@ TEST(World, SnapshotRestoreGivesBackStateAndTrimsTrace) {
   DeviceKey pc = add_pc(w, "PC0");
   TraceRecord r;
   r.device = pc;
-  w.trace.push(r, w.settings.trace_cap);
+  w.trace.push(TraceRecord(r), w.settings.trace_cap);
   w.schedule(ev::PortChange{PortRef{pc, 0}}, 500);
 
   SnapshotHistory history;
@@ -65,15 +65,15 @@ TEST(World, SnapshotRestoreGivesBackStateAndTrimsTrace) {
   const World before = w;
   test::drain(w);
   add_pc(w, "PC1");
-  w.trace.push(r, w.settings.trace_cap);
-  w.trace.push(r, w.settings.trace_cap);
+  w.trace.push(TraceRecord(r), w.settings.trace_cap);
+  w.trace.push(TraceRecord(r), w.settings.trace_cap);
 
   ASSERT_TRUE(World::restore_snapshot(history, w));
   EXPECT_EQ(w, before);
   EXPECT_EQ(w.trace.next_seq, 1u);
   ASSERT_EQ(w.trace.records.size(), 1u);
   EXPECT_EQ(w.trace.records[0].seq, 0u);
-  w.trace.push(r, w.settings.trace_cap);
+  w.trace.push(TraceRecord(r), w.settings.trace_cap);
   EXPECT_EQ(w.trace.records.back().seq, 1u);
   EXPECT_FALSE(World::restore_snapshot(history, w));
 }

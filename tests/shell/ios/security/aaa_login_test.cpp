@@ -65,8 +65,8 @@ struct AaaNet {
     out.prompt = f.prompt();
     for (const TraceRecord& r : f.world.trace.records) {
       if (r.seq < from || r.device != server) continue;
-      for (const TraceNote& n : r.in_notes) out.server_notes.push_back(n.text);
-      for (const TraceNote& n : r.out_notes) out.server_notes.push_back(n.text);
+      for (const TraceNote& n : r.in_notes) out.server_notes.emplace_back(n.text);
+      for (const TraceNote& n : r.out_notes) out.server_notes.emplace_back(n.text);
     }
     return out;
   }
