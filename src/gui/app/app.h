@@ -12,6 +12,7 @@
 #include "gui/canvas/canvas_state.h"
 #include "gui/canvas/drawings.h"
 #include "gui/canvas/selection.h"
+#include "gui/canvas/shapes.h"
 #include "gui/device_window/command_log_entry.h"
 #include "gui/device_window/device_window.h"
 #include "gui/app/export_image.h"
@@ -93,6 +94,13 @@ struct App {
   std::optional<std::size_t> editing_note;
   std::optional<DeviceKey> inspect_target;
   std::optional<DeviceKey> pdu_source;
+  // The shapes being drawn and the style they take.
+  DrawStyle draw_style;
+  std::vector<Point> freeform_points;
+  std::optional<Point> shape_drag_start;  // canvas point where a drag-out began
+  std::optional<OpenShapeMenu> shape_menu;
+  bool shape_menu_focus = false;
+  ShapeMeshCache shape_meshes;
   std::vector<DeviceWindow> device_windows;  // open device windows, one per device, in opening order
   std::vector<CommandLogEntry> command_log;  // IOS commands typed at the terminals, oldest first
   // Mail transfers of closed windows, read each frame until they finish.
