@@ -11,6 +11,7 @@
 
 #include "gui/canvas/canvas_state.h"
 #include "gui/canvas/drawings.h"
+#include "gui/canvas/physical_actions.h"
 #include "gui/canvas/selection.h"
 #include "gui/canvas/shapes.h"
 #include "gui/device_window/command_log_entry.h"
@@ -65,7 +66,14 @@ struct App {
   std::optional<UnsavedGoal> unsaved_question;
   bool quit_requested = false;
   bool physical_mode = false;
-  std::optional<std::string> physical_place;  // the place the physical view shows; none: the top
+  // What the physical view shows and has selected; physical_ready and
+  // current_place outlive New and Open. None of it is saved.
+  bool physical_ready = false;                // the first place has been chosen
+  std::optional<std::string> current_place;  // none: the top level, "Intercity"
+  PhysicalSelection physical_selection;
+  std::string rename_buffer;
+  std::optional<std::string> rename_for;  // the place last copied into rename_buffer
+  std::optional<std::string> place_error;
 
   // The logical canvas's view: a world point p shows at canvas.min + pan + zoom * p.
   float zoom = 1.0f;
