@@ -121,6 +121,22 @@ XScript& XScript::click(std::string what, Where where, int button) {
   return frames(2);
 }
 
+XScript& XScript::drag(std::string what, Where from, Where to, int button) {
+  const std::string b = std::to_string(button);
+  move(what + " (start)", from);
+  add("a button pressed", [this, b] { return xdotool({"mousedown", b}); });
+  frames(2);
+  // Half way first, so the toolkit sees a drag before the end point.
+  move(what + " (half way)", [from, to]() -> std::optional<XPoint> {
+    const auto a = from(), e = to();
+    if (!a || !e) return std::nullopt;
+    return XPoint{(a->x + e->x) / 2, (a->y + e->y) / 2};
+  });
+  move(what + " (end)", to);
+  add("a button released", [this, b] { return xdotool({"mouseup", b}); });
+  return frames(2);
+}
+
 XScript& XScript::wheel(std::string what, Where where, int button, int steps) {
   move(std::move(what), std::move(where));
   const std::string b = std::to_string(button);

@@ -36,6 +36,8 @@ class XScript {
   // `where` knows it.
   XScript& move(std::string what, Where where);
   XScript& click(std::string what, Where where, int button = 1);
+  // Presses at `from`, moves in steps to `to` and releases there.
+  XScript& drag(std::string what, Where from, Where to, int button = 1);
   // Pointer buttons: 4 and 5 are the wheel's steps up and down.
   XScript& wheel(std::string what, Where where, int button, int steps);
   // xdotool key names, "+" between keys held together ("ctrl+a", "Return").

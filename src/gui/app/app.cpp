@@ -23,7 +23,13 @@ void reset_app(App& app) {
   Prefs prefs = app.prefs;
   auto clipboard = std::move(app.clipboard);
   const double now = app.gui_now;
+  // The physical view stays where it was; a place the new network lacks is
+  // dropped at the next frame.
+  const bool physical_ready = app.physical_ready;
+  auto current_place = std::move(app.current_place);
   app = App(dark);
+  app.physical_ready = physical_ready;
+  app.current_place = std::move(current_place);
   app.clipboard = std::move(clipboard);
   app.gui_now = now;
   app.settings_path = std::move(settings_path);

@@ -11,7 +11,9 @@
 
 #include "gui/canvas/canvas_state.h"
 #include "gui/canvas/drawings.h"
+#include "gui/canvas/physical_actions.h"
 #include "gui/canvas/selection.h"
+#include "gui/canvas/shapes.h"
 #include "gui/device_window/command_log_entry.h"
 #include "gui/device_window/device_window.h"
 #include "gui/app/export_image.h"
@@ -63,7 +65,14 @@ struct App {
   std::optional<UnsavedGoal> unsaved_question;
   bool quit_requested = false;
   bool physical_mode = false;
-  std::optional<std::string> physical_place;  // the place the physical view shows; none: the top
+  // What the physical view shows and has selected; physical_ready and
+  // current_place outlive New and Open. None of it is saved.
+  bool physical_ready = false;                // the first place has been chosen
+  std::optional<std::string> current_place;  // none: the top level, "Intercity"
+  PhysicalSelection physical_selection;
+  std::string rename_buffer;
+  std::optional<std::string> rename_for;  // the place last copied into rename_buffer
+  std::optional<std::string> place_error;
 
   // The logical canvas's view: a world point p shows at canvas.min + pan + zoom * p.
   float zoom = 1.0f;
@@ -92,6 +101,13 @@ struct App {
   std::optional<std::size_t> editing_note;
   std::optional<DeviceKey> inspect_target;
   std::optional<DeviceKey> pdu_source;
+  // The shapes being drawn and the style they take.
+  DrawStyle draw_style;
+  std::vector<Point> freeform_points;
+  std::optional<Point> shape_drag_start;  // canvas point where a drag-out began
+  std::optional<OpenShapeMenu> shape_menu;
+  bool shape_menu_focus = false;
+  ShapeMeshCache shape_meshes;
   std::vector<DeviceWindow> device_windows;  // open device windows, one per device, in opening order
   std::vector<CommandLogEntry> command_log;  // IOS commands typed at the terminals, oldest first
   // Mail transfers of closed windows, read each frame until they finish.

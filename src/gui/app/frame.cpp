@@ -97,7 +97,9 @@ std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
 bool quiet_frame(const App& app) {
   for (int b = 0; b < 5; ++b)
     if (ImGui::IsMouseDown(b)) return false;
-  return !app.editing_note;
+  // A shape being named or a freeform being placed is one edit, recorded
+  // once it is done.
+  return !app.editing_note && !app.shape_menu && app.freeform_points.empty();
 }
 
 void confirm_new_ui(App& app) {

@@ -50,8 +50,8 @@ std::string format_sim_time(uint64_t us) {
 std::string location_text(const App& app) {
   if (!app.physical_mode) return "  Root \u203a";
   std::string text = "  Intercity \u203a";
-  if (!app.physical_place) return text;
-  std::vector<std::string> names = place_ancestry(app.world.places, *app.physical_place);
+  if (!app.current_place) return text;
+  std::vector<std::string> names = place_ancestry(app.world.places, *app.current_place);
   if (names.empty()) return text;
   return text + " " + join(names, " \u203a ");
 }

@@ -6,6 +6,7 @@
 #include "gui/app/app.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
+#include "gui/canvas/shapes.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/app/status.h"
 
@@ -97,14 +98,29 @@ void background_clicked(App& app, Point c, Point p, bool shift) {
       app.editing_note = app.drawings.notes.size() - 1;
       app.dirty = true;
       return;
-    case Tool::Delete:
-      if (auto lk = link_at(app, canvas_view(app), p)) remove_link(app, *lk);
+    case Tool::Delete: {
+      // Links lie over shapes, so they are taken first.
+      const CanvasView view = canvas_view(app);
+      if (auto lk = link_at(app, view, p)) {
+        remove_link(app, *lk);
+      } else if (auto i = shape_at(app.drawings.shapes, c, 6.0f / view.zoom)) {
+        delete_shape(app, *i);
+      }
       return;
+    }
     default:
       clear_pending_states(app);
-      // No shape lies under the pointer until shapes can be drawn: an empty
-      // click empties the selection, unless Shift adds to it.
-      if (app.tool == Tool::Select && !shift) app.selection.clear();
+      if (app.tool == Tool::Select) {
+        const auto i = shape_at(app.drawings.shapes, c, 6.0f / canvas_view(app).zoom);
+        if (i && shift) {
+          app.selection.toggle(sel::Shape{*i});
+        } else if (i) {
+          app.selection.clear();
+          app.selection.shapes.insert(*i);
+        } else if (!shift) {
+          app.selection.clear();
+        }
+      }
       return;
   }
 }

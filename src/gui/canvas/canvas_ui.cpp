@@ -14,6 +14,8 @@
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/painters.h"
 #include "gui/canvas/placing.h"
+#include "gui/canvas/shapes.h"
+#include "gui/canvas/style_bar.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/theme/icons.h"
 #include "gui/app/status.h"
@@ -211,6 +213,9 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     if (!hovered_dev) hovered_link = link_at(app, view, mp);
   }
 
+  // Step 5: drawn shapes lie under everything else.
+  paint_shapes(app, dl, view, over && ImGui::IsWindowHovered() && !hovered_dev);
+
   std::vector<PortLabel> labels;
   paint_links(app, dl, c, view, hovered_dev, hovered_link, labels);
 
@@ -336,13 +341,39 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     }
   }
 
+  // Step 14: the shape menu and the Resize handles, ahead of the background.
+  shape_menu_ui(app);
+  style_bar_ui(app);
+  bool shapes_used = shape_handles_ui(app, dl, view);
+
   // Step 15: the background, under everything drawn above.
   const Response bg = interact("##canvas-bg", rmin, rmax,
                                ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
+  {
+    // The second press of a double click is remembered until its click lands.
+    bool* dbl = ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("##canvas-bg-dbl"), false);
+    if (bg.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) *dbl = true;
+    BackgroundInput in;
+    in.hovered = bg.hovered;
+    in.clicked = bg.clicked;
+    in.double_clicked = bg.clicked && *dbl;
+    in.secondary = bg.secondary;
+    in.drag_started = bg.drag_started;
+    in.dragged = bg.dragged;
+    in.drag_stopped = bg.drag_stopped;
+    if (bg.clicked || !ImGui::IsMouseDown(ImGuiMouseButton_Left)) *dbl = false;
+    shapes_used = shape_tools_ui(app, dl, view, in) || shapes_used;
+  }
   if (select_mode(app) && !app.pending_place) {
     if (bg.drag_started && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-      app.band.active = true;
-      app.band.start = view.to_canvas(pt(io.MouseClickedPos[0]));
+      const Point p0 = view.to_canvas(pt(io.MouseClickedPos[0]));
+      // A press on a shape's outline drags the shape instead of a band.
+      if (auto i = shape_at(app.drawings.shapes, p0, 6.0f / z)) {
+        begin_drag(app, sel::Shape{*i}, io.KeyShift);
+      } else {
+        app.band.active = true;
+        app.band.start = p0;
+      }
     }
     if (bg.dragged && app.history.drag_origins) move_selection(app, bg.delta.x / z, bg.delta.y / z);
     if (app.band.active && pointer_known) {
@@ -362,7 +393,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   } else {
     app.band.active = false;
   }
-  if (bg.middle_dragged || (bg.dragged && app.tool == Tool::Pan)) {
+  if (!shapes_used && (bg.middle_dragged || (bg.dragged && app.tool == Tool::Pan))) {
     app.pan.x += io.MouseDelta.x;
     app.pan.y += io.MouseDelta.y;
   }

@@ -16,7 +16,10 @@ bool same_ends(const Link& l, const RecordedLink& r) {
   return (l.a == r.a && l.b == r.b) || (l.a == r.b && l.b == r.a);
 }
 
-void end_drawing_edits(App& app) { app.editing_note.reset(); }
+void end_drawing_edits(App& app) {
+  app.editing_note.reset();
+  end_shape_edits(app);
+}
 
 void after_history_step(App& app) {
   app.history.last_drawings = app.drawings;

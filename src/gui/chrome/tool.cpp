@@ -87,6 +87,7 @@ void choose_tool(App& app, Tool t) {
   app.palette_drag.reset();
   app.copy_drag.reset();
   app.pdu_source.reset();
+  end_shape_edits(app);
   // The note being typed is kept as it stands, as "Done" would keep it; the
   // next quiet frame records it for undo.
   if (app.editing_note) {

@@ -111,7 +111,7 @@ TEST(Location, LogicalRootAndPhysicalAncestry) {
   const auto chain = place_ancestry(app.world.places, closet);
   ASSERT_EQ(chain.size(), 3u);
   want += " " + chain[0] + " \u203a " + chain[1] + " \u203a " + chain[2];
-  app.physical_place = closet;
+  app.current_place = closet;
   EXPECT_EQ(location_text(app), want);
 }
 

@@ -1,0 +1,109 @@
+// Drawn shapes in the real window, driven through the X server (xvfb-run in
+// the test suite): a rectangle dragged out with its tool, named from its
+// menu, selected and dragged by its outline, then deleted with the Delete
+// tool; a freeform closed on its first point.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "gui/app/app.h"
+#include "gui/app/frame.h"
+#include "gui/app/widget_probe.h"
+#include "gui/canvas/view.h"
+#include "gui/fakes.h"
+#include "gui/platform/window.h"
+#include "gui/x_script.h"
+
+namespace qmx {
+namespace {
+
+using test::XPoint;
+
+struct Driven {
+  App app;
+  test::FakeIo io;
+  test::FakeDialog dialog;
+  FrameServices services{io, dialog};
+  test::XScript script;
+
+  Status run(int max_frames = 1500) {
+    enable_widget_probe(true);
+    WindowRun r;
+    r.max_frames = max_frames;
+    r.max_idle_seconds = 0.03;
+    r.after_frame = [this](int, int) { script.after_frame(); };
+    r.finished = [this] { return script.finished(); };
+    Status s = run_main_window(app, services, r);
+    enable_widget_probe(false);
+    return s;
+  }
+};
+
+test::XScript::Where widget(std::string name) {
+  return [name]() -> std::optional<XPoint> {
+    auto r = widget_rect(name);
+    if (!r) return std::nullopt;
+    return XPoint{r->cx(), r->cy()};
+  };
+}
+
+// The screen point of canvas point (x, y), once the canvas has been drawn.
+test::XScript::Where canvas_at(const App& app, float x, float y) {
+  return [&app, x, y]() -> std::optional<XPoint> {
+    if (!app.canvas_rect) return std::nullopt;
+    const Point p = canvas_view(app).to_screen(Point{x, y});
+    return XPoint{p.x, p.y};
+  };
+}
+
+TEST(WindowSmoke, ShapesAreDrawnNamedMovedAndDeletedWithThePointer) {
+  const char* dsp = std::getenv("DISPLAY");
+  if (dsp == nullptr || *dsp == '\0') GTEST_SKIP() << "no X display";
+  ASSERT_TRUE(test::have_xdotool()) << "xdotool is missing: scripts/setup.sh";
+  Driven d;
+  App& a = d.app;
+  auto one_shape = [&] { return a.drawings.shapes.size() == 1; };
+  d.script.wait_for_window()
+      .click("the Rectangle tool", widget("tool:rectangle"))
+      .drag("a rectangle", canvas_at(a, 100, 100), canvas_at(a, 300, 200))
+      .until("a rectangle", one_shape)
+      .expect("its corners where the button went down and up",
+              [&] {
+                const Shape& s = a.drawings.shapes[0];
+                return s.kind == ShapeKind::Rect && s.points.size() == 2 && s.points[0] == Point{100, 100} &&
+                       s.points[1] == Point{300, 200} && s.fill && s.color == Rgb{47, 111, 235};
+              })
+      .click("the rectangle's outline", canvas_at(a, 200, 100), 3)
+      .until("the shape menu", [&] { return a.shape_menu && widget_rect("shape-menu:Done"); })
+      .type("  LAN A  ")
+      .key("Return")
+      .until("the menu closed", [&] { return !a.shape_menu; })
+      .expect("the name trimmed", [&] { return a.drawings.shapes[0].label == "LAN A"; })
+      .click("the Select tool", widget("tool:select"))
+      .drag("the outline", canvas_at(a, 100, 150), canvas_at(a, 140, 170))
+      .until("the rectangle moved",
+             [&] { return one_shape() && a.drawings.shapes[0].points[0] == Point{140, 120}; })
+      .click("inside the rectangle", canvas_at(a, 240, 170))
+      .expect("the inside selects nothing", [&] { return a.selection.empty(); })
+      .click("the Delete tool", widget("tool:delete"))
+      .click("inside the rectangle", canvas_at(a, 240, 170))
+      .expect("still there", one_shape)
+      .click("the outline", canvas_at(a, 140, 170))
+      .until("the rectangle deleted", [&] { return a.drawings.shapes.empty(); })
+      .click("the Freeform tool", widget("tool:freeform"))
+      .click("a first point", canvas_at(a, 100, 300))
+      .click("a second point", canvas_at(a, 200, 300))
+      .click("a third point", canvas_at(a, 150, 380))
+      .expect("no shape yet", [&] { return a.drawings.shapes.empty() && a.freeform_points.size() == 3; })
+      .click("near the first point", canvas_at(a, 104, 303))
+      .until("a closed freeform", [&] {
+        return one_shape() && a.drawings.shapes[0].kind == ShapeKind::Freeform && a.drawings.shapes[0].closed &&
+               a.drawings.shapes[0].points.size() == 3 && a.freeform_points.empty();
+      });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
+}
+
+}  // namespace
+}  // namespace qmx
