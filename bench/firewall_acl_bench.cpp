@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "sim/firewall/fw_path.h"
@@ -92,26 +93,33 @@ void BM_EchoThroughTheLastEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_EchoThroughTheLastEntry)->ArgName("trace_cap")->Arg(20000)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// 1,000 fresh UDP flows with the table already holding `table` entries.
+// `packets` fresh UDP flows with the table already holding `table` entries.
 void BM_FreshUdpFlows(benchmark::State& state) {
   const uint32_t table = static_cast<uint32_t>(state.range(0));
-  const int packets = 1000;
+  const int packets = static_cast<int>(state.range(1));
   for (auto _ : state) {
     state.PauseTiming();
-    FirewallBench b(0);
-    FirewallConfig& fw = b.w.device(b.fw).firewall;
+    auto b = std::make_unique<FirewallBench>(0);
+    FirewallConfig& fw = b->w.device(b->fw).firewall;
     for (uint32_t i = 0; i < table; ++i)
-      add_firewall_connection(fw, FwConnection{"inside", "outside", b.w.clock, Ipv4Addr{0x0A00'0000u + i}, 1000,
+      add_firewall_connection(fw, FwConnection{"inside", "outside", b->w.clock, Ipv4Addr{0x0A00'0000u + i}, 1000,
                                                kOutsideHost, 5000, FwProtocol::Udp});
-    for (int i = 0; i < packets; ++i) b.udp_from_inside(static_cast<uint32_t>(i));
+    for (int i = 0; i < packets; ++i) b->udp_from_inside(static_cast<uint32_t>(i));
     state.ResumeTiming();
-    b.run();
+    b->run();
+    // Checking and tearing the world down are not part of the figure.
     state.PauseTiming();
-    if (b.w.device(b.fw).firewall.connections.size() != table + packets) state.SkipWithError("flows not recorded");
+    if (fw.connections.size() != table + static_cast<uint32_t>(packets)) state.SkipWithError("flows not recorded");
+    b.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * packets);
 }
-BENCHMARK(BM_FreshUdpFlows)->ArgName("table")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshUdpFlows)
+    ->ArgNames({"table", "packets"})
+    ->Args({1000, 1000})
+    ->Args({100000, 1000})
+    ->Args({100000, 4000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
