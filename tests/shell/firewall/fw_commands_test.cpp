@@ -9,6 +9,7 @@
 #include "shell/firewall/fw_commands.h"
 #include "shell/ios/exec/device_reload.h"
 #include "shell/ios/running_config/running_config.h"
+#include "sim/services/dhcp_client.h"
 
 namespace qmx::test {
 namespace {
@@ -72,6 +73,31 @@ TEST(FirewallDhcpd, RangeBecomesThePoolAndABadRangeChangesNothing) {
   EXPECT_EQ(f.device().services.dhcp_pools.at(0).dns, ip("8.8.8.8"));
   f.type("no dhcpd enable inside");
   EXPECT_FALSE(f.device().services.dhcp_on);
+}
+
+TEST(FirewallDhcpd, AnInsidePcLeasesFromTheRange) {
+  Firewall f;
+  const DeviceKey pc = *f.world.add_device("pc", 0, 0);
+  auto cable = f.world.auto_cable({pc, 0}, {f.dev, 0});
+  ASSERT_TRUE(cable.has_value());
+  ASSERT_TRUE(std::holds_alternative<LinkKey>(f.world.connect({pc, 0}, {f.dev, 0}, *cable)));
+  f.type("interface g1/1");
+  f.type("no shutdown");
+  f.type("exit");
+  f.named("g1/1", "inside", "192.168.1.1 255.255.255.0");
+  f.type("dhcpd address 192.168.1.5-192.168.1.254 inside");
+  f.type("dhcpd dns 192.168.1.53");
+  f.type("dhcpd enable inside");
+  f.world.device(pc).l3->ifaces[0].dhcp = true;
+  f.world.advance(3'000'000);
+  const auto job = start_dhcp_request(f.world, pc);
+  ASSERT_TRUE(job.has_value());
+  f.world.advance(20'000'000);
+  const IpStack& ip_pc = *f.world.device(pc).l3;
+  EXPECT_EQ(ip_pc.ifaces[0].v4, Ipv4Cidr::parse("192.168.1.5/24"));
+  EXPECT_EQ(ip_pc.default_gateway, ip("192.168.1.1"));
+  EXPECT_EQ(ip_pc.dns_server, ip("192.168.1.53"));
+  EXPECT_EQ(f.type("do show dhcpd binding").size(), 5u);  // four header lines and the lease
 }
 
 TEST(FirewallEnablePassword, StoredHashedAndAcceptedAfterAPowerCycle) {
