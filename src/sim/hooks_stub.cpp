@@ -8,9 +8,6 @@
 namespace qmx {
 
 void iot_tick(World&, DeviceKey) {}
-AclVerdict acl_first_match_verdict(World&, DeviceKey, std::string_view, const Ipv4Packet&) {
-  return AclVerdict::NoList;
-}
 void iot_thing_connected(World&, JobKey) {}
 std::optional<HttpResponse> iot_web_handle(World&, DeviceKey, const HttpRequest&) { return std::nullopt; }
 void iot_thing_message_received(World&, DeviceKey, std::size_t, const IotMessage&) {}

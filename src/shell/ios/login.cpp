@@ -278,6 +278,8 @@ std::vector<std::string> IosSession::run_command(World& world, std::string_view 
   if (trimmed == "\x1a") {
     if (!is_config_mode(mode)) return {};
     mode = mode::PrivilegedExec{};
+    // The appliance's Ctrl+Z is its silent end.
+    if (world.device(device).kind == DeviceKind::Firewall) return {};
     const std::string message = std::string("%SYS-5-CONFIG_I: Configured from console by ") +
                                 (access == AccessKind::Vty ? "vty0" : "console");
     log_device_message(world, device, message, false);

@@ -15,6 +15,7 @@
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
 #include "record/schema.h"
+#include "sim/firewall/fw_conn_index.h"
 
 namespace qmx {
 
@@ -97,6 +98,7 @@ struct FirewallConfig {
 
   // runtime, not saved
   std::vector<FwConnection> connections;
+  FwConnIndex conn_index;  // lookups into `connections`
 
   friend bool operator==(const FirewallConfig&, const FirewallConfig&) = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/firewall/fw_path.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv4/ip_note_text.h"
@@ -28,6 +29,8 @@ void forward_ipv4(World& world, DeviceKey dev, std::size_t ingress, Ipv4Packet p
       send_icmp_error(world, dev, ingress, packet.src, IcmpDestUnreachable{UnreachCode::Net, orig_info(packet)});
     return;
   }
+  if (world.device(dev).kind == DeviceKind::Firewall && !firewall_admits(world, dev, ingress, route->iface, packet))
+    return;
   const L3If& out = ip_stack(world, dev)->ifaces[route->iface];
   std::string note;
   note.reserve(112);

@@ -1,6 +1,7 @@
 // The configuration-mode tables, one static table per mode. Row order is
 // part of the data: the first row that matches a whole line wins.
 #include "shell/ios/command_tables.h"
+#include "shell/firewall/fw_tables.h"
 #include "shell/ios/config/config_commands.h"
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_eigrp.h"
@@ -436,12 +437,8 @@ constinit const CommandTable NAMED_ACL_COMMANDS{kNamedAclRows};
 constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kIpv6DhcpPoolRows};
 constinit const CommandTable AAA_SERVER_COMMANDS{kAaaServerRows};
 
-// The firewall's own command line is still to come; until then it offers no
-// rows.
-std::vector<CommandTable> select_fw_tables(const CliMode&) { return {}; }
-
 std::vector<NamedTable> all_command_tables() {
-  return {
+  std::vector<NamedTable> tables{
       {"EXEC_COMMANDS", EXEC_COMMANDS},
       {"PRIVILEGED_COMMANDS", PRIVILEGED_COMMANDS},
       {"GLOBAL_CONFIG_COMMANDS", GLOBAL_CONFIG_COMMANDS},
@@ -457,6 +454,8 @@ std::vector<NamedTable> all_command_tables() {
       {"NAMED_ACL_COMMANDS", NAMED_ACL_COMMANDS},
       {"AAA_SERVER_COMMANDS", AAA_SERVER_COMMANDS},
   };
+  for (const NamedTable& t : all_fw_command_tables()) tables.push_back(t);
+  return tables;
 }
 
 }  // namespace qmx

@@ -4,6 +4,8 @@
 // blank are part of the text.
 #include "shell/ios/running_config/running_config.h"
 
+#include "shell/firewall/fw_commands.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -398,10 +400,8 @@ ConfigLines render_interface(const World& world, DeviceKey dev, const IfName& na
 
 std::vector<std::string> render_running_config(const World& world, DeviceKey dev) {
   const Device& d = world.device(dev);
-  // The firewall appliance writes its own configuration language; its
-  // renderer is not part of this family, and until it is there the
-  // appliance has no running-configuration lines.
-  if (d.kind == DeviceKind::Firewall) return {};
+  // The firewall appliance writes its own configuration language.
+  if (d.kind == DeviceKind::Firewall) return render_firewall_config(world, dev);
   ConfigLines out;
   render_global_head(out, d);
   render_switching_head(out, d);

@@ -575,9 +575,13 @@ TEST(RunningConfig, InterfaceShowAndStartupShow) {
   EXPECT_EQ(show_startup_config(f.world, f.dev), (Lines{"Using 18 bytes", "hostname A", "!", "end", ""}));
 }
 
-TEST(RunningConfig, FirewallHasNoIosText) {
+TEST(RunningConfig, FirewallWritesItsOwnLanguage) {
   Fixture f("firewall");
-  EXPECT_TRUE(f.render().empty());
+  const auto lines = f.render();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), ": Saved");
+  EXPECT_EQ(lines.back(), ": end");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), " no nameif"), 8);
 }
 
 }  // namespace
