@@ -3,6 +3,7 @@
 // a world with things, a switch and a server stepped in time.
 #include <gtest/gtest.h>
 
+#include "record/record.h"
 #include "sim/iot/iot.h"
 #include "sim/iot/iot_server.h"
 #include "sim/services/tcp_fixture.h"
@@ -289,6 +290,29 @@ TEST(IotValues, LoadedStatesAreFittedToTheKind) {
   EXPECT_TRUE(net.service().things[0].state.empty());
   net.run_us(200'000);
   EXPECT_EQ(net.iot(lamp).state, std::vector<int32_t>{2});
+}
+
+TEST(IotServer, AReopenedWorldStartsOfflineAndRegistersAgain) {
+  ThingNet net;
+  const DeviceKey lamp = net.thing("iot-lamp", "10.0.0.10/24");
+  net.run_seconds(4);
+  ASSERT_TRUE(iot_thing_online(*net.registered(lamp), net.w.clock));
+  net.service().sessions.emplace_back("0123456789abcdef", "alice");
+  net.iot(lamp).state = {1, 2, 3};
+
+  Result<World> back = rec::read_document<World>(rec::write_file(net.w).value());
+  ASSERT_TRUE(back.ok()) << back.error();
+  net.w = std::move(back.value());
+  ASSERT_TRUE(net.w.after_load().ok());
+  EXPECT_FALSE(iot_thing_online(*net.registered(lamp), net.w.clock));
+  EXPECT_TRUE(net.service().sessions.empty());
+  EXPECT_EQ(net.iot(lamp).state, std::vector<int32_t>{1});
+  EXPECT_FALSE(net.iot(lamp).connection.has_value());
+
+  net.run_seconds(8);
+  EXPECT_EQ(net.status(lamp), "Registered with 10.0.0.5.");
+  EXPECT_TRUE(iot_thing_online(*net.registered(lamp), net.w.clock));
+  EXPECT_EQ(net.registered(lamp)->state, std::vector<int32_t>{1});
 }
 
 }  // namespace
