@@ -96,8 +96,10 @@ std::optional<int32_t> parse_value(const ThingProperty& prop, std::string_view t
   std::size_t end = t.size();
   while (end > 0 && !(std::isdigit(static_cast<unsigned char>(t[end - 1])) || t[end - 1] == '-')) --end;
   std::string num = trim(std::string_view(t).substr(0, end));
-  if (!num.empty() && num[0] == '+') num.erase(0, 1);
-  if (num.empty() || num == "-" || num[0] == '+') return std::nullopt;
+  const bool plus = !num.empty() && num[0] == '+';
+  if (plus) num.erase(0, 1);
+  // One sign at most: "+5" and "-5" read; "+-5", "--5" and a sign alone do not.
+  if (num.empty() || num[0] == '+' || (plus && num[0] == '-') || num == "-") return std::nullopt;
   int32_t v = 0;
   const auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
   if (ec != std::errc{} || ptr != num.data() + num.size()) return std::nullopt;

@@ -259,6 +259,7 @@ TEST(IotValues, TextsAndParsing) {
   for (const Case& c : {Case{&temp, "22 °C", 22}, Case{&temp, "+22", 22}, Case{&temp, "22°C", 22},
                         Case{&temp, " -20 ", -20}, Case{&temp, "-21", std::nullopt}, Case{&temp, "51", std::nullopt},
                         Case{&temp, "-", std::nullopt}, Case{&temp, "+", std::nullopt},
+                        Case{&temp, "+-5", std::nullopt}, Case{&temp, "--5", std::nullopt},
                         Case{&temp, "99999999999", std::nullopt}, Case{&status, "dim", 1},
                         Case{&status, " ON ", 2}, Case{&status, "Bright", std::nullopt}})
     EXPECT_EQ(parse_value(*c.prop, c.text), c.value) << c.text;
