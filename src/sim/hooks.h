@@ -4,7 +4,7 @@
 // timers and re-evaluation, the DHCP client, logging and syslog, the wireless,
 // NTP and IoT timers and the application jobs. The kernel is written against
 // these declarations; each subsystem supplies the bodies of its own
-// operations (hooks_stub.cpp holds the ones not written yet, which do nothing).
+// operations.
 #pragma once
 
 #include <cstddef>

@@ -76,7 +76,10 @@ void reset_services_runtime(Services& s) {
   s.leases.clear();
   s.dhcp6_bindings.clear();
   s.firewall.sent_traffic.clear();
-  for (RegisteredThing& t : s.iot.things) t.last_report.reset();
+  for (RegisteredThing& t : s.iot.things) {
+    t.endpoint.reset();
+    t.last_heard = 0;
+  }
   s.iot.sessions.clear();
 }
 

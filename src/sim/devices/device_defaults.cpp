@@ -1,11 +1,13 @@
 #include "sim/devices/device_defaults.h"
 
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
 
 #include "sim/devices/device.h"
+#include "sim/iot/iot.h"
 
 namespace qmx {
 
@@ -77,50 +79,18 @@ std::string_view device_name_prefix(DeviceKind kind) {
   return "Device";
 }
 
-namespace {
-
-struct ThingRow {
-  std::string_view key;  // the model key is "iot-" + key
-  std::string_view prefix;
-  std::vector<int32_t> start;
-};
-
-// Choice properties start at their first choice; the temperature sensor
-// starts at 22 °C.
-const std::array<ThingRow, 9>& thing_rows() {
-  static const std::array<ThingRow, 9> rows{{
-      {"lamp", "Lamp", {0}},
-      {"fan", "Fan", {0}},
-      {"door", "Door", {0, 0}},
-      {"window", "Window", {0}},
-      {"siren", "Siren", {0}},
-      {"sprinkler", "Sprinkler", {0}},
-      {"motion", "MotionSensor", {0}},
-      {"temperature", "TempSensor", {22}},
-      {"smoke", "SmokeDetector", {0}},
-  }};
-  return rows;
-}
-
-}  // namespace
-
 std::optional<ThingType> iot_thing_index(std::string_view model_key) {
   constexpr std::string_view kStem = "iot-";
   if (!model_key.starts_with(kStem)) return std::nullopt;
   const std::string_view rest = model_key.substr(kStem.size());
-  const auto& rows = thing_rows();
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].key == rest) return static_cast<ThingType>(i);
+  for (const ThingTypeInfo& t : thing_catalogue())
+    if (t.model_key == rest) return t.type;
   return std::nullopt;
 }
 
-std::string_view thing_name_prefix(ThingType thing) {
-  return thing_rows()[static_cast<std::size_t>(thing)].prefix;
-}
+std::string_view thing_name_prefix(ThingType thing) { return thing_type_info(thing).prefix; }
 
-std::vector<int32_t> thing_default_state(ThingType thing) {
-  return thing_rows()[static_cast<std::size_t>(thing)].start;
-}
+std::vector<int32_t> thing_default_state(ThingType thing) { return thing_defaults(thing); }
 
 FileData ios_image_file(const DeviceModel& model) {
   return FileData::sized(ios_image_name(model), ios_image_size(model));

@@ -8,6 +8,7 @@
 #include "sim/devices/config_queries.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/hooks.h"
+#include "sim/iot/iot.h"
 #include "sim/devices/palette.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
@@ -63,6 +64,9 @@ void reset_wireless_runtime(Wireless& w) {
 }
 
 void reset_thing_runtime(IotThing& t) {
+  // A state read from a file may be short or long for the kind: it gets one
+  // value per property, so nothing reads or writes past its end.
+  fit_thing_state(t);
   t.status = iot_status::NotSet{};
   t.connection.reset();
   t.retry_at = 0;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "pdu/addr.h"
 #include "record/schema.h"
 #include "sim/iot/iot_thing_records.h"
 
@@ -43,10 +44,12 @@ struct RegisteredThing {
   // The property values the thing last reported, in its kind's property order.
   std::vector<int32_t> state;
 
-  // runtime, not saved: simulated time (µs) the service last heard from the
-  // thing. The pages call it online while this is under 16 s old; a read
-  // record has none, so the thing is offline until it reports again.
-  std::optional<uint64_t> last_report;
+  // runtime, not saved: the address and TCP port the thing registered from
+  // and the simulated time (µs) of its last accepted Register or Update. It
+  // is online while it has an endpoint and was heard less than 16 s ago; a
+  // read record has no endpoint, so the thing is offline until it registers.
+  std::optional<std::pair<Ipv4Addr, uint16_t>> endpoint;
+  uint64_t last_heard = 0;
 
   friend bool operator==(const RegisteredThing&, const RegisteredThing&) = default;
 };

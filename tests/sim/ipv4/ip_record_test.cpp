@@ -146,7 +146,8 @@ TEST(IpRecordForms, RuntimeStateIsNotSaved) {
   IotService svc;
   svc.sessions.emplace_back("cookie", "admin");
   svc.things.push_back(RegisteredThing{});
-  svc.things[0].last_report = 12;
+  svc.things[0].endpoint = std::make_pair(Ipv4Addr{1}, uint16_t{1025});
+  svc.things[0].last_heard = 12;
   IotService svc_saved;
   svc_saved.things.push_back(RegisteredThing{});
   expect_round_trip(svc, svc_saved);

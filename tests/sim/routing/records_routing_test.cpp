@@ -88,7 +88,7 @@ TEST(RoutingRecords, IotRecordsStartUnconfiguredAndUnregistered) {
   EXPECT_FALSE(service.on);
   EXPECT_TRUE(service.accounts.empty() && service.things.empty() && service.rules.empty());
   EXPECT_TRUE(service.sessions.empty());
-  EXPECT_FALSE(RegisteredThing{}.last_report.has_value());
+  EXPECT_FALSE(RegisteredThing{}.endpoint.has_value());
 }
 
 // The name tables are the saved texts: each must sit at its variant's place.

@@ -117,8 +117,9 @@ TEST(Tcp, IotServiceAloneKeepsTheWebPortOpen) {
   PcAndServer net;
   net.services().http_on = false;
   net.services().iot.on = true;
+  // A path the IoT pages decline reaches the (switched off) ordinary pages.
   const std::vector<JobNotice> got =
-      net.collect(start_http_request(net.w, net.pc, net.server_ip, "web", "/", std::nullopt, std::nullopt));
+      net.collect(start_http_request(net.w, net.pc, net.server_ip, "web", "/other", std::nullopt, std::nullopt));
   ASSERT_NE(find_notice<notice::HttpResponse>(got), nullptr);
   EXPECT_EQ(find_notice<notice::HttpResponse>(got)->status, 404);
 }
