@@ -50,8 +50,8 @@ struct ThingNet : IpWorld {
     std::vector<std::string> out;
     for (const TraceRecord& r : w.trace.records) {
       if (r.seq < from_seq) continue;
-      for (const TraceNote& n : r.in_notes) out.push_back(n.text);
-      for (const TraceNote& n : r.out_notes) out.push_back(n.text);
+      for (const TraceNote& n : r.in_notes) out.emplace_back(n.text);
+      for (const TraceNote& n : r.out_notes) out.emplace_back(n.text);
     }
     return out;
   }
