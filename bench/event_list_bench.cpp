@@ -59,7 +59,6 @@ void fill_ring(qmx::World& w, uint64_t n) {
     r.device_name = "PC" + std::to_string(i % 7);
     if (i % 3) r.from_name = "Switch0";
     r.kind = kinds[i % 3];
-    r.summary = "Echo request 10.0.0.1 > 10.0.0.2";
     w.trace.push(std::move(r), w.settings.trace_cap);
   }
 }
