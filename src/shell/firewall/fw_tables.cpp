@@ -58,7 +58,7 @@ constexpr CommandSpec kConfigRows[] = {
     row("hostname <word>", fw_hostname, kNo),
     row("interface <if>", fw_interface),
     secret_row(row("enable password <word>", fw_enable_password, kNo)),
-    row("enable password <word> encrypted", fw_enable_password_encrypted, kNo),
+    secret_row(row("enable password <word> encrypted", fw_enable_password_encrypted, kNo)),
     row("route <word> <ip> <mask> <ip>", fw_route, kNo),
     row("route <word> <ip> <mask> <ip> <num:1-255>", fw_route, kNo),
     row("object network <word>", fw_object_network, kNo),
