@@ -8,13 +8,15 @@ jobs=$(bash scripts/build_jobs.sh)
 # Compiled objects are cached by content, with paths taken relative to this
 # tree, so a second checkout on the same machine reuses them.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-# The world's header is precompiled per target (QMX_PCH); ccache takes such
-# compiles only with these allowances.
+# The sanitizer build precompiles the world's header per target (QMX_PCH);
+# ccache takes such compiles only with these allowances.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_PCH=ON "${launcher[@]}"
+# GCC 12 at -O3 reports false array-bounds warnings in string moves when the
+# world's header comes precompiled, so the Release build parses it per file.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_PCH=OFF "${launcher[@]}"
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
