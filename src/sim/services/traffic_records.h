@@ -1,5 +1,5 @@
 // What a traffic-generator flow is asked to send and what it reports back:
-// the flow's specification, the outcome of one packet and the notice the
+// the flow's settings, the outcome of one packet and the notice the
 // flow posts for each packet sent, answered or not sent.
 #pragma once
 
