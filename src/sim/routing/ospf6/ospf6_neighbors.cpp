@@ -207,20 +207,7 @@ uint32_t ospf6_interface_cost(const World& world, DeviceKey dev, std::size_t ifa
   if (i->ospf6.cost) return std::max<uint32_t>(*i->ospf6.cost, 1);
   const Ospf6* ospf = ospf6_of(world, dev);
   const uint64_t reference = ospf ? uint64_t{ospf->ref_bw_mbps} * 1000 : 100'000;
-  uint64_t bandwidth = 0;
-  if (i->bandwidth_kbps) {
-    bandwidth = *i->bandwidth_kbps;
-  } else if (std::holds_alternative<bind::Svi>(i->bind)) {
-    bandwidth = 1'000'000;
-  } else if (std::holds_alternative<bind::Loopback>(i->bind)) {
-    bandwidth = 8'000'000;
-  } else if (const auto* p = std::get_if<bind::Port>(&i->bind)) {
-    bandwidth = port_speed_kbps(world, dev, p->port);
-  } else if (const auto* s = std::get_if<bind::Sub>(&i->bind)) {
-    bandwidth = port_speed_kbps(world, dev, s->port);
-  }
-  const uint64_t cost = reference / std::max<uint64_t>(bandwidth, 1);
-  return static_cast<uint32_t>(std::clamp<uint64_t>(cost, 1, 0xFFFF'FFFFu));
+  return bandwidth_cost(world, dev, *i, reference);
 }
 
 bool ospf6_interface_passive(const World& world, DeviceKey dev, const IfName& name) {
