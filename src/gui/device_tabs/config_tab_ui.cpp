@@ -106,8 +106,8 @@ void config_tab_page(App& app, DeviceKey dev, ConfigTabForms& forms) {
       router_config(app, dev, forms);
       return;
     case DeviceKind::Iot:
-      // The IoT thing's own settings page comes with the IoT pages.
-      ImGui::TextUnformatted("IoT thing settings");
+      // The rest of a thing's tab needs its window's forms: iot_config_page.
+      host_settings_grid(app, dev, forms);
       return;
     default:
       host_settings_grid(app, dev, forms);

@@ -44,6 +44,8 @@ struct ServicesForm {
   std::string new_ftp_user, new_ftp_password;
   std::array<bool, 5> new_ftp_rights{true, true, true, true, true};  // write, read, delete, rename, list
   std::string new_mail_user, new_mail_password;
+  // The IoT page's new account.
+  std::string iot_user, iot_password;
 
   // A page chosen in the selector (the same one again included).
   void choose(ServicesPage p);

@@ -10,6 +10,7 @@
 #include "gui/app/widget_probe.h"
 #include "gui/desktop/desktop_apps.h"
 #include "gui/device_tabs/form_widgets.h"
+#include "gui/device_tabs/iot_pages.h"
 #include "gui/device_tabs/services_form.h"
 #include "gui/device_window/device_window.h"
 #include "gui/theme/theme.h"
@@ -428,13 +429,6 @@ void mail_server_page(Services& s, ServicesForm& f, bool& dirty) {
   }
 }
 
-// The IoT registration service's own page belongs to the IoT server; until
-// it is drawn here, its switch alone.
-void iot_service_page(Services& s, bool& dirty) {
-  heading_text("IoT");
-  service_switch(s.iot.on, dirty);
-}
-
 void page_selector(ServicesForm& f) {
   section_heading("SERVICES", theme_colors());
   for (std::size_t i = 0; i < kServicesPageLabels.size(); ++i) {
@@ -478,7 +472,7 @@ void page_body(App& app, DeviceWindow& win) {
       mail_server_page(s, f, dirty);
       break;
     case ServicesPage::Iot:
-      iot_service_page(s, dirty);
+      iot_service_page(app.world, win.device, f.iot_user, f.iot_password, dirty);
       break;
   }
   if (f.message) colored_text(error_color(), *f.message);

@@ -13,6 +13,7 @@
 #include "gui/desktop/mail_app.h"
 #include "gui/desktop/page_view.h"
 #include "gui/desktop/text_editor.h"
+#include "gui/device_tabs/iot_forms.h"
 #include "gui/device_tabs/services_form.h"
 #include "gui/desktop/traffic_generator.h"
 #include "gui/device_window/firewall_app.h"
@@ -51,6 +52,7 @@ struct DeviceWindow {
   ServicesForm services;
   TrafficGenerator traffic;  // the Traffic Generator's form, flow and log
   WirelessForms wireless;  // the wireless pages' forms, filled when first drawn
+  IotServerForm iot_server;  // a thing's IoT Server section, filled when first drawn
 
   // Opens on the kind's opening tab with the page forms filled from the
   // device. `dev` names a device of `world`.

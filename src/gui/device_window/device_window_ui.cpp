@@ -11,6 +11,7 @@
 #include "gui/desktop/desktop_apps.h"
 #include "gui/desktop/command_prompt.h"
 #include "gui/desktop/traffic_generator.h"
+#include "gui/device_tabs/iot_pages.h"
 #include "gui/device_tabs/tabs.h"
 #include "gui/device_tabs/wireless_pages.h"
 #include "gui/device_window/device_window.h"
@@ -182,7 +183,7 @@ void device_window(App& app, DeviceWindow& win) {
       web_config_page(app, win, kind);
       break;
     case DeviceTab::Thing:
-      page_line("Thing");
+      thing_tab(app, win);
       break;
   }
 }
