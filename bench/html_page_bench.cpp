@@ -1,7 +1,7 @@
-// The browser's page area on a headless ImGui context: a 64 KiB page, a
-// things page of 50 rows with their controls, and a 1 MiB hostile page
-// (deep nesting, thousands of tags). Each frame lays out the lines in view;
-// the page is read once when it arrives, measured apart.
+// The browser's page area on a headless ImGui context: a 64 KiB page, the
+// IoT server's devices page of 50 things with their controls, and a 1 MiB
+// hostile page (deep nesting, thousands of tags). Each frame lays out the
+// lines in view; the page is read once when it arrives, measured apart.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -13,6 +13,9 @@
 #include "gui/device_window/device_window.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
+#include "sim/iot/iot.h"
+#include "sim/iot/iot_web.h"
+#include "sim/kernel/world.h"
 
 namespace qmx {
 namespace {
@@ -27,15 +30,23 @@ std::string page_64k() {
   return p + "</body></html>";
 }
 
+// The IoT server's own devices page of 50 things, as a signed-in browser
+// gets it: every row with its values and setting controls.
 std::string things_page() {
-  std::string p = "<h1>IoT Server - Devices</h1><form action=/things method=post>";
-  for (int i = 0; i < 50; ++i) {
-    const std::string n = std::to_string(i);
-    p += "<div><b>Thing " + n + "</b> (Lamp) state: on <select name=t" + n +
-         "><option value=on>On</option><option value=off>Off</option><option value=dim>Dim</option></select>"
-         " <input name=v" + n + " value=50><input type=submit value=Set></div>";
+  World world = World::create();
+  const DeviceKey server = *world.add_device("server", 0, 0);
+  IotService& s = world.device(server).services.iot;
+  s.on = true;
+  s.accounts = {IotAccount{"alice", "pw1"}};
+  for (uint32_t i = 0; i < 50; ++i) {
+    const auto type = static_cast<ThingType>(i % kThingTypeNames.size());
+    s.things.push_back(RegisteredThing{1000 + i, std::string(thing_type_info(type).prefix) + std::to_string(i), type,
+                                       "alice", thing_defaults(type), std::nullopt, 0});
   }
-  return p + "</form>";
+  s.sessions = {{"0123456789abcdef", "alice"}};
+  const std::optional<HttpResponse> r =
+      iot_web_handle(world, server, HttpRequest{"10.0.0.5", "/home", std::nullopt, "session=0123456789abcdef"});
+  return r ? r->body : std::string();
 }
 
 std::string hostile_page() {

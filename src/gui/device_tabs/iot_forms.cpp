@@ -1,6 +1,7 @@
 #include "gui/device_tabs/iot_forms.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -94,9 +95,14 @@ std::string registered_thing_values(const RegisteredThing& thing) {
   const auto& props = thing_type_info(thing.thing).properties;
   std::vector<std::string> parts;
   for (std::size_t i = 0; i < props.size() && i < thing.state.size(); ++i) {
-    std::string value = value_text(props[i], thing.state[i]);
-    if (props[i].is_number()) value += " " + std::string(props[i].unit);
-    parts.push_back(std::string(props[i].name) + ": " + value);
+    std::string part(props[i].name);
+    part += ": ";
+    part += value_text(props[i], thing.state[i]);
+    if (props[i].is_number()) {
+      part += ' ';
+      part += props[i].unit;
+    }
+    parts.push_back(std::move(part));
   }
   return join(parts, ", ");
 }

@@ -237,16 +237,29 @@ void iot_service_page(World& world, DeviceKey dev, std::string& user, std::strin
     strong_text("Conditions");
     if (s.rules.empty()) colored_text(muted_color(), "None yet. Add them from the web pages.");
     remove.reset();
-    for (std::size_t i = 0; i < s.rules.size(); ++i) {
-      const IotRule& r = s.rules[i];
-      ImGui::PushID(static_cast<int>(i));
-      strong_text(r.name + " (" + r.owner + ")");
-      ImGui::SameLine();
-      text(iot_rule_text(s, r));
-      ImGui::SameLine();
-      if (ImGui::SmallButton("Delete")) remove = i;
-      mark_widget("iot-rule-delete:", r.name);
-      ImGui::PopID();
+    // A long condition wraps in its own column, so that its Delete button
+    // stays in view however narrow the window.
+    if (!s.rules.empty() &&
+        ImGui::BeginTable(device_widget_id("iot-rules", dev).c_str(), 3, ImGuiTableFlags_SizingFixedFit)) {
+      ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed);
+      ImGui::TableSetupColumn("text", ImGuiTableColumnFlags_WidthStretch);
+      ImGui::TableSetupColumn("delete", ImGuiTableColumnFlags_WidthFixed);
+      for (std::size_t i = 0; i < s.rules.size(); ++i) {
+        const IotRule& r = s.rules[i];
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        strong_text(r.name + " (" + r.owner + ")");
+        ImGui::TableNextColumn();
+        ImGui::PushTextWrapPos(0.0f);
+        text(iot_rule_text(s, r));
+        ImGui::PopTextWrapPos();
+        ImGui::TableNextColumn();
+        if (ImGui::SmallButton("Delete")) remove = i;
+        mark_widget("iot-rule-delete:", r.name);
+        ImGui::PopID();
+      }
+      ImGui::EndTable();
     }
     if (remove) {
       s.rules.erase(s.rules.begin() + static_cast<std::ptrdiff_t>(*remove));

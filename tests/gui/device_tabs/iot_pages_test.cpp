@@ -407,6 +407,7 @@ TEST_F(IotPagesFrame, TheServersIotPageAddsAccountsAndRemovesThingsAndConditions
   s.things = {RegisteredThing{app.world.device(lamp).serial, "Lamp0", ThingType::Lamp, "alice", {7}, {}, 0}};
   s.rules = {IotRule{"alice", "Night", app.world.device(lamp).serial, "Status", IotOp::Is, "On", 99, "Status", "Off"}};
   open(server);
+  click("tab:Services");
   click("svc-page:IoT");
   click("svc-check:Service on");
   EXPECT_TRUE(iot_service(app, server).on);
