@@ -40,8 +40,10 @@ std::string things_page() {
   s.accounts = {IotAccount{"alice", "pw1"}};
   for (uint32_t i = 0; i < 50; ++i) {
     const auto type = static_cast<ThingType>(i % kThingTypeNames.size());
+    // Heard just now, so every actuator row carries its setting links.
+    const std::pair<Ipv4Addr, uint16_t> endpoint{Ipv4Addr::from_octets(10, 0, 0, static_cast<uint8_t>(10 + i)), 49152};
     s.things.push_back(RegisteredThing{1000 + i, std::string(thing_type_info(type).prefix) + std::to_string(i), type,
-                                       "alice", thing_defaults(type), std::nullopt, 0});
+                                       "alice", thing_defaults(type), endpoint, world.clock});
   }
   s.sessions = {{"0123456789abcdef", "alice"}};
   const std::optional<HttpResponse> r =
