@@ -400,6 +400,29 @@ TEST_F(IotPagesFrame, TheSensorsSliderSetByHandFiresACondition) {
   EXPECT_EQ(iot(app, temp).state, std::vector<int32_t>{50});
 }
 
+// Each property has its own row: a door's lock is set apart from the door,
+// a sensor's reading by hand, and a switched-off thing still takes clicks.
+TEST_F(IotPagesFrame, EveryRowOfTheThingTabSetsItsOwnProperty) {
+  struct Case {
+    const char* model;
+    const char* choice;
+    std::vector<int32_t> state;
+  };
+  for (const Case& c : {Case{"iot-door", "thing-choice:Lock/Locked", {0, 1}},
+                        Case{"iot-door", "thing-choice:Door/Open", {1, 0}},
+                        Case{"iot-motion", "thing-choice:Motion/Yes", {1}},
+                        Case{"iot-smoke", "thing-choice:Alarm/On", {1}}}) {
+    const DeviceKey thing = place(c.model, 0);
+    app.world.set_power(thing, false);
+    open(thing);
+    app.dirty = false;
+    click(c.choice);
+    EXPECT_EQ(iot(app, thing).state, c.state) << c.choice;
+    EXPECT_TRUE(iot(app, thing).dirty) << c.choice;
+    EXPECT_TRUE(app.dirty) << c.choice;
+  }
+}
+
 TEST_F(IotPagesFrame, TheServersIotPageAddsAccountsAndRemovesThingsAndConditions) {
   const DeviceKey server = place("server", 0);
   const DeviceKey lamp = place("iot-lamp", 200);
