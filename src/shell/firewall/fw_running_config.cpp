@@ -6,21 +6,12 @@
 #include "base/text.h"
 #include "shell/firewall/fw_commands.h"
 #include "shell/ios/command_context.h"
+#include "sim/devices/device_defaults.h"
 #include "sim/ipv4/acl_records.h"
 
 namespace qmx {
 
 namespace {
-
-std::string mask_text(const Ipv4Cidr& net) { return prefix_mask(net.effective_len()).to_text(); }
-
-const L3If* bound_interface(const IpStack* ip, std::size_t port) {
-  if (!ip) return nullptr;
-  for (const L3If& i : ip->ifaces) {
-    if (const auto* b = std::get_if<bind::Port>(&i.bind); b && b->port == port) return &i;
-  }
-  return nullptr;
-}
 
 void render_interfaces(std::vector<std::string>& out, const Device& d) {
   const IpStack* ip = d.l3 ? &*d.l3 : nullptr;
@@ -28,7 +19,8 @@ void render_interfaces(std::vector<std::string>& out, const Device& d) {
     const Port& port = d.ports[p];
     if (port.medium == Medium::Console) continue;
     out.push_back("interface " + port.name.to_text());
-    const L3If* iface = bound_interface(ip, p);
+    const auto bound = ip ? interface_for_port(*ip, p) : std::nullopt;
+    const L3If* iface = bound ? &ip->ifaces[*bound] : nullptr;
     if (iface && !iface->description.empty()) out.push_back(" description " + iface->description);
     if (!port.admin_up) out.emplace_back(" shutdown");
     if (!iface || !iface->nameif) {
@@ -41,7 +33,7 @@ void render_interfaces(std::vector<std::string>& out, const Device& d) {
     if (iface && iface->dhcp) {
       out.emplace_back(" ip address dhcp setroute");
     } else if (iface && iface->v4) {
-      out.push_back(" ip address " + iface->v4->addr.to_text() + " " + mask_text(*iface->v4));
+      out.push_back(" ip address " + iface->v4->addr.to_text() + " " + iface->v4->mask().to_text());
     } else {
       out.emplace_back(" no ip address");
     }
@@ -78,7 +70,7 @@ std::vector<std::string> render_firewall_config(const World& world, DeviceKey de
     if (obj.net->effective_len() == 32) {
       out.push_back(" host " + obj.net->addr.to_text());
     } else {
-      out.push_back(" subnet " + obj.net->addr.to_text() + " " + mask_text(*obj.net));
+      out.push_back(" subnet " + obj.net->addr.to_text() + " " + obj.net->mask().to_text());
     }
   }
   if (d.l3) {
@@ -104,7 +96,7 @@ std::vector<std::string> render_firewall_config(const World& world, DeviceKey de
   if (d.l3) {
     for (const StaticRoute& r : d.l3->static_routes) {
       if (!r.next_hop) continue;
-      out.push_back("route " + nameif_of(*d.l3, r.iface) + " " + r.net.addr.to_text() + " " + mask_text(r.net) + " " +
+      out.push_back("route " + nameif_of(*d.l3, r.iface) + " " + r.net.addr.to_text() + " " + r.net.mask().to_text() + " " +
                     r.next_hop->to_text() + " " + std::to_string(r.ad));
     }
   }

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "shell/firewall/fw_commands.h"
 #include "shell/ios/command_context.h"
+#include "sim/devices/device_defaults.h"
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/show/show_device.h"
 #include "sim/firewall/fw_path.h"
@@ -17,16 +18,6 @@
 namespace qmx {
 
 namespace {
-
-std::string mask_text(const Ipv4Cidr& net) { return prefix_mask(net.effective_len()).to_text(); }
-
-const L3If* bound_interface(const IpStack* ip, std::size_t port) {
-  if (!ip) return nullptr;
-  for (const L3If& i : ip->ifaces) {
-    if (const auto* b = std::get_if<bind::Port>(&i.bind); b && b->port == port) return &i;
-  }
-  return nullptr;
-}
 
 std::string count_line(std::size_t n) {
   return std::to_string(n) + " in use, " + std::to_string(n) + " most used";
@@ -66,7 +57,8 @@ std::vector<std::string> show_fw_interface_ip_brief(const World& world, DeviceKe
   for (std::size_t p = 0; p < d.ports.size(); ++p) {
     const Port& port = d.ports[p];
     if (port.medium == Medium::Console) continue;
-    const L3If* iface = bound_interface(ip, p);
+    const auto bound = ip ? interface_for_port(*ip, p) : std::nullopt;
+    const L3If* iface = bound ? &ip->ifaces[*bound] : nullptr;
     std::string address = "unassigned";
     std::string method = "unset";
     std::string status;
@@ -99,7 +91,7 @@ std::vector<std::string> show_fw_ip_address(const World& world, DeviceKey dev) {
   for (const L3If& i : d.l3->ifaces) {
     if (!i.v4) continue;
     out.push_back(pad_right(i.name.to_text(), 25) + pad_right(i.nameif.value_or(""), 20) +
-                  pad_right(i.v4->addr.to_text(), 16) + pad_right(mask_text(*i.v4), 16) +
+                  pad_right(i.v4->addr.to_text(), 16) + pad_right(i.v4->mask().to_text(), 16) +
                   (i.dhcp ? "DHCP" : "manual"));
   }
   return out;
@@ -146,7 +138,7 @@ std::vector<std::string> show_fw_route(const World& world, DeviceKey dev) {
     }
     std::string nameif;
     if (r.iface && d.l3 && *r.iface < d.l3->ifaces.size()) nameif = d.l3->ifaces[*r.iface].nameif.value_or("");
-    out.push_back(pad_right(code, 9) + r.net.addr.to_text() + " " + mask_text(r.net) + " " + text + ", " + nameif);
+    out.push_back(pad_right(code, 9) + r.net.addr.to_text() + " " + r.net.mask().to_text() + " " + text + ", " + nameif);
   }
   out.emplace_back();
   return out;

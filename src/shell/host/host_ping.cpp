@@ -106,24 +106,30 @@ HostLines start_host_ping(HostSession& s, World& world, Ipv4Addr target, uint32_
   return {"", "Pinging " + shown + " with " + std::to_string(size) + " bytes of data:", ""};
 }
 
-HostLines poll_ping(HostSession& s, World& world, hostop::Ping op) {
+namespace {
+
+// One pass over a running ping's new echo results, IPv4 and IPv6 alike: each
+// prints its line and counts as a reply or a loss; once the job has finished
+// the statistics close the ping, otherwise the session waits on.
+template <typename Notice, typename Op, typename ReplyLine>
+HostLines poll_echoes(HostSession& s, World& world, Op op, ReplyLine reply_line) {
+  using Result = decltype(Notice::result);
   const JobNotices notices = world.take_job_notices(op.job);
   HostLines out;
   for (const JobNotice& n : notices.notices) {
-    const auto* ping = std::get_if<notice::PingResult>(&n);
-    if (!ping) continue;
+    const auto* echo = std::get_if<Notice>(&n);
+    if (!echo) continue;
     op.sent += 1;
     std::visit(
         [&](const auto& r) {
           using T = std::decay_t<decltype(r)>;
-          if constexpr (std::is_same_v<T, probe::Reply>) {
+          if constexpr (std::is_same_v<T, std::variant_alternative_t<0, Result>>) {
             op.replies.push_back(r.rtt);
-            out.push_back("Reply from " + r.from.to_text() + ": bytes=" + std::to_string(r.size) + " time" +
-                          time_text(r.rtt) + " TTL=" + std::to_string(r.ttl));
-          } else if constexpr (std::is_same_v<T, probe::TimedOut>) {
+            out.push_back(reply_line(r));
+          } else if constexpr (std::is_same_v<T, std::variant_alternative_t<1, Result>>) {
             op.lost += 1;
             out.push_back("Request timed out.");
-          } else if constexpr (std::is_same_v<T, probe::Unreachable>) {
+          } else if constexpr (std::is_same_v<T, std::variant_alternative_t<2, Result>>) {
             op.lost += 1;
             out.push_back("Reply from " + r.from.to_text() + ": Destination host unreachable.");
           } else {
@@ -131,7 +137,7 @@ HostLines poll_ping(HostSession& s, World& world, hostop::Ping op) {
             out.push_back("Reply from " + r.from.to_text() + ": TTL expired in transit.");
           }
         },
-        ping->result);
+        echo->result);
   }
   if (notices.finished) {
     for (std::string& l : host_ping_stats(op.target.to_text(), op.sent, op.replies, op.lost))
@@ -142,39 +148,19 @@ HostLines poll_ping(HostSession& s, World& world, hostop::Ping op) {
   return out;
 }
 
+}  // namespace
+
+HostLines poll_ping(HostSession& s, World& world, hostop::Ping op) {
+  return poll_echoes<notice::PingResult>(s, world, std::move(op), [](const probe::Reply& r) {
+    return "Reply from " + r.from.to_text() + ": bytes=" + std::to_string(r.size) + " time" + time_text(r.rtt) +
+           " TTL=" + std::to_string(r.ttl);
+  });
+}
+
 HostLines poll_ping6(HostSession& s, World& world, hostop::Ping6 op) {
-  const JobNotices notices = world.take_job_notices(op.job);
-  HostLines out;
-  for (const JobNotice& n : notices.notices) {
-    const auto* ping = std::get_if<notice::Ping6Echo>(&n);
-    if (!ping) continue;
-    op.sent += 1;
-    std::visit(
-        [&](const auto& r) {
-          using T = std::decay_t<decltype(r)>;
-          if constexpr (std::is_same_v<T, ping6::Reply>) {
-            op.replies.push_back(r.rtt);
-            out.push_back("Reply from " + r.from.to_text() + ": bytes=32 time" + time_text(r.rtt));
-          } else if constexpr (std::is_same_v<T, ping6::TimedOut>) {
-            op.lost += 1;
-            out.push_back("Request timed out.");
-          } else if constexpr (std::is_same_v<T, ping6::Unreachable>) {
-            op.lost += 1;
-            out.push_back("Reply from " + r.from.to_text() + ": Destination host unreachable.");
-          } else {
-            op.lost += 1;
-            out.push_back("Reply from " + r.from.to_text() + ": TTL expired in transit.");
-          }
-        },
-        ping->result);
-  }
-  if (notices.finished) {
-    for (std::string& l : host_ping_stats(op.target.to_text(), op.sent, op.replies, op.lost))
-      out.push_back(std::move(l));
-    return out;
-  }
-  s.op = std::move(op);
-  return out;
+  return poll_echoes<notice::Ping6Echo>(s, world, std::move(op), [](const ping6::Reply& r) {
+    return "Reply from " + r.from.to_text() + ": bytes=32 time" + time_text(r.rtt);
+  });
 }
 
 HostLines host_ping_stats(const std::string& target, uint32_t sent, const std::vector<uint64_t>& replies,

@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/ios_session.h"
+#include "shell/ios/motd_banner.h"
 #include "shell/ios/output_filter.h"
 #include "shell/ios/grammar/tokenize.h"
 #include "sim/kernel/config_change.h"
@@ -55,17 +56,8 @@ std::vector<std::string> IosSession::execute_line(World& world, std::string_view
 
 std::vector<std::string> IosSession::begin_login(const World& world) {
   const Device& d = world.device(device);
-  std::vector<std::string> out;
-  if (d.ios.banner_motd) {
-    std::string_view banner = *d.ios.banner_motd;
-    while (true) {
-      const std::size_t nl = banner.find('\n');
-      out.emplace_back(banner.substr(0, nl));
-      if (nl == std::string_view::npos) break;
-      banner.remove_prefix(nl + 1);
-    }
-    out.emplace_back();
-  }
+  std::vector<std::string> out = motd_banner_lines(d);
+  if (d.ios.banner_motd) out.emplace_back();
   const LineConfig& line = line_config(world);
   if (d.ios.aaa.new_model && access != AccessKind::Replay) {
     const std::string list = line.login_list.value_or("default");

@@ -1,6 +1,7 @@
 #include "shell/ios/remote_session.h"
 
 #include "shell/ios/command_context.h"
+#include "shell/ios/motd_banner.h"
 #include "shell/ios/pending_services.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
@@ -210,16 +211,7 @@ std::vector<std::string> RemoteSession::check_password(World& world, bool accept
   } else {
     session.mode = mode::UserExec{};
   }
-  std::vector<std::string> out;
-  if (d.ios.banner_motd) {
-    std::string_view banner = *d.ios.banner_motd;
-    while (true) {
-      const std::size_t nl = banner.find('\n');
-      out.emplace_back(banner.substr(0, nl));
-      if (nl == std::string_view::npos) break;
-      banner.remove_prefix(nl + 1);
-    }
-  }
+  std::vector<std::string> out = motd_banner_lines(d);
   out.emplace_back();
   return out;
 }

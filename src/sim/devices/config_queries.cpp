@@ -145,21 +145,4 @@ DhcpPool new_dhcp_pool(std::string_view name) {
   return p;
 }
 
-std::vector<std::string> ip_config_summary(const World& world, DeviceKey dev) {
-  const Device& d = world.device(dev);
-  if (!d.l3) return {};
-  const IpStack& ip = *d.l3;
-  const auto f = std::find_if(ip.ifaces.begin(), ip.ifaces.end(), [](const L3If& i) { return i.dhcp; });
-  if (f == ip.ifaces.end()) return {};
-  auto line = [](std::string_view label, const std::string& value) {
-    return "   " + pad_right(label, 33, '.') + ": " + value;
-  };
-  return {"",
-          line("IP Address", f->v4 ? f->v4->addr.to_text() : ""),
-          line("Subnet Mask", f->v4 ? f->v4->mask().to_text() : ""),
-          line("Default Gateway", ip.default_gateway ? ip.default_gateway->to_text() : ""),
-          line("DNS Server", ip.dns_server ? ip.dns_server->to_text() : ""),
-          ""};
-}
-
 }  // namespace qmx

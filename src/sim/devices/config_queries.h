@@ -1,8 +1,8 @@
 // Small questions and resets on a device's configuration records that the
 // routing engines, the command lines and the device windows share: the
 // EIGRP interface, network and metric tests and its path filters, the reset
-// of a routing process's runtime state, the cold start of a device's
-// services and the address summary a host prints after DHCP.
+// of a routing process's runtime state and the cold start of a device's
+// services.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,6 @@
 
 namespace qmx {
 
-struct World;
 struct Services;
 
 // Listed in `passive` XOR "passive-interface default".
@@ -60,9 +59,5 @@ std::vector<std::pair<Ipv4Addr, std::string>> aaa_group_servers(const AaaConfig&
 FtpUser ftp_user_with_all_rights(std::string_view name, std::string_view password);
 // A new, empty DHCP pool of that name (the services window adds one so).
 DhcpPool new_dhcp_pool(std::string_view name);
-
-// The six lines a host prints below a successful DHCP request; none without
-// an IP stack or a DHCP interface.
-std::vector<std::string> ip_config_summary(const World& world, DeviceKey dev);
 
 }  // namespace qmx

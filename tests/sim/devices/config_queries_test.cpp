@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sim/devices/config_queries.h"
+#include "sim/ipv4/ip_config_summary.h"
 #include "sim/kernel/world.h"
 
 namespace qmx::test {
@@ -122,12 +123,12 @@ TEST(ConfigQueries, AaaGroupServersTakeTheirOwnKeyOrTheGlobalOne) {
 TEST(ConfigQueries, IpConfigSummary) {
   World w = World::create();
   const DeviceKey pc = *w.add_device("pc", 0, 0);
-  EXPECT_TRUE(ip_config_summary(w, pc).empty());  // no DHCP interface
+  EXPECT_TRUE(ip_config_summary(w.devices, pc).empty());  // no DHCP interface
   IpStack& ip_stack = *w.device(pc).l3;
   ip_stack.ifaces[0].dhcp = true;
   ip_stack.ifaces[0].v4 = Ipv4Cidr::make(ip(192, 168, 1, 10), 24);
   ip_stack.default_gateway = ip(192, 168, 1, 1);
-  EXPECT_EQ(ip_config_summary(w, pc), (std::vector<std::string>{
+  EXPECT_EQ(ip_config_summary(w.devices, pc), (std::vector<std::string>{
                                           "",
                                           "   IP Address.......................: 192.168.1.10",
                                           "   Subnet Mask......................: 255.255.255.0",

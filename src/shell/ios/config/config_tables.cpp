@@ -3,6 +3,7 @@
 #include "shell/ios/command_tables.h"
 #include "shell/firewall/fw_tables.h"
 #include "shell/ios/config/config_commands.h"
+#include "shell/ios/config/leave_rows.h"
 #include "shell/ios/interface/config_interface.h"
 #include "shell/ios/routing/config_eigrp.h"
 #include "shell/ios/routing/config_ospf.h"
@@ -307,8 +308,6 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("ipv6 ospf <num:1-65535> area <area>", if_ipv6_ospf_area, Negatable::Yes, kLayer3),
     row("ipv6 ospf cost <num:1-65535>", if_ipv6_ospf_cost, Negatable::Yes, kLayer3),
     row("ipv6 ospf priority <num:0-255>", if_ipv6_ospf_priority, Negatable::Yes, kLayer3),
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
 };
 
 constexpr CommandSpec kLineRows[] = {
@@ -324,15 +323,9 @@ constexpr CommandSpec kLineRows[] = {
     row("access-class <word> in", line_access_class, Negatable::Yes),
     row("login authentication <word>", line_login_authentication, Negatable::Yes),
     row("login authentication", line_login_authentication, Negatable::Yes),
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
 };
 
-// Every sub-mode leaves with end and exit; a sub-mode's exit must not fall
-// back to the global row, which would leave configuration altogether.
 constexpr CommandSpec kOspfRows[] = {
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
     row("network <ip> <wild> area <area>", ospf_network, Negatable::Yes),
     row("router-id <ip>", ospf_router_id_cmd, Negatable::Yes),
     row("area <area> range <ip> <mask>", ospf_area_range, Negatable::Yes),
@@ -344,8 +337,6 @@ constexpr CommandSpec kOspfRows[] = {
 };
 
 constexpr CommandSpec kOspf6Rows[] = {
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
     row("router-id <ip>", ospf6_router_id_cmd, Negatable::Yes),
     row("passive-interface <if>", ospf6_passive_interface, Negatable::Yes),
     row("passive-interface default", ospf6_passive_interface, Negatable::Yes),
@@ -355,8 +346,6 @@ constexpr CommandSpec kOspf6Rows[] = {
 };
 
 constexpr CommandSpec kEigrpRows[] = {
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
     row("network <ip>", eigrp_network, Negatable::Yes),
     row("network <ip> <wild>", eigrp_network, Negatable::Yes),
     row("eigrp router-id <ip>", eigrp_router_id_cmd, Negatable::Yes),
@@ -369,8 +358,6 @@ constexpr CommandSpec kEigrpRows[] = {
 };
 
 constexpr CommandSpec kRipRows[] = {
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
     row("version <num:1-2>", rip_version, Negatable::Yes),
     row("version", rip_version, Negatable::Yes),
     row("network <ip>", rip_network, Negatable::Yes),
@@ -380,21 +367,12 @@ constexpr CommandSpec kRipRows[] = {
     row("default-information originate", rip_default_originate, Negatable::Yes),
 };
 
-constexpr CommandSpec kEndExitRows[] = {
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
-};
-
 constexpr CommandSpec kVlanRows[] = {
     row("name <word>", vlan_name, Negatable::Yes),
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
 };
 
 // One table for standard and extended named lists; the mode carries which.
 constexpr CommandSpec kNamedAclRows[] = {
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
     row("<num:1-2147483647> <line>", nacl_numbered_entry, Negatable::Yes),
     row("permit <line>", nacl_entry, Negatable::Yes),
     row("deny <line>", nacl_entry, Negatable::Yes),
@@ -407,13 +385,11 @@ constexpr CommandSpec kIpv6DhcpPoolRows[] = {
     row("dns-server <v6>", dhcp6_dns_server, Negatable::Yes),
     row("domain-name <word>", dhcp6_domain_name, Negatable::Yes),
     row("information refresh <line>", cfg_no_effect, Negatable::Yes),
-    row("end", cfg_end, Negatable::No),
-    row("exit", cfg_exit, Negatable::No),
 };
 
 // The AAA server mode's exit belongs to the AAA commands.
 constexpr CommandSpec kAaaServerRows[] = {
-    row("end", cfg_end, Negatable::No),
+    kEndRow,
     row("exit", aaa_server_exit, Negatable::No),
     row("address ipv4 <ip>", aaa_server_address, Negatable::Yes),
     row("address ipv4 <ip> auth-port <num:0-65535> acct-port <num:0-65535>", aaa_server_address, Negatable::Yes),
@@ -423,18 +399,28 @@ constexpr CommandSpec kAaaServerRows[] = {
     row("single-connection", cfg_no_effect, Negatable::Yes),
 };
 
+constexpr auto kInterfaceTable = with_leave_rows(kInterfaceRows);
+constexpr auto kLineTable = with_leave_rows(kLineRows);
+constexpr auto kOspfTable = with_leave_rows(kOspfRows);
+constexpr auto kOspf6Table = with_leave_rows(kOspf6Rows);
+constexpr auto kEigrpTable = with_leave_rows(kEigrpRows);
+constexpr auto kRipTable = with_leave_rows(kRipRows);
+constexpr auto kVlanTable = with_leave_rows(kVlanRows);
+constexpr auto kNamedAclTable = with_leave_rows(kNamedAclRows);
+constexpr auto kIpv6DhcpPoolTable = with_leave_rows(kIpv6DhcpPoolRows);
+
 }  // namespace
 
 constinit const CommandTable GLOBAL_CONFIG_COMMANDS{kGlobalRows};
-constinit const CommandTable INTERFACE_COMMANDS{kInterfaceRows};
-constinit const CommandTable LINE_COMMANDS{kLineRows};
-constinit const CommandTable ROUTER_OSPF_COMMANDS{kOspfRows};
-constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspf6Rows};
-constinit const CommandTable ROUTER_RIP_COMMANDS{kRipRows};
-constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpRows};
-constinit const CommandTable VLAN_COMMANDS{kVlanRows};
-constinit const CommandTable NAMED_ACL_COMMANDS{kNamedAclRows};
-constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kIpv6DhcpPoolRows};
+constinit const CommandTable INTERFACE_COMMANDS{kInterfaceTable};
+constinit const CommandTable LINE_COMMANDS{kLineTable};
+constinit const CommandTable ROUTER_OSPF_COMMANDS{kOspfTable};
+constinit const CommandTable IPV6_ROUTER_OSPF_COMMANDS{kOspf6Table};
+constinit const CommandTable ROUTER_RIP_COMMANDS{kRipTable};
+constinit const CommandTable ROUTER_EIGRP_COMMANDS{kEigrpTable};
+constinit const CommandTable VLAN_COMMANDS{kVlanTable};
+constinit const CommandTable NAMED_ACL_COMMANDS{kNamedAclTable};
+constinit const CommandTable IPV6_DHCP_POOL_COMMANDS{kIpv6DhcpPoolTable};
 constinit const CommandTable AAA_SERVER_COMMANDS{kAaaServerRows};
 
 std::vector<NamedTable> all_command_tables() {

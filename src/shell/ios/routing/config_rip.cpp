@@ -4,6 +4,7 @@
 
 #include "shell/ios/command_context.h"
 #include "shell/ios/config/config_commands.h"
+#include "shell/ios/routing/passive_interface.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
@@ -67,34 +68,9 @@ std::optional<std::string> rip_default_originate(CommandContext& ctx) {
   return std::nullopt;
 }
 
-// The passive list holds the exceptions to the default: an interface is
-// passive exactly when the default differs from its being listed.
 std::optional<std::string> rip_passive_interface(CommandContext& ctx) {
-  const std::vector<IfName> ifs = ctx.args.if_args();
-  const bool is_default = ifs.empty();
-  if (!is_default) {
-    const auto& l3 = ctx.device().l3;
-    bool exists = l3 && find_interface(*l3, ifs.front()).has_value();
-    if (!exists && l3) {
-      if (const auto port = ctx.find_port(ifs.front())) {
-        for (const L3If& f : l3->ifaces) {
-          const auto* p = std::get_if<bind::Port>(&f.bind);
-          if (p && p->port == *port) exists = true;
-        }
-      }
-    }
-    if (!exists) return "% Invalid input detected at '^' marker.";
-  }
   Rip* rip = rip_record(ctx);
-  if (!rip) return std::nullopt;
-  if (is_default) {
-    rip->passive_default = !ctx.no;
-    rip->passive.clear();
-    return std::nullopt;
-  }
-  std::erase(rip->passive, ifs.front());
-  if (ctx.no == rip->passive_default) rip->passive.push_back(ifs.front());
-  return std::nullopt;
+  return set_passive_interface(ctx, rip ? &rip->passive : nullptr, rip ? &rip->passive_default : nullptr);
 }
 
 }  // namespace qmx

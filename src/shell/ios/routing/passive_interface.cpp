@@ -4,26 +4,9 @@
 #include <variant>
 
 #include "shell/ios/command_context.h"
-#include "sim/devices/device_defaults.h"
+#include "shell/ios/show/show_interfaces.h"
 
 namespace qmx {
-
-namespace {
-
-// A layer-3 interface of that name, or a port of that name that one is
-// bound to.
-bool names_l3_interface(const Device& d, const IfName& name) {
-  if (!d.l3) return false;
-  if (find_interface(*d.l3, name)) return true;
-  const auto port = d.find_port(name);
-  if (!port) return false;
-  return std::any_of(d.l3->ifaces.begin(), d.l3->ifaces.end(), [&](const L3If& i) {
-    const auto* p = std::get_if<bind::Port>(&i.bind);
-    return p && p->port == *port;
-  });
-}
-
-}  // namespace
 
 std::optional<std::string> set_passive_interface(CommandContext& ctx, std::vector<IfName>* passive,
                                                  bool* passive_default) {
@@ -31,7 +14,7 @@ std::optional<std::string> set_passive_interface(CommandContext& ctx, std::vecto
   IfName name;
   if (!all) {
     name = ctx.args.if_arg();
-    if (!names_l3_interface(ctx.device(), name)) return "% Invalid input detected at '^' marker.";
+    if (!l3_record_for(ctx.device(), name)) return "% Invalid input detected at '^' marker.";
   }
   if (!passive || !passive_default) return std::nullopt;
   if (all) {

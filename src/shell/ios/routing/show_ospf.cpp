@@ -11,6 +11,7 @@
 #include "shell/ios/command_context.h"
 #include "shell/ios/running_config/running_config.h"
 #include "shell/ios/show/show_eigrp.h"
+#include "shell/ios/show/show_interfaces.h"
 #include "shell/ios/show/show_rip.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/hooks.h"
@@ -45,18 +46,16 @@ std::string rtrim(std::string s) {
   return s;
 }
 
-// The layer-3 interface a typed name denotes: the interface itself, or the
-// one bound to a port of that name.
-std::optional<std::size_t> l3_interface_named(const Device& d, const IfName& name) {
-  if (!d.l3) return std::nullopt;
-  if (const auto i = find_interface(*d.l3, name)) return i;
-  const auto port = d.find_port(name);
-  if (!port) return std::nullopt;
-  for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
-    const auto* p = std::get_if<bind::Port>(&d.l3->ifaces[i].bind);
-    if (p && p->port == *port) return i;
+// The neighbours heard on an interface, and how many of them are Full.
+std::pair<std::size_t, std::size_t> neighbor_counts(const Ospf& ospf, std::size_t iface) {
+  std::size_t count = 0;
+  std::size_t full = 0;
+  for (const OspfNeighbor& n : ospf.neighbors) {
+    if (n.iface != iface) continue;
+    ++count;
+    if (n.state == OspfNeighborState::Full) ++full;
   }
-  return std::nullopt;
+  return {count, full};
 }
 
 std::string area_count_line(std::size_t areas, std::string_view indent) {
@@ -155,7 +154,7 @@ std::vector<std::string> ospf_interface_detail(World& world, DeviceKey dev, cons
   const auto id = ospf_router_id(world, dev);
   const Device* d = world.devices.get(dev);
   if (!id || !d || !d->l3 || !d->l3->ospf) return {};
-  const auto pos = l3_interface_named(*d, name);
+  const auto pos = l3_record_for(*d, name);
   if (!pos) return {"% Invalid input detected at '^' marker."};
   const IpStack& ip = *d->l3;
   const Ospf& ospf = *ip.ospf;
@@ -220,13 +219,7 @@ std::vector<std::string> ospf_interface_detail(World& world, DeviceKey dev, cons
   out.emplace_back("  Supports Link-local Signaling (LLS)");
   out.emplace_back("  Vendor NSF helper support enabled");
   out.emplace_back("  IETF NSF helper support enabled");
-  std::size_t count = 0;
-  std::size_t full = 0;
-  for (const OspfNeighbor& n : ospf.neighbors) {
-    if (n.iface != *pos) continue;
-    ++count;
-    if (n.state == OspfNeighborState::Full) ++full;
-  }
+  const auto [count, full] = neighbor_counts(ospf, *pos);
   out.push_back("  Neighbor Count is " + std::to_string(count) + ", Adjacent neighbor count is " +
                 std::to_string(full));
   for (const OspfNeighbor& n : ospf.neighbors) {
@@ -263,7 +256,7 @@ std::vector<std::string> show_ip_ospf_interface_brief(World& world, DeviceKey de
   const IpStack& ip = *d->l3;
   const Ospf& ospf = *ip.ospf;
   for (const IfName& name : sorted_interface_names(*d)) {
-    const auto pos = l3_interface_named(*d, name);
+    const auto pos = l3_record_for(*d, name);
     if (!pos) continue;
     const auto area = ospf_interface_area(world, dev, *pos);
     if (!area) continue;
@@ -282,13 +275,7 @@ std::vector<std::string> show_ip_ospf_interface_brief(World& world, DeviceKey de
     } else {
       state = dr == own ? "DR" : bdr == own ? "BDR" : "DROTH";
     }
-    std::size_t count = 0;
-    std::size_t full = 0;
-    for (const OspfNeighbor& n : ospf.neighbors) {
-      if (n.iface != *pos) continue;
-      ++count;
-      if (n.state == OspfNeighborState::Full) ++full;
-    }
+    const auto [count, full] = neighbor_counts(ospf, *pos);
     std::string row =
         pad_right(i.name.short_text(), 13) + pad_right(std::to_string(ospf.pid), 6) +
         pad_right(ospf_area_text(ip, *area), 16) +

@@ -9,6 +9,7 @@
 #include "shell/ios/command_context.h"
 #include "shell/ios/command_tables.h"
 #include "shell/ios/config/config_commands.h"
+#include "shell/ios/config/leave_rows.h"
 #include "shell/ios/grammar/tokenize.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
@@ -225,13 +226,13 @@ constexpr CommandSpec kDhcpPoolRows[] = {
     row("lease <num:0-365> <num:0-23>", pool_lease),
     row("lease <num:0-365> <num:0-23> <num:0-59>", pool_lease),
     row("lease infinite", pool_lease),
-    CommandSpec{"end", cfg_end, PlatformClass::All, Negatable::No},
-    CommandSpec{"exit", cfg_exit, PlatformClass::All, Negatable::No},
 };
+
+constexpr auto kDhcpPoolTable = with_leave_rows(kDhcpPoolRows);
 
 }  // namespace
 
-constinit const CommandTable DHCP_POOL_COMMANDS{kDhcpPoolRows};
+constinit const CommandTable DHCP_POOL_COMMANDS{kDhcpPoolTable};
 
 std::optional<std::string> if_ip_helper_address(CommandContext& ctx) {
   const Ipv4Addr helper = ctx.args.ip_arg(0);

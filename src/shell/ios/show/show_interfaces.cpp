@@ -250,11 +250,7 @@ std::optional<std::size_t> l3_record_for(const Device& d, const IfName& name) {
   if (auto exact = find_interface(*d.l3, name)) return exact;
   const std::optional<std::size_t> port = physical_port(d, name);
   if (!port) return std::nullopt;
-  for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
-    const auto* b = std::get_if<bind::Port>(&d.l3->ifaces[i].bind);
-    if (b && b->port == *port) return i;
-  }
-  return std::nullopt;
+  return interface_for_port(*d.l3, *port);
 }
 
 bool interface_ip_enabled(const Device& d, const IfName& name) {
@@ -275,12 +271,7 @@ InterfaceStatus interface_status(const World& world, DeviceKey dev, const IfName
     const bool up = port_link_up(world, p);
     InterfaceStatus st{up ? "up" : "down", up ? "up" : "down", up ? "connected" : "notconnect"};
     if (d.l3 && (!is_switch(d) || p.l2.routed)) {
-      for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
-        const auto* b = std::get_if<bind::Port>(&d.l3->ifaces[i].bind);
-        if (!b || b->port != *port) continue;
-        st.protocol = ip_interface_is_up(world, dev, i) ? "up" : "down";
-        break;
-      }
+      if (const auto i = interface_for_port(*d.l3, *port)) st.protocol = ip_interface_is_up(world, dev, *i) ? "up" : "down";
     }
     return st;
   }

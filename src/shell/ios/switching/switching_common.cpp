@@ -54,7 +54,7 @@ Status vtp_client_guard(const CommandContext& ctx) {
   return {};
 }
 
-void switching_config_applied(CommandContext& ctx, const std::map<uint16_t, Vlan>* vlans_before) {
+void switching_config_applied(CommandContext& ctx) {
   World& world = ctx.world;
   const DeviceKey dev = ctx.key;
   if (!world.devices.contains(dev)) return;
@@ -63,7 +63,6 @@ void switching_config_applied(CommandContext& ctx, const std::map<uint16_t, Vlan
   if (ctx.session.replaying) return;
   const Device& d = world.device(dev);
   if (!d.l2) return;
-  if (vlans_before && *vlans_before != d.l2->vlans) vtp_vlan_database_changed(world, dev);
   // Trunking and bundling may have changed first, and spanning tree follows
   // from both.
   world.update_links();

@@ -47,11 +47,11 @@ Result<std::vector<uint16_t>> parse_vlan_list(std::string_view text);
 Status vtp_client_guard(const CommandContext& ctx);
 
 // Brings the switch's derived layer-2 state up to date after a switching
-// command: a VLAN database that differs from `vlans_before` counts as a VTP
-// change (revision and propagation), then spanning tree runs again and the
-// links are re-judged (trunking, bundling). A configuration replay leaves
-// this to its end.
-void switching_config_applied(CommandContext& ctx, const std::map<uint16_t, Vlan>* vlans_before = nullptr);
+// command: the links are re-judged (trunking, bundling), then spanning tree
+// runs again on every up port and VTP propagates. A changed VLAN database is
+// the world's to announce (World::config_changed, after the line, raises the
+// revision). A configuration replay leaves all of this to its end.
+void switching_config_applied(CommandContext& ctx);
 
 template <typename F>
 void for_each_addressed_l2(CommandContext& ctx, const std::vector<std::size_t>& ports, F change) {

@@ -128,10 +128,9 @@ std::optional<std::string> if_switchport_access_vlan(CommandContext& ctx) {
   const auto ports = switched_ports(ctx);
   if (!ports) return ports.error();
   const auto vlan = ctx.no ? uint16_t{1} : static_cast<uint16_t>(ctx.args.num_arg(0));
-  const std::map<uint16_t, Vlan> before = ctx.device().l2->vlans;
   make_port_vlan(ctx, vlan, "Access");
   for_each_addressed_l2(ctx, *ports, [&](L2Port& l2) { l2.access_vlan = vlan; });
-  switching_config_applied(ctx, &before);
+  switching_config_applied(ctx);
   return std::nullopt;
 }
 
@@ -144,10 +143,9 @@ std::optional<std::string> if_switchport_voice_vlan(CommandContext& ctx) {
     return std::nullopt;
   }
   const auto vlan = static_cast<uint16_t>(ctx.args.num_arg(0));
-  const std::map<uint16_t, Vlan> before = ctx.device().l2->vlans;
   make_port_vlan(ctx, vlan, "Voice");
   for_each_addressed_l2(ctx, *ports, [&](L2Port& l2) { l2.voice_vlan = vlan; });
-  switching_config_applied(ctx, &before);
+  switching_config_applied(ctx);
   return std::nullopt;
 }
 

@@ -76,7 +76,6 @@ std::optional<std::string> cfg_vlan(CommandContext& ctx) {
   if (!list) return list.error();
   if (const Status guard = vtp_client_guard(ctx); !guard) return guard.error();
   SwitchFabric& fabric = *ctx.device_mut().l2;
-  const std::map<uint16_t, Vlan> before = fabric.vlans;
   if (ctx.no) {
     for (const uint16_t v : *list) {
       if (v == 1 || v > 1001) {
@@ -85,7 +84,7 @@ std::optional<std::string> cfg_vlan(CommandContext& ctx) {
       }
       fabric.vlans.erase(v);
     }
-    switching_config_applied(ctx, &before);
+    switching_config_applied(ctx);
     return std::nullopt;
   }
   for (const uint16_t v : *list) {
@@ -93,7 +92,7 @@ std::optional<std::string> cfg_vlan(CommandContext& ctx) {
   }
   for (const uint16_t v : *list) ensure_vlan(ctx, v);
   ctx.session.mode = mode::VlanConfig{*list};
-  switching_config_applied(ctx, &before);
+  switching_config_applied(ctx);
   return std::nullopt;
 }
 
@@ -101,7 +100,6 @@ std::optional<std::string> vlan_name(CommandContext& ctx) {
   const auto* mode = std::get_if<mode::VlanConfig>(&ctx.session.mode);
   Device& d = ctx.device_mut();
   if (!mode || !d.l2) return std::nullopt;
-  const std::map<uint16_t, Vlan> before = d.l2->vlans;
   std::optional<std::string> failure;
   for (const uint16_t v : mode->vlans) {
     if (v == 1) {
@@ -112,7 +110,7 @@ std::optional<std::string> vlan_name(CommandContext& ctx) {
     if (it == d.l2->vlans.end()) continue;
     it->second.name = ctx.no ? default_vlan_name_of(v) : ctx.args.word_arg(0);
   }
-  switching_config_applied(ctx, &before);
+  switching_config_applied(ctx);
   return failure;
 }
 
