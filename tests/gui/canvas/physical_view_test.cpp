@@ -12,6 +12,7 @@
 #include "gui/app/widget_probe.h"
 #include "gui/canvas/physical_view.h"
 #include "gui/canvas/placing.h"
+#include "gui/canvas/view.h"
 #include "gui/fakes.h"
 #include "gui/theme/theme_colors.h"
 #include "sim/kernel/world_places.h"
@@ -387,6 +388,27 @@ TEST_F(PhysicalFrame, PowerFromTheRackReplaysARoutersStartupOnly) {
   EXPECT_TRUE(app.world.device(pc).powered);
   EXPECT_EQ(app.world.device(pc).l3->default_gateway, Ipv4Addr::parse("10.0.0.1"));
   EXPECT_TRUE(app.dirty);
+}
+
+// The logical canvas tells why a hovered cable is down when it is too long
+// where the devices stand.
+TEST_F(PhysicalFrame, CanvasHoverOfATooLongCableWarns) {
+  app.physical_mode = false;
+  World& w = app.world;
+  const DeviceKey pc = *place_device(app, "pc", Point{100, 100});
+  const DeviceKey sw = *place_device(app, "switch-24", Point{400, 100});
+  w.connect(PortRef{pc, port_of(w, pc, Medium::Copper)}, PortRef{sw, port_of(w, sw, Medium::Copper)},
+            cable::Straight{});
+  frame();
+  const Point mid = canvas_view(app).to_screen(Point{250, 100});
+  const std::string warning =
+      "canvas-cable-warning:Cable too long: 120 m (Copper Straight-Through limit 100 m). The link stays down.";
+  hover(ImVec2(mid.x, mid.y));
+  EXPECT_FALSE(shown(warning)) << "side by side in the closet: within the limit";
+  ASSERT_TRUE(move_device_to_place(w, pc, "Home City", Point{205, 205}).ok());
+  ASSERT_TRUE(move_device_to_place(w, sw, "Home City", Point{325, 205}).ok());
+  hover(ImVec2(mid.x, mid.y));
+  EXPECT_TRUE(shown(warning));
 }
 
 }  // namespace
