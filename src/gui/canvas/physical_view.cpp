@@ -22,6 +22,14 @@ uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v)
 
 const char* plural(std::size_t n) { return n == 1 ? "" : "s"; }
 
+// Texts are joined by appending: GCC 12 at -O3 misreads a literal put in
+// front of a temporary string as an overlapping copy.
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out += p;
+  return out;
+}
+
 }  // namespace
 
 std::string format_distance(float m) {
@@ -54,8 +62,8 @@ std::string_view cable_kind_label(const CableKind& cable) {
 std::optional<float> cable_length_limit(const CableKind& cable) { return cable_max_length(cable); }
 
 std::string cable_too_long_text(const CableKind& cable, float length, float limit) {
-  return "Cable too long: " + format_distance(length) + " (" + std::string(cable_kind_label(cable)) + " limit " +
-         format_distance(limit) + "). The link stays down.";
+  return cat({"Cable too long: ", format_distance(length), " (", cable_kind_label(cable), " limit ",
+              format_distance(limit), "). The link stays down."});
 }
 
 Rgba with_opacity(Rgb c, float o) {
@@ -178,25 +186,25 @@ float scale_bar_length(float s) {
 }
 
 std::string place_box_caption(PlaceKind kind, std::size_t devices) {
-  return std::string(place_kind_label(kind)) + " \u00b7 " + std::to_string(devices) + " device" + plural(devices);
+  return cat({place_kind_label(kind), " \u00b7 ", std::to_string(devices), " device", plural(devices)});
 }
 
 std::string place_box_hover(const Place& place) {
-  return std::string(place_kind_label(place.kind)) + " " + place.name + ": double-click to go inside, drag to move.";
+  return cat({place_kind_label(place.kind), " ", place.name, ": double-click to go inside, drag to move."});
 }
 
 std::string cable_tip_text(const World& world, const Link& link) {
   const Device& a = world.device(link.a.dev);
   const Device& b = world.device(link.b.dev);
   const float len = world.link_length(link);
-  std::string t = a.name + " " + a.ports[link.a.port].name.short_text() + " \u2013 " + b.name + " " +
-                  b.ports[link.b.port].name.short_text() + "\n" + std::string(cable_kind_label(link.cable)) + ", " +
-                  format_distance(len);
+  std::string t = cat({a.name, " ", a.ports[link.a.port].name.short_text(), " \u2013 ", b.name, " ",
+                       b.ports[link.b.port].name.short_text(), "\n", cable_kind_label(link.cable), ", ",
+                       format_distance(len)});
   if (const std::optional<float> limit = cable_length_limit(link.cable)) {
     if (len > *limit)
-      t += "\n" + cable_too_long_text(link.cable, len, *limit);
+      t += cat({"\n", cable_too_long_text(link.cable, len, *limit)});
     else
-      t += " (limit " + format_distance(*limit) + ")";
+      t += cat({" (limit ", format_distance(*limit), ")"});
   }
   return t;
 }
@@ -207,29 +215,29 @@ CableLine side_cable_line(const World& world, DeviceKey dev, std::size_t port, c
   const Device& other = world.device(peer.dev);
   const float len = world.link_length(link);
   CableLine line;
-  line.text = own.ports[port].name.short_text() + " \u2192 " + other.name + " " +
-              other.ports[peer.port].name.short_text() + ": " + format_distance(len);
+  line.text = cat({own.ports[port].name.short_text(), " \u2192 ", other.name, " ",
+                   other.ports[peer.port].name.short_text(), ": ", format_distance(len)});
   if (const std::optional<float> limit = cable_length_limit(link.cable)) {
     if (len > *limit)
       line.too_long = cable_too_long_text(link.cable, len, *limit);
     else
-      line.text += " of " + format_distance(*limit);
+      line.text += cat({" of ", format_distance(*limit)});
   }
   return line;
 }
 
 std::string place_size_line(const Place& place) {
-  return std::string(place_kind_label(place.kind)) + ", " + format_distance(place.size.x) + " \u00d7 " +
-         format_distance(place.size.y);
+  return cat({place_kind_label(place.kind), ", ", format_distance(place.size.x), " \u00d7 ",
+              format_distance(place.size.y)});
 }
 
 std::string selected_place_line(const World& world, const Place& place) {
   const std::size_t n = devices_within(world, place.name);
-  return place_size_line(place) + ", " + std::to_string(n) + " device" + plural(n);
+  return cat({place_size_line(place), ", ", std::to_string(n), " device", plural(n)});
 }
 
 std::string top_level_line(std::size_t cities) {
-  return std::to_string(cities) + (cities == 1 ? " city" : " cities") + ". Double-click one to go inside.";
+  return cat({std::to_string(cities), cities == 1 ? " city" : " cities", ". Double-click one to go inside."});
 }
 
 std::string device_where_line(const World& world, const Device& device) {
@@ -239,20 +247,20 @@ std::string device_where_line(const World& world, const Device& device) {
     path += name;
   }
   const Point p = device.phys_pos.value_or(Point{0, 0});
-  return path + "\n" + format_distance(p.x) + " across, " + format_distance(p.y) + " down";
+  return cat({path, "\n", format_distance(p.x), " across, ", format_distance(p.y), " down"});
 }
 
 std::optional<std::string> coverage_line(const Device& device) {
   if (!device.wireless.ap) return std::nullopt;
-  return "Wi-Fi coverage: " + format_distance(device.wireless.ap->range_m);
+  return cat({"Wi-Fi coverage: ", format_distance(device.wireless.ap->range_m)});
 }
 
 std::optional<std::string> joined_line(const World& world, DeviceKey dev) {
   if (!world.device(dev).wireless.station) return std::nullopt;
   const auto ap = associated_access_point(world, dev);
   if (!ap) return std::string("Not joined to a wireless network");
-  return "Joined " + ap->second + " on " + world.device(ap->first).name + ", " +
-         format_distance(device_distance(world, dev, ap->first)) + " away";
+  return cat({"Joined ", ap->second, " on ", world.device(ap->first).name, ", ",
+              format_distance(device_distance(world, dev, ap->first)), " away"});
 }
 
 }  // namespace qmx

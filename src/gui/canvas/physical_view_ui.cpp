@@ -176,7 +176,7 @@ void navigation_bar(const App& app, const ThemeColors& c, std::vector<PhysicalAc
   const bool up = app.current_place.has_value();
   if (up) labels.push_back("\u2b06 Up");
   const std::vector<PlaceKind> kinds = offered_place_kinds(app.world, app.current_place);
-  for (PlaceKind k : kinds) labels.push_back("New " + std::string(place_kind_label(k)));
+  for (PlaceKind k : kinds) labels.push_back(std::string("New ").append(place_kind_label(k)));
   const ImGuiStyle& st = ImGui::GetStyle();
   float total = 0;
   for (const std::string& l : labels) total += ImGui::CalcTextSize(l.c_str()).x + 2 * st.FramePadding.x;
@@ -439,7 +439,7 @@ void physical_view_menus(App& app, const ThemeColors& c, std::vector<PhysicalAct
     if (ImGui::Button("Rename")) out.push_back(act::RenamePlace{shown->name, app.rename_buffer});
     mark_widget("phys:Rename");
     const bool empty = child_places(w.places, shown->name).empty() && devices_in_place(w, shown->name).empty();
-    const std::string del = "Delete " + std::string(place_kind_label(shown->kind));
+    const std::string del = std::string("Delete ").append(place_kind_label(shown->kind));
     ImGui::BeginDisabled(!empty);
     if (ImGui::Button(del.c_str())) out.push_back(act::RemovePlace{shown->name});
     ImGui::EndDisabled();

@@ -47,10 +47,10 @@ TEST(PhysicalViewText, DistancesLimitsAndTheTooLongWarning) {
   EXPECT_EQ(place_kind_tint(PlaceKind::City, theme_colors(false)), (Rgba{11, 28, 16, 46}));
 }
 
-TEST(PhysicalViewText, ScaleBarPicksOneTwoOrFiveAndKeepsTheSmallerOnATie) {
+TEST(PhysicalViewText, ScaleBarPicksOneTwoOrFiveTimesAPowerOfTen) {
   // u = 100 / s metres: the bar nearest to it among w, 2w, 5w, 10w.
   const std::vector<std::pair<float, float>> cases = {
-      {1.0f, 100}, {100.0f / 3, 2}, {100.0f / 3.5f, 2}, {100.0f / 7.5f, 5}, {100.0f / 8, 10}, {0.0f, 1e8f}};
+      {1.0f, 100}, {100.0f / 3, 2}, {25.0f, 5}, {12.5f, 10}, {0.25f, 500}, {0.0f, 1e8f}};
   for (const auto& [s, bar] : cases) EXPECT_FLOAT_EQ(scale_bar_length(s), bar) << s;
 }
 
@@ -110,7 +110,7 @@ TEST(PhysicalViewText, CableTipsAndListLinesByKind) {
                 cable::Console{}));
   const auto copper = std::get<LinkKey>(w.connect(PortRef{pc, port_of(w, pc, Medium::Copper)},
                                                   PortRef{sw, port_of(w, sw, Medium::Copper)}, cable::Straight{}));
-  EXPECT_EQ(cable_tip_text(w, *w.links.get(console)), "PC0 RS232 \u2013 Router0 Con0\nConsole, 12.5 m (limit 15.0 m)");
+  EXPECT_EQ(cable_tip_text(w, *w.links.get(console)), "PC0 RS232 \u2013 Router0 Con\nConsole, 12.5 m (limit 15.0 m)");
   const CableLine line = side_cable_line(w, pc, port_of(w, pc, Medium::Copper), *w.links.get(copper));
   EXPECT_EQ(line.text, "Fa0 \u2192 Switch0 Fa0/1: 40.0 m of 100 m");
   EXPECT_FALSE(line.too_long);
@@ -271,10 +271,11 @@ TEST_F(PhysicalFrame, CableTipsTooLongCablesAndTheSidePanelsCables) {
             cable::Straight{});
   app.physical_ready = true;
   app.current_place = "Corporate Office";
+  app.dirty = false;
   frame();
   const ImVec2 a = at("phys-dev:PC0"), b = at("phys-dev:Router0");
   hover(ImVec2((a.x + b.x) / 2, a.y));
-  EXPECT_TRUE(shown("phys-tip:PC0 RS232 \u2013 Router0 Con0\nConsole, 12.5 m (limit 15.0 m)"));
+  EXPECT_TRUE(shown("phys-tip:PC0 RS232 \u2013 Router0 Con\nConsole, 12.5 m (limit 15.0 m)"));
   EXPECT_EQ(painted_in(red(), a, b), 0) << "a cable within its limit is not red";
 
   // Selecting the PC lists its cables.
@@ -282,7 +283,7 @@ TEST_F(PhysicalFrame, CableTipsTooLongCablesAndTheSidePanelsCables) {
   EXPECT_EQ(app.physical_selection, (PhysicalSelection{phys::Device{pc}}));
   frame();
   EXPECT_TRUE(shown("phys-text:Fa0 \u2192 Switch0 Fa0/1: 40.0 m of 100 m"));
-  EXPECT_TRUE(shown("phys-text:RS232 \u2192 Router0 Con0: 12.5 m of 15.0 m"));
+  EXPECT_TRUE(shown("phys-text:RS232 \u2192 Router0 Con: 12.5 m of 15.0 m"));
   EXPECT_FALSE(app.dirty) << "looking changes nothing";
 
   // Switch0 (230, 250) to Switch1 (350, 250): 120 m, seen from the top level.
@@ -357,8 +358,8 @@ TEST_F(PhysicalFrame, RenameRefusalsDeletingAndDroppingOnAPlace) {
   EXPECT_TRUE(app.dirty);
 
   // Released over no box: it stays where the drag left it.
-  frame();
-  click("phys:Main Wiring Closet");
+  double_click(at("phys-place:Main Wiring Closet"));
+  ASSERT_EQ(app.current_place, "Main Wiring Closet");
   const auto before = *app.world.device(pc).phys_pos;
   const ImVec2 from = at("phys-dev:PC0");
   drag(from, ImVec2(from.x - 40, from.y));

@@ -120,11 +120,11 @@ TEST_F(ColourPopup, PicksJoinRecentAndTheHexFieldPicksWhatIsTyped) {
   std::vector<Rgb> picked;
   for (std::size_t i = 0; i < 8; ++i) picked.push_back(mix_color(kNamedColors[i].rgb, 255, 0.45f));
   picked.push_back(mix_color(kNamedColors[0].rgb, 0, 0.35f));
-  for (Rgb c : picked) click("colour:" + hex_color_text(c));
+  for (Rgb c : picked) click(std::string("colour:").append(hex_color_text(c)));
   ASSERT_EQ(app.recent_colors.size(), 8u);
   EXPECT_EQ(app.recent_colors.front(), picked.back());
   EXPECT_EQ(app.recent_colors.back(), picked[1]);
-  EXPECT_TRUE(shown("colour:#CBDBFA") && widget_rect("colour:" + hex_color_text(picked[1]))->y0 >
+  EXPECT_TRUE(shown("colour:#CBDBFA") && widget_rect(std::string("colour:").append(hex_color_text(picked[1])))->y0 >
                                               widget_rect("colour:#CBDBFA")->y0)
       << "the recent row lies below the shades";
 
