@@ -156,6 +156,7 @@ class Frames {
     now_ += 1.0 / 60.0;
   }
   qmx::App& app() { return app_; }
+  bool pointed() const { return pointed_; }
 
  private:
   // The middle of the first cable between two devices of the closet, found
@@ -170,6 +171,9 @@ class Frames {
       if (app_.world.device(l.a.dev).location != kFullest || app_.world.device(l.b.dev).location != kFullest ||
           !a || !b)
         return;
+      // Far enough apart that the middle is clear of both boxes.
+      const float dx = a->cx() - b->cx(), dy = a->cy() - b->cy();
+      if (dx * dx + dy * dy < 50.0f * 50.0f) return;
       ImGui::GetIO().MousePos = ImVec2((a->cx() + b->cx()) / 2, (a->cy() + b->cy()) / 2);
       pointed_ = true;
     });
@@ -189,6 +193,7 @@ class Frames {
 void run(benchmark::State& st, View view) {
   Frames f(view);
   for (auto _ : st) f.frame();
+  st.counters["on_cable"] = f.pointed() ? 1 : 0;
   std::size_t too_long = 0;
   f.app().world.links.for_each([&](qmx::LinkKey, const qmx::Link& l) {
     if (f.app().world.link_length(l) > 100.0f) ++too_long;

@@ -15,6 +15,7 @@
 #include "gui/chrome/palette_model.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/physical_tab.h"
+#include "gui/device_tabs/physical_tab_model.h"
 #include "gui/device_tabs/tab_pages.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/theme.h"
@@ -75,15 +76,36 @@ ImVec2 text_size(float px, std::string_view text) {
   return ImGui::GetFont()->CalcTextSizeA(px, 1e9f, 0.0f, text.data(), text.data() + text.size());
 }
 
+// The part of the segment a→b inside the rectangle, as distances from a
+// along it; none when it misses.
+std::optional<std::pair<float, float>> clip_segment(ImVec2 a, float ux, float uy, float len, ImVec2 min,
+                                                    ImVec2 max) {
+  float t0 = 0, t1 = len;
+  auto edge = [&](float p, float d, float lo, float hi) {
+    if (d == 0.0f) return p >= lo && p <= hi;
+    float e0 = (lo - p) / d, e1 = (hi - p) / d;
+    if (e0 > e1) std::swap(e0, e1);
+    t0 = std::max(t0, e0);
+    t1 = std::min(t1, e1);
+    return t0 <= t1;
+  };
+  if (!edge(a.x, ux, min.x, max.x) || !edge(a.y, uy, min.y, max.y)) return std::nullopt;
+  return std::pair{t0, t1};
+}
+
+// Dashes of 8 points with gaps of 5, counted from a; only the ones inside
+// the clip rectangle are drawn, so a cable to a far place costs no more
+// than one across the view.
 void dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 colour, float width) {
   const float dx = b.x - a.x, dy = b.y - a.y;
   const float len = std::sqrt(dx * dx + dy * dy);
-  if (len <= 0.0f) return;
+  if (!(len > 0.0f)) return;
   const float ux = dx / len, uy = dy / len;
-  // A cable to a faraway place is cut by the clip rectangle anyway; the
-  // dashes stop where nobody sees them.
-  const float end = std::min(len, 20000.0f);
-  for (float t = 0; t < end; t += 13.0f) {
+  const ImVec2 cmin = dl->GetClipRectMin(), cmax = dl->GetClipRectMax();
+  const auto part = clip_segment(a, ux, uy, len, ImVec2(cmin.x - width, cmin.y - width),
+                                 ImVec2(cmax.x + width, cmax.y + width));
+  if (!part) return;
+  for (float t = std::floor(part->first / 13.0f) * 13.0f; t < part->second; t += 13.0f) {
     const float t1 = std::min(t + 8.0f, len);
     dl->AddLine(ImVec2(a.x + ux * t, a.y + uy * t), ImVec2(a.x + ux * t1, a.y + uy * t1), colour, width);
   }
@@ -415,6 +437,7 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
   // The empty view, under everything above.
   ImGui::SetCursorScreenPos(p0);
   if (ImGui::InvisibleButton("phys-area", size)) place_actions.push_back(act::Select{phys::None{}});
+  mark_widget("phys:area");
   ImGui::PopClipRect();
   for (PhysicalAction& a : place_actions) out.push_back(std::move(a));
   for (PhysicalAction& a : device_actions) out.push_back(std::move(a));
@@ -520,8 +543,16 @@ void physical_view_menus(App& app, const ThemeColors& c, std::vector<PhysicalAct
   const std::vector<DeviceKey> here = devices_in_place(w, shown->name);
   if (here.empty()) label("No devices here.", c.text_weak);
   for (DeviceKey k : here) {
-    if (physical_tab_ports(w, k, c, true)) out.push_back(act::TogglePower{k});
-    mark_widget("phys-strip:", w.device(k).name);
+    // A full rack scrolls: strips out of sight only keep their room.
+    const Device& d = w.device(k);
+    const std::size_t sockets = static_cast<std::size_t>(std::count_if(d.ports.begin(), d.ports.end(), shown_on_front));
+    const FrontPanelLayout l = front_panel_layout(sockets, ImGui::GetContentRegionAvail().x, true);
+    if (ImGui::IsRectVisible(ImVec2(l.width, l.height))) {
+      if (physical_tab_ports(w, k, c, true)) out.push_back(act::TogglePower{k});
+      mark_widget("phys-strip:", d.name);
+    } else {
+      ImGui::Dummy(ImVec2(l.width, l.height));
+    }
     ImGui::Dummy(ImVec2(0, 4));
   }
 }

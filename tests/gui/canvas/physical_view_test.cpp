@@ -278,6 +278,12 @@ TEST_F(PhysicalFrame, CableTipsTooLongCablesAndTheSidePanelsCables) {
   EXPECT_TRUE(shown("phys-tip:PC0 RS232 \u2013 Router0 Con\nConsole, 12.5 m (limit 15.0 m)"));
   EXPECT_EQ(painted_in(red(), a, b), 0) << "a cable within its limit is not red";
 
+  // The too-long cable to the far switch runs dashed to the view's edge.
+  const ImVec2 s0 = at("phys-dev:Switch0");
+  const auto view = widget_rect("phys:area");
+  ASSERT_TRUE(view);
+  EXPECT_GT(painted_in(red(), ImVec2(s0.x + 20, s0.y - 2), ImVec2(view->x1, s0.y + 2)), 20);
+
   // Selecting the PC lists its cables.
   click(a);
   EXPECT_EQ(app.physical_selection, (PhysicalSelection{phys::Device{pc}}));
@@ -289,13 +295,13 @@ TEST_F(PhysicalFrame, CableTipsTooLongCablesAndTheSidePanelsCables) {
   // Switch0 (230, 250) to Switch1 (350, 250): 120 m, seen from the top level.
   app.current_place.reset();
   frame();
-  const Point s0 = w.device_position(sw), s1 = w.device_position(far);
-  ASSERT_FLOAT_EQ(s1.x - s0.x, 120.0f);
+  const Point p_sw = w.device_position(sw), p_far = w.device_position(far);
+  ASSERT_FLOAT_EQ(p_far.x - p_sw.x, 120.0f);
   const auto area = widget_rect("phys-place:Home City");
   ASSERT_TRUE(area);
   // The city box is the city's extent on the screen, so metres map from it.
   const float sx = area->width() / 3000, x0 = area->x0, y0 = area->y0;
-  const ImVec2 p0(x0 + s0.x * sx, y0 + s0.y * sx), p1(x0 + s1.x * sx, y0 + s1.y * sx);
+  const ImVec2 p0(x0 + p_sw.x * sx, y0 + p_sw.y * sx), p1(x0 + p_far.x * sx, y0 + p_far.y * sx);
   hover(ImVec2((p0.x + p1.x) / 2, p0.y));
   EXPECT_TRUE(shown("phys-tip:Switch0 Fa0/2 \u2013 Switch1 Fa0/1\nCopper Straight-Through, 120 m\n"
                     "Cable too long: 120 m (Copper Straight-Through limit 100 m). The link stays down."));
