@@ -397,6 +397,30 @@ TEST_F(PhysicalFrame, PowerFromTheRackReplaysARoutersStartupOnly) {
   EXPECT_TRUE(app.dirty);
 }
 
+TEST_F(PhysicalFrame, SelectedDeviceMovesThroughItsMenuAndShowsItsRadio) {
+  const DeviceKey ap = *place_device(app, "ap", Point{});
+  const DeviceKey laptop = *place_device(app, "laptop-wifi", Point{100, 0});
+  app.world.device(ap).wireless.ap->enabled = false;
+  frame();
+  click(at("phys-dev:AccessPoint0"));
+  EXPECT_TRUE(shown("phys-text:Wi-Fi coverage: 50.0 m")) << "shown with the radio off too";
+  click(at("phys-dev:Laptop0"));
+  EXPECT_TRUE(shown("phys-text:Not joined to a wireless network"));
+  EXPECT_FALSE(shown("phys-text:Cables"));
+
+  // The device's own place is ticked and choosing it does nothing.
+  click("phys:Move to");
+  ASSERT_TRUE(shown("phys-move:Main Wiring Closet"));
+  app.dirty = false;
+  click("phys-move:Main Wiring Closet");
+  EXPECT_FALSE(app.dirty);
+  click("phys:Move to");
+  click("phys-move:Corporate Office");
+  EXPECT_EQ(app.world.device(laptop).location, "Corporate Office");
+  EXPECT_TRUE(app.dirty);
+  EXPECT_FALSE(shown("phys-dev:Laptop0")) << "gone from the closet shown";
+}
+
 // The logical canvas tells why a hovered cable is down when it is too long
 // where the devices stand.
 TEST_F(PhysicalFrame, CanvasHoverOfATooLongCableWarns) {
