@@ -103,6 +103,10 @@ struct App {
   std::optional<DeviceKey> pdu_source;
   // The shapes being drawn and the style they take.
   DrawStyle draw_style;
+  // The colour popup's own memory: picked colours that are not named ones,
+  // newest first, and the text of its hexadecimal field. Not saved.
+  std::vector<Rgb> recent_colors;
+  std::string hex_text;
   std::vector<Point> freeform_points;
   std::optional<Point> shape_drag_start;  // canvas point where a drag-out began
   std::optional<OpenShapeMenu> shape_menu;

@@ -10,6 +10,7 @@
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_keys.h"
 #include "gui/canvas/edit_ops.h"
+#include "gui/canvas/physical_view_ui.h"
 #include "gui/desktop/mail_app.h"
 #include "gui/device_window/device_window.h"
 #include "gui/app/export_image.h"
@@ -83,7 +84,10 @@ std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
   if (open) {
     if (!app.physical_mode) {
       repaint = canvas_ui(app, r);
-    } else if (update_status(app, now)) {
+    } else {
+      physical_view_actions(app);
+    }
+    if (app.physical_mode && update_status(app, now)) {
       ImDrawList* dl = ImGui::GetWindowDrawList();
       const float h = ImGui::GetTextLineHeight();
       dl->AddText(ImVec2(r.x + 12.0f, r.y + r.h - h - 10.0f), col32(c.text), app.status->c_str());

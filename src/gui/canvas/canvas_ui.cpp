@@ -13,6 +13,7 @@
 #include "gui/canvas/canvas_input.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/painters.h"
+#include "gui/canvas/physical_view.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/shapes.h"
 #include "gui/canvas/style_bar.h"
@@ -285,6 +286,18 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   }
 
   for (const PortLabel& l : labels) paint_port_label(dl, c, l.at, l.text, z);
+
+  // Step 12: a hovered cable longer than its kind allows says why it is down.
+  if (hovered_link && !app.export_job) {
+    if (const Link* l = app.world.links.get(*hovered_link)) {
+      const float length = app.world.link_length(*l);
+      if (const std::optional<float> limit = cable_length_limit(l->cable); limit && length > *limit) {
+        const std::string warning = cable_too_long_text(l->cable, length, *limit);
+        ImGui::SetTooltip("%s", warning.c_str());
+        mark_widget("canvas-cable-warning:", warning);
+      }
+    }
+  }
 
   // Step 13: notes, then the editor of the one being edited.
   std::vector<Rect> note_rects;

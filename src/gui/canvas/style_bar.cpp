@@ -57,7 +57,7 @@ void style_bar_ui(App& app) {
   if (ImGui::Begin("draw-style-bar", nullptr,
                    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing)) {
-    style_colour_ui(edited.color);
+    style_colour_ui(app, edited.color);
     ImGui::SameLine();
     ImGui::TextDisabled("|");
     if (source->offer_fill) {

@@ -81,6 +81,7 @@ void toolbar_ui(App& app, FrameServices& s, double now) {
     ImGui::SetCursorPosY(text_y);
     const ImVec2 size = ImGui::CalcTextSize(label);
     if (ImGui::Selectable(label, app.physical_mode == physical, 0, size)) app.physical_mode = physical;
+    mark_widget("view:", label);
   };
   view_label("Logical", false);
   view_label("Physical", true);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "gui/app/widget_probe.h"
 
 namespace qmx {
 
@@ -87,6 +88,7 @@ void hex_color_field(Rgb current, std::string& text, Rgb label_color, std::optio
   if (!typed) {
     ImGui::SameLine();
     ImGui::TextColored(label, "e.g. #2F6FEB");
+    mark_widget("colour:hint");
   }
 }
 

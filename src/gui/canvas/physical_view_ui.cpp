@@ -1,0 +1,588 @@
+#include "gui/canvas/physical_view_ui.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
+#include "gui/canvas/painters.h"
+#include "gui/canvas/physical_view.h"
+#include "gui/chrome/palette_model.h"
+#include "gui/device_tabs/form_widgets.h"
+#include "gui/device_tabs/physical_tab.h"
+#include "gui/device_tabs/physical_tab_model.h"
+#include "gui/device_tabs/tab_pages.h"
+#include "gui/theme/icons.h"
+#include "gui/theme/theme.h"
+#include "sim/kernel/world.h"
+#include "sim/wireless/wireless.h"
+
+namespace qmx {
+
+namespace {
+
+ImVec2 iv(Point p) { return ImVec2(p.x, p.y); }
+ImU32 rgba(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+
+// Click and drag of one area, with the drag's start and end seen once each.
+struct Response {
+  bool hovered = false, clicked = false, double_clicked = false;
+  bool drag_started = false, dragged = false, drag_stopped = false;
+  ImVec2 delta{0, 0};
+};
+
+Response interact(const char* id, ImVec2 min, ImVec2 max) {
+  Response r;
+  const ImVec2 size(max.x - min.x, max.y - min.y);
+  if (size.x < 1.0f || size.y < 1.0f) return r;
+  ImGui::SetCursorScreenPos(min);
+  const ImGuiID iid = ImGui::GetID(id);
+  const bool pressed = ImGui::InvisibleButton(id, size);
+  bool* dragging = ImGui::GetStateStorage()->GetBoolRef(iid, false);
+  const bool was_dragging = *dragging;
+  r.hovered = ImGui::IsItemHovered();
+  r.double_clicked = r.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+    r.dragged = true;
+    if (!*dragging) {
+      *dragging = true;
+      r.drag_started = true;
+      // The first frame of a drag carries the movement since the press.
+      r.delta = ImGui::GetMouseDragDelta(ImGuiMouseButton_Left, 0.0f);
+    } else {
+      r.delta = ImGui::GetIO().MouseDelta;
+    }
+  } else if (*dragging && !ImGui::IsItemActive()) {
+    *dragging = false;
+    r.drag_stopped = true;
+  }
+  r.clicked = pressed && !was_dragging;
+  return r;
+}
+
+bool contains(ImVec2 min, ImVec2 max, ImVec2 p) { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
+
+void painted_text(ImDrawList* dl, float px, ImVec2 at, Rgb color, std::string_view text,
+                  const ImVec4* clip = nullptr) {
+  dl->AddText(ImGui::GetFont(), px, at, col(color), text.data(), text.data() + text.size(), 0.0f, clip);
+}
+
+ImVec2 text_size(float px, std::string_view text) {
+  return ImGui::GetFont()->CalcTextSizeA(px, 1e9f, 0.0f, text.data(), text.data() + text.size());
+}
+
+// The part of the segment a→b inside the rectangle, as distances from a
+// along it; none when it misses.
+std::optional<std::pair<float, float>> clip_segment(ImVec2 a, float ux, float uy, float len, ImVec2 min,
+                                                    ImVec2 max) {
+  float t0 = 0, t1 = len;
+  auto edge = [&](float p, float d, float lo, float hi) {
+    if (d == 0.0f) return p >= lo && p <= hi;
+    float e0 = (lo - p) / d, e1 = (hi - p) / d;
+    if (e0 > e1) std::swap(e0, e1);
+    t0 = std::max(t0, e0);
+    t1 = std::min(t1, e1);
+    return t0 <= t1;
+  };
+  if (!edge(a.x, ux, min.x, max.x) || !edge(a.y, uy, min.y, max.y)) return std::nullopt;
+  return std::pair{t0, t1};
+}
+
+// Dashes of 8 points with gaps of 5, counted from a; only the ones inside
+// the clip rectangle are drawn, so a cable to a far place costs no more
+// than one across the view.
+void dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 colour, float width) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (!(len > 0.0f)) return;
+  const float ux = dx / len, uy = dy / len;
+  const ImVec2 cmin = dl->GetClipRectMin(), cmax = dl->GetClipRectMax();
+  const auto part = clip_segment(a, ux, uy, len, ImVec2(cmin.x - width, cmin.y - width),
+                                 ImVec2(cmax.x + width, cmax.y + width));
+  if (!part) return;
+  for (float t = std::floor(part->first / 13.0f) * 13.0f; t < part->second; t += 13.0f) {
+    const float t1 = std::min(t + 8.0f, len);
+    dl->AddLine(ImVec2(a.x + ux * t, a.y + uy * t), ImVec2(a.x + ux * t1, a.y + uy * t1), colour, width);
+  }
+}
+
+float segment_distance(ImVec2 p, ImVec2 a, ImVec2 b) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float len2 = std::max(dx * dx + dy * dy, 0.001f);
+  const float t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0f, 1.0f);
+  const float qx = a.x + t * dx - p.x, qy = a.y + t * dy - p.y;
+  return std::sqrt(qx * qx + qy * qy);
+}
+
+struct DropTarget {
+  ImVec2 min, max;
+  std::string name;
+  Point pos;
+};
+
+void push_device_id(DeviceKey key) {
+  ImGui::PushID("phys-dev");
+  ImGui::PushID(static_cast<int>(key.idx));
+  ImGui::PushID(static_cast<int>(key.version));
+}
+void pop_device_id() {
+  ImGui::PopID();
+  ImGui::PopID();
+  ImGui::PopID();
+}
+
+// A text in the link style: the accent colour, underlined under the pointer.
+bool link(const char* label, const ThemeColors& c) {
+  const ImVec2 ts = ImGui::CalcTextSize(label);
+  const float h = ImGui::GetFrameHeight();
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  const bool clicked = ImGui::InvisibleButton(label, ImVec2(ts.x, h));
+  const bool hovered = ImGui::IsItemHovered();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const float y = p.y + (h - ts.y) / 2;
+  dl->AddText(ImVec2(p.x, y), col(c.accent), label);
+  if (hovered) {
+    dl->AddLine(ImVec2(p.x, y + ts.y), ImVec2(p.x + ts.x, y + ts.y), col(c.accent), 1.0f);
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  }
+  return clicked;
+}
+
+void label(std::string_view text, std::optional<Rgb> colour = std::nullopt) {
+  if (colour)
+    colored_text(*colour, text);
+  else
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  mark_widget("phys-text:", text);
+}
+void strong(std::string_view text) {
+  strong_text(text);
+  mark_widget("phys-text:", text);
+}
+
+void navigation_bar(const App& app, const ThemeColors& c, std::vector<PhysicalAction>& out) {
+  const TextStyles& t = text_styles();
+  ImGui::AlignTextToFramePadding();
+  if (t.heading) ImGui::PushFont(t.heading);
+  ImGui::TextUnformatted("Physical Workspace");
+  if (t.heading) ImGui::PopFont();
+  ImGui::SameLine(0, 8);
+  if (link("Intercity", c)) out.push_back(act::GoTo{std::nullopt});
+  mark_widget("phys:Intercity");
+  std::string trail = "Intercity";
+  if (app.current_place) {
+    const std::vector<std::string> names = place_ancestry(app.world.places, *app.current_place);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ImGui::SameLine();
+      ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(c.text_weak));
+      ImGui::TextUnformatted("\u203a");
+      ImGui::PopStyleColor();
+      ImGui::SameLine();
+      ImGui::PushID(static_cast<int>(i));
+      if (link(names[i].c_str(), c)) out.push_back(act::GoTo{names[i]});
+      ImGui::PopID();
+      mark_widget("phys:", names[i]);
+      trail += " \u203a " + names[i];
+    }
+  }
+  // The whole trail, for the window tests that read what the bar says.
+  mark_widget("phys-trail:", trail);
+
+  // Right part, laid out from the right edge leftwards.
+  std::vector<std::string> labels;
+  const bool up = app.current_place.has_value();
+  if (up) labels.push_back("\u2b06 Up");
+  const std::vector<PlaceKind> kinds = offered_place_kinds(app.world, app.current_place);
+  for (PlaceKind k : kinds) labels.push_back(std::string("New ").append(place_kind_label(k)));
+  const ImGuiStyle& st = ImGui::GetStyle();
+  float total = 0;
+  for (const std::string& l : labels) total += ImGui::CalcTextSize(l.c_str()).x + 2 * st.FramePadding.x;
+  total += st.ItemSpacing.x * static_cast<float>(labels.empty() ? 0 : labels.size() - 1);
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  ImGui::SameLine();
+  const float x = std::max(ImGui::GetCursorPosX(), right - total);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (i == 0)
+      ImGui::SameLine(x);
+    else
+      ImGui::SameLine();
+    const bool clicked = ImGui::Button(labels[i].c_str());
+    mark_widget("phys:", labels[i]);
+    if (up && i == 0) {
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("Back to the place this one is in");
+      if (clicked) {
+        const Place* p = find_place(app.world.places, *app.current_place);
+        out.push_back(act::GoTo{p ? p->parent : std::nullopt});
+      }
+    } else if (clicked) {
+      out.push_back(act::AddPlace{kinds[i - (up ? 1 : 0)]});
+    }
+  }
+  if (labels.empty()) ImGui::NewLine();
+}
+
+}  // namespace
+
+void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<PhysicalAction>& out) {
+  const World& w = app.world;
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 size(std::max(avail.x - 340 - 16, 240.0f), std::max(avail.y, 1.0f));
+  const ImVec2 p0 = ImGui::GetCursorScreenPos();
+  const ImVec2 p1(p0.x + size.x, p0.y + size.y);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  ImGui::PushClipRect(p0, p1, true);
+
+  // Step 1: the area.
+  dl->AddRectFilled(p0, p1, col(c.base), 8.0f);
+  dl->AddRect(ImVec2(p0.x + 0.5f, p0.y + 0.5f), ImVec2(p1.x - 0.5f, p1.y - 0.5f), col(c.border), 8.0f, 0, 1.0f);
+
+  // Step 2: metres to points.
+  const Rect area{p0.x, p0.y, size.x, size.y};
+  const PhysTransform t = physical_transform(w, app.current_place, area);
+  const float s = t.scale;
+  const Place* shown = app.current_place ? find_place(w.places, *app.current_place) : nullptr;
+
+  // Step 3: the shown place's own area.
+  if (shown) {
+    const ImVec2 a = iv(t.to_screen(t.origin));
+    const ImVec2 b = iv(t.to_screen(Point{t.origin.x + shown->size.x, t.origin.y + shown->size.y}));
+    dl->AddRectFilled(a, b, rgba(place_kind_tint(shown->kind, c)), 4.0f);
+    dl->AddRect(ImVec2(a.x + 0.75f, a.y + 0.75f), ImVec2(b.x - 0.75f, b.y - 0.75f), col(c.border), 4.0f, 0, 1.5f);
+  }
+
+  // Step 4: the scale bar.
+  {
+    const float L = scale_bar_length(s);
+    const float x0 = p0.x + 16, y0 = p1.y - 16, x1 = x0 + L * s;
+    dl->AddLine(ImVec2(x0, y0), ImVec2(x1, y0), col(c.text_weak), 1.5f);
+    dl->AddLine(ImVec2(x0, y0), ImVec2(x0, y0 - 6), col(c.text_weak), 1.5f);
+    dl->AddLine(ImVec2(x1, y0), ImVec2(x1, y0 - 6), col(c.text_weak), 1.5f);
+    const std::string text = format_distance(L);
+    painted_text(dl, 11.0f, ImVec2(x0, y0 - 8 - text_size(11.0f, text).y), c.text_weak, text);
+  }
+
+  // Where everything is on the screen this frame.
+  const std::optional<std::string_view> parent =
+      shown ? std::optional<std::string_view>(shown->name) : std::nullopt;
+  std::vector<DropTarget> boxes;
+  for (std::size_t i : child_places(w.places, parent)) {
+    const Place& p = w.places[i];
+    ImVec2 a(p.pos.x * s + t.offset.x, p.pos.y * s + t.offset.y);
+    ImVec2 b((p.pos.x + p.size.x) * s + t.offset.x, (p.pos.y + p.size.y) * s + t.offset.y);
+    const float grow_x = std::max(0.0f, (28 - (b.x - a.x)) / 2), grow_y = std::max(0.0f, (20 - (b.y - a.y)) / 2);
+    a = ImVec2(a.x - grow_x, a.y - grow_y);
+    b = ImVec2(b.x + grow_x, b.y + grow_y);
+    boxes.push_back(DropTarget{a, b, p.name, p.pos});
+  }
+  struct Shown {
+    DeviceKey key;
+    ImVec2 c;
+    bool here = false;
+  };
+  std::vector<Shown> devices;
+  w.devices.for_each([&](DeviceKey k, const Device& d) {
+    devices.push_back(Shown{k, iv(t.to_screen(w.device_position(k))), shown && d.location == shown->name});
+  });
+
+  // Interaction first, from the top of the picture down: the toolkit gives
+  // the pointer to the first area that asks, so devices win over the boxes
+  // under them and the boxes over the empty view.
+  std::vector<PhysicalAction> place_actions, device_actions;
+  std::vector<Response> dev_r(devices.size());
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    if (!devices[i].here) continue;
+    const DeviceKey k = devices[i].key;
+    const Device& d = w.device(k);
+    const ImVec2 cc = devices[i].c;
+    const ImVec2 a(std::max(cc.x - 17, p0.x), std::max(cc.y - 17, p0.y));
+    const ImVec2 b(std::min(cc.x + 17, p1.x), std::min(cc.y + 17, p1.y));
+    push_device_id(k);
+    Response& r = dev_r[i];
+    r = interact("box", a, b);
+    pop_device_id();
+    mark_widget("phys-dev:", d.name);
+    if (r.double_clicked) {
+      device_actions.push_back(act::OpenDevice{k});
+    } else if (r.clicked || r.drag_started) {
+      device_actions.push_back(act::Select{phys::Device{k}});
+    }
+    if (r.dragged && (r.delta.x != 0 || r.delta.y != 0)) {
+      const Point from = d.phys_pos.value_or(Point{1, 1});
+      device_actions.push_back(act::SetDevicePosition{k, Point{from.x + r.delta.x / s, from.y + r.delta.y / s}});
+    }
+    if (r.drag_stopped) {
+      const ImVec2 m = io.MousePos;
+      for (const DropTarget& box : boxes) {
+        if (!contains(box.min, box.max, m)) continue;
+        const Point at{(m.x - t.offset.x) / s - box.pos.x, (m.y - t.offset.y) / s - box.pos.y};
+        device_actions.push_back(act::DropDeviceInPlace{k, box.name, at});
+        break;
+      }
+    }
+  }
+  std::vector<Response> box_r(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const DropTarget& box = boxes[i];
+    const Place& p = *find_place(w.places, box.name);
+    ImGui::PushID("phys-place");
+    ImGui::PushID(box.name.c_str());
+    Response& r = box_r[i];
+    r = interact("box", ImVec2(std::max(box.min.x, p0.x), std::max(box.min.y, p0.y)),
+                 ImVec2(std::min(box.max.x, p1.x), std::min(box.max.y, p1.y)));
+    ImGui::PopID();
+    ImGui::PopID();
+    mark_widget("phys-place:", box.name);
+    if (r.double_clicked) {
+      place_actions.push_back(act::GoTo{box.name});
+    } else if (r.clicked || r.drag_started) {
+      place_actions.push_back(act::Select{phys::Place{box.name}});
+    }
+    if (r.dragged && (r.delta.x != 0 || r.delta.y != 0))
+      place_actions.push_back(act::MovePlace{box.name, Point{p.pos.x + r.delta.x / s, p.pos.y + r.delta.y / s}});
+    if (r.hovered && !r.dragged) ImGui::SetTooltip("%s", place_box_hover(p).c_str());
+  }
+
+  // Step 5: the places inside the shown one.
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const DropTarget& box = boxes[i];
+    const Place& p = *find_place(w.places, box.name);
+    const bool lit = box_r[i].hovered || app.physical_selection == PhysicalSelection{phys::Place{p.name}};
+    dl->AddRectFilled(box.min, box.max, rgba(place_kind_tint(p.kind, c)), 4.0f);
+    const float inset = lit ? 1.0f : 0.5f;
+    dl->AddRect(ImVec2(box.min.x + inset, box.min.y + inset), ImVec2(box.max.x - inset, box.max.y - inset),
+                col(lit ? c.accent : c.border), 4.0f, 0, lit ? 2.0f : 1.0f);
+    if (box.max.x - box.min.x > 60) {
+      const ImVec4 clip(box.min.x + 2, box.min.y + 2, box.max.x - 2, box.max.y - 2);
+      painted_text(dl, 12.0f, ImVec2(box.min.x + 6, box.min.y + 4), c.text, p.name, &clip);
+      painted_text(dl, 10.0f, ImVec2(box.min.x + 6, box.min.y + 20), c.text_weak,
+                   place_box_caption(p.kind, devices_within(w, p.name)), &clip);
+    } else {
+      const ImVec2 ts = text_size(10.0f, p.name);
+      painted_text(dl, 10.0f, ImVec2((box.min.x + box.max.x - ts.x) / 2, box.max.y + 2), c.text, p.name);
+    }
+  }
+
+  // Step 6: radio ranges.
+  for (const Shown& sd : devices) {
+    const Device& d = w.device(sd.key);
+    if (!d.powered || !d.wireless.ap || !d.wireless.ap->enabled) continue;
+    const float r = d.wireless.ap->range_m * s;
+    if (!(r >= 3.0f)) continue;
+    const Rgb k = device_kind_color(d.kind);
+    dl->AddCircleFilled(sd.c, r, col(k, 0.06f), 64);
+    dl->AddCircle(sd.c, r, col(k, 0.45f), 64, 1.0f);
+  }
+
+  // Step 7: cables, and the one under the pointer.
+  const bool pointer_in = contains(p0, p1, io.MousePos) &&
+                          ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+  std::optional<std::string> tip;
+  w.links.for_each([&](LinkKey, const Link& l) {
+    const ImVec2 a = iv(t.to_screen(w.device_position(l.a.dev)));
+    const ImVec2 b = iv(t.to_screen(w.device_position(l.b.dev)));
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    if (dx * dx + dy * dy < 1.0f) return;
+    const std::optional<float> limit = cable_length_limit(l.cable);
+    if (limit && w.link_length(l) > *limit)
+      dashed_line(dl, a, b, col(c.red), 2.0f);
+    else
+      paint_link_line(dl, c, a, b, l.cable, 1.0f);
+    if (pointer_in && !tip && segment_distance(io.MousePos, a, b) < 5.0f) tip = cable_tip_text(w, l);
+  });
+
+  // Step 8: the devices.
+  const std::optional<std::string_view> inside =
+      shown ? std::optional<std::string_view>(shown->name) : std::nullopt;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const Shown& sd = devices[i];
+    const Device& d = w.device(sd.key);
+    if (!sd.here) {
+      const bool dot = !inside || place_within(w.places, d.location, *inside);
+      if (dot && contains(p0, p1, sd.c)) dl->AddCircleFilled(sd.c, 3.5f, col(device_kind_color(d.kind)), 12);
+      continue;
+    }
+    const float o = d.powered ? 1.0f : 0.45f;
+    const ImVec2 a(sd.c.x - 17, sd.c.y - 17), b(sd.c.x + 17, sd.c.y + 17);
+    dl->AddRectFilled(a, b, col(device_kind_color(d.kind), o), 8.0f);
+    const Response& r = dev_r[i];
+    if (r.hovered || app.physical_selection == PhysicalSelection{phys::Device{sd.key}})
+      dl->AddRect(ImVec2(a.x - 4, a.y - 4), ImVec2(b.x + 4, b.y + 4), col(c.accent), 10.0f, 0, 2.0f);
+    const uint8_t white = static_cast<uint8_t>(std::lround(255 * o));
+    paint_icon(dl, device_icon_source(d.kind, d.model), ImVec2(a.x + 6, a.y + 6), ImVec2(b.x - 6, b.y - 6),
+               Rgb{white, white, white});
+    const ImVec2 ts = text_size(11.0f, d.name);
+    painted_text(dl, 11.0f, ImVec2(sd.c.x - ts.x / 2, b.y + 3), c.text, d.name);
+    if (r.hovered && !r.dragged && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+      ImGui::BeginTooltip();
+      device_info_page(app, sd.key);
+      ImGui::EndTooltip();
+    }
+  }
+
+  // Step 9: the cable's tip.
+  if (tip) {
+    ImGui::PushID("phys-cable-tip");
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(tip->c_str());
+    mark_widget("phys-tip:", *tip);
+    ImGui::EndTooltip();
+    ImGui::PopID();
+  }
+
+  // The empty view, under everything above.
+  ImGui::SetCursorScreenPos(p0);
+  if (ImGui::InvisibleButton("phys-area", size)) place_actions.push_back(act::Select{phys::None{}});
+  mark_widget("phys:area");
+  ImGui::PopClipRect();
+  for (PhysicalAction& a : place_actions) out.push_back(std::move(a));
+  for (PhysicalAction& a : device_actions) out.push_back(std::move(a));
+}
+
+void physical_view_menus(App& app, const ThemeColors& c, std::vector<PhysicalAction>& out) {
+  const World& w = app.world;
+  const Place* shown = app.current_place ? find_place(w.places, *app.current_place) : nullptr;
+
+  // 1. The shown place.
+  if (shown) {
+    strong(shown->name);
+    label(place_size_line(*shown), c.text_weak);
+    if (app.rename_for != shown->name) {
+      app.rename_for = shown->name;
+      app.rename_buffer = shown->name;
+    }
+    ImGui::SetNextItemWidth(180);
+    ImGui::InputText("##rename", &app.rename_buffer);
+    mark_widget("phys:rename");
+    ImGui::SameLine();
+    if (ImGui::Button("Rename")) out.push_back(act::RenamePlace{shown->name, app.rename_buffer});
+    mark_widget("phys:Rename");
+    const bool empty = child_places(w.places, shown->name).empty() && devices_in_place(w, shown->name).empty();
+    const std::string del = std::string("Delete ").append(place_kind_label(shown->kind));
+    ImGui::BeginDisabled(!empty);
+    if (ImGui::Button(del.c_str())) out.push_back(act::RemovePlace{shown->name});
+    ImGui::EndDisabled();
+    mark_widget("phys:", del);
+    if (!empty && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+      ImGui::BeginTooltip();
+      label("Move its devices and places out first.");
+      ImGui::EndTooltip();
+    }
+  } else {
+    strong("Intercity");
+    label(top_level_line(child_places(w.places, std::nullopt).size()), c.text_weak);
+  }
+  ImGui::Separator();
+
+  // 2. The selection.
+  if (const auto* sp = std::get_if<phys::Place>(&app.physical_selection)) {
+    if (const Place* p = find_place(w.places, sp->name)) {
+      strong(p->name);
+      label(selected_place_line(w, *p), c.text_weak);
+      if (ImGui::Button("Go inside")) out.push_back(act::GoTo{p->name});
+      mark_widget("phys:Go inside");
+      ImGui::Separator();
+    }
+  } else if (const auto* sd = std::get_if<phys::Device>(&app.physical_selection);
+             sd && w.devices.contains(sd->key)) {
+    const DeviceKey k = sd->key;
+    const Device& d = w.device(k);
+    ImGui::AlignTextToFramePadding();
+    strong(d.name);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Open")) out.push_back(act::OpenDevice{k});
+    mark_widget("phys:Open");
+    label(model_display_name(app, d).name, c.text_weak);
+    label(device_where_line(w, d));
+    ImGui::SetNextItemWidth(200);
+    if (ImGui::BeginCombo("##phys-move", "Move to\u2026")) {
+      for (const auto& [depth, name] : collect_place_tree(w, std::nullopt)) {
+        const std::string entry = std::string(4 * depth, ' ') + name;
+        ImGui::PushID(name.c_str());
+        if (ImGui::Selectable(entry.c_str(), d.location == name) && d.location != name)
+          out.push_back(act::MoveDeviceTo{k, name});
+        ImGui::PopID();
+        mark_widget("phys-move:", name);
+      }
+      ImGui::EndCombo();
+    }
+    mark_widget("phys:Move to");
+    const auto cabled = collect_port_labels(d);
+    if (!cabled.empty()) {
+      ImGui::Dummy(ImVec2(0, 4));
+      strong("Cables");
+      for (const auto& [port, lk] : cabled) {
+        const Link* l = w.links.get(lk);
+        if (!l) continue;
+        const CableLine line = side_cable_line(w, k, port, *l);
+        if (line.too_long) {
+          label(line.text, c.red);
+          if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.too_long->c_str());
+        } else {
+          label(line.text);
+        }
+      }
+    }
+    if (const auto cover = coverage_line(d)) label(*cover);
+    if (const auto joined = joined_line(w, k)) {
+      if (associated_access_point(w, k))
+        label(*joined);
+      else
+        label(*joined, c.text_weak);
+    }
+    ImGui::Separator();
+  }
+
+  // 3. The devices standing here.
+  if (!shown) return;
+  strong(shown->kind == PlaceKind::Closet ? "Rack" : "Devices here");
+  const std::vector<DeviceKey> here = devices_in_place(w, shown->name);
+  if (here.empty()) label("No devices here.", c.text_weak);
+  for (DeviceKey k : here) {
+    // A full rack scrolls: strips out of sight only keep their room.
+    const Device& d = w.device(k);
+    const std::size_t sockets = static_cast<std::size_t>(std::count_if(d.ports.begin(), d.ports.end(), shown_on_front));
+    const FrontPanelLayout l = front_panel_layout(sockets, ImGui::GetContentRegionAvail().x, true);
+    if (ImGui::IsRectVisible(ImVec2(l.width, l.height))) {
+      if (physical_tab_ports(w, k, c, true)) out.push_back(act::TogglePower{k});
+      mark_widget("phys-strip:", d.name);
+    } else {
+      ImGui::Dummy(ImVec2(l.width, l.height));
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+  }
+}
+
+void physical_view_actions(App& app) {
+  const ThemeColors& c = theme_colors(is_dark_theme());
+  settle_physical_view(app);
+  std::vector<PhysicalAction> actions;
+  const ImVec2 start = ImGui::GetCursorPos();
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  ImGui::SetCursorPos(ImVec2(start.x + 12, start.y + 12));
+  const ImVec2 size(std::max(room.x - 24, 1.0f), std::max(room.y - 24, 1.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  if (ImGui::BeginChild("phys-frame", size, false,
+                        ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar |
+                            ImGuiWindowFlags_NoScrollWithMouse)) {
+    ImGui::PopStyleVar();
+    navigation_bar(app, c, actions);
+    if (app.place_error) label(*app.place_error, c.red);
+    ImGui::Dummy(ImVec2(0, 4));
+    const ImVec2 rest = ImGui::GetContentRegionAvail();
+    physical_view(rest, app, c, actions);
+    ImGui::SameLine(0, 8);
+    if (ImGui::BeginChild("phys-side", ImVec2(340, rest.y), false)) physical_view_menus(app, c, actions);
+    ImGui::EndChild();
+  } else {
+    ImGui::PopStyleVar();
+  }
+  ImGui::EndChild();
+  physical_view_actions(app, actions);
+}
+
+}  // namespace qmx
