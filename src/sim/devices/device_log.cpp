@@ -62,6 +62,11 @@ std::vector<IfLogState> current_interfaces(const World& world, DeviceKey dev) {
 // what was logged), and most events change nothing.
 bool interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<IfLogState>& before) {
   const Device& d = world.device(dev);
+  // A switch binds no interface to a port: then no port needs the search.
+  bool ports_bound = false;
+  if (d.l3) {
+    for (const L3If& iface : d.l3->ifaces) ports_bound = ports_bound || std::holds_alternative<bind::Port>(iface.bind);
+  }
   std::size_t k = 0;
   for (std::size_t pos = 0; pos < d.ports.size(); ++pos) {
     const Port& p = d.ports[pos];
@@ -69,7 +74,7 @@ bool interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<I
     if (k >= before.size()) return false;
     const IfLogState& b = before[k++];
     const bool link = port_link_up(world, p);
-    const auto bound = d.l3 ? interface_for_port(*d.l3, pos) : std::nullopt;
+    const auto bound = ports_bound ? interface_for_port(*d.l3, pos) : std::nullopt;
     const bool lineproto = bound ? ip_interface_is_up(world, dev, *bound) : link;
     if (!b.is_port || b.admin != p.admin_up || b.link != link || b.lineproto != lineproto) return false;
   }
@@ -216,27 +221,40 @@ std::string device_display_name(const Device& d) {
 
 void duplex_messages(World& world, DeviceKey dev, std::vector<std::string>& out) {
   const Device& d = world.device(dev);
+  // This runs after every event of a switch or router: the neighbours are
+  // visited in place, and the list of mismatches is written only when it
+  // changes, so a quiet network allocates nothing here.
   std::vector<std::size_t> mismatches;
+  bool same = true;
+  std::size_t seen = 0;
   if (d.ios.cdp_run) {
-    for (const NetworkNeighbour& n : network_neighbours(world, dev)) {
+    each_network_neighbour(world, dev, [&](const NetworkNeighbour& n) {
       const Device* far = world.devices.get(n.device);
       if (!far || !far->ios.cdp_run || n.local_port >= d.ports.size() || n.far_port >= far->ports.size())
-        continue;
+        return;
       if (d.ports[n.local_port].medium != Medium::Copper || far->ports[n.far_port].medium != Medium::Copper)
-        continue;
+        return;
       const bool local_full = port_duplex(world, dev, n.local_port).full;
       const bool far_full = port_duplex(world, n.device, n.far_port).full;
-      if (local_full == far_full) continue;
-      mismatches.push_back(n.local_port);
+      if (local_full == far_full) return;
       const auto& known = d.logged_state.duplex_mismatches;
-      if (std::find(known.begin(), known.end(), n.local_port) != known.end()) continue;
+      if (same && (seen >= known.size() || known[seen] != n.local_port)) {
+        same = false;
+        mismatches.assign(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(seen));
+      }
+      if (!same) mismatches.push_back(n.local_port);
+      ++seen;
+      if (std::find(known.begin(), known.end(), n.local_port) != known.end()) return;
       const std::string far_duplex = far_full ? "full" : "half";
       out.push_back("%CDP-4-DUPLEX_MISMATCH: duplex mismatch discovered on " +
                     d.ports[n.local_port].name.to_text() + " (not " + far_duplex + " duplex), with " +
                     device_display_name(*far) + " " + far->ports[n.far_port].name.to_text() + " (" +
                     far_duplex + " duplex).");
-    }
+    });
   }
+  if (same && seen == d.logged_state.duplex_mismatches.size()) return;
+  if (same) mismatches.assign(d.logged_state.duplex_mismatches.begin(),
+                              d.logged_state.duplex_mismatches.begin() + static_cast<std::ptrdiff_t>(seen));
   world.device(dev).logged_state.duplex_mismatches = std::move(mismatches);
 }
 

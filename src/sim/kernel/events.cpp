@@ -69,20 +69,6 @@ void EventQueue::push(Event&& event) {
   sift_up(heap_.size() - 1);
 }
 
-Event EventQueue::pop_heap() {
-  Entry top = heap_.back();
-  heap_.pop_back();
-  if (!heap_.empty()) {
-    std::swap(top, heap_[0]);
-    sift_down_to_bottom(0);
-  }
-  Event out{top.time, top.seq, std::move(*slab_[top.slot])};
-  if (std::holds_alternative<ev::FrameArrival>(out.kind)) frame_arrivals_ -= 1;
-  slab_[top.slot].reset();
-  free_slots_.push_back(top.slot);
-  return out;
-}
-
 std::optional<Event> EventQueue::pop() {
   const TimerQueue::Entry* t = timers_.front();
   if (t && (heap_.empty() || t->time < heap_[0].time || (t->time == heap_[0].time && t->seq < heap_[0].seq))) {
@@ -90,7 +76,19 @@ std::optional<Event> EventQueue::pop() {
     return Event{e.time, e.seq, EventKind(std::in_place_type<ev::DeviceTimer>, std::move(e.timer))};
   }
   if (heap_.empty()) return std::nullopt;
-  return pop_heap();
+  // The body moves out of the slab straight into the result: an event
+  // carries a whole frame, and every copy of it costs.
+  Entry top = heap_.back();
+  heap_.pop_back();
+  if (!heap_.empty()) {
+    std::swap(top, heap_[0]);
+    sift_down_to_bottom(0);
+  }
+  std::optional<Event> out(std::in_place, top.time, top.seq, std::move(*slab_[top.slot]));
+  if (std::holds_alternative<ev::FrameArrival>(out->kind)) frame_arrivals_ -= 1;
+  slab_[top.slot].reset();
+  free_slots_.push_back(top.slot);
+  return out;
 }
 
 std::optional<Event> EventQueue::peek() const {

@@ -236,7 +236,10 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
     if (!trace.arrival_open) trace.next_seq += 1;
     pending_out_notes.clear();
   }
-  schedule(ev::FrameArrival{std::move(frame), far, self, key, clock}, delay);
+  // The event is made in place: every move of a frame in flight costs.
+  event_seq += 1;
+  events.push(Event{clock + delay, event_seq,
+                    EventKind(std::in_place_type<ev::FrameArrival>, std::move(frame), far, self, key, clock)});
 }
 
 void World::refuse_in_storm(DeviceKey dev, const Frame& frame) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
+#include "sim/kernel/trace_joined.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -20,6 +22,39 @@ std::string trace_outcome_text(const TraceOutcome& outcome) {
       return "The device dropped the PDU: " + std::get<outcome::Dropped>(outcome).text;
   }
 }
+
+namespace {
+
+// The room of drop texts given up by reused records, for the next records
+// dropped: most records of a flood end in a drop, and their texts then cost
+// no allocation. The records a ring drops and the ones it takes in differ in
+// kind from moment to moment (a burst of hosts' drops may replace switches'
+// records), so rooms are kept for a while, up to a bound. Only room is kept
+// here, never a text a record shows, so the worlds of one thread may share it.
+constexpr std::size_t kDropRooms = 4096;
+thread_local std::vector<std::string> spare_drop_rooms;
+
+void keep_drop_room(std::string& text) {
+  if (text.capacity() <= std::string().capacity()) return;
+  if (spare_drop_rooms.capacity() < kDropRooms) spare_drop_rooms.reserve(kDropRooms);
+  if (spare_drop_rooms.size() < kDropRooms) spare_drop_rooms.push_back(std::move(text));
+}
+
+void set_dropped(TraceRecord& record, std::string_view text) {
+  if (auto* dropped = std::get_if<outcome::Dropped>(&record.outcome)) {
+    dropped->text.assign(text);
+    return;
+  }
+  std::string room;
+  if (!spare_drop_rooms.empty()) {
+    room = std::move(spare_drop_rooms.back());
+    spare_drop_rooms.pop_back();
+  }
+  room.assign(text);
+  record.outcome.emplace<outcome::Dropped>(outcome::Dropped{std::move(room)});
+}
+
+}  // namespace
 
 // --- Notes ---
 
@@ -100,7 +135,8 @@ void TraceRing::push(TraceRecord&& record, uint64_t cap) {
     spare = std::move(record);
     return;
   }
-  records.push_back(std::move(record), static_cast<std::size_t>(std::min<uint64_t>(cap, SIZE_MAX)), spare);
+  const auto kept = static_cast<std::size_t>(std::min<uint64_t>(cap, SIZE_MAX));
+  records.push_back(std::move(record), kept, spare);
 }
 
 TraceRecord& TraceRing::fresh(std::optional<TraceRecord>& slot) {
@@ -114,6 +150,7 @@ TraceRecord& TraceRing::fresh(std::optional<TraceRecord>& slot) {
   r.kind = PduKind::Arp;
   r.in_notes.clear();
   r.out_notes.clear();
+  if (auto* dropped = std::get_if<outcome::Dropped>(&r.outcome)) keep_drop_room(dropped->text);
   r.outcome = outcome::Processed{};
   return r;
 }
@@ -124,6 +161,13 @@ void TraceRing::trim_from(uint64_t seq) {
 }
 
 TraceRecords::iterator TraceRing::first_from(uint64_t seq) const {
+  if (records.empty() || seq <= records.front().seq) return records.begin();
+  if (seq > records.back().seq) return records.end();
+  // Records are numbered one by one, so a number finds its place directly;
+  // the search stays for a ring whose numbers were set by hand.
+  const uint64_t i = seq - records.front().seq;
+  if (i < records.size() && records[static_cast<std::size_t>(i)].seq == seq)
+    return records.begin() + static_cast<std::ptrdiff_t>(i);
   return std::partition_point(records.begin(), records.end(), [&](const TraceRecord& r) { return r.seq < seq; });
 }
 
@@ -171,8 +215,15 @@ void World::note_out_joined(uint8_t layer, std::initializer_list<std::string_vie
 
 void World::note_in_outcome(uint8_t layer, std::string_view text) {
   if (!current_record) return;
-  current_record->outcome = outcome::Dropped{std::string(text)};
   current_record->in_notes.push_back(layer, text);
+  set_dropped(*current_record, current_record->in_notes.back().text);
+}
+
+void note_in_outcome_joined(World& world, uint8_t layer, std::initializer_list<std::string_view> parts) {
+  if (!world.current_record) return;
+  TraceRecord& r = *world.current_record;
+  r.in_notes.push_back_joined(layer, parts);
+  set_dropped(r, r.in_notes.back().text);
 }
 
 void World::note_in_outcome_owned(uint8_t layer, std::string text) { note_in_outcome(layer, text); }
@@ -189,7 +240,7 @@ void World::note_out_owned(uint8_t layer, std::string text) { note_out(layer, te
 
 void World::set_trace_outcome(std::string_view text) {
   if (!current_record) return;
-  current_record->outcome = outcome::Dropped{std::string(text)};
+  set_dropped(*current_record, text);
 }
 
 }  // namespace qmx

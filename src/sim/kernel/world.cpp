@@ -99,8 +99,7 @@ CaptureResult World::advance_until(uint64_t limit, const std::function<bool(cons
   const uint64_t c0 = clock;
   const uint64_t s0 = trace.next_seq;
   std::size_t ran = 0;
-  // Records are numbered one by one, so a number finds its place in the ring
-  // directly; each event's new records are offered once, without a rescan.
+  // Each event's new records are offered once, without a rescan.
   uint64_t offered = s0;
   while (true) {
     auto due = events.peek_time();
@@ -109,10 +108,8 @@ CaptureResult World::advance_until(uint64_t limit, const std::function<bool(cons
     if (max_events && ran >= *max_events) return CaptureResult{false, false};
     step();
     ++ran;
-    if (trace.records.empty()) continue;
-    const uint64_t front = trace.records.front().seq;
-    for (std::size_t i = static_cast<std::size_t>(std::max(offered, front) - front); i < trace.records.size(); ++i)
-      if (accept(trace.records[i])) return CaptureResult{true, true};
+    for (auto it = trace.first_from(offered); it != trace.records.end(); ++it)
+      if (accept(*it)) return CaptureResult{true, true};
     offered = trace.next_seq;
   }
 }

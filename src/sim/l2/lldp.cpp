@@ -14,8 +14,8 @@ bool is_neighbour_kind(DeviceKind k) {
 
 }  // namespace
 
-std::vector<NetworkNeighbour> network_neighbours(const World& world, DeviceKey dev) {
-  std::vector<NetworkNeighbour> out;
+void each_network_neighbour(const World& world, DeviceKey dev, void (*fn)(void*, const NetworkNeighbour&),
+                            void* context) {
   const std::size_t count = world.device(dev).ports.size();
   for (std::size_t p = 0; p < count; ++p) {
     if (!world.port_link_up(dev, p)) continue;
@@ -23,8 +23,13 @@ std::vector<NetworkNeighbour> network_neighbours(const World& world, DeviceKey d
     if (!far) continue;
     const Device* fd = world.devices.get(far->dev);
     if (!fd || !is_neighbour_kind(fd->kind)) continue;
-    out.push_back(NetworkNeighbour{p, far->dev, far->port});
+    fn(context, NetworkNeighbour{p, far->dev, far->port});
   }
+}
+
+std::vector<NetworkNeighbour> network_neighbours(const World& world, DeviceKey dev) {
+  std::vector<NetworkNeighbour> out;
+  each_network_neighbour(world, dev, [&](const NetworkNeighbour& n) { out.push_back(n); });
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pdu/addr.h"
@@ -39,6 +40,16 @@ struct LldpNeighbor {
 
 // Switches and routers at the far end of the device's up links, by local port.
 std::vector<NetworkNeighbour> network_neighbours(const World& world, DeviceKey dev);
+// The same neighbours handed one by one to `fn`, in the same order, without
+// building the list: for the checks that run after every event.
+void each_network_neighbour(const World& world, DeviceKey dev, void (*fn)(void*, const NetworkNeighbour&),
+                            void* context);
+template <typename Fn>
+void each_network_neighbour(const World& world, DeviceKey dev, Fn&& fn) {
+  each_network_neighbour(
+      world, dev, [](void* c, const NetworkNeighbour& n) { (*static_cast<std::remove_reference_t<Fn>*>(c))(n); },
+      &fn);
+}
 std::vector<LldpNeighbor> lldp_neighbors(const World& world, DeviceKey dev);
 
 }  // namespace qmx

@@ -172,6 +172,42 @@ TEST(DeviceLog, PortAndInterfaceChangesLogOnceEach) {
             (Lines{"%LINEPROTO-5-UPDOWN: Line protocol on Interface Loopback0, changed state to down"}));
 }
 
+// A duplex mismatch is logged when it appears, once, and again only after it
+// was mended and came back; the other port's mismatch is unaffected.
+TEST(DeviceLog, DuplexMismatchesLogOncePerAppearance) {
+  IpWorld net;
+  const DeviceKey r0 = net.add("router-2g");
+  const DeviceKey r1 = net.add("router-2g");
+  const DeviceKey r2 = net.add("router-2g");
+  net.address(r0, 0, "10.0.0.1/30");
+  net.address(r0, 1, "10.0.1.1/30");
+  net.address(r1, 0, "10.0.0.2/30");
+  net.address(r2, 0, "10.0.1.2/30");
+  net.link(r0, 0, r1, 0);
+  net.link(r0, 1, r2, 0);
+  net.run_seconds(1);
+  Console console{net.w, r0};
+  EXPECT_TRUE(console().empty());
+  auto mismatch = [&](std::string_view local, DeviceKey far) {
+    return "%CDP-4-DUPLEX_MISMATCH: duplex mismatch discovered on GigabitEthernet0/" + std::string(local) +
+           " (not full duplex), with " + net.w.device(far).ios.hostname + " GigabitEthernet0/0 (full duplex).";
+  };
+  net.w.device(r2).ports[0].duplex = Duplex::Full;
+  EXPECT_EQ(console(), (Lines{mismatch("1", r2)}));
+  EXPECT_TRUE(console().empty());
+  net.w.device(r1).ports[0].duplex = Duplex::Full;
+  EXPECT_EQ(console(), (Lines{mismatch("0", r1)}));
+  net.w.device(r2).ports[0].duplex = Duplex::Auto;
+  EXPECT_TRUE(console().empty());
+  EXPECT_EQ(net.w.device(r0).logged_state.duplex_mismatches, (std::vector<std::size_t>{0}));
+  net.w.device(r2).ports[0].duplex = Duplex::Full;
+  EXPECT_EQ(console(), (Lines{mismatch("1", r2)}));
+  net.w.device(r1).ports[0].duplex = Duplex::Auto;
+  net.w.device(r2).ports[0].duplex = Duplex::Auto;
+  EXPECT_TRUE(console().empty());
+  EXPECT_TRUE(net.w.device(r0).logged_state.duplex_mismatches.empty());
+}
+
 TEST(DeviceLog, HostsAndConsolePortsNeverLog) {
   IpWorld net;
   const DeviceKey pc = net.add("pc");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "sim/kernel/trace_joined.h"
 #include "sim/kernel/world.h"
 #include "sim/world_fixture.h"
 
@@ -93,6 +94,61 @@ TEST(Trace, NotesGoToTheOpenRecordOrAreDropped) {
   w.schedule(ev::PortChange{PortRef{pc, 0}}, 0);
   w.step();
   EXPECT_TRUE(w.pending_out_notes.empty());
+}
+
+// Drop texts reuse the room of earlier ones: each record still ends with its
+// own outcome, and a record that was not dropped never shows an older text.
+TEST(Trace, DropTextsStayWithTheirRecordAcrossReuse) {
+  World w = World::create();
+  const DeviceKey pc = test::add_pc(w, "PC0");
+  w.settings.trace_cap = 2;
+  auto send = [&](int i) {
+    w.trace_begin(pc, pc, test::test_frame());
+    if (i % 3 == 0) {
+      note_in_outcome_joined(w, 2, {"reason ", std::to_string(i), std::string(static_cast<std::size_t>(i) * 7, '!')});
+    } else if (i % 3 == 1) {
+      w.set_trace_outcome("short " + std::to_string(i));
+    }
+    w.trace_flush();
+  };
+  auto outcomes = [&] {
+    std::vector<std::string> out;
+    for (const TraceRecord& r : w.trace.records) out.push_back(trace_outcome_text(r.outcome));
+    return out;
+  };
+  for (int i = 0; i < 9; ++i) {
+    send(i);
+    const TraceRecord& r = w.trace.records.back();
+    if (i % 3 == 0) {
+      const std::string reason = "reason " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 7, '!');
+      EXPECT_EQ(r.outcome, TraceOutcome{outcome::Dropped{reason}}) << i;
+      EXPECT_EQ(r.in_notes, (std::vector<TraceNote>{{2, reason}})) << i;
+    } else if (i % 3 == 1) {
+      EXPECT_EQ(r.outcome, TraceOutcome{outcome::Dropped{"short " + std::to_string(i)}}) << i;
+    } else {
+      EXPECT_EQ(r.outcome, TraceOutcome{outcome::Processed{}}) << i;
+    }
+  }
+  EXPECT_EQ(outcomes(), (std::vector<std::string>{"The device dropped the PDU: short 7",
+                                                  "The PDU was processed by this device."}));
+}
+
+// The records from a number on, across a wrapped ring and a step back.
+TEST(Trace, FirstFromFindsTheNumberInAWrappedRing) {
+  TraceRing ring;
+  for (int i = 0; i < 7; ++i) ring.push(TraceRecord{}, 4);
+  const auto seq_at = [&](uint64_t from) {
+    const auto it = ring.first_from(from);
+    return it == ring.records.end() ? uint64_t{99} : it->seq;
+  };
+  const std::pair<uint64_t, uint64_t> cases[] = {{0, 3}, {3, 3}, {5, 5}, {6, 6}, {7, 99}, {50, 99}};
+  for (const auto& [from, seq] : cases) EXPECT_EQ(seq_at(from), seq) << from;
+  ring.trim_from(5);
+  EXPECT_EQ(seq_at(4), 4u);
+  EXPECT_EQ(seq_at(5), 99u);
+  ring.push(TraceRecord{}, 4);
+  EXPECT_EQ(seq_at(5), 5u);
+  EXPECT_EQ(ring.first_from(0), ring.records.begin());
 }
 
 TEST(Trace, OutcomeTexts) {
