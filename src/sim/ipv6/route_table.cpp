@@ -40,13 +40,26 @@ std::optional<RouteHop6> link_local_hop(const World& world, DeviceKey dev, const
   return std::nullopt;
 }
 
+// Whether the entry's prefix contains `d`: their first `len` bits agree.
+// Read in place, as every forwarded packet asks it of every entry.
+bool contains(const Route6& r, const Ipv6Addr& d) {
+  const unsigned len = r.len > 128 ? 128u : r.len;
+  const unsigned whole = len / 8;
+  for (unsigned k = 0; k < whole; ++k)
+    if (r.prefix.bytes[k] != d.bytes[k]) return false;
+  const unsigned rest = len % 8;
+  if (rest == 0) return true;
+  const auto mask = static_cast<uint8_t>(0xFFu << (8 - rest));
+  return (r.prefix.bytes[whole] & mask) == (d.bytes[whole] & mask);
+}
+
 // Among the entries containing `d` that pass `keep`: the longest prefix,
 // the later one between equal lengths.
 template <typename Keep>
 const Route6* best_match(const std::vector<Route6>& table, const Ipv6Addr& d, Keep keep) {
   const Route6* best = nullptr;
   for (const Route6& r : table) {
-    if (!keep(r) || !prefix_contains6(Ipv6Cidr{r.prefix, r.len}, d)) continue;
+    if (!keep(r) || !contains(r, d)) continue;
     if (!best || r.len >= best->len) best = &r;
   }
   return best;
