@@ -198,17 +198,22 @@ TEST(Ipv6RouteTable, LookupsUseTheCachedTableUntilAnInputChanges) {
   Port& p0 = net.w.device(r).ports[0];
   const RouteHop6 via_static{0, ip6("2001:db8:1::9")};
   const std::vector<Change> changes{
-      {"an OSPFv3 route", [&] { net.stack(r).ospf6->routes = {ospf_route(64)}; }, RouteHop6{1, ip6("fe80::2")}},
+      {"an OSPFv3 route", [&] { net.stack(r).ospf6->routes = {ospf_route(64)}; },
+       RouteHop6{1, ip6("fe80::2")}},
       {"the OSPFv3 route withdrawn", [&] { net.stack(r).ospf6->routes.clear(); }, via_static},
       {"the next hop's interface shut", [&] { p0.admin_up = false; }, std::nullopt},
       {"its network on another interface",
-       [&] { i1.v6.addrs.push_back(V6Addr{cidr6("2001:db8:1::5/64"), V6Kind::Manual}); },
+       [&] {
+         i1.v6.addrs.push_back(V6Addr{cidr6("2001:db8:1::5/64"), V6Kind::Manual});
+       },
        RouteHop6{1, ip6("2001:db8:1::9")}},
       {"that address removed", [&] { i1.v6.addrs.pop_back(); }, std::nullopt},
       {"the interface up again", [&] { p0.admin_up = true; }, via_static},
       {"its address removed", [&] { i0.v6.addrs.clear(); }, std::nullopt},
-      {"a longer static", [&] { net.static6(r, "2001:db8:9::/64", "2001:db8:2::7"); }, RouteHop6{1, ip6("2001:db8:2::7")}},
-      {"a longer OSPFv3 route", [&] { net.stack(r).ospf6->routes = {ospf_route(80)}; }, RouteHop6{1, ip6("fe80::2")}},
+      {"a longer static", [&] { net.static6(r, "2001:db8:9::/64", "2001:db8:2::7"); },
+       RouteHop6{1, ip6("2001:db8:2::7")}},
+      {"a longer OSPFv3 route", [&] { net.stack(r).ospf6->routes = {ospf_route(80)}; },
+       RouteHop6{1, ip6("fe80::2")}},
       {"the process removed", [&] { net.stack(r).ospf6.reset(); }, RouteHop6{1, ip6("2001:db8:2::7")}},
   };
   uint64_t expected = builds;

@@ -185,7 +185,8 @@ void ospf6_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32
   std::vector<std::pair<std::optional<uint32_t>, SharedList<Ospf3Lsa>>> selections;
   for (const auto& [iface, addr] : recipients) {
     const auto area = ospf6_interface_area(world, dev, iface);
-    auto it = std::find_if(selections.begin(), selections.end(), [&](const auto& e) { return e.first == area; });
+    auto it =
+        std::find_if(selections.begin(), selections.end(), [&](const auto& e) { return e.first == area; });
     if (it == selections.end()) {
       std::vector<Ospf3Lsa> selection;
       for (const auto& [a, lsa] : lsas)
