@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/shared_list.h"
+#include "base/shared_value.h"
 #include "pdu/addr.h"
 
 namespace qmx {
@@ -93,9 +95,11 @@ struct Ospf3LsaHeader {
 };
 
 // One advertisement; its area is that of the interface it travels on (the AS
-// scope for External).
+// scope for External). The body is shared between copies: an advertisement
+// is copied into every update and database that carries it, and never
+// changed in place.
 struct Ospf3Lsa {
-  Ospf3LsaBody body{};
+  SharedValue<Ospf3LsaBody> body{};
   uint32_t seq = 0;
   uint32_t link_state_id = 0;
   Ipv4Addr adv_router{};
@@ -118,8 +122,10 @@ struct Ospf3DbDescription {
   std::vector<Ospf3LsaHeader> headers{};
   bool operator==(const Ospf3DbDescription&) const = default;
 };
+// The list is shared between copies: one update goes to every neighbour and
+// into the trace without copying the advertisements.
 struct Ospf3LsUpdate {
-  std::vector<Ospf3Lsa> lsas{};
+  SharedList<Ospf3Lsa> lsas{};
   bool operator==(const Ospf3LsUpdate&) const = default;
 };
 

@@ -83,7 +83,12 @@ void pdu_info_window(App& app) {
     sp.inspected.reset();
     return;
   }
+  // GCC 12 at -O3 warns that members of the packet variants inside the copy
+  // may be read uninitialised; the copy is of a complete record.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   const TraceRecord rec = *found;
+#pragma GCC diagnostic pop
   const ThemeColors& c = theme_colors();
   bool open = true;
   ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_FirstUseEver);

@@ -34,6 +34,7 @@ void reset_ospf6_runtime(Ospf6& o) {
   o.nortrid_logged = false;
   o.seq_count = 0;
   o.spf_runs = 0;
+  o.spf_due.reset();
   o.lsdb.clear();
   o.routes.clear();
 }

@@ -23,6 +23,7 @@
 #include "sim/routing/ospf/ospf_records.h"
 #include "sim/routing/rip/rip_records.h"
 #include "sim/ipv4/route_cache.h"
+#include "sim/ipv6/route6_cache.h"
 #include "sim/ipv4/routes.h"
 #include "sim/services/tcp_records.h"
 
@@ -60,6 +61,7 @@ struct IpStack {
   // runtime, not saved: the routing table of the last lookup, rebuilt when
   // one of its inputs changes.
   mutable RouteCache route_cache;
+  mutable Route6Cache route6_cache;
   friend bool operator==(const IpStack&, const IpStack&) = default;
 };
 

@@ -108,7 +108,14 @@ void arm_ipv6_rs_timer(World& world, DeviceKey dev);
 
 // --- Routing table, forwarding and sending ---
 
+// The current table (the cached one when nothing changed); empty for a
+// device without a stack. The reference stays good until the next lookup
+// on the device.
+const std::vector<Route6>& route_table6(const World& world, DeviceKey dev);
+// A copy of it, for the show commands.
 std::vector<Route6> build_route_table6(const World& world, DeviceKey dev);
+// How many times the device's IPv6 table has been built (0 without a stack).
+uint64_t route_table6_builds(const World& world, DeviceKey dev);
 struct RouteHop6 {
   std::size_t iface = 0;
   Ipv6Addr next_hop;

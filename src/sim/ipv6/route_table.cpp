@@ -1,7 +1,7 @@
-// The IPv6 routing table, built afresh for every lookup and every show:
-// connected and local routes of the up interfaces, a host's default route,
-// static routes with their distances, and the OSPFv3 routes; and the
-// longest-prefix lookup over it.
+// The IPv6 routing table: connected and local routes of the up interfaces,
+// a host's default route, static routes with their distances, and the
+// OSPFv3 routes; and the longest-prefix lookup over it. The table is kept in
+// the stack's cache and built again only when one of its inputs has changed.
 #include <algorithm>
 
 #include "sim/devices/device_defaults.h"
@@ -40,23 +40,32 @@ std::optional<RouteHop6> link_local_hop(const World& world, DeviceKey dev, const
   return std::nullopt;
 }
 
+// Whether the entry's prefix contains `d`: their first `len` bits agree.
+// Read in place, as every forwarded packet asks it of every entry.
+bool contains(const Route6& r, const Ipv6Addr& d) {
+  const unsigned len = r.len > 128 ? 128u : r.len;
+  const unsigned whole = len / 8;
+  for (unsigned k = 0; k < whole; ++k)
+    if (r.prefix.bytes[k] != d.bytes[k]) return false;
+  const unsigned rest = len % 8;
+  if (rest == 0) return true;
+  const auto mask = static_cast<uint8_t>(0xFFu << (8 - rest));
+  return (r.prefix.bytes[whole] & mask) == (d.bytes[whole] & mask);
+}
+
 // Among the entries containing `d` that pass `keep`: the longest prefix,
 // the later one between equal lengths.
 template <typename Keep>
 const Route6* best_match(const std::vector<Route6>& table, const Ipv6Addr& d, Keep keep) {
   const Route6* best = nullptr;
   for (const Route6& r : table) {
-    if (!keep(r) || !prefix_contains6(Ipv6Cidr{r.prefix, r.len}, d)) continue;
+    if (!keep(r) || !contains(r, d)) continue;
     if (!best || r.len >= best->len) best = &r;
   }
   return best;
 }
 
-}  // namespace
-
-std::vector<Route6> build_route_table6(const World& world, DeviceKey dev) {
-  const IpStack* ip = ip_stack(world, dev);
-  if (!ip) return {};
+std::vector<Route6> collect(const World& world, DeviceKey dev, const IpStack* ip) {
   std::vector<Route6> table;
   for (std::size_t i = 0; i < ip->ifaces.size(); ++i) {
     if (!ip_interface_is_up(world, dev, i) || !link_local_address(world, dev, i)) continue;
@@ -99,11 +108,10 @@ std::vector<Route6> build_route_table6(const World& world, DeviceKey dev) {
 
   if (ip->ospf6) {
     // The engine holds one route per prefix, so each is weighed only against
-    // the connected, local and static entries already in the table: a table
-    // of hundreds of routes is built for every forwarded packet.
+    // the connected, local and static entries already in the table.
     const std::size_t base = table.size();
     std::vector<bool> dropped(base, false);
-    for (Route6 r : ospf6_routes(world, dev)) {
+    for (Route6 r : ip->ospf6->routes) {
       if (r.iface && *r.iface >= ip->ifaces.size()) continue;
       bool kept_out = false;
       for (std::size_t k = 0; k < base && !kept_out; ++k)
@@ -124,9 +132,60 @@ std::vector<Route6> build_route_table6(const World& world, DeviceKey dev) {
   return table;
 }
 
+// Whether the cached table was built from exactly the stack's present
+// inputs. Reads everything in place; allocates nothing.
+bool cache_current(const World& world, DeviceKey dev, const IpStack& ip) {
+  const Route6Cache& c = ip.route6_cache;
+  if (!c.valid || c.ifaces.size() != ip.ifaces.size() || c.host != ip.host) return false;
+  if (c.gateway != ip.v6.gateway || c.learned_router != ip.v6.learned_router || c.statics != ip.v6.statics)
+    return false;
+  for (std::size_t i = 0; i < ip.ifaces.size(); ++i) {
+    const Route6IfInput& in = c.ifaces[i];
+    const L3If& now = ip.ifaces[i];
+    if (in.addrs != now.v6.addrs || in.name != now.name) return false;
+    if (in.up != ip_interface_is_up(world, dev, i)) return false;
+    if (in.link_local != link_local_address(world, dev, i).has_value()) return false;
+  }
+  if (c.ospf6_routes.has_value() != ip.ospf6.has_value()) return false;
+  return !ip.ospf6 || *c.ospf6_routes == ip.ospf6->routes;
+}
+
+void rebuild(const World& world, DeviceKey dev, const IpStack& ip) {
+  Route6Cache& c = ip.route6_cache;
+  c.ifaces.clear();
+  for (std::size_t i = 0; i < ip.ifaces.size(); ++i)
+    c.ifaces.push_back(Route6IfInput{ip.ifaces[i].name, ip_interface_is_up(world, dev, i),
+                                     link_local_address(world, dev, i).has_value(), ip.ifaces[i].v6.addrs});
+  c.host = ip.host;
+  c.gateway = ip.v6.gateway;
+  c.learned_router = ip.v6.learned_router;
+  c.statics = ip.v6.statics;
+  c.ospf6_routes = ip.ospf6 ? std::optional<std::vector<Route6>>(ip.ospf6->routes) : std::nullopt;
+  c.table = collect(world, dev, &ip);
+  c.valid = true;
+  c.builds += 1;
+}
+
+}  // namespace
+
+const std::vector<Route6>& route_table6(const World& world, DeviceKey dev) {
+  static const std::vector<Route6> kEmpty;
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return kEmpty;
+  if (!cache_current(world, dev, *ip)) rebuild(world, dev, *ip);
+  return ip->route6_cache.table;
+}
+
+std::vector<Route6> build_route_table6(const World& world, DeviceKey dev) { return route_table6(world, dev); }
+
+uint64_t route_table6_builds(const World& world, DeviceKey dev) {
+  const IpStack* ip = ip_stack(world, dev);
+  return ip ? ip->route6_cache.builds : 0;
+}
+
 std::optional<RouteHop6> lookup_route6(const World& world, DeviceKey dev, const Ipv6Addr& d) {
   if (is_link_local6(d)) return link_local_hop(world, dev, d);
-  const std::vector<Route6> table = build_route_table6(world, dev);
+  const std::vector<Route6>& table = route_table6(world, dev);
   const Route6* best =
       best_match(table, d, [](const Route6& r) { return !std::holds_alternative<route6::Local>(r.source); });
   if (!best) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
+#include "sim/routing/ospf6/ospf6.h"
 
 namespace qmx {
 
@@ -109,8 +110,11 @@ void World::run_device_timer(DeviceKey dev, const TimerKind& timer) {
     case 16:
       ipv6_wait_queue_expiry(*this, dev);
       return;
-    default:
+    case 17:
       ospf_spf_timer(*this, dev);
+      return;
+    default:
+      ospf6_spf_timer(*this, dev);
       return;
   }
 }

@@ -1,4 +1,4 @@
-// Device timers: the eighteen kinds of periodic or one-shot protocol timer a
+// Device timers: the nineteen kinds of periodic or one-shot protocol timer a
 // device runs. A timer event names the kind, the device and the device's
 // epoch when it was armed (see events.h).
 #pragma once
@@ -76,17 +76,22 @@ struct NdQueueExpiry {
 struct OspfSpf {
   friend bool operator==(const OspfSpf&, const OspfSpf&) = default;
 };
+// The same for OSPFv3.
+struct Ospf6Spf {
+  friend bool operator==(const Ospf6Spf&, const Ospf6Spf&) = default;
+};
 }  // namespace timer
 
 // The variant index is the kind's one-byte tag.
 using TimerKind = std::variant<timer::ArpRetry, timer::DhcpStart, timer::DhcpRetry, timer::StpHello, timer::StpTick,
                                timer::OspfHello, timer::OspfTick, timer::RipTick, timer::EigrpTick, timer::Ospf6Tick,
                                timer::RouterSolicit, timer::CapwapTick, timer::HsrpTick, timer::NtpTick,
-                               timer::Dhcpv6Retry, timer::IotTick, timer::NdQueueExpiry, timer::OspfSpf>;
-inline constexpr std::array<std::string_view, 18> kTimerKindNames{
+                               timer::Dhcpv6Retry, timer::IotTick, timer::NdQueueExpiry, timer::OspfSpf,
+                               timer::Ospf6Spf>;
+inline constexpr std::array<std::string_view, 19> kTimerKindNames{
     "ArpRetry",  "DhcpStart", "DhcpRetry",     "StpHello",   "StpTick",  "OspfHello", "OspfTick",    "RipTick",
     "EigrpTick", "Ospf6Tick", "RouterSolicit", "CapwapTick", "HsrpTick", "NtpTick",   "Dhcpv6Retry", "IotTick",
-    "NdQueueExpiry", "OspfSpf"};
+    "NdQueueExpiry", "OspfSpf", "Ospf6Spf"};
 constexpr const auto& variant_names(const TimerKind&) { return kTimerKindNames; }
 
 inline uint8_t timer_tag(const TimerKind& t) { return static_cast<uint8_t>(t.index()); }

@@ -2,6 +2,10 @@
 // router answers with, through real links between three routers.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "sim/ipv6_fixture.h"
 
 namespace qmx::test {
@@ -165,6 +169,63 @@ TEST(Ipv6RouteTable, HostUsesItsGatewayBeforeTheLearnedRouter) {
   net.stack(pc).v6.gateway.reset();
   net.stack(pc).v6.learned_router->iface = 9;
   EXPECT_EQ(build_route_table6(net.w, pc).size(), 1u);
+}
+
+TEST(Ipv6RouteTable, LookupsUseTheCachedTableUntilAnInputChanges) {
+  CabledRouter net;
+  const DeviceKey r = net.r;
+  net.address6(r, 0, "2001:db8:1::1/64");
+  net.address6(r, 1, "2001:db8:2::1/64");
+  net.static6(r, "2001:db8:9::/48", "2001:db8:1::9");
+  net.stack(r).ospf6 = Ospf6{};
+  const Ipv6Addr far = ip6("2001:db8:9::1");
+  ASSERT_EQ(lookup_route6(net.w, r, far), (RouteHop6{0, ip6("2001:db8:1::9")}));
+  const uint64_t builds = route_table6_builds(net.w, r);
+  for (int i = 0; i < 50; ++i) lookup_route6(net.w, r, far);
+  EXPECT_EQ(route_table6_builds(net.w, r), builds);
+
+  // Each change of an input shows in the very next lookup.
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::optional<RouteHop6> want;
+  };
+  const auto ospf_route = [&](uint8_t len) {
+    return Route6{std::size_t{1}, 2, route6::Ospf{}, ip6("fe80::2"), ip6("2001:db8:9::"), len, 110};
+  };
+  L3If& i0 = net.stack(r).ifaces[0];
+  L3If& i1 = net.stack(r).ifaces[1];
+  Port& p0 = net.w.device(r).ports[0];
+  const RouteHop6 via_static{0, ip6("2001:db8:1::9")};
+  const std::vector<Change> changes{
+      {"an OSPFv3 route", [&] { net.stack(r).ospf6->routes = {ospf_route(64)}; },
+       RouteHop6{1, ip6("fe80::2")}},
+      {"the OSPFv3 route withdrawn", [&] { net.stack(r).ospf6->routes.clear(); }, via_static},
+      {"the next hop's interface shut", [&] { p0.admin_up = false; }, std::nullopt},
+      {"its network on another interface",
+       [&] {
+         i1.v6.addrs.push_back(V6Addr{cidr6("2001:db8:1::5/64"), V6Kind::Manual});
+       },
+       RouteHop6{1, ip6("2001:db8:1::9")}},
+      {"that address removed", [&] { i1.v6.addrs.pop_back(); }, std::nullopt},
+      {"the interface up again", [&] { p0.admin_up = true; }, via_static},
+      {"its address removed", [&] { i0.v6.addrs.clear(); }, std::nullopt},
+      {"a longer static", [&] { net.static6(r, "2001:db8:9::/64", "2001:db8:2::7"); },
+       RouteHop6{1, ip6("2001:db8:2::7")}},
+      {"a longer OSPFv3 route", [&] { net.stack(r).ospf6->routes = {ospf_route(80)}; },
+       RouteHop6{1, ip6("fe80::2")}},
+      {"the process removed", [&] { net.stack(r).ospf6.reset(); }, RouteHop6{1, ip6("2001:db8:2::7")}},
+  };
+  uint64_t expected = builds;
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_EQ(lookup_route6(net.w, r, far), c.want) << c.what;
+    EXPECT_EQ(route_table6_builds(net.w, r), ++expected) << c.what;
+  }
+  // A copy of the world carries its cache but compares equal regardless.
+  World copy = net.w;
+  copy.device(r).l3->route6_cache = Route6Cache{};
+  EXPECT_TRUE(copy == net.w);
 }
 
 }  // namespace

@@ -317,6 +317,72 @@ TEST(Ospf6Engine, ARestartedRouterNumbersPastItsOldInstances) {
   EXPECT_EQ(net.route(r1, "2001:db8:2::1/128"), nullptr);
 }
 
+// The LSA counts of the LS Updates a device received from `from` on.
+std::vector<std::size_t> updates_received(const Ospf6World& net, DeviceKey dev, uint64_t from) {
+  std::vector<std::size_t> out;
+  for (const TraceRecord& r : net.records_at(dev, from)) {
+    const auto* p = std::get_if<Ipv6Packet>(&r.frame.payload);
+    const auto* o = p ? std::get_if<Ospf3Packet>(&p->payload) : nullptr;
+    const auto* u = o ? std::get_if<Ospf3LsUpdate>(&o->body) : nullptr;
+    if (u) out.push_back(u->lsas.size());
+  }
+  return out;
+}
+
+TEST(Ospf6Engine, AnUpdateFloodsOnlyItsNewsAndABurstCostsOneHeldBackSpfRun) {
+  // R1 - R2 - R3 on two Ethernets of area 0.
+  Ospf6World net;
+  const DeviceKey r1 = net.router();
+  const DeviceKey r2 = net.router();
+  const DeviceKey r3 = net.router();
+  net.link(r1, 0, r2, 0);
+  net.link(r2, 1, r3, 0);
+  net.address6(r1, 0, "2001:db8:12::1/64");
+  net.address6(r2, 0, "2001:db8:12::2/64");
+  net.address6(r2, 1, "2001:db8:23::2/64");
+  net.address6(r3, 0, "2001:db8:23::3/64");
+  net.process(r1, "1.1.1.1");
+  net.process(r2, "2.2.2.2");
+  net.process(r3, "3.3.3.3");
+  net.area(r1, 0, 0);
+  net.area(r2, 0, 0);
+  net.area(r2, 1, 0);
+  net.area(r3, 0, 0);
+  net.run_seconds(50);
+  ASSERT_NE(net.route(r3, "2001:db8:12::/64"), nullptr);
+  ASSERT_GT(net.ospf(r2).lsdb.size(), 3u);
+
+  // Two newer instances of R1's prefix LSA reach R2 at one instant, each
+  // adding a prefix.
+  const Ospf6LsdbKey key{0, Ospf3LsaType::IntraAreaPrefix, 0, ip("1.1.1.1")};
+  Ospf3Lsa lsa = net.ospf(r2).lsdb.at(key);
+  const auto& body = std::get<Ospf3IntraAreaPrefixLsa>(*lsa.body);
+  Ospf3IntraAreaPrefixLsa grown = body;
+  const uint32_t spf_before = net.ospf(r2).spf_runs;
+  const uint64_t from = net.w.trace.next_seq;
+  for (const char* prefix : {"2001:db8:77::", "2001:db8:78::"}) {
+    grown.prefixes.push_back(Ospf3Prefix{ip6(prefix), 64, 1});
+    lsa.body = grown;
+    lsa.seq += 1;
+    ospf6_receive_update(net.w, r2, 0, ip("1.1.1.1"), {lsa});
+  }
+  // The run waits for the rest of the burst.
+  EXPECT_EQ(net.ospf(r2).spf_runs, spf_before);
+  EXPECT_EQ(net.route(r2, "2001:db8:77::/64"), nullptr);
+  net.run_us(kOspf6SpfHold - 1);
+  EXPECT_EQ(net.ospf(r2).spf_runs, spf_before);
+  net.run_us(1);
+  EXPECT_EQ(net.ospf(r2).spf_runs, spf_before + 1);
+  EXPECT_NE(net.route(r2, "2001:db8:77::/64"), nullptr);
+  EXPECT_NE(net.route(r2, "2001:db8:78::/64"), nullptr);
+  net.run_seconds(1);
+  EXPECT_NE(net.route(r3, "2001:db8:78::/64"), nullptr);
+  // R3 was sent each new instance alone, not the database; the sender
+  // was sent nothing back.
+  EXPECT_EQ(updates_received(net, r3, from), (std::vector<std::size_t>{1, 1}));
+  EXPECT_TRUE(updates_received(net, r1, from).empty());
+}
+
 TEST(Ospf6Engine, PositionsPastTheInterfaceListAreNeverRead) {
   Ospf6World net;
   const DeviceKey r1 = net.router();

@@ -85,6 +85,14 @@ std::vector<const Ospf3Lsa*> ospf6_lsa_list(const Ospf6& ospf, uint32_t area, Os
 // --- Shortest paths and routes ---
 
 void ospf6_run_spf(World& world, DeviceKey dev);
+// How long a run asked for by a received LS Update is held back, so that the
+// rest of a flooding burst joins it.
+inline constexpr uint64_t kOspf6SpfHold = 50'000;  // µs
+// Asks for a run kOspf6SpfHold from now, unless one is already waiting.
+void ospf6_schedule_spf(World& world, DeviceKey dev);
+// Device timer of the held-back run: runs it when it is still wanted (a run
+// in the meantime did its work).
+void ospf6_spf_timer(World& world, DeviceKey dev);
 // The link-state ID of an Inter-Area-Prefix LSA: FNV-1a over the 16 address
 // bytes and the length byte.
 uint32_t ospf6_prefix_hash(const Ipv6Addr& prefix, uint8_t len);

@@ -31,6 +31,10 @@ Ospf6* ospf6_of(World& world, DeviceKey dev) {
   return &*d->l3->ospf6;
 }
 
+constexpr Ospf3LsaType kDatabaseKinds[] = {Ospf3LsaType::Router,          Ospf3LsaType::Network,
+                                           Ospf3LsaType::InterAreaPrefix, Ospf3LsaType::InterAreaRouter,
+                                           Ospf3LsaType::External,        Ospf3LsaType::IntraAreaPrefix};
+
 bool in_kinds(Ospf3LsaType kind, const std::vector<Ospf3LsaType>& kinds) {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
@@ -49,7 +53,7 @@ void for_area(const Ospf6& ospf, uint32_t area, Fn fn) {
 }
 
 // The entries of the interface's area and of the AS scope, in key order.
-std::vector<Ospf3Lsa> database_selection(const Ospf6& ospf, std::optional<uint32_t> iface_area) {
+SharedList<Ospf3Lsa> database_selection(const Ospf6& ospf, std::optional<uint32_t> iface_area) {
   std::vector<Ospf3Lsa> out;
   const auto add = [&](const Ospf6LsdbKey&, const Ospf3Lsa& lsa) { out.push_back(lsa); };
   if (iface_area && *iface_area != kOspf6AsScope) for_area(ospf, *iface_area, add);
@@ -57,23 +61,7 @@ std::vector<Ospf3Lsa> database_selection(const Ospf6& ospf, std::optional<uint32
   return out;
 }
 
-// The whole database to every Full neighbour but the excluded one, each
-// area's selection built once.
-void flood_database(World& world, DeviceKey dev, std::pair<std::size_t, Ipv4Addr> exclude) {
-  std::map<std::optional<uint32_t>, std::vector<Ospf3Lsa>> selections;
-  const std::vector<Ospf6Neighbor> neighbors = ospf6_of(world, dev)->neighbors;
-  for (const Ospf6Neighbor& n : neighbors) {
-    if (n.state != OspfNeighborState::Full) continue;
-    if (n.iface == exclude.first && n.router_id == exclude.second) continue;
-    const auto area = ospf6_interface_area(world, dev, n.iface);
-    auto it = selections.find(area);
-    if (it == selections.end()) it = selections.emplace(area, database_selection(*ospf6_of(world, dev), area)).first;
-    if (it->second.empty()) continue;
-    ospf6_send_packet(world, dev, n.iface, n.addr, Ospf3LsUpdate{it->second});
-  }
-}
-
-Ospf3Lsa make_lsa(const Ospf6LsdbKey& key, Ospf3LsaBody body, uint32_t seq, bool withdrawn) {
+Ospf3Lsa make_lsa(const Ospf6LsdbKey& key, SharedValue<Ospf3LsaBody> body, uint32_t seq, bool withdrawn) {
   return Ospf3Lsa{std::move(body), seq, key.link_state_id, key.adv_router, key.kind, withdrawn};
 }
 
@@ -152,12 +140,24 @@ void ospf6_install_own_lsas(World& world, DeviceKey dev, const std::vector<Own6L
   for (const Own6Lsa& own : lsas) {
     given.insert(own.key);
     const auto it = ospf.lsdb.find(own.key);
-    if (it != ospf.lsdb.end() && !it->second.withdrawn && it->second.body == own.body) continue;
+    if (it != ospf.lsdb.end() && !it->second.withdrawn && *it->second.body == own.body) continue;
     created.emplace_back(own.key, make_lsa(own.key, own.body, next_seq(ospf), false));
   }
-  for (const auto& [key, lsa] : ospf.lsdb) {
-    if (key.adv_router != *id || !in_kinds(key.kind, kinds) || given.contains(key) || lsa.withdrawn) continue;
-    created.emplace_back(key, make_lsa(key, lsa.body, next_seq(ospf), true));
+  // Walked area by area and kind by kind in database order, so that only
+  // the ranges of the given kinds are visited.
+  for (auto area_it = ospf.lsdb.begin(); area_it != ospf.lsdb.end();) {
+    const uint32_t area = area_it->first.area;
+    for (Ospf3LsaType kind : kDatabaseKinds) {
+      if (!in_kinds(kind, kinds)) continue;
+      for (auto it = ospf.lsdb.lower_bound(Ospf6LsdbKey{area, kind, 0, {}});
+           it != ospf.lsdb.end() && it->first.area == area && it->first.kind == kind; ++it) {
+        const auto& [key, lsa] = *it;
+        if (key.adv_router != *id || given.contains(key) || lsa.withdrawn) continue;
+        created.emplace_back(key, make_lsa(key, lsa.body, next_seq(ospf), true));
+      }
+    }
+    if (area == kOspf6AsScope) break;
+    area_it = ospf.lsdb.lower_bound(Ospf6LsdbKey{area + 1, Ospf3LsaType::Router, 0, {}});
   }
   if (created.empty()) return;
   std::vector<std::pair<uint32_t, Ospf3Lsa>> flood;
@@ -173,29 +173,42 @@ void ospf6_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32
                  std::optional<std::pair<std::size_t, Ipv4Addr>> exclude) {
   Ospf6* ospf = ospf6_of(world, dev);
   if (!ospf || !ospf6_router_id(world, dev)) return;
-  const std::vector<Ospf6Neighbor> neighbors = ospf->neighbors;
-  for (const Ospf6Neighbor& n : neighbors) {
+  // Sending may change the neighbour list (a frame delivered at once), so
+  // the recipients are settled first.
+  std::vector<std::pair<std::size_t, Ipv6Addr>> recipients;
+  for (const Ospf6Neighbor& n : ospf->neighbors) {
     if (n.state != OspfNeighborState::Full) continue;
     if (exclude && n.iface == exclude->first && n.router_id == exclude->second) continue;
-    const auto area = ospf6_interface_area(world, dev, n.iface);
-    std::vector<Ospf3Lsa> selection;
-    for (const auto& [a, lsa] : lsas)
-      if (travels(a, area)) selection.push_back(lsa);
-    if (selection.empty()) continue;
-    ospf6_send_packet(world, dev, n.iface, n.addr, Ospf3LsUpdate{std::move(selection)});
+    recipients.emplace_back(n.iface, n.addr);
+  }
+  // One selection per interface area, shared by every update that carries it.
+  std::vector<std::pair<std::optional<uint32_t>, SharedList<Ospf3Lsa>>> selections;
+  for (const auto& [iface, addr] : recipients) {
+    const auto area = ospf6_interface_area(world, dev, iface);
+    auto it =
+        std::find_if(selections.begin(), selections.end(), [&](const auto& e) { return e.first == area; });
+    if (it == selections.end()) {
+      std::vector<Ospf3Lsa> selection;
+      for (const auto& [a, lsa] : lsas)
+        if (travels(a, area)) selection.push_back(lsa);
+      selections.emplace_back(area, SharedList<Ospf3Lsa>(std::move(selection)));
+      it = std::prev(selections.end());
+    }
+    if (it->second.empty()) continue;
+    ospf6_send_packet(world, dev, iface, addr, Ospf3LsUpdate{it->second});
   }
 }
 
 void ospf6_exchange_database(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor) {
   const Ospf6* ospf = ospf6_of(world, dev);
   if (!ospf) return;
-  std::vector<Ospf3Lsa> selection = database_selection(*ospf, ospf6_interface_area(world, dev, iface));
+  SharedList<Ospf3Lsa> selection = database_selection(*ospf, ospf6_interface_area(world, dev, iface));
   Ospf3DbDescription dbd;
   dbd.headers.reserve(selection.size());
   for (const Ospf3Lsa& lsa : selection)
     dbd.headers.push_back(Ospf3LsaHeader{lsa.seq, lsa.link_state_id, lsa.adv_router, lsa.kind});
   ospf6_send_packet(world, dev, iface, neighbor, std::move(dbd));
-  ospf6_send_packet(world, dev, iface, neighbor, Ospf3LsUpdate{std::move(selection)});
+  ospf6_send_packet(world, dev, iface, neighbor, Ospf3LsUpdate{selection});
 }
 
 void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr sender,
@@ -203,7 +216,8 @@ void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
   const auto id = ospf6_router_id(world, dev);
   const uint32_t area = ospf6_interface_area(world, dev, iface).value_or(0);
   Ospf6& ospf = *ospf6_of(world, dev);
-  bool stored = false;
+  // What was news here goes on to the other neighbours; the rest they have.
+  std::vector<std::pair<uint32_t, Ospf3Lsa>> stored;
   std::vector<std::pair<Ospf6LsdbKey, Ospf3Lsa>> renewed;
   // An update lists its entries in database order, so each is looked for a
   // few steps on from the one before instead of from the root.
@@ -228,13 +242,18 @@ void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
       if (!differs) continue;
       if (lsa.seq - kFirstSeq >= ospf.seq_count && lsa.seq >= kFirstSeq) ospf.seq_count = lsa.seq - kFirstSeq + 1;
       const bool current = it != ospf.lsdb.end() && !it->second.withdrawn;
-      const Ospf3LsaBody& body = it != ospf.lsdb.end() ? it->second.body : lsa.body;
+      const SharedValue<Ospf3LsaBody>& body = it != ospf.lsdb.end() ? it->second.body : lsa.body;
       renewed.emplace_back(key, make_lsa(key, body, next_seq(ospf), !current));
       continue;
     }
     if (it != ospf.lsdb.end() && it->second.seq >= lsa.seq) continue;
-    ospf.lsdb.insert_or_assign(key, lsa);
-    stored = true;
+    if (it != ospf.lsdb.end()) {
+      it->second = lsa;
+    } else {
+      it = ospf.lsdb.emplace_hint(hint, key, lsa);
+    }
+    hint = it;
+    stored.emplace_back(key.area, lsa);
   }
   if (!renewed.empty()) {
     world.note_in_owned(3, "OSPFv3 LSU from " + sender.to_text() +
@@ -246,13 +265,13 @@ void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
     }
     ospf6_flood(world, dev, flood, std::nullopt);
   }
-  if (!stored) {
+  if (stored.empty()) {
     if (renewed.empty()) world.note_in(3, "OSPFv3 LSU: nothing new.");
     return;
   }
   world.note_in_owned(3, "OSPFv3 LSU from " + sender.to_text() + ": database updated; flood and run SPF.");
-  flood_database(world, dev, {iface, sender});
-  ospf6_run_spf(world, dev);
+  ospf6_flood(world, dev, stored, std::pair{iface, sender});
+  ospf6_schedule_spf(world, dev);
 }
 
 std::vector<const Ospf3Lsa*> ospf6_lsa_list(const Ospf6& ospf, uint32_t area, Ospf3LsaType kind) {

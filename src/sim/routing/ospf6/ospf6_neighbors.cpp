@@ -271,7 +271,7 @@ void ospf6_receive(World& world, DeviceKey dev, std::size_t iface, const Ipv6Pac
     world.note_in_owned(3, "OSPFv3 DBD from " + p->router_id.to_text() + " listing " +
                                std::to_string(dbd->headers.size()) + " LSAs.");
   } else if (const auto* lsu = std::get_if<Ospf3LsUpdate>(&p->body)) {
-    ospf6_receive_update(world, dev, iface, p->router_id, lsu->lsas);
+    ospf6_receive_update(world, dev, iface, p->router_id, lsu->lsas.items());
   }
 }
 

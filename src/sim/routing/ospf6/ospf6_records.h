@@ -89,6 +89,8 @@ struct Ospf6 {
   // Own LSA instances originated so far; numbers the next instance.
   uint32_t seq_count = 0;
   uint32_t spf_runs = 0;
+  // Simulated time (µs) a held-back SPF run is due; none when no run waits.
+  std::optional<uint64_t> spf_due;
   // Withdrawn entries stay, shown nowhere and counted in no computation.
   std::map<Ospf6LsdbKey, Ospf3Lsa> lsdb;
   // From the last route computation, in prefix order.

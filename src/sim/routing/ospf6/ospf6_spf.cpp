@@ -51,12 +51,12 @@ const Ospf3Lsa* live(const Ospf6& ospf, const Ospf6LsdbKey& key) {
 
 const Ospf3RouterLsa* router_lsa(const Ospf6& ospf, uint32_t area, Ipv4Addr r) {
   const Ospf3Lsa* lsa = live(ospf, Ospf6LsdbKey{area, Ospf3LsaType::Router, 0, r});
-  return lsa ? std::get_if<Ospf3RouterLsa>(&lsa->body) : nullptr;
+  return lsa ? std::get_if<Ospf3RouterLsa>(&*lsa->body) : nullptr;
 }
 
 const Ospf3NetworkLsa* network_lsa(const Ospf6& ospf, uint32_t area, Ipv4Addr dr, uint32_t intf_id) {
   const Ospf3Lsa* lsa = live(ospf, Ospf6LsdbKey{area, Ospf3LsaType::Network, intf_id, dr});
-  return lsa ? std::get_if<Ospf3NetworkLsa>(&lsa->body) : nullptr;
+  return lsa ? std::get_if<Ospf3NetworkLsa>(&*lsa->body) : nullptr;
 }
 
 bool links_back(const Ospf3RouterLsa& lsa, Ipv4Addr to) {
@@ -159,7 +159,7 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
   for (const auto& [rid, reached] : result.routers) {
     if (rid == self || !reached.hop || !reached.hop->addr) continue;
     const Ospf3Lsa* lsa = live(ospf, Ospf6LsdbKey{area, Ospf3LsaType::IntraAreaPrefix, 0, rid});
-    const auto* body = lsa ? std::get_if<Ospf3IntraAreaPrefixLsa>(&lsa->body) : nullptr;
+    const auto* body = lsa ? std::get_if<Ospf3IntraAreaPrefixLsa>(&*lsa->body) : nullptr;
     if (!body) continue;
     for (const Ospf3Prefix& p : body->prefixes) {
       const uint32_t cost = ospf_cost_add(reached.dist, p.metric);
@@ -214,7 +214,28 @@ std::map<uint32_t, std::vector<Ospf3Prefix>> ospf6_own_prefixes(const World& wor
   return out;
 }
 
+void ospf6_schedule_spf(World& world, DeviceKey dev) {
+  Device* d = world.devices.get(dev);
+  if (!d || !d->l3 || !d->l3->ospf6) return;
+  std::optional<uint64_t>& due = d->l3->ospf6->spf_due;
+  // A due time in the past is a run whose timer was voided (a power cycle):
+  // ask again.
+  if (due && *due >= world.clock) return;
+  due = world.clock + kOspf6SpfHold;
+  world.schedule_device_timer(dev, timer::Ospf6Spf{}, kOspf6SpfHold);
+}
+
+void ospf6_spf_timer(World& world, DeviceKey dev) {
+  Device* d = world.devices.get(dev);
+  if (!d || !d->l3 || !d->l3->ospf6 || !d->l3->ospf6->spf_due || *d->l3->ospf6->spf_due > world.clock) return;
+  ospf6_run_spf(world, dev);
+}
+
 void ospf6_run_spf(World& world, DeviceKey dev) {
+  if (Device* d = world.devices.get(dev); d && d->l3 && d->l3->ospf6) {
+    // This run covers whatever a held-back one was waiting for.
+    d->l3->ospf6->spf_due.reset();
+  }
   const auto id = ospf6_router_id(world, dev);
   if (!id) return;
   const std::vector<uint32_t> areas = ospf6_areas(world, dev);
@@ -250,7 +271,7 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
     for (const Ospf3Lsa* lsa : ospf6_lsa_list(ospf, r.area, Ospf3LsaType::InterAreaPrefix)) {
       if (lsa->adv_router == *id) continue;
       const Reached* adv = r.router(lsa->adv_router);
-      const auto* body = std::get_if<Ospf3InterAreaPrefixLsa>(&lsa->body);
+      const auto* body = std::get_if<Ospf3InterAreaPrefixLsa>(&*lsa->body);
       if (!has_hop(adv) || !body) continue;
       const uint32_t cost = ospf_cost_add(body->metric, adv->dist);
       const PrefixKey key{body->prefix, std::min<uint8_t>(body->len, 128)};
@@ -266,7 +287,7 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
   if (!results.empty()) {
     for (const Ospf3Lsa* lsa : ospf6_lsa_list(ospf, kOspf6AsScope, Ospf3LsaType::External)) {
       if (lsa->adv_router == *id) continue;
-      const auto* body = std::get_if<Ospf3ExternalLsa>(&lsa->body);
+      const auto* body = std::get_if<Ospf3ExternalLsa>(&*lsa->body);
       if (!body) continue;
       std::optional<std::pair<uint32_t, Hop>> path;
       const auto consider = [&](uint32_t cost, const Hop& hop) {
@@ -277,7 +298,7 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
       for (const AreaResult& r : results) {
         if (!summary_areas(r)) continue;
         for (const Ospf3Lsa* iar : ospf6_lsa_list(ospf, r.area, Ospf3LsaType::InterAreaRouter)) {
-          const auto* b = std::get_if<Ospf3InterAreaRouterLsa>(&iar->body);
+          const auto* b = std::get_if<Ospf3InterAreaRouterLsa>(&*iar->body);
           if (!b || b->router != lsa->adv_router || iar->adv_router == *id) continue;
           if (const Reached* via = r.router(iar->adv_router); has_hop(via))
             consider(ospf_cost_add(b->metric, via->dist), *via->hop);
