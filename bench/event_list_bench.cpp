@@ -12,42 +12,15 @@
 #include <optional>
 #include <string_view>
 
+#include "app_frames.h"
 #include "gui/app/app.h"
 #include "gui/app/frame.h"
 #include "gui/app/view_commands.h"
-#include "gui/app/workspace_io.h"
-#include "gui/theme/icons.h"
 #include "workspace/simulation.h"
 
 namespace {
 
 constexpr uint64_t kRecords = 100'000;
-
-class NoIo final : public qmx::WorkspaceIo {
- public:
-  qmx::Result<qmx::OpenedWorkspace> open(const std::filesystem::path&) override {
-    return qmx::make_error("not in the benchmark");
-  }
-  qmx::Status save(const std::filesystem::path&, const qmx::World&, const qmx::Extras&,
-                   std::optional<uint64_t>) override {
-    return {};
-  }
-};
-
-class NoDialog final : public qmx::FileDialog {
- public:
-  std::optional<std::filesystem::path> choose_open() override { return std::nullopt; }
-  std::optional<std::filesystem::path> choose_save(std::string_view) override { return std::nullopt; }
-};
-
-class NumberingUploader final : public qmx::IconUploader {
- public:
-  void* upload(const qmx::RgbaImage&) override { return reinterpret_cast<void*>(++count_); }
-  void release(void*) override {}
-
- private:
-  std::uintptr_t count_ = 0;
-};
 
 // A ring of ARP, ICMP and STP records in turn, as a busy lab leaves it.
 void fill_ring(qmx::World& w, uint64_t n) {
@@ -65,44 +38,14 @@ void fill_ring(qmx::World& w, uint64_t n) {
 
 enum class Scroll : uint8_t { End, Middle };
 
-class Frames {
+class Frames : public qmx::bench::AppFrames {
  public:
   explicit Frames(uint64_t records) {
-    ctx_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    textures_.emplace(uploader_);
-    qmx::set_icon_textures(&*textures_);
-    qmx::enter_simulation_mode(app_);
-    fill_ring(app_.world, records);
-    app_.simpanel.first_seq = 0;
+    qmx::enter_simulation_mode(app());
+    fill_ring(app().world, records);
+    app().simpanel.first_seq = 0;
     frame();
     frame();
-  }
-  ~Frames() {
-    qmx::set_icon_textures(nullptr);
-    textures_.reset();
-    ImGui::DestroyContext(ctx_);
-  }
-  Frames(const Frames&) = delete;
-  Frames& operator=(const Frames&) = delete;
-
-  void frame() {
-    qmx::prepare_frame(app_);
-    if (!ImGui::GetIO().Fonts->IsBuilt()) {
-      unsigned char* px = nullptr;
-      int w = 0, h = 0;
-      ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    }
-    ImGui::NewFrame();
-    qmx::FrameServices services{io_, dialog_};
-    auto req = qmx::app_ui(app_, services, 1.0 / 60.0, now_);
-    benchmark::DoNotOptimize(req);
-    ImGui::Render();
-    now_ += 1.0 / 60.0;
   }
   // The event list's scroll area, found by its id text.
   ImGuiWindow* list() const {
@@ -116,16 +59,6 @@ class Frames {
       w->ScrollTarget.y = FLT_MAX;
     }
   }
-  qmx::App& app() { return app_; }
-
- private:
-  ImGuiContext* ctx_ = nullptr;
-  NumberingUploader uploader_;
-  std::optional<qmx::IconTextures> textures_;
-  NoIo io_;
-  NoDialog dialog_;
-  qmx::App app_;
-  double now_ = 0.0;
 };
 
 void run(benchmark::State& st, uint64_t records, Scroll scroll, bool icmp_only, bool toggle) {

@@ -11,44 +11,17 @@
 #include <optional>
 #include <vector>
 
+#include "app_frames.h"
 #include "gui/app/app.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/view.h"
 #include "gui/app/frame.h"
-#include "gui/theme/icons.h"
 #include "gui/theme/theme.h"
-#include "gui/app/workspace_io.h"
 
 namespace {
 
 constexpr int kSwitches = 50;
 constexpr int kPcsPerSwitch = 3;
-
-class NoIo final : public qmx::WorkspaceIo {
- public:
-  qmx::Result<qmx::OpenedWorkspace> open(const std::filesystem::path&) override {
-    return qmx::make_error("not in the benchmark");
-  }
-  qmx::Status save(const std::filesystem::path&, const qmx::World&, const qmx::Extras&,
-                   std::optional<uint64_t>) override {
-    return {};
-  }
-};
-
-class NoDialog final : public qmx::FileDialog {
- public:
-  std::optional<std::filesystem::path> choose_open() override { return std::nullopt; }
-  std::optional<std::filesystem::path> choose_save(std::string_view) override { return std::nullopt; }
-};
-
-class NumberingUploader final : public qmx::IconUploader {
- public:
-  void* upload(const qmx::RgbaImage&) override { return reinterpret_cast<void*>(++count_); }
-  void release(void*) override {}
-
- private:
-  std::uintptr_t count_ = 0;
-};
 
 std::optional<std::size_t> free_copper_port(const qmx::World& w, qmx::DeviceKey k) {
   const qmx::Device& d = w.device(k);
@@ -78,58 +51,16 @@ void build_network(qmx::App& app) {
     for (int step = 1; step <= 3; ++step) link(app.world, switches[i], switches[(i + step) % kSwitches]);
 }
 
-// One ImGui context for the run: the frame, the fonts and the icons.
-class Frames {
+// The frame on a network of its own, or on an empty one.
+class Frames : public qmx::bench::AppFrames {
  public:
-  explicit Frames(bool with_network) {
-    ctx_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = ImVec2(640, 400);  // over the canvas, so hover tests run
-    // As the OpenGL 3 renderer of the window declares: a draw list may pass
-    // 65536 vertices, which this network's canvas does.
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    textures_.emplace(uploader_);
-    qmx::set_icon_textures(&*textures_);
-    if (with_network) build_network(app_);
+  // The pointer over the canvas, so hover tests run.
+  explicit Frames(bool with_network) : AppFrames(ImVec2(640, 400)) {
+    if (with_network) build_network(app());
     frame();
-    qmx::fit_network_to_window(app_);
+    qmx::fit_network_to_window(app());
     frame();
   }
-  ~Frames() {
-    qmx::set_icon_textures(nullptr);
-    textures_.reset();
-    ImGui::DestroyContext(ctx_);
-  }
-  Frames(const Frames&) = delete;
-  Frames& operator=(const Frames&) = delete;
-
-  void frame() {
-    qmx::prepare_frame(app_);
-    if (!ImGui::GetIO().Fonts->IsBuilt()) {
-      unsigned char* px = nullptr;
-      int w = 0, h = 0;
-      ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    }
-    ImGui::NewFrame();
-    qmx::FrameServices services{io_, dialog_};
-    auto req = qmx::app_ui(app_, services, 1.0 / 60.0, now_);
-    benchmark::DoNotOptimize(req);
-    ImGui::Render();
-    now_ += 1.0 / 60.0;
-  }
-  qmx::App& app() { return app_; }
-
- private:
-  ImGuiContext* ctx_ = nullptr;
-  NumberingUploader uploader_;
-  std::optional<qmx::IconTextures> textures_;
-  NoIo io_;
-  NoDialog dialog_;
-  qmx::App app_;
-  double now_ = 0.0;
 };
 
 void run(benchmark::State& st, bool with_network, bool paused) {

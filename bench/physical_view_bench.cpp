@@ -13,42 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app_frames.h"
 #include "gui/app/app.h"
 #include "gui/app/frame.h"
 #include "gui/app/widget_probe.h"
-#include "gui/app/workspace_io.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/view.h"
-#include "gui/theme/icons.h"
 #include "sim/kernel/world_places.h"
 
 namespace {
-
-class NoIo final : public qmx::WorkspaceIo {
- public:
-  qmx::Result<qmx::OpenedWorkspace> open(const std::filesystem::path&) override {
-    return qmx::make_error("not in the benchmark");
-  }
-  qmx::Status save(const std::filesystem::path&, const qmx::World&, const qmx::Extras&,
-                   std::optional<uint64_t>) override {
-    return {};
-  }
-};
-
-class NoDialog final : public qmx::FileDialog {
- public:
-  std::optional<std::filesystem::path> choose_open() override { return std::nullopt; }
-  std::optional<std::filesystem::path> choose_save(std::string_view) override { return std::nullopt; }
-};
-
-class NumberingUploader final : public qmx::IconUploader {
- public:
-  void* upload(const qmx::RgbaImage&) override { return reinterpret_cast<void*>(++count_); }
-  void release(void*) override {}
-
- private:
-  std::uintptr_t count_ = 0;
-};
 
 std::optional<std::size_t> free_copper_port(const qmx::World& w, qmx::DeviceKey k) {
   const qmx::Device& d = w.device(k);
@@ -109,53 +82,21 @@ void build_network(qmx::App& app) {
 
 enum class View { Top, Building, Closet, ClosetOnCable, Logical };
 
-class Frames {
+class Frames : public qmx::bench::AppFrames {
  public:
-  explicit Frames(View view) {
-    ctx_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = ImVec2(400, 400);
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    textures_.emplace(uploader_);
-    qmx::set_icon_textures(&*textures_);
-    build_network(app_);
-    app_.paused = true;
-    app_.physical_mode = view != View::Logical;
-    app_.physical_ready = true;
-    if (view == View::Top) app_.current_place.reset();
-    if (view == View::Building) app_.current_place = "Corporate Office";
-    if (view == View::Closet || view == View::ClosetOnCable) app_.current_place = kFullest;
+  explicit Frames(View view) : AppFrames(ImVec2(400, 400)) {
+    build_network(app());
+    app().paused = true;
+    app().physical_mode = view != View::Logical;
+    app().physical_ready = true;
+    if (view == View::Top) app().current_place.reset();
+    if (view == View::Building) app().current_place = "Corporate Office";
+    if (view == View::Closet || view == View::ClosetOnCable) app().current_place = kFullest;
     frame();
-    if (view == View::Logical) qmx::fit_network_to_window(app_);
+    if (view == View::Logical) qmx::fit_network_to_window(app());
     if (view == View::ClosetOnCable) point_at_a_cable();
     frame();
   }
-  ~Frames() {
-    qmx::set_icon_textures(nullptr);
-    textures_.reset();
-    ImGui::DestroyContext(ctx_);
-  }
-  Frames(const Frames&) = delete;
-  Frames& operator=(const Frames&) = delete;
-
-  void frame() {
-    qmx::prepare_frame(app_);
-    if (!ImGui::GetIO().Fonts->IsBuilt()) {
-      unsigned char* px = nullptr;
-      int w = 0, h = 0;
-      ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    }
-    ImGui::NewFrame();
-    qmx::FrameServices services{io_, dialog_};
-    auto req = qmx::app_ui(app_, services, 1.0 / 60.0, now_);
-    benchmark::DoNotOptimize(req);
-    ImGui::Render();
-    now_ += 1.0 / 60.0;
-  }
-  qmx::App& app() { return app_; }
   bool pointed() const { return pointed_; }
 
  private:
@@ -164,11 +105,11 @@ class Frames {
   void point_at_a_cable() {
     qmx::enable_widget_probe(true);
     frame();
-    app_.world.links.for_each([&](qmx::LinkKey, const qmx::Link& l) {
+    app().world.links.for_each([&](qmx::LinkKey, const qmx::Link& l) {
       if (pointed_) return;
-      const auto a = qmx::widget_rect("phys-dev:" + app_.world.device(l.a.dev).name);
-      const auto b = qmx::widget_rect("phys-dev:" + app_.world.device(l.b.dev).name);
-      if (app_.world.device(l.a.dev).location != kFullest || app_.world.device(l.b.dev).location != kFullest ||
+      const auto a = qmx::widget_rect("phys-dev:" + app().world.device(l.a.dev).name);
+      const auto b = qmx::widget_rect("phys-dev:" + app().world.device(l.b.dev).name);
+      if (app().world.device(l.a.dev).location != kFullest || app().world.device(l.b.dev).location != kFullest ||
           !a || !b)
         return;
       // Far enough apart that the middle is clear of both boxes.
@@ -180,13 +121,6 @@ class Frames {
     qmx::enable_widget_probe(false);
   }
 
-  ImGuiContext* ctx_ = nullptr;
-  NumberingUploader uploader_;
-  std::optional<qmx::IconTextures> textures_;
-  NoIo io_;
-  NoDialog dialog_;
-  qmx::App app_;
-  double now_ = 0.0;
   bool pointed_ = false;
 };
 

@@ -4,14 +4,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "gui/app/app.h"
 #include "gui/app/frame.h"
 #include "gui/app/widget_probe.h"
+#include "gui/canvas/view.h"
 #include "gui/fakes.h"
 #include "gui/platform/window.h"
 #include "gui/x_script.h"
@@ -57,6 +61,43 @@ inline XScript::Where widget_at(std::string name) {
     if (!r) return std::nullopt;
     return XPoint{r->cx(), r->cy()};
   };
+}
+
+// A device's tile on the canvas, once the canvas has been drawn.
+inline XScript::Where tile(const App& app, DeviceKey key) {
+  return [&app, key]() -> std::optional<XPoint> {
+    if (!app.canvas_rect || !app.world.devices.contains(key)) return std::nullopt;
+    const CanvasPos& c = app.world.device(key).canvas;
+    const Point p = canvas_view(app).to_screen(Point{c.x, c.y});
+    return XPoint{p.x, p.y};
+  };
+}
+
+// A child window drawn in this frame whose id text starts with `id_start`,
+// under any parent (ImGui names a child "parent/id_XXXXXXXX").
+inline ImGuiWindow* child_starting(std::string_view id_start) {
+  std::string part(1, '/');
+  part.append(id_start);
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (w->WasActive && (w->Flags & ImGuiWindowFlags_ChildWindow) &&
+        std::string_view(w->Name).find(part) != std::string_view::npos)
+      return w;
+  return nullptr;
+}
+
+// The same for a child whose id text is `str_id` itself ("screen", "ports").
+inline ImGuiWindow* child_named(std::string_view str_id) {
+  std::string whole(str_id);
+  whole.push_back('_');
+  return child_starting(whole);
+}
+
+// Gives the first L3 interface of `dev` the address `cidr` and brings it up.
+inline void set_address(App& app, DeviceKey dev, const char* cidr) {
+  L3If& i = app.world.device(dev).l3->ifaces.at(0);
+  i.v4 = Ipv4Cidr::parse(cidr);
+  i.admin_up = true;
+  app.world.update_links();
 }
 
 }  // namespace qmx::test

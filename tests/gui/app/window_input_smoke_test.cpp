@@ -6,80 +6,24 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "gui/app/app.h"
-#include "gui/app/frame.h"
-#include "gui/app/widget_probe.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
-#include "gui/canvas/view.h"
 #include "gui/device_tabs/config_tab_model.h"
 #include "gui/device_window/device_window.h"
-#include "gui/fakes.h"
-#include "gui/platform/window.h"
-#include "gui/x_script.h"
+#include "gui/driven_window.h"
 
 namespace qmx {
 namespace {
 
+using test::child_named;
+using test::tile;
+using test::widget_at;
 using test::XPoint;
-
-bool have_display() {
-  const char* d = std::getenv("DISPLAY");
-  return d != nullptr && *d != '\0';
-}
-
-#define REQUIRE_X()                                                              \
-  do {                                                                           \
-    if (!have_display()) GTEST_SKIP() << "no X display";                         \
-    ASSERT_TRUE(test::have_xdotool()) << "xdotool is missing: scripts/setup.sh"; \
-  } while (false)
-
-// One program run: the App with fake file services, the window and the
-// script that drives it.
-struct Driven {
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  test::XScript script;
-
-  Status run(int max_frames = 1500) {
-    enable_widget_probe(true);
-    WindowRun r;
-    r.max_frames = max_frames;
-    r.max_idle_seconds = 0.03;
-    r.after_frame = [this](int, int) { script.after_frame(); };
-    r.finished = [this] { return script.finished(); };
-    Status s = run_main_window(app, services, r);
-    enable_widget_probe(false);
-    return s;
-  }
-};
-
-// The centre of a widget the frame marked.
-test::XScript::Where widget(std::string name) {
-  return [name]() -> std::optional<XPoint> {
-    auto r = widget_rect(name);
-    if (!r) return std::nullopt;
-    return XPoint{r->cx(), r->cy()};
-  };
-}
-
-// A device's tile on the canvas, once the canvas has been drawn.
-test::XScript::Where tile(const App& app, DeviceKey key) {
-  return [&app, key]() -> std::optional<XPoint> {
-    if (!app.canvas_rect || !app.world.devices.contains(key)) return std::nullopt;
-    const CanvasPos& c = app.world.device(key).canvas;
-    const Point p = canvas_view(app).to_screen(Point{c.x, c.y});
-    return XPoint{p.x, p.y};
-  };
-}
 
 // An empty spot of the canvas, near its lower right corner.
 test::XScript::Where empty_canvas(const App& app) {
@@ -93,18 +37,6 @@ test::XScript::Where empty_canvas(const App& app) {
 ImGuiWindow* window_named(const char* name) {
   ImGuiWindow* w = ImGui::FindWindowByName(name);
   return w != nullptr && w->WasActive ? w : nullptr;
-}
-
-// A child window drawn in this frame whose id text is `str_id` ("screen",
-// "ports"), under any parent.
-ImGuiWindow* child_named(std::string_view str_id) {
-  std::string part(1, '/');
-  part.append(str_id).push_back('_');
-  for (ImGuiWindow* w : GImGui->Windows)
-    if (w->WasActive && (w->Flags & ImGuiWindowFlags_ChildWindow) &&
-        std::string_view(w->Name).find(part) != std::string_view::npos)
-      return w;
-  return nullptr;
 }
 
 bool has_line(const TerminalView& t, std::string_view line) {
@@ -122,8 +54,8 @@ std::string cli_prompt(App& app) {
 // and a click beside the question leave it; Cancel keeps the program and
 // the network; Save writes the file and ends the program.
 TEST(WindowSmoke, QuitWithUnsavedChangesAsksFirst) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   const auto router = place_device(d.app, "router-2g", Point{0, 0});
   ASSERT_TRUE(router.has_value());
   ASSERT_TRUE(d.app.dirty);
@@ -139,15 +71,15 @@ TEST(WindowSmoke, QuitWithUnsavedChangesAsksFirst) {
              })
       .frames(3)
       .expect("the question still showing", asked)
-      .click("Cancel", widget("unsaved:Cancel"))
+      .click("Cancel", widget_at("unsaved:Cancel"))
       .until("the question gone", [&] { return !d.app.unsaved_question; })
       .frames(5)
       .expect("the network as it was", [&] { return d.app.world.devices.size() == 1 && d.app.dirty; })
       .expect("nothing saved", [&] { return d.io.saved.empty() && d.dialog.saves == 0; })
-      .click("the File menu", widget("menu:File"))
-      .click("Quit", widget("menu-entry:Quit"))
+      .click("the File menu", widget_at("menu:File"))
+      .click("Quit", widget_at("menu-entry:Quit"))
       .until("the question after File > Quit", asked)
-      .click("Save", widget("unsaved:Save"))
+      .click("Save", widget_at("unsaved:Save"))
       .until(
           "the window to close", [] { return false; }, 100);
   Status s = d.run();
@@ -163,8 +95,8 @@ TEST(WindowSmoke, QuitWithUnsavedChangesAsksFirst) {
 // Open with unsaved changes asks too (Ctrl+O here); Discard goes on to the
 // dialog. A clean network opens and closes without a question.
 TEST(WindowSmoke, OpenWithUnsavedChangesAsksAndACleanOneDoesNot) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   ASSERT_TRUE(place_device(d.app, "pc", Point{0, 0}).has_value());
   d.dialog.answer = std::filesystem::path("/tmp/lab.qmx");
   d.script.wait_for_window()
@@ -172,10 +104,10 @@ TEST(WindowSmoke, OpenWithUnsavedChangesAsksAndACleanOneDoesNot) {
       .until("the question after Ctrl+O",
              [&] { return d.app.unsaved_question == UnsavedGoal::Open && widget_rect("unsaved:Discard"); })
       .expect("no dialog yet", [&] { return d.dialog.opens == 0; })
-      .click("Discard", widget("unsaved:Discard"))
+      .click("Discard", widget_at("unsaved:Discard"))
       .until("the opened file", [&] { return d.app.file_path == std::filesystem::path("/tmp/lab.qmx"); })
       .expect("the file's network", [&] { return d.app.world.devices.size() == 0 && !d.app.dirty; })
-      .click("the toolbar's Open", widget("bar:open"))
+      .click("the toolbar's Open", widget_at("bar:open"))
       .until("a second dialog without a question", [&] { return d.dialog.opens == 2; })
       .expect("no question", [&] { return !d.app.unsaved_question; })
       .close_request()
@@ -194,8 +126,8 @@ TEST(WindowSmoke, OpenWithUnsavedChangesAsksAndACleanOneDoesNot) {
 // The CLI keeps the keyboard across a trip to the Config tab and after a
 // click on its black screen; the half-typed line stays.
 TEST(WindowSmoke, TerminalTakesTheKeyboardBack) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   const auto router = place_device(d.app, "router-2g", Point{0, 0});
   ASSERT_TRUE(router.has_value());
   open_device_window(d.app, *router);
@@ -210,9 +142,9 @@ TEST(WindowSmoke, TerminalTakesTheKeyboardBack) {
       .key("Return")
       .until("the user prompt", [&] { return cli_prompt(d.app) == "Router>"; })
       .type("en")
-      .click("the Config tab", widget("tab:Config"))
+      .click("the Config tab", widget_at("tab:Config"))
       .frames(3)
-      .click("the CLI tab", widget("tab:CLI"))
+      .click("the CLI tab", widget_at("tab:CLI"))
       .frames(3)
       .type("able")
       .key("Return")
@@ -232,8 +164,8 @@ TEST(WindowSmoke, TerminalTakesTheKeyboardBack) {
 // The same for the Terminal app over a console cable: its tab shown again
 // gives it the keyboard back.
 TEST(WindowSmoke, TerminalAppTakesTheKeyboardBack) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   const auto router = place_device(d.app, "router-2g", Point{0, 0});
   const auto pc = place_device(d.app, "pc", Point{200, 0});
   ASSERT_TRUE(router && pc);
@@ -252,16 +184,16 @@ TEST(WindowSmoke, TerminalAppTakesTheKeyboardBack) {
     return d.app.device_windows[0].console_terminal->session->prompt(d.app.world);
   };
   d.script.wait_for_window()
-      .click("the Terminal app", widget("app:Terminal"))
+      .click("the Terminal app", widget_at("app:Terminal"))
       .until("the console",
              [&] { return !d.app.device_windows.empty() && d.app.device_windows[0].console_terminal; })
       .frames(3)
       .key("Return")
       .until("the user prompt", [&] { return prompt() == "Router>"; })
       .type("en")
-      .click("the Physical tab", widget("tab:Physical"))
+      .click("the Physical tab", widget_at("tab:Physical"))
       .frames(3)
-      .click("the Desktop tab", widget("tab:Desktop"))
+      .click("the Desktop tab", widget_at("tab:Desktop"))
       .frames(3)
       .type("able")
       .key("Return")
@@ -274,8 +206,8 @@ TEST(WindowSmoke, TerminalAppTakesTheKeyboardBack) {
 // The Config tab's interface page: Tab commits the typed address as Return
 // would.
 TEST(WindowSmoke, ConfigInterfacePageCommitsOnTab) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   const auto router = place_device(d.app, "router-2g", Point{0, 0});
   ASSERT_TRUE(router.has_value());
   open_device_window(d.app, *router);
@@ -285,9 +217,9 @@ TEST(WindowSmoke, ConfigInterfacePageCommitsOnTab) {
     return t.ipv4 + " " + t.mask;
   };
   d.script.wait_for_window()
-      .click("the Config tab", widget("tab:Config"))
-      .click("the interface page", widget("cfg-page:" + first.to_text()))
-      .click("the IPv4 field", widget("cfg-field:IPv4 Address"))
+      .click("the Config tab", widget_at("tab:Config"))
+      .click("the interface page", widget_at("cfg-page:" + first.to_text()))
+      .click("the IPv4 field", widget_at("cfg-field:IPv4 Address"))
       .type("10.0.0.1")
       .key("Tab")
       .until("the address applied", [&] { return address() == "10.0.0.1 255.0.0.0"; })
@@ -308,8 +240,8 @@ TEST(WindowSmoke, ConfigInterfacePageCommitsOnTab) {
 // Delete and Ctrl+A reach the canvas only while it has the focus: not while
 // the device window a click opened has it, nor the Workspace List.
 TEST(WindowSmoke, CanvasShortcutsOnlyWhileTheCanvasHasTheFocus) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   const auto a = place_device(d.app, "pc", Point{120, 120});
   const auto b = place_device(d.app, "pc", Point{320, 120});
   ASSERT_TRUE(a && b);
@@ -323,8 +255,8 @@ TEST(WindowSmoke, CanvasShortcutsOnlyWhileTheCanvasHasTheFocus) {
       .expect("the device and its window kept",
               [&] { return d.app.world.devices.size() == 2 && d.app.device_windows.size() == 1; })
       .expect("the selection kept", [&] { return d.app.selection.devices.size() == 1; })
-      .click("the View menu", widget("menu:View"))
-      .click("Workspace list", widget("menu-entry:Workspace list"))
+      .click("the View menu", widget_at("menu:View"))
+      .click("Workspace list", widget_at("menu-entry:Workspace list"))
       .until("the Workspace List", [] { return window_named("###workspace-list") != nullptr; })
       .click("its title bar",
              []() -> std::optional<XPoint> {
@@ -351,14 +283,14 @@ TEST(WindowSmoke, CanvasShortcutsOnlyWhileTheCanvasHasTheFocus) {
 
 // A note placed with the Note tool, typed, and ended with "Done".
 TEST(WindowSmoke, NoteEditorDoneEndsEditing) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   d.script.wait_for_window()
-      .click("the Note tool", widget("tool:note"))
+      .click("the Note tool", widget_at("tool:note"))
       .click("the empty canvas", empty_canvas(d.app))
       .until("the note editor", [&] { return d.app.editing_note && widget_rect("note:Done"); })
       .type("hello")
-      .click("Done", widget("note:Done"))
+      .click("Done", widget_at("note:Done"))
       .until("editing ended", [&] { return !d.app.editing_note; })
       .expect("the text kept",
               [&] { return d.app.drawings.notes.size() == 1 && d.app.drawings.notes[0].text == "hello"; });
@@ -370,13 +302,13 @@ TEST(WindowSmoke, NoteEditorDoneEndsEditing) {
 // On a small window the tool strip scrolls: its last tool is reached by its
 // scrollbar and chosen with a click.
 TEST(WindowSmoke, ToolStripScrollsOnSmallWindows) {
-  REQUIRE_X();
+  QMX_REQUIRE_X();
   struct Size {
     int w, h;
   };
   for (Size size : {Size{800, 600}, Size{480, 360}}) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
-    Driven d;
+    test::DrivenWindow d;
     auto panel = [] { return window_named("tools"); };
     auto track_end = [&]() -> std::optional<XPoint> {
       ImGuiWindow* strip = child_named("strip");
@@ -402,7 +334,7 @@ TEST(WindowSmoke, ToolStripScrollsOnSmallWindows) {
         .click("the end of the strip's scrollbar", track_end)
         .click("the end of the strip's scrollbar", track_end)
         .until("the last tool in view", last_tool_shown)
-        .click("Add Complex PDU", widget("tool:pdu-complex"))
+        .click("Add Complex PDU", widget_at("tool:pdu-complex"))
         .until("the tool chosen", [&] { return d.app.tool == Tool::ComplexPdu; });
     Status s = d.run();
     ASSERT_TRUE(s.ok()) << s.error();
@@ -412,8 +344,8 @@ TEST(WindowSmoke, ToolStripScrollsOnSmallWindows) {
 
 // The Inspect window opens tall enough to show the router's tables.
 TEST(WindowSmoke, InspectWindowShowsItsTables) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   const auto router = place_device(d.app, "router-2g", Point{200, 160});
   ASSERT_TRUE(router.has_value());
   auto body_shown = [&] {
@@ -423,7 +355,7 @@ TEST(WindowSmoke, InspectWindowShowsItsTables) {
            body->ContentSize.y > 0.0f;
   };
   d.script.wait_for_window()
-      .click("the Inspect tool", widget("tool:inspect"))
+      .click("the Inspect tool", widget_at("tool:inspect"))
       .click("the router", tile(d.app, *router))
       .until("the inspect window", [&] { return window_named("###inspect") != nullptr; })
       .frames(3)
@@ -437,8 +369,8 @@ TEST(WindowSmoke, InspectWindowShowsItsTables) {
 
 // The hover box holds its three lines; the port chooser its whole labels.
 TEST(WindowSmoke, HoverBoxAndPortChooserHoldTheirText) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   const auto a = place_device(d.app, "router-2g", Point{160, 160});
   const auto b = place_device(d.app, "router-2g", Point{400, 160});
   ASSERT_TRUE(a && b);
@@ -471,8 +403,8 @@ TEST(WindowSmoke, HoverBoxAndPortChooserHoldTheirText) {
 
 // A terminal line longer than the screen wraps instead of running off it.
 TEST(WindowSmoke, LongTerminalLinesWrap) {
-  REQUIRE_X();
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   const auto router = place_device(d.app, "router-2g", Point{0, 0});
   ASSERT_TRUE(router.has_value());
   open_device_window(d.app, *router);

@@ -6,102 +6,51 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "gui/app/app.h"
-#include "gui/app/frame.h"
-#include "gui/app/widget_probe.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
 #include "gui/device_window/device_window.h"
-#include "gui/fakes.h"
-#include "gui/platform/window.h"
-#include "gui/x_script.h"
+#include "gui/driven_window.h"
 #include "sim/wireless/wireless.h"
 
 namespace qmx {
 namespace {
 
+using test::widget_at;
 using test::XPoint;
 
-bool have_display() {
-  const char* d = std::getenv("DISPLAY");
-  return d != nullptr && *d != '\0';
-}
-
-#define REQUIRE_X()                                                              \
-  do {                                                                           \
-    if (!have_display()) GTEST_SKIP() << "no X display";                         \
-    ASSERT_TRUE(test::have_xdotool()) << "xdotool is missing: scripts/setup.sh"; \
-  } while (false)
-
-struct Driven {
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  test::XScript script;
-
-  Status run(int max_frames = 1500) {
-    enable_widget_probe(true);
-    WindowRun r;
-    r.max_frames = max_frames;
-    r.max_idle_seconds = 0.03;
-    r.after_frame = [this](int, int) { script.after_frame(); };
-    r.finished = [this] { return script.finished(); };
-    Status s = run_main_window(app, services, r);
-    enable_widget_probe(false);
-    return s;
-  }
+// The window with a look at the first device window's wireless forms.
+struct Driven : test::DrivenWindow {
   const WirelessForms* forms() const {
     return app.device_windows.empty() ? nullptr : &app.device_windows[0].wireless;
   }
   bool error_is(std::string_view text) const { return forms() && forms()->wireless_error == text; }
 };
 
-test::XScript::Where widget(std::string name) {
-  return [name]() -> std::optional<XPoint> {
-    auto r = widget_rect(name);
-    if (!r) return std::nullopt;
-    return XPoint{r->cx(), r->cy()};
-  };
-}
-
-// A child window drawn in this frame whose id text starts with `str_id`.
-ImGuiWindow* child_named(std::string_view str_id) {
-  std::string part(1, '/');
-  part.append(str_id);
-  for (ImGuiWindow* w : GImGui->Windows)
-    if (w->WasActive && (w->Flags & ImGuiWindowFlags_ChildWindow) &&
-        std::string_view(w->Name).find(part) != std::string_view::npos)
-      return w;
-  return nullptr;
-}
-
 // A widget's centre once it is in view inside the scrolled page.
 test::XScript::Where shown_in(std::string page, std::string name) {
   return [page, name]() -> std::optional<XPoint> {
     auto r = widget_rect(name);
-    ImGuiWindow* w = child_named(page);
+    ImGuiWindow* w = test::child_starting(page);
     if (!r || !w || r->y0 < w->InnerRect.Min.y || r->y1 > w->InnerRect.Max.y) return std::nullopt;
     return XPoint{r->cx(), r->cy()};
   };
 }
 
 TEST(WindowSmoke, HomeRouterSetupRefusesThenSaves) {
-  REQUIRE_X();
+  QMX_REQUIRE_X();
   Driven d;
   const auto hr = place_device(d.app, "home-router", Point{0, 0});
   ASSERT_TRUE(hr.has_value());
   open_device_window(d.app, *hr);
   auto max_users = [&] { return d.app.world.device(*hr).services.dhcp_pools.at(0).max_users; };
   d.script.wait_for_window()
-      .click("the GUI tab", widget("tab:GUI"))
-      .click("the Maximum users field", widget("wl-field:Maximum users"))
+      .click("the GUI tab", widget_at("tab:GUI"))
+      .click("the Maximum users field", widget_at("wl-field:Maximum users"))
       .key("ctrl+a")
       .type("0")
-      .wheel("the page", widget("wl-field:Maximum users"), 5, 10)
+      .wheel("the page", widget_at("wl-field:Maximum users"), 5, 10)
       .click("Save settings", shown_in("home", "wl:Save settings"))
       .until("the refusal", [&] { return d.error_is("The DHCP server needs at least one address."); })
       .expect("the pool as it was", [&] { return max_users() == 50u; })
@@ -122,7 +71,7 @@ TEST(WindowSmoke, HomeRouterSetupRefusesThenSaves) {
 }
 
 TEST(WindowSmoke, LaptopChoosesANetworkAndConnects) {
-  REQUIRE_X();
+  QMX_REQUIRE_X();
   Driven d;
   const auto ap = place_device(d.app, "ap", Point{0, 0});
   const auto laptop = place_device(d.app, "laptop-wifi", Point{200, 0});
@@ -136,19 +85,19 @@ TEST(WindowSmoke, LaptopChoosesANetworkAndConnects) {
   open_device_window(d.app, *laptop);
   auto connected = [&] { return associated_access_point(d.app.world, *laptop).has_value(); };
   d.script.wait_for_window()
-      .click("the Desktop tab", widget("tab:Desktop"))
-      .click("PC Wireless", widget("app:PC Wireless"))
-      .click("Choose on Lab", widget("wl-choose:Lab"))
+      .click("the Desktop tab", widget_at("tab:Desktop"))
+      .click("PC Wireless", widget_at("app:PC Wireless"))
+      .click("Choose on Lab", widget_at("wl-choose:Lab"))
       .until("the passphrase row", [] { return widget_rect("wl-field:Passphrase").has_value(); })
-      .click("the passphrase field", widget("wl-field:Passphrase"))
+      .click("the passphrase field", widget_at("wl-field:Passphrase"))
       .type("correct horse")
-      .click("Connect", widget("wl:Connect"))
+      .click("Connect", widget_at("wl:Connect"))
       .until("the laptop on AP1", connected)
       .expect("the notice",
               [&] {
                 return d.forms()->wireless_notice == "Profile saved. The computer joins when the network accepts it.";
               })
-      .click("Disconnect", widget("wl:Disconnect"))
+      .click("Disconnect", widget_at("wl:Disconnect"))
       .until("the laptop off the air", [&] { return !connected(); });
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
@@ -157,26 +106,26 @@ TEST(WindowSmoke, LaptopChoosesANetworkAndConnects) {
 }
 
 TEST(WindowSmoke, CloudPairsChosenFromTheListsAndRemoved) {
-  REQUIRE_X();
+  QMX_REQUIRE_X();
   Driven d;
   const auto cloud = place_device(d.app, "cloud", Point{0, 0});
   ASSERT_TRUE(cloud.has_value());
   open_device_window(d.app, *cloud);
   auto pairs = [&] { return d.app.world.device(*cloud).cloud.pairs.size(); };
   d.script.wait_for_window()
-      .click("the Config tab", widget("tab:Config"))
-      .click("the line port list", widget("wl-combo:line"))
-      .click("Modem0", widget("wl-choice:Modem0"))
+      .click("the Config tab", widget_at("tab:Config"))
+      .click("the line port list", widget_at("wl-combo:line"))
+      .click("Modem0", widget_at("wl-choice:Modem0"))
       .frames(3)
-      .click("Add", widget("wl:Add"))
+      .click("Add", widget_at("wl:Add"))
       .until("the missing port", [&] { return d.error_is("Choose a line port and an Ethernet port."); })
-      .click("the Ethernet port list", widget("wl-combo:eth"))
-      .click("Ethernet0", widget("wl-choice:Ethernet0"))
+      .click("the Ethernet port list", widget_at("wl-combo:eth"))
+      .click("Ethernet0", widget_at("wl-choice:Ethernet0"))
       .frames(3)
-      .click("Add", widget("wl:Add"))
+      .click("Add", widget_at("wl:Add"))
       .until("the pair", [&] { return pairs() == 1u; })
       .expect("the error gone", [&] { return !d.forms()->wireless_error; })
-      .click("Remove", widget("wl-remove:Modem0"))
+      .click("Remove", widget_at("wl-remove:Modem0"))
       .until("no pair", [&] { return pairs() == 0u; });
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
@@ -184,7 +133,7 @@ TEST(WindowSmoke, CloudPairsChosenFromTheListsAndRemoved) {
 }
 
 TEST(WindowSmoke, LightweightApAndControllerPagesSave) {
-  REQUIRE_X();
+  QMX_REQUIRE_X();
   Driven d;
   const auto lap = place_device(d.app, "lap", Point{0, 0});
   const auto wlc = place_device(d.app, "wlc", Point{200, 0});
@@ -192,31 +141,31 @@ TEST(WindowSmoke, LightweightApAndControllerPagesSave) {
   open_device_window(d.app, *lap);
   auto controller = [&] { return d.app.world.device(*lap).wireless.lap->controller; };
   d.script.wait_for_window()
-      .click("the Config tab", widget("tab:Config"))
-      .click("the controller field", widget("wl-field:Controller address"))
+      .click("the Config tab", widget_at("tab:Config"))
+      .click("the controller field", widget_at("wl-field:Controller address"))
       .type("10.0.0.300")
-      .click("Save", widget("wl:Save"))
+      .click("Save", widget_at("wl:Save"))
       .until("the refusal", [&] { return d.error_is("Invalid controller address."); })
       .expect("nothing stored", [&] { return !controller(); })
-      .click("the controller field", widget("wl-field:Controller address"))
+      .click("the controller field", widget_at("wl-field:Controller address"))
       .key("ctrl+a")
       .type("10.0.0.5")
-      .click("Save", widget("wl:Save"))
+      .click("Save", widget_at("wl:Save"))
       .until("the controller stored", [&] { return controller() == Ipv4Addr::parse("10.0.0.5"); })
       .run([&] {
         d.app.device_windows.clear();
         open_device_window(d.app, *wlc);
       })
       .until("the controller's window", [] { return widget_rect("tab:Config").has_value(); })
-      .click("the Config tab", widget("tab:Config"))
-      .click("the SSID field", widget("wl-field:SSID"))
+      .click("the Config tab", widget_at("tab:Config"))
+      .click("the SSID field", widget_at("wl-field:SSID"))
       .type("Corp")
-      .click("Add / save WLAN", widget("wl:Add / save WLAN"))
+      .click("Add / save WLAN", widget_at("wl:Add / save WLAN"))
       .until("the WLAN listed", [&] { return d.app.world.device(*wlc).wireless.controller->wlans.size() == 1u; })
       .expect("the notice", [&] {
         return d.forms() && d.forms()->wireless_notice == "WLAN saved. Joined APs pick it up within a few seconds.";
       })
-      .click("Remove", widget("wl-remove:Corp"))
+      .click("Remove", widget_at("wl-remove:Corp"))
       .until("the list empty", [&] { return d.app.world.device(*wlc).wireless.controller->wlans.empty(); });
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();

@@ -4,48 +4,13 @@
 // tool; a freeform closed on its first point.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "gui/app/app.h"
-#include "gui/app/frame.h"
-#include "gui/app/widget_probe.h"
-#include "gui/canvas/view.h"
-#include "gui/fakes.h"
-#include "gui/platform/window.h"
-#include "gui/x_script.h"
+#include "gui/driven_window.h"
 
 namespace qmx {
 namespace {
 
+using test::widget_at;
 using test::XPoint;
-
-struct Driven {
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  test::XScript script;
-
-  Status run(int max_frames = 1500) {
-    enable_widget_probe(true);
-    WindowRun r;
-    r.max_frames = max_frames;
-    r.max_idle_seconds = 0.03;
-    r.after_frame = [this](int, int) { script.after_frame(); };
-    r.finished = [this] { return script.finished(); };
-    Status s = run_main_window(app, services, r);
-    enable_widget_probe(false);
-    return s;
-  }
-};
-
-test::XScript::Where widget(std::string name) {
-  return [name]() -> std::optional<XPoint> {
-    auto r = widget_rect(name);
-    if (!r) return std::nullopt;
-    return XPoint{r->cx(), r->cy()};
-  };
-}
 
 // The screen point of canvas point (x, y), once the canvas has been drawn.
 test::XScript::Where canvas_at(const App& app, float x, float y) {
@@ -57,14 +22,12 @@ test::XScript::Where canvas_at(const App& app, float x, float y) {
 }
 
 TEST(WindowSmoke, ShapesAreDrawnNamedMovedAndDeletedWithThePointer) {
-  const char* dsp = std::getenv("DISPLAY");
-  if (dsp == nullptr || *dsp == '\0') GTEST_SKIP() << "no X display";
-  ASSERT_TRUE(test::have_xdotool()) << "xdotool is missing: scripts/setup.sh";
-  Driven d;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
   App& a = d.app;
   auto one_shape = [&] { return a.drawings.shapes.size() == 1; };
   d.script.wait_for_window()
-      .click("the Rectangle tool", widget("tool:rectangle"))
+      .click("the Rectangle tool", widget_at("tool:rectangle"))
       .drag("a rectangle", canvas_at(a, 100, 100), canvas_at(a, 300, 200))
       .until("a rectangle", one_shape)
       .expect("its corners where the button went down and up",
@@ -79,18 +42,18 @@ TEST(WindowSmoke, ShapesAreDrawnNamedMovedAndDeletedWithThePointer) {
       .key("Return")
       .until("the menu closed", [&] { return !a.shape_menu; })
       .expect("the name trimmed", [&] { return a.drawings.shapes[0].label == "LAN A"; })
-      .click("the Select tool", widget("tool:select"))
+      .click("the Select tool", widget_at("tool:select"))
       .drag("the outline", canvas_at(a, 100, 150), canvas_at(a, 140, 170))
       .until("the rectangle moved",
              [&] { return one_shape() && a.drawings.shapes[0].points[0] == Point{140, 120}; })
       .click("inside the rectangle", canvas_at(a, 240, 170))
       .expect("the inside selects nothing", [&] { return a.selection.empty(); })
-      .click("the Delete tool", widget("tool:delete"))
+      .click("the Delete tool", widget_at("tool:delete"))
       .click("inside the rectangle", canvas_at(a, 240, 170))
       .expect("still there", one_shape)
       .click("the outline", canvas_at(a, 140, 170))
       .until("the rectangle deleted", [&] { return a.drawings.shapes.empty(); })
-      .click("the Freeform tool", widget("tool:freeform"))
+      .click("the Freeform tool", widget_at("tool:freeform"))
       .click("a first point", canvas_at(a, 100, 300))
       .click("a second point", canvas_at(a, 200, 300))
       .click("a third point", canvas_at(a, 150, 380))

@@ -4,44 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "gui/app/app.h"
-#include "gui/app/frame.h"
-#include "gui/app/widget_probe.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
 #include "gui/device_window/device_window.h"
-#include "gui/fakes.h"
-#include "gui/platform/window.h"
-#include "gui/x_script.h"
+#include "gui/driven_window.h"
 
 namespace qmx {
 namespace {
 
-bool have_display() {
-  const char* d = std::getenv("DISPLAY");
-  return d != nullptr && *d != '\0';
-}
-
-test::XScript::Where widget(std::string name) {
-  return [name]() -> std::optional<test::XPoint> {
-    auto r = widget_rect(name);
-    if (!r) return std::nullopt;
-    return test::XPoint{r->cx(), r->cy()};
-  };
-}
+using test::widget_at;
 
 TEST(WindowSmoke, CommandPromptTileOpensAPromptThatRunsCommands) {
-  if (!have_display()) GTEST_SKIP() << "no X display";
-  ASSERT_TRUE(test::have_xdotool()) << "xdotool is missing: scripts/setup.sh";
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  test::XScript script;
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  App& app = d.app;
   const auto pc = place_device(app, "pc", Point{0, 0});
   ASSERT_TRUE(pc);
   open_device_window(app, *pc);
@@ -53,8 +32,8 @@ TEST(WindowSmoke, CommandPromptTileOpensAPromptThatRunsCommands) {
     const TerminalView* t = prompt();
     return t && std::find(t->lines.begin(), t->lines.end(), line) != t->lines.end();
   };
-  script.wait_for_window()
-      .click("the Command Prompt", widget("app:Command Prompt"))
+  d.script.wait_for_window()
+      .click("the Command Prompt", widget_at("app:Command Prompt"))
       .until("the greeting", [&] { return shown("Command line for simulated end devices. Type 'help' for commands."); })
       .frames(3)
       .type("HELP")
@@ -63,16 +42,9 @@ TEST(WindowSmoke, CommandPromptTileOpensAPromptThatRunsCommands) {
       .type("foo")
       .key("Return")
       .until("the unknown command's answer", [&] { return shown("Invalid Command."); });
-  enable_widget_probe(true);
-  WindowRun r;
-  r.max_frames = 1500;
-  r.max_idle_seconds = 0.03;
-  r.after_frame = [&](int, int) { script.after_frame(); };
-  r.finished = [&] { return script.finished(); };
-  Status s = run_main_window(app, services, r);
-  enable_widget_probe(false);
+  Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
-  EXPECT_EQ(script.failure(), "");
+  EXPECT_EQ(d.script.failure(), "");
   EXPECT_TRUE(shown("C:\\>HELP"));
 }
 

@@ -18,14 +18,8 @@
 namespace qmx {
 namespace {
 
+using test::set_address;
 using test::widget_at;
-
-void address(App& app, DeviceKey dev, const char* cidr) {
-  L3If& i = app.world.device(dev).l3->ifaces.at(0);
-  i.v4 = Ipv4Cidr::parse(cidr);
-  i.admin_up = true;
-  app.world.update_links();
-}
 
 TEST(WindowSmoke, IotAccountLampRegistrationAndThingTab) {
   QMX_REQUIRE_X();
@@ -35,8 +29,8 @@ TEST(WindowSmoke, IotAccountLampRegistrationAndThingTab) {
   const DeviceKey server = *place_device(app, "server", Point{0, 0});
   const DeviceKey lamp = *place_device(app, "iot-lamp", Point{200, 0});
   ASSERT_TRUE(std::holds_alternative<LinkKey>(connect_ports(app, PortRef{lamp, 0}, PortRef{server, 0}, cable::Cross{})));
-  address(app, server, "10.0.0.5/24");
-  address(app, lamp, "10.0.0.10/24");
+  set_address(app, server, "10.0.0.5/24");
+  set_address(app, lamp, "10.0.0.10/24");
   app.world.device(server).services.iot.on = true;
   open_device_window(app, server);
 
