@@ -3,8 +3,10 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
@@ -55,6 +57,47 @@ void wrapped(std::string_view text) {
 }
 
 std::string opt_addr(const std::optional<Ipv4Addr>& a) { return a ? a->to_text() : std::string(); }
+
+// A table's first row: the column titles in bold.
+void header_row(std::initializer_list<const char*> titles) {
+  ImGui::TableNextRow();
+  for (const char* h : titles) {
+    ImGui::TableNextColumn();
+    strong_text(h);
+  }
+}
+
+// One table row per item, its cells drawn by `cells`, ending in a Remove
+// button; answers the row whose Remove was clicked this frame. The list is
+// left alone while it is drawn: the caller erases after the table ends.
+template <typename T, typename Cells>
+std::optional<std::size_t> removable_rows(const std::vector<T>& items, Cells cells) {
+  std::optional<std::size_t> remove;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::TableNextRow();
+    cells(items[i]);
+    ImGui::TableNextColumn();
+    if (small_button("Remove")) remove = i;
+    ImGui::PopID();
+  }
+  return remove;
+}
+
+template <typename T>
+void erase_row(std::vector<T>& items, std::optional<std::size_t> row, bool& dirty) {
+  if (!row) return;
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(*row));
+  dirty = true;
+}
+
+// The server's shared file store, as the TFTP and FTP pages list it.
+std::optional<std::size_t> file_rows(const Services& s) {
+  return removable_rows(s.tftp_files, [](const auto& file) {
+    cell(file.name);
+    cell(std::to_string(file.size));
+  });
+}
 
 void http_page(Services& s, ServicesForm& f, bool& dirty) {
   heading_text("HTTP");
@@ -154,21 +197,13 @@ void dns_page(Services& s, ServicesForm& f, bool& dirty) {
   if (button("Add") && f.add_dns_record(s)) dirty = true;
   std::optional<std::size_t> remove;
   if (ImGui::BeginTable("dns", 3, kGrid)) {
-    for (std::size_t i = 0; i < s.dns_records.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      ImGui::TableNextRow();
-      cell(s.dns_records[i].name);
-      cell(s.dns_records[i].ip.to_text());
-      ImGui::TableNextColumn();
-      if (small_button("Remove")) remove = i;
-      ImGui::PopID();
-    }
+    remove = removable_rows(s.dns_records, [](const auto& r) {
+      cell(r.name);
+      cell(r.ip.to_text());
+    });
     ImGui::EndTable();
   }
-  if (remove) {
-    s.dns_records.erase(s.dns_records.begin() + static_cast<std::ptrdiff_t>(*remove));
-    dirty = true;
-  }
+  erase_row(s.dns_records, remove, dirty);
 }
 
 void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
@@ -198,23 +233,14 @@ void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
   ImGui::PopID();
   std::optional<std::size_t> remove;
   if (ImGui::BeginTable("aaac", 4, kGrid)) {
-    for (std::size_t i = 0; i < s.aaa.clients.size(); ++i) {
-      const AaaClient& c = s.aaa.clients[i];
-      ImGui::PushID(static_cast<int>(i));
-      ImGui::TableNextRow();
+    remove = removable_rows(s.aaa.clients, [](const AaaClient& c) {
       cell(c.name);
       cell(c.ip.to_text());
       cell(kAaaProtocolTexts[static_cast<std::size_t>(c.kind)]);
-      ImGui::TableNextColumn();
-      if (small_button("Remove")) remove = i;
-      ImGui::PopID();
-    }
+    });
     ImGui::EndTable();
   }
-  if (remove) {
-    s.aaa.clients.erase(s.aaa.clients.begin() + static_cast<std::ptrdiff_t>(*remove));
-    dirty = true;
-  }
+  erase_row(s.aaa.clients, remove, dirty);
   space();
   strong_text("User setup");
   field("##aaa-user", "User name", f.aaa_user, 120.0f);
@@ -226,20 +252,10 @@ void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
   ImGui::PopID();
   remove.reset();
   if (ImGui::BeginTable("aaau", 2, kGrid)) {
-    for (std::size_t i = 0; i < s.aaa.users.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      ImGui::TableNextRow();
-      cell(s.aaa.users[i].name);
-      ImGui::TableNextColumn();
-      if (small_button("Remove")) remove = i;
-      ImGui::PopID();
-    }
+    remove = removable_rows(s.aaa.users, [](const auto& u) { cell(u.name); });
     ImGui::EndTable();
   }
-  if (remove) {
-    s.aaa.users.erase(s.aaa.users.begin() + static_cast<std::ptrdiff_t>(*remove));
-    dirty = true;
-  }
+  erase_row(s.aaa.users, remove, dirty);
 }
 
 void ntp_page(World& world, DeviceKey dev, ServicesForm& f, bool& dirty) {
@@ -266,11 +282,7 @@ void syslog_page(Services& s, bool& dirty) {
   space();
   if (ImGui::BeginChild("syslog", ImVec2(0.0f, 320.0f), false)) {
     if (ImGui::BeginTable("syslogg", 3, kGrid)) {
-      ImGui::TableNextRow();
-      for (const char* h : {"Time", "Host", "Message"}) {
-        ImGui::TableNextColumn();
-        strong_text(h);
-      }
+      header_row({"Time", "Host", "Message"});
       // A long log costs only the rows in view.
       ImGuiListClipper clip;
       clip.Begin(static_cast<int>(s.syslog.size()));
@@ -296,28 +308,13 @@ void tftp_page(Services& s, bool& dirty) {
   std::optional<std::size_t> remove;
   if (ImGui::BeginChild("tftp", ImVec2(0.0f, 320.0f), false)) {
     if (ImGui::BeginTable("tftpg", 3, kGrid)) {
-      ImGui::TableNextRow();
-      for (const char* h : {"File", "Bytes", ""}) {
-        ImGui::TableNextColumn();
-        strong_text(h);
-      }
-      for (std::size_t i = 0; i < s.tftp_files.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        ImGui::TableNextRow();
-        cell(s.tftp_files[i].name);
-        cell(std::to_string(s.tftp_files[i].size));
-        ImGui::TableNextColumn();
-        if (small_button("Remove")) remove = i;
-        ImGui::PopID();
-      }
+      header_row({"File", "Bytes", ""});
+      remove = file_rows(s);
       ImGui::EndTable();
     }
   }
   ImGui::EndChild();
-  if (remove) {
-    s.tftp_files.erase(s.tftp_files.begin() + static_cast<std::ptrdiff_t>(*remove));
-    dirty = true;
-  }
+  erase_row(s.tftp_files, remove, dirty);
 }
 
 void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
@@ -339,26 +336,14 @@ void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
   if (button("Add") && f.add_ftp_user(s)) dirty = true;
   std::optional<std::size_t> remove;
   if (ImGui::BeginTable("ftpu", 3, kGrid)) {
-    ImGui::TableNextRow();
-    for (const char* h : {"User", "Permissions", ""}) {
-      ImGui::TableNextColumn();
-      strong_text(h);
-    }
-    for (std::size_t i = 0; i < s.ftp_users.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      ImGui::TableNextRow();
-      cell(s.ftp_users[i].name);
-      cell(ftp_rights_text(s.ftp_users[i]));
-      ImGui::TableNextColumn();
-      if (small_button("Remove")) remove = i;
-      ImGui::PopID();
-    }
+    header_row({"User", "Permissions", ""});
+    remove = removable_rows(s.ftp_users, [](const auto& u) {
+      cell(u.name);
+      cell(ftp_rights_text(u));
+    });
     ImGui::EndTable();
   }
-  if (remove) {
-    s.ftp_users.erase(s.ftp_users.begin() + static_cast<std::ptrdiff_t>(*remove));
-    dirty = true;
-  }
+  erase_row(s.ftp_users, remove, dirty);
   space();
   strong_text("Files");
   ImGui::TextUnformatted("FTP and TFTP share these files.");
@@ -366,23 +351,12 @@ void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
   const float h = std::min(200.0f, (ImGui::GetFrameHeightWithSpacing()) * static_cast<float>(s.tftp_files.size()) + 8.0f);
   if (ImGui::BeginChild("ftpf", ImVec2(0.0f, h), false)) {
     if (ImGui::BeginTable("ftpfg", 3, kGrid)) {
-      for (std::size_t i = 0; i < s.tftp_files.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        ImGui::TableNextRow();
-        cell(s.tftp_files[i].name);
-        cell(std::to_string(s.tftp_files[i].size));
-        ImGui::TableNextColumn();
-        if (small_button("Remove")) remove = i;
-        ImGui::PopID();
-      }
+      remove = file_rows(s);
       ImGui::EndTable();
     }
   }
   ImGui::EndChild();
-  if (remove) {
-    s.tftp_files.erase(s.tftp_files.begin() + static_cast<std::ptrdiff_t>(*remove));
-    dirty = true;
-  }
+  erase_row(s.tftp_files, remove, dirty);
 }
 
 void mail_server_page(Services& s, ServicesForm& f, bool& dirty) {
@@ -405,20 +379,11 @@ void mail_server_page(Services& s, ServicesForm& f, bool& dirty) {
   if (button("Add") && f.add_mail_user(s)) dirty = true;
   std::optional<std::size_t> remove;
   if (ImGui::BeginTable("mailu", 3, kGrid)) {
-    ImGui::TableNextRow();
-    for (const char* h : {"User", "Waiting messages", ""}) {
-      ImGui::TableNextColumn();
-      strong_text(h);
-    }
-    for (std::size_t i = 0; i < m.users.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      ImGui::TableNextRow();
-      cell(mail_user_text(m.users[i].name, m.domain));
-      cell(std::to_string(waiting_mail_count(s, m.users[i].name)));
-      ImGui::TableNextColumn();
-      if (small_button("Remove")) remove = i;
-      ImGui::PopID();
-    }
+    header_row({"User", "Waiting messages", ""});
+    remove = removable_rows(m.users, [&](const auto& u) {
+      cell(mail_user_text(u.name, m.domain));
+      cell(std::to_string(waiting_mail_count(s, u.name)));
+    });
     ImGui::EndTable();
   }
   if (remove) {

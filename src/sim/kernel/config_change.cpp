@@ -13,54 +13,41 @@ namespace qmx {
 
 namespace {
 
+// A fresh record holding only the named fields of `from`; every other field
+// keeps its default.
+template <typename T, typename... M>
+T copy_fields(const T& from, M T::*... fields) {
+  T out;
+  ((out.*fields = from.*fields), ...);
+  return out;
+}
+
+// True when `a` and `b` agree on every named field.
+template <typename T, typename... M>
+bool fields_equal(const T& a, const T& b, M T::*... fields) {
+  return ((a.*fields == b.*fields) && ...);
+}
+
 // The saved settings of a process, with every runtime table left empty, so
 // neighbours coming and going never count as a configuration change.
 Ospf ospf_settings(const Ospf& o) {
-  Ospf s;
-  s.pid = o.pid;
-  s.router_id = o.router_id;
-  s.networks = o.networks;
-  s.passive = o.passive;
-  s.passive_default = o.passive_default;
-  s.default_originate = o.default_originate;
-  s.ref_bw_mbps = o.ref_bw_mbps;
-  s.ranges = o.ranges;
-  return s;
+  return copy_fields(o, &Ospf::pid, &Ospf::router_id, &Ospf::networks, &Ospf::passive, &Ospf::passive_default,
+                     &Ospf::default_originate, &Ospf::ref_bw_mbps, &Ospf::ranges);
 }
 
 Rip rip_settings(const Rip& r) {
-  Rip s;
-  s.version = r.version;
-  s.networks = r.networks;
-  s.passive = r.passive;
-  s.passive_default = r.passive_default;
-  s.auto_summary = r.auto_summary;
-  s.default_originate = r.default_originate;
-  return s;
+  return copy_fields(r, &Rip::version, &Rip::networks, &Rip::passive, &Rip::passive_default, &Rip::auto_summary,
+                     &Rip::default_originate);
 }
 
 Eigrp eigrp_settings(const Eigrp& e) {
-  Eigrp s;
-  s.asn = e.asn;
-  s.router_id = e.router_id;
-  s.networks = e.networks;
-  s.passive = e.passive;
-  s.passive_default = e.passive_default;
-  s.auto_summary = e.auto_summary;
-  s.redistribute_static = e.redistribute_static;
-  s.variance = e.variance;
-  return s;
+  return copy_fields(e, &Eigrp::asn, &Eigrp::router_id, &Eigrp::networks, &Eigrp::passive, &Eigrp::passive_default,
+                     &Eigrp::auto_summary, &Eigrp::redistribute_static, &Eigrp::variance);
 }
 
 Ospf6 ospf6_settings(const Ospf6& o) {
-  Ospf6 s;
-  s.pid = o.pid;
-  s.router_id = o.router_id;
-  s.passive = o.passive;
-  s.passive_default = o.passive_default;
-  s.default_originate = o.default_originate;
-  s.ref_bw_mbps = o.ref_bw_mbps;
-  return s;
+  return copy_fields(o, &Ospf6::pid, &Ospf6::router_id, &Ospf6::passive, &Ospf6::passive_default,
+                     &Ospf6::default_originate, &Ospf6::ref_bw_mbps);
 }
 
 template <typename IfSettings, typename Select>
@@ -77,8 +64,8 @@ CapturedHsrpGroup captured_group(const HsrpGroup& g) {
 
 // The settings whose change a running group announces with a Hello.
 bool hsrp_settings_equal(const CapturedHsrpGroup& a, const CapturedHsrpGroup& b) {
-  return a.group == b.group && a.priority == b.priority && a.preempt == b.preempt && a.hello == b.hello &&
-         a.hold == b.hold && a.ip == b.ip && a.tracks == b.tracks;
+  using G = CapturedHsrpGroup;
+  return fields_equal(a, b, &G::group, &G::priority, &G::preempt, &G::hello, &G::hold, &G::ip, &G::tracks);
 }
 
 MacAddr hsrp_group_mac(uint8_t version, uint16_t group) {
