@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/app_frame.h"
 #include "gui/fakes.h"
 #include "gui/app/app.h"
 #include "gui/app/export_image.h"
@@ -20,37 +21,12 @@
 namespace qmx {
 namespace {
 
-class HeadlessFrame : public ::testing::Test {
+class HeadlessFrame : public test::AppFrameTest {
  protected:
-  ImGuiContext* ctx = nullptr;
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  double now = 0.0;
-
-  void SetUp() override {
-    ctx = ImGui::CreateContext();
-    ImGuiIO& gio = ImGui::GetIO();
-    gio.IniFilename = nullptr;
-    gio.DisplaySize = ImVec2(1280, 800);
-    gio.DeltaTime = 1.0f / 60.0f;
-  }
-  void TearDown() override { ImGui::DestroyContext(ctx); }
-
   // One frame; `inside` runs after the App's frame, before Render.
   template <typename F>
   FrameRequests frame(double dt, F inside) {
-    prepare_frame(app);
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    ImGui::NewFrame();
-    FrameRequests r = app_ui(app, services, dt, now);
-    inside();
-    ImGui::Render();
-    now += dt;
-    return r;
+    return app_frame(dt, dt, false, inside);
   }
   FrameRequests frame(double dt = 0.02) {
     return frame(dt, [] {});

@@ -13,6 +13,7 @@
 #include "gui/canvas/physical_view.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/view.h"
+#include "gui/app_frame.h"
 #include "gui/fakes.h"
 #include "gui/theme/theme_colors.h"
 #include "sim/kernel/world_places.h"
@@ -127,41 +128,16 @@ TEST(PhysicalViewText, CableTipsAndListLinesByKind) {
 }
 
 // Whole frames of the application with the physical view chosen.
-class PhysicalFrame : public ::testing::Test {
+class PhysicalFrame : public test::AppFrameTest {
  protected:
-  ImGuiContext* ctx = nullptr;
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  double now = 0.0;
-
   void SetUp() override {
-    ctx = ImGui::CreateContext();
+    AppFrameTest::SetUp();
     ImGuiIO& gio = ImGui::GetIO();
-    gio.IniFilename = nullptr;
-    gio.DisplaySize = ImVec2(1280, 800);
-    gio.DeltaTime = 1.0f / 60.0f;
     gio.MousePos = ImVec2(-1, -1);
     enable_widget_probe(true);
     app.physical_mode = true;
   }
-  void TearDown() override {
-    enable_widget_probe(false);
-    ImGui::DestroyContext(ctx);
-  }
-
-  void frame() {
-    prepare_frame(app);
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    clear_widget_probe();
-    ImGui::NewFrame();
-    app_ui(app, services, 0.0, now);
-    ImGui::Render();
-    now += 1.0 / 60;
-  }
+  void frame() { app_frame(0.0, 1.0 / 60, true); }
   bool shown(const std::string& name) const { return widget_rect(name).has_value(); }
   ImVec2 at(const std::string& name) {
     const auto r = widget_rect(name);

@@ -10,6 +10,7 @@
 #include "gui/app/frame.h"
 #include "gui/app/widget_probe.h"
 #include "gui/canvas/style_bar.h"
+#include "gui/app_frame.h"
 #include "gui/fakes.h"
 #include "gui/widgets/color_widgets.h"
 
@@ -36,41 +37,17 @@ TEST(ColourPicker, MixedShadesAndTheRecentList) {
   EXPECT_EQ(std::count(recent.begin(), recent.end(), Rgb{5, 5, 5}), 1);
 }
 
-class ColourPopup : public ::testing::Test {
+class ColourPopup : public test::AppFrameTest {
  protected:
-  ImGuiContext* ctx = nullptr;
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  double now = 0;
-
   void SetUp() override {
-    ctx = ImGui::CreateContext();
+    AppFrameTest::SetUp();
     ImGuiIO& gio = ImGui::GetIO();
-    gio.IniFilename = nullptr;
-    gio.DisplaySize = ImVec2(1280, 800);
-    gio.DeltaTime = 1.0f / 60.0f;
     gio.MousePos = ImVec2(-1, -1);
     if (gio.KeyMap[ImGuiKey_A] < 0) gio.KeyMap[ImGuiKey_A] = 'A';
     enable_widget_probe(true);
     app.tool = Tool::Rect;
   }
-  void TearDown() override {
-    enable_widget_probe(false);
-    ImGui::DestroyContext(ctx);
-  }
-  void frame() {
-    prepare_frame(app);
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    clear_widget_probe();
-    ImGui::NewFrame();
-    app_ui(app, services, 0.0, now);
-    ImGui::Render();
-    now += 1.0 / 60;
-  }
+  void frame() { app_frame(0.0, 1.0 / 60, true); }
   void click(const std::string& name) {
     const auto r = widget_rect(name);
     ASSERT_TRUE(r) << name;

@@ -14,6 +14,7 @@
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
 #include "gui/device_window/device_window.h"
+#include "gui/app_frame.h"
 #include "gui/fakes.h"
 #include "shell/host/host_session.h"
 
@@ -22,36 +23,15 @@ namespace {
 
 constexpr int kEnter = 257;
 
-class PromptFrame : public ::testing::Test {
+class PromptFrame : public test::AppFrameTest {
  protected:
-  ImGuiContext* ctx = nullptr;
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  double now = 0.0;
-
   void SetUp() override {
-    ctx = ImGui::CreateContext();
+    AppFrameTest::SetUp();
     ImGuiIO& gio = ImGui::GetIO();
-    gio.IniFilename = nullptr;
-    gio.DisplaySize = ImVec2(1280, 800);
-    gio.DeltaTime = 1.0f / 60.0f;
     gio.KeyMap[ImGuiKey_Enter] = kEnter;
     app.paused = true;
   }
-  void TearDown() override { ImGui::DestroyContext(ctx); }
-
-  void frame() {
-    prepare_frame(app);
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    ImGui::NewFrame();
-    app_ui(app, services, 0.02, now);
-    ImGui::Render();
-    now += 0.02;
-  }
+  void frame() { app_frame(0.02, 0.02); }
   void type(const char* text) {
     ImGui::GetIO().AddInputCharactersUTF8(text);
     frame();

@@ -16,6 +16,7 @@
 #include "gui/canvas/placing.h"
 #include "gui/device_tabs/iot_forms.h"
 #include "gui/device_window/device_window.h"
+#include "gui/app_frame.h"
 #include "gui/fakes.h"
 #include "sim/iot/iot.h"
 #include "sim/iot/iot_server.h"
@@ -197,43 +198,18 @@ TEST(IotServicePage, ValuesOnlineAndTheServersAddress) {
 // GLFW's key codes, as the back end reports them.
 constexpr int kEnter = 257, kKeyA = 65;
 
-class IotPagesFrame : public ::testing::Test {
+class IotPagesFrame : public test::AppFrameTest {
  protected:
-  ImGuiContext* ctx = nullptr;
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  double now = 0.0;
-
   void SetUp() override {
-    ctx = ImGui::CreateContext();
+    AppFrameTest::SetUp();
     ImGuiIO& gio = ImGui::GetIO();
-    gio.IniFilename = nullptr;
-    gio.DisplaySize = ImVec2(1280, 800);
-    gio.DeltaTime = 1.0f / 60.0f;
     gio.KeyMap[ImGuiKey_Enter] = kEnter;
     gio.KeyMap[ImGuiKey_A] = kKeyA;
     app.paused = true;
     app.world.settings.fast_stp = true;
     enable_widget_probe(true);
   }
-  void TearDown() override {
-    enable_widget_probe(false);
-    clear_widget_probe();
-    ImGui::DestroyContext(ctx);
-  }
-
-  void frame() {
-    prepare_frame(app);
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    ImGui::NewFrame();
-    app_ui(app, services, 0.02, now);
-    ImGui::Render();
-    now += 0.02;
-  }
+  void frame() { app_frame(0.02, 0.02); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }

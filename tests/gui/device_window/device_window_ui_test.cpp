@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gui/app_frame.h"
 #include "gui/fakes.h"
 #include "gui/app/app.h"
 #include "gui/canvas/edit_ops.h"
@@ -19,38 +20,17 @@ namespace {
 // GLFW's key codes, as the back end reports them.
 constexpr int kEnter = 257, kBackspace = 259, kDelete = 261;
 
-class DeviceWindowFrame : public ::testing::Test {
+class DeviceWindowFrame : public test::AppFrameTest {
  protected:
-  ImGuiContext* ctx = nullptr;
-  App app;
-  test::FakeIo io;
-  test::FakeDialog dialog;
-  FrameServices services{io, dialog};
-  double now = 0.0;
-
   void SetUp() override {
-    ctx = ImGui::CreateContext();
+    AppFrameTest::SetUp();
     ImGuiIO& gio = ImGui::GetIO();
-    gio.IniFilename = nullptr;
-    gio.DisplaySize = ImVec2(1280, 800);
-    gio.DeltaTime = 1.0f / 60.0f;
     gio.KeyMap[ImGuiKey_Enter] = kEnter;
     gio.KeyMap[ImGuiKey_Backspace] = kBackspace;
     gio.KeyMap[ImGuiKey_Delete] = kDelete;
     app.paused = true;
   }
-  void TearDown() override { ImGui::DestroyContext(ctx); }
-
-  void frame() {
-    prepare_frame(app);
-    unsigned char* px = nullptr;
-    int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-    ImGui::NewFrame();
-    app_ui(app, services, 0.02, now);
-    ImGui::Render();
-    now += 0.02;
-  }
+  void frame() { app_frame(0.02, 0.02); }
   // The key held for one frame, then released.
   void press(int key, bool ctrl = false) {
     ImGuiIO& gio = ImGui::GetIO();
