@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "gui/canvas/canvas_state.h"
-#include "gui/canvas/drawings.h"
-#include "gui/canvas/physical_actions.h"
+#include "gui/drawing/drawings.h"
+#include "gui/physical/physical_actions.h"
 #include "gui/canvas/selection.h"
-#include "gui/canvas/shapes.h"
+#include "gui/drawing/shapes.h"
 #include "gui/device_window/command_log_entry.h"
 #include "gui/device_window/device_window.h"
 #include "gui/app/export_image.h"

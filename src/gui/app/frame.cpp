@@ -10,7 +10,7 @@
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_keys.h"
 #include "gui/canvas/edit_ops.h"
-#include "gui/canvas/physical_view_ui.h"
+#include "gui/physical/physical_view_ui.h"
 #include "gui/desktop/mail_app.h"
 #include "gui/device_window/device_window.h"
 #include "gui/app/export_image.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "gui/app/app.h"
-#include "gui/canvas/drawings_record.h"
+#include "gui/drawing/drawings_record.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/view.h"
 #include "gui/app/status.h"

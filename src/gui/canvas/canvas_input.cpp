@@ -6,7 +6,7 @@
 #include "gui/app/app.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
-#include "gui/canvas/shapes.h"
+#include "gui/drawing/shapes.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/app/status.h"
 

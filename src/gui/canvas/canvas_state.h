@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gui/canvas/device_copy.h"
-#include "gui/canvas/drawings.h"
+#include "gui/drawing/drawings.h"
 #include "gui/canvas/edit_change.h"
 #include "gui/chrome/palette_model.h"
 

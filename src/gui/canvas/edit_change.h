@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "gui/canvas/drawings.h"
+#include "gui/drawing/drawings.h"
 #include "sim/kernel/canvas_pos.h"
 #include "sim/devices/device.h"
 #include "sim/kernel/links.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/app.h"
-#include "gui/canvas/drawings_record.h"
+#include "gui/drawing/drawings_record.h"
 #include "gui/device_window/device_window.h"
 #include "gui/simulation/activity_panel.h"
 #include "workspace/lab_fixture.h"

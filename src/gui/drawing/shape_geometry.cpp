@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
-#include "gui/canvas/drawings.h"
-#include "gui/canvas/shapes.h"
+#include "gui/drawing/drawings.h"
+#include "gui/drawing/shapes.h"
 
 namespace qmx {
 

@@ -9,7 +9,7 @@
 #include "gui/app/app.h"
 #include "gui/app/frame.h"
 #include "gui/app/widget_probe.h"
-#include "gui/canvas/style_bar.h"
+#include "gui/drawing/style_bar.h"
 #include "gui/app_frame.h"
 #include "gui/fakes.h"
 #include "gui/widgets/color_widgets.h"

@@ -7,8 +7,8 @@
 #include "gui/app/app.h"
 #include "gui/app/archive_io.h"
 #include "gui/app/workspace_commands.h"
-#include "gui/canvas/drawings_record.h"
-#include "gui/canvas/shapes.h"
+#include "gui/drawing/drawings_record.h"
+#include "gui/drawing/shapes.h"
 #include "gui/canvas/view.h"
 #include "gui/headless_ui.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/app.h"
-#include "gui/canvas/physical_actions.h"
+#include "gui/physical/physical_actions.h"
 #include "gui/canvas/placing.h"
 #include "sim/kernel/world_places.h"
 

@@ -1,4 +1,4 @@
-#include "gui/canvas/style_bar.h"
+#include "gui/drawing/style_bar.h"
 
 #include <imgui.h>
 

@@ -10,7 +10,7 @@
 #include "gui/app/app.h"
 #include "gui/app/frame.h"
 #include "gui/app/widget_probe.h"
-#include "gui/canvas/physical_view.h"
+#include "gui/physical/physical_view.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/view.h"
 #include "gui/app_frame.h"

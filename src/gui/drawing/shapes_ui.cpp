@@ -9,7 +9,7 @@
 #include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
 #include "gui/canvas/painters.h"
-#include "gui/canvas/shapes.h"
+#include "gui/drawing/shapes.h"
 #include "gui/canvas/view.h"
 #include "gui/theme/theme_colors.h"
 

@@ -9,8 +9,8 @@
 #include "gui/app/app.h"
 #include "gui/canvas/canvas_input.h"
 #include "gui/canvas/edit_ops.h"
-#include "gui/canvas/shapes.h"
-#include "gui/canvas/style_bar.h"
+#include "gui/drawing/shapes.h"
+#include "gui/drawing/style_bar.h"
 #include "gui/chrome/tool.h"
 
 namespace qmx {

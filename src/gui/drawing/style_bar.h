@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/canvas/drawings.h"
+#include "gui/drawing/drawings.h"
 #include "gui/theme/theme_colors.h"
 
 namespace qmx {

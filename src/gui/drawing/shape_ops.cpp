@@ -1,5 +1,5 @@
 #include "gui/app/app.h"
-#include "gui/canvas/shapes.h"
+#include "gui/drawing/shapes.h"
 
 namespace qmx {
 

@@ -3,7 +3,7 @@
 // save takes from it.
 #pragma once
 
-#include "gui/canvas/drawings.h"
+#include "gui/drawing/drawings.h"
 #include "workspace/gui_records.h"
 
 namespace qmx {

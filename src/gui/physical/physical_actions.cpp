@@ -1,4 +1,4 @@
-#include "gui/canvas/physical_actions.h"
+#include "gui/physical/physical_actions.h"
 
 #include "base/text.h"
 #include "gui/app/app.h"

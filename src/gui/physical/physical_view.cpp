@@ -1,4 +1,4 @@
-#include "gui/canvas/physical_view.h"
+#include "gui/physical/physical_view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/app.h"
-#include "gui/canvas/shapes.h"
+#include "gui/drawing/shapes.h"
 #include "gui/canvas/view.h"
 #include "gui/headless_ui.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "gui/canvas/drawings.h"
+#include "gui/drawing/drawings.h"
 
 struct ImDrawList;
 

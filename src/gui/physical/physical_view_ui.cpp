@@ -1,4 +1,4 @@
-#include "gui/canvas/physical_view_ui.h"
+#include "gui/physical/physical_view_ui.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -11,7 +11,7 @@
 #include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
 #include "gui/canvas/painters.h"
-#include "gui/canvas/physical_view.h"
+#include "gui/physical/physical_view.h"
 #include "gui/chrome/palette_model.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/physical_tab.h"

@@ -1,4 +1,4 @@
-#include "gui/canvas/drawings_record.h"
+#include "gui/drawing/drawings_record.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 
 #include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
-#include "gui/canvas/style_bar.h"
+#include "gui/drawing/style_bar.h"
 #include "gui/widgets/color_widgets.h"
 
 namespace qmx {

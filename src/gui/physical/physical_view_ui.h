@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "gui/canvas/physical_actions.h"
+#include "gui/physical/physical_actions.h"
 #include "gui/theme/theme_colors.h"
 
 namespace qmx {
