@@ -45,26 +45,6 @@ struct ThingNet : IpWorld {
       if (t.serial == w.device(d).serial) return &t;
     return nullptr;
   }
-
-  std::vector<std::string> notes(uint64_t from_seq = 0) const {
-    std::vector<std::string> out;
-    for (const TraceRecord& r : w.trace.records) {
-      if (r.seq < from_seq) continue;
-      for (const TraceNote& n : r.in_notes) out.emplace_back(n.text);
-      for (const TraceNote& n : r.out_notes) out.emplace_back(n.text);
-    }
-    return out;
-  }
-  bool noted(std::string_view text, uint64_t from_seq = 0) const {
-    for (const std::string& n : notes(from_seq))
-      if (n == text) return true;
-    return false;
-  }
-  std::size_t count(std::string_view text, uint64_t from_seq = 0) const {
-    std::size_t n = 0;
-    for (const std::string& t : notes(from_seq)) n += t == text;
-    return n;
-  }
 };
 
 TEST(IotThing, RegistersWithItsServerAndReportsEveryFiveSeconds) {

@@ -35,22 +35,6 @@ struct PcAndServer : IpWorld {
   Services& services() { return w.device(server).services; }
   TcpTable& table(DeviceKey dev) { return stack(dev).tcp; }
 
-  // Every note (in and out) of the records from `from_seq` on, in order.
-  std::vector<std::string> notes(uint64_t from_seq = 0) const {
-    std::vector<std::string> out;
-    for (const TraceRecord& r : w.trace.records) {
-      if (r.seq < from_seq) continue;
-      for (const TraceNote& n : r.in_notes) out.emplace_back(n.text);
-      for (const TraceNote& n : r.out_notes) out.emplace_back(n.text);
-    }
-    return out;
-  }
-  bool noted(std::string_view text, uint64_t from_seq = 0) const {
-    for (const std::string& n : notes(from_seq))
-      if (n == text) return true;
-    return false;
-  }
-
   // Takes what the job posted so far, stepping `us` first.
   std::vector<JobNotice> take(JobKey job, uint64_t us = 0) {
     if (us) w.advance(us);
