@@ -29,7 +29,7 @@ using GuiPoint = std::array<float, 2>;  // x, y
 using ShapeColor = std::array<uint8_t, 3>;
 
 // The saved forms of the canvas's notes and shapes ("Note", "Shape" in gui.json).
-// The canvas edits its own types (gui/canvas/drawings.h); opening and saving
+// The canvas edits its own types (gui/drawing/drawings.h); opening and saving
 // convert between the two.
 struct SavedNote {
   GuiPoint pos{0, 0};
