@@ -107,7 +107,7 @@ struct PatRouter {
   void arrive(int h) {
     Frame f{w.device(r1).l3->ifaces[0].mac, w.device(inside).ports[0].mac, std::nullopt,
             echo_from(Ipv4Addr::from_octets(10, 0, static_cast<uint8_t>(1 + h / 250), static_cast<uint8_t>(1 + h % 250)), 77)};
-    w.schedule(ev::FrameArrival{std::move(f), {r1, 0}, {inside, 0}, in_link, w.clock}, 0);
+    w.schedule(ev::FrameArrival{share_frame(std::move(f)), {r1, 0}, {inside, 0}, in_link, w.clock}, 0);
   }
 
   // Runs the arrivals and the frames they send on (the devices' own timers

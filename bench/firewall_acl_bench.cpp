@@ -63,7 +63,7 @@ struct FirewallBench {
   void echo_from_outside(uint16_t seq) {
     Frame f{w.device(fw).l3->ifaces[1].mac, w.device(outside).ports[0].mac, std::nullopt,
             Ipv4Packet{kOutsideHost, kInsideHost, 64, seq, IcmpEchoRequest{7, seq, 32}}};
-    w.schedule(ev::FrameArrival{std::move(f), {fw, 1}, {outside, 0}, out_link, w.clock}, 0);
+    w.schedule(ev::FrameArrival{share_frame(std::move(f)), {fw, 1}, {outside, 0}, out_link, w.clock}, 0);
   }
 
   void udp_from_inside(uint32_t flow) {
@@ -73,7 +73,7 @@ struct FirewallBench {
     const Ipv4Addr src = Ipv4Addr{kInsideHost.value + flow / 60000};
     Frame f{w.device(fw).l3->ifaces[0].mac, w.device(inside).ports[0].mac, std::nullopt,
             Ipv4Packet{src, kOutsideHost, 64, 1, d}};
-    w.schedule(ev::FrameArrival{std::move(f), {fw, 0}, {inside, 0}, in_link, w.clock}, 0);
+    w.schedule(ev::FrameArrival{share_frame(std::move(f)), {fw, 0}, {inside, 0}, in_link, w.clock}, 0);
   }
 
   void run() { w.advance(1'000); }

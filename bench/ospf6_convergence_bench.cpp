@@ -130,7 +130,7 @@ bool converged(const Grid& g) {
 }
 
 bool is_ls_update(const qmx::TraceRecord& r) {
-  const auto* p = std::get_if<qmx::Ipv6Packet>(&r.frame.payload);
+  const auto* p = std::get_if<qmx::Ipv6Packet>(&r.frame->payload);
   const auto* o = p ? std::get_if<qmx::Ospf3Packet>(&p->payload) : nullptr;
   return o && std::holds_alternative<qmx::Ospf3LsUpdate>(o->body);
 }

@@ -93,7 +93,7 @@ bool converged(const Area& a) {
 }
 
 bool is_ls_update(const qmx::TraceRecord& r) {
-  const auto* p = std::get_if<qmx::Ipv4Packet>(&r.frame.payload);
+  const auto* p = std::get_if<qmx::Ipv4Packet>(&r.frame->payload);
   const auto* o = p ? std::get_if<qmx::OspfPacket>(&p->payload) : nullptr;
   return o && std::holds_alternative<qmx::OspfLsUpdate>(o->body);
 }

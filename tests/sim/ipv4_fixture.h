@@ -111,7 +111,7 @@ struct IpWorld {
   std::vector<TraceRecord> records_at(DeviceKey dev, uint64_t from_seq = 0) const {
     std::vector<TraceRecord> out;
     for (const TraceRecord& r : w.trace.records)
-      if (r.seq >= from_seq && r.device == dev && !std::holds_alternative<Bpdu>(r.frame.payload)) out.push_back(r);
+      if (r.seq >= from_seq && r.device == dev && !std::holds_alternative<Bpdu>(r.frame->payload)) out.push_back(r);
     return out;
   }
 };

@@ -62,7 +62,7 @@ struct L2World {
     std::vector<TraceRecord> out;
     for (const TraceRecord& r : w.trace.records) {
       if (r.seq < from_seq || r.device != dev || !r.from) continue;
-      if (!with_bpdus && std::holds_alternative<Bpdu>(r.frame.payload)) continue;
+      if (!with_bpdus && std::holds_alternative<Bpdu>(r.frame->payload)) continue;
       out.push_back(r);
     }
     return out;

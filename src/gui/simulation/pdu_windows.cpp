@@ -116,7 +116,7 @@ void pdu_info_window(App& app) {
       ImGui::TextWrapped("%s", trace_outcome_text(rec.outcome).c_str());
     } else if (ImGui::BeginChild("details")) {
       const TextStyles& t = text_styles();
-      for (const PduLayer& layer : describe_pdu_layers(rec.frame)) {
+      for (const PduLayer& layer : describe_pdu_layers(*rec.frame)) {
         layer_box(layer.name.c_str(), std::nullopt, c.border, [&] {
           ImGui::Text("%s  (layer %d)", layer.name.c_str(), static_cast<int>(layer.osi));
           ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8, 1));

@@ -6,7 +6,6 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv4/ip_output.h"
-#include "sim/kernel/trace_joined.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -151,7 +150,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
     }
     // Every host on a flooded segment ends here for every ARP request it
     // overhears: the note is joined in place rather than built first.
-    note_in_outcome_joined(world, 2, {"ARP request for ", t.to_text(), " is not for this device; ignored."});
+    world.note_in_outcome_joined(2, {"ARP request for ", t.to_text(), " is not for this device; ignored."});
   };
   auto reply_for_other = [&] {
     if (!answerable) world.set_trace_outcome("ARP reply not addressed to this device.");

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "pdu/ipv6.h"
 #include "sim/kernel/keys.h"
 #include "sim/kernel/links.h"
+#include "sim/kernel/shared_frame.h"
 #include "sim/kernel/timers.h"
 
 namespace qmx {
@@ -34,15 +37,41 @@ struct JobStep {
   uint32_t epoch = 0;
   friend bool operator==(const JobStep&, const JobStep&) = default;
 };
+// A value kept on the heap, so that a rare large event does not make every
+// queued event as large; copies are deep.
+template <typename T>
+class Boxed {
+ public:
+  Boxed() : value_(std::make_unique<T>()) {}
+  Boxed(T value) : value_(std::make_unique<T>(std::move(value))) {}  // NOLINT: stands for its value
+  Boxed(const Boxed& other) : value_(std::make_unique<T>(*other)) {}
+  Boxed(Boxed&&) noexcept = default;
+  Boxed& operator=(const Boxed& other) {
+    if (this != &other) value_ = std::make_unique<T>(*other);
+    return *this;
+  }
+  Boxed& operator=(Boxed&&) noexcept = default;
+  ~Boxed() = default;
+
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return value_.get(); }
+  const T* operator->() const { return value_.get(); }
+  friend bool operator==(const Boxed& a, const Boxed& b) { return *a == *b; }
+
+ private:
+  std::unique_ptr<T> value_;
+};
+
 // A packet a device sent to itself, handed to its own local delivery.
 struct Ipv4Local {
   DeviceKey device;
-  Ipv4Packet packet;
+  Boxed<Ipv4Packet> packet;
   friend bool operator==(const Ipv4Local&, const Ipv4Local&) = default;
 };
 struct Ipv6Local {
   DeviceKey device;
-  Ipv6Packet packet;
+  Boxed<Ipv6Packet> packet;
   friend bool operator==(const Ipv6Local&, const Ipv6Local&) = default;
 };
 // A port's link came up or went down, or its cable was removed while up.
@@ -52,12 +81,16 @@ struct PortChange {
 };
 // A frame reaches the far end of a cable.
 struct FrameArrival {
-  Frame frame;
+  // Never null.
+  SharedFrame frame;
   PortRef to;
   PortRef from;
   LinkKey link;
   uint64_t sent_at = 0;
-  friend bool operator==(const FrameArrival&, const FrameArrival&) = default;
+  friend bool operator==(const FrameArrival& a, const FrameArrival& b) {
+    return (a.frame == b.frame || (a.frame && b.frame && *a.frame == *b.frame)) && a.to == b.to &&
+           a.from == b.from && a.link == b.link && a.sent_at == b.sent_at;
+  }
 };
 }  // namespace ev
 
@@ -181,7 +214,6 @@ class EventQueue {
   }
   void sift_up(std::size_t pos);
   void sift_down_to_bottom(std::size_t pos);
-  Event pop_heap();
 
   std::vector<Entry> heap_;
   std::vector<std::optional<EventKind>> slab_;

@@ -196,7 +196,25 @@ void World::update_links() {
   vtp_propagate(*this);
 }
 
-void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
+void World::transmit(DeviceKey dev, std::size_t port, const Frame& frame) {
+  if (const SharedFrame* same = event_frames.find(frame)) {
+    transmit(dev, port, *same);
+    return;
+  }
+  event_frames.made = share_frame(frame);
+  transmit(dev, port, event_frames.made);
+}
+
+void World::transmit(DeviceKey dev, std::size_t port, Frame&& frame) {
+  if (const SharedFrame* same = event_frames.find(frame)) {
+    transmit(dev, port, *same);
+    return;
+  }
+  event_frames.made = share_frame(std::move(frame));
+  transmit(dev, port, event_frames.made);
+}
+
+void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const Device& d = device(dev);
   const Port& p = d.ports.at(port);
   const std::string name = p.name.short_text();
@@ -211,7 +229,7 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
     return;
   }
   if (events.frame_arrivals() >= kFramesInFlightCap) {
-    refuse_in_storm(dev, frame);
+    refuse_in_storm(dev, std::move(frame));
     return;
   }
   const PortRef self{dev, port};
@@ -220,18 +238,17 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
   if (current_record) {
     current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
   } else if (settings.trace_cap > 0) {
-    std::optional<TraceRecord> made;
-    TraceRecord& r = trace.fresh(made);
+    TraceRecord& r = trace.open();
     r.time = clock;
     r.device = dev;
     r.device_name = d.name;
-    r.kind = frame.pdu_kind();
+    r.kind = frame->pdu_kind();
     r.frame = frame;
     r.out_notes.append(pending_out_notes);
     pending_out_notes.clear();
     r.out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
     r.outcome = outcome::Created{};
-    trace.push(std::move(r), settings.trace_cap);
+    trace.commit(settings.trace_cap);
   } else {
     if (!trace.arrival_open) trace.next_seq += 1;
     pending_out_notes.clear();
@@ -242,7 +259,7 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame frame) {
                     EventKind(std::in_place_type<ev::FrameArrival>, std::move(frame), far, self, key, clock)});
 }
 
-void World::refuse_in_storm(DeviceKey dev, const Frame& frame) {
+void World::refuse_in_storm(DeviceKey dev, SharedFrame frame) {
   static constexpr std::string_view kStorm =
       "Broadcast storm under way: 10000 frames are already in flight; frame dropped.";
   static_assert(kFramesInFlightCap == 10'000, "the storm note names the cap");
@@ -252,18 +269,22 @@ void World::refuse_in_storm(DeviceKey dev, const Frame& frame) {
   }
   // A frame the device starts itself still leaves a record, so the learner
   // sees why it never arrived.
-  std::optional<TraceRecord> made;
-  TraceRecord& r = trace.fresh(made);
+  if (settings.trace_cap == 0) {
+    trace.next_seq += 1;
+    pending_out_notes.clear();
+    return;
+  }
+  TraceRecord& r = trace.open();
   r.time = clock;
   r.device = dev;
   r.device_name = device(dev).name;
-  r.kind = frame.pdu_kind();
-  r.frame = frame;
+  r.kind = frame->pdu_kind();
+  r.frame = std::move(frame);
   r.out_notes.append(pending_out_notes);
   pending_out_notes.clear();
   r.out_notes.push_back(1, kStorm);
-  r.outcome = outcome::Dropped{std::string(kStorm)};
-  trace.push(std::move(r), settings.trace_cap);
+  r.outcome = outcome::Dropped{kStorm};
+  trace.commit(settings.trace_cap);
 }
 
 std::optional<std::pair<LinkKey, const Link*>> World::port_link(PortRef port) const {

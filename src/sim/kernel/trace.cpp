@@ -1,11 +1,12 @@
 #include "sim/kernel/trace.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ostream>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "sim/kernel/trace_joined.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -19,58 +20,135 @@ std::string trace_outcome_text(const TraceOutcome& outcome) {
     case 2:
       return "The PDU was processed by this device.";
     default:
-      return "The device dropped the PDU: " + std::get<outcome::Dropped>(outcome).text;
+      return "The device dropped the PDU: " + std::get<outcome::Dropped>(outcome).text.str();
   }
 }
 
 namespace {
-
-// The room of drop texts given up by reused records, for the next records
-// dropped: most records of a flood end in a drop, and their texts then cost
-// no allocation. The records a ring drops and the ones it takes in differ in
-// kind from moment to moment (a burst of hosts' drops may replace switches'
-// records), so rooms are kept for a while, up to a bound. Only room is kept
-// here, never a text a record shows, so the worlds of one thread may share it.
-constexpr std::size_t kDropRooms = 4096;
-thread_local std::vector<std::string> spare_drop_rooms;
-
-void keep_drop_room(std::string& text) {
-  if (text.capacity() <= std::string().capacity()) return;
-  if (spare_drop_rooms.capacity() < kDropRooms) spare_drop_rooms.reserve(kDropRooms);
-  if (spare_drop_rooms.size() < kDropRooms) spare_drop_rooms.push_back(std::move(text));
-}
 
 void set_dropped(TraceRecord& record, std::string_view text) {
   if (auto* dropped = std::get_if<outcome::Dropped>(&record.outcome)) {
     dropped->text.assign(text);
     return;
   }
-  std::string room;
-  if (!spare_drop_rooms.empty()) {
-    room = std::move(spare_drop_rooms.back());
-    spare_drop_rooms.pop_back();
-  }
-  room.assign(text);
-  record.outcome.emplace<outcome::Dropped>(outcome::Dropped{std::move(room)});
+  record.outcome.emplace<outcome::Dropped>().text.assign(text);
 }
 
 }  // namespace
 
+// --- Texts ---
+
+void TraceText::assign(std::string_view text) {
+  if (!on_heap_ && text.size() <= kInline) {
+    // `text` may lie inside this text: move, not copy.
+    std::memmove(inline_, text.data(), text.size());
+    size_ = static_cast<uint32_t>(text.size());
+    return;
+  }
+  if (!heap_) heap_ = std::make_unique<std::string>();
+  heap_->assign(text.data(), text.size());
+  on_heap_ = true;
+  size_ = static_cast<uint32_t>(heap_->size());
+}
+
+void TraceText::append(std::string_view text) {
+  if (!on_heap_ && size_ + text.size() <= kInline) {
+    std::memcpy(inline_ + size_, text.data(), text.size());
+    size_ += static_cast<uint32_t>(text.size());
+    return;
+  }
+  if (!on_heap_) {
+    if (!heap_) heap_ = std::make_unique<std::string>();
+    heap_->assign(inline_, size_);
+    on_heap_ = true;
+  }
+  heap_->append(text);
+  size_ = static_cast<uint32_t>(heap_->size());
+}
+
+void TraceText::take(TraceText& other) noexcept {
+  if (other.on_heap_) {
+    std::swap(heap_, other.heap_);
+    on_heap_ = true;
+  } else {
+    std::memcpy(inline_, other.inline_, other.size_);
+    on_heap_ = false;
+    // This text's heap room, if any, stays with the other for its next use.
+    std::swap(heap_, other.heap_);
+  }
+  size_ = other.size_;
+  other.clear();
+}
+
+std::ostream& operator<<(std::ostream& out, const TraceText& text) { return out << text.view(); }
+
 // --- Notes ---
 
+char* TraceNotes::reserve(std::size_t more) {
+  if (!on_heap_ && text_size_ + more <= kInlineText && count_ < kInlineSpans) return inline_text_ + text_size_;
+  if (!on_heap_) {
+    if (!heap_) heap_ = std::make_unique<Heap>();
+    heap_->text.assign(inline_text_, text_size_);
+    heap_->spans.clear();
+    for (uint32_t i = 0; i < count_; ++i) {
+      const InlineSpan& sp = inline_spans_[i];
+      heap_->spans.push_back(Span{sp.begin, sp.size, sp.layer});
+    }
+    on_heap_ = true;
+  }
+  heap_->text.resize(text_size_ + more);
+  return heap_->text.data() + text_size_;
+}
+
+void TraceNotes::add_span(uint32_t begin, uint32_t size, uint8_t layer) {
+  if (on_heap_) {
+    heap_->spans.push_back(Span{begin, size, layer});
+  } else {
+    inline_spans_[count_] = InlineSpan{static_cast<uint8_t>(begin), static_cast<uint8_t>(size), layer};
+  }
+  count_ += 1;
+}
+
 void TraceNotes::push_back(uint8_t layer, std::string_view text) {
-  spans_.push_back(Span{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size()), layer});
-  text_.append(text);
+  char* at = reserve(text.size());
+  std::memcpy(at, text.data(), text.size());
+  const uint32_t begin = text_size_;
+  text_size_ += static_cast<uint32_t>(text.size());
+  add_span(begin, static_cast<uint32_t>(text.size()), layer);
 }
 
 void TraceNotes::push_back_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
-  const std::size_t begin = text_.size();
-  for (std::string_view p : parts) text_.append(p);
-  spans_.push_back(Span{static_cast<uint32_t>(begin), static_cast<uint32_t>(text_.size() - begin), layer});
+  std::size_t total = 0;
+  for (std::string_view p : parts) total += p.size();
+  char* at = reserve(total);
+  for (std::string_view p : parts) {
+    std::memcpy(at, p.data(), p.size());
+    at += p.size();
+  }
+  const uint32_t begin = text_size_;
+  text_size_ += static_cast<uint32_t>(total);
+  add_span(begin, static_cast<uint32_t>(total), layer);
 }
 
 void TraceNotes::append(const TraceNotes& other) {
   for (TraceNote n : other) push_back(n.layer, n.text);
+}
+
+void TraceNotes::take(TraceNotes& other) noexcept {
+  if (other.on_heap_) {
+    std::swap(heap_, other.heap_);
+    on_heap_ = true;
+    if (heap_->text.size() > other.text_size_) heap_->text.resize(other.text_size_);
+  } else {
+    std::memcpy(inline_text_, other.inline_text_, other.text_size_);
+    std::copy(other.inline_spans_, other.inline_spans_ + other.count_, inline_spans_);
+    on_heap_ = false;
+    // This side's heap room, if any, stays with the other for its next use.
+    std::swap(heap_, other.heap_);
+  }
+  text_size_ = other.text_size_;
+  count_ = other.count_;
+  other.clear();
 }
 
 bool operator==(const TraceNotes& a, const TraceNotes& b) {
@@ -81,39 +159,51 @@ bool operator==(const TraceNotes& a, const std::vector<TraceNote>& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
+bool operator==(const TraceRecord& a, const TraceRecord& b) {
+  const bool same_frame = a.frame == b.frame || (a.frame && b.frame && *a.frame == *b.frame);
+  return a.seq == b.seq && a.time == b.time && a.device == b.device && a.device_name == b.device_name &&
+         a.from == b.from && a.from_name == b.from_name && a.kind == b.kind && same_frame &&
+         a.in_notes == b.in_notes && a.out_notes == b.out_notes && a.outcome == b.outcome;
+}
+
 // --- The ring ---
 
-void TraceRecords::push_back(TraceRecord&& record, std::size_t cap, TraceRecord& spare) {
-  cap = std::max<std::size_t>(cap, 1);
-  if (size_ >= cap && size_ == slots_.size()) {
-    // The ring is full: the oldest record's room goes to `spare` and the new
-    // record takes its slot.
-    TraceRecord& oldest = slots_[head_];
-    spare = std::move(oldest);
-    oldest = std::move(record);
-    head_ = (head_ + 1) % slots_.size();
-    return;
-  }
-  while (size_ >= cap) pop_front_into(spare);
-  if (size_ < slots_.size()) {
-    // The slot past the newest holds the room of a record dropped earlier.
-    TraceRecord& free_slot = slots_[slot(size_)];
-    spare = std::move(free_slot);
-    free_slot = std::move(record);
-  } else {
+TraceRecord& TraceRecords::open() {
+  if (size_ == slots_.size()) {
+    // No free slot: grow by one, with the oldest record first.
     if (head_ != 0) {
       std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end());
       head_ = 0;
     }
-    slots_.push_back(std::move(record));
+    slots_.emplace_back();
   }
-  size_ += 1;
+  TraceRecord& r = slots_[slot(size_)];
+  r.seq = 0;
+  r.time = 0;
+  r.device = DeviceKey{};
+  r.device_name.clear();
+  r.from.reset();
+  r.from_name.clear();
+  r.kind = PduKind::Arp;
+  r.frame.reset();
+  r.in_notes.clear();
+  r.out_notes.clear();
+  if (!std::holds_alternative<outcome::Processed>(r.outcome)) r.outcome = outcome::Processed{};
+  return r;
 }
 
-void TraceRecords::pop_front_into(TraceRecord& spare) {
-  spare = std::move(slots_[head_]);
-  head_ = (head_ + 1) % slots_.size();
-  size_ -= 1;
+void TraceRecords::commit(std::size_t cap) {
+  cap = std::max<std::size_t>(cap, 1);
+  size_ += 1;
+  while (size_ > cap) {
+    head_ = (head_ + 1) % slots_.size();
+    size_ -= 1;
+  }
+}
+
+void TraceRecords::push_back(TraceRecord&& record, std::size_t cap) {
+  open() = std::move(record);
+  commit(cap);
 }
 
 void TraceRecords::pop_back() { size_ -= 1; }
@@ -131,28 +221,17 @@ bool operator==(const TraceRecords& a, const TraceRecords& b) {
 void TraceRing::push(TraceRecord&& record, uint64_t cap) {
   record.seq = next_seq;
   next_seq += 1;
-  if (cap == 0) {
-    spare = std::move(record);
-    return;
-  }
+  if (cap == 0) return;
   const auto kept = static_cast<std::size_t>(std::min<uint64_t>(cap, SIZE_MAX));
-  records.push_back(std::move(record), kept, spare);
+  records.push_back(std::move(record), kept);
 }
 
-TraceRecord& TraceRing::fresh(std::optional<TraceRecord>& slot) {
-  TraceRecord& r = slot.emplace(std::move(spare));
-  r.seq = 0;
-  r.time = 0;
-  r.device = DeviceKey{};
-  r.device_name.clear();
-  r.from.reset();
-  r.from_name.clear();
-  r.kind = PduKind::Arp;
-  r.in_notes.clear();
-  r.out_notes.clear();
-  if (auto* dropped = std::get_if<outcome::Dropped>(&r.outcome)) keep_drop_room(dropped->text);
-  r.outcome = outcome::Processed{};
-  return r;
+void TraceRing::commit(uint64_t cap) {
+  TraceRecord* r = records.opened();
+  if (!r) return;
+  r->seq = next_seq;
+  next_seq += 1;
+  records.commit(static_cast<std::size_t>(std::min<uint64_t>(cap, SIZE_MAX)));
 }
 
 void TraceRing::trim_from(uint64_t seq) {
@@ -171,27 +250,28 @@ TraceRecords::iterator TraceRing::first_from(uint64_t seq) const {
   return std::partition_point(records.begin(), records.end(), [&](const TraceRecord& r) { return r.seq < seq; });
 }
 
-void World::trace_begin(DeviceKey dev, DeviceKey from, const Frame& frame) {
+void World::trace_begin(DeviceKey dev, DeviceKey from, const SharedFrame& frame) {
   if (settings.trace_cap == 0) {
     // No trace at all: the arrival is still numbered, nothing is written.
     trace.next_seq += 1;
     trace.arrival_open = true;
     return;
   }
-  TraceRecord& r = trace.fresh(current_record);
+  TraceRecord& r = trace.open();
+  current_record = r;
   r.time = clock;
   r.device = dev;
   if (const Device* d = devices.get(dev)) r.device_name = d->name;
   r.from = from;
   if (const Device* f = devices.get(from)) r.from_name = f->name;
-  r.kind = frame.pdu_kind();
+  r.kind = frame->pdu_kind();
   r.frame = frame;
 }
 
 void World::trace_flush() {
   trace.arrival_open = false;
   if (!current_record) return;
-  trace.push(std::move(*current_record), settings.trace_cap);
+  trace.commit(settings.trace_cap);
   current_record.reset();
 }
 
@@ -219,9 +299,9 @@ void World::note_in_outcome(uint8_t layer, std::string_view text) {
   set_dropped(*current_record, current_record->in_notes.back().text);
 }
 
-void note_in_outcome_joined(World& world, uint8_t layer, std::initializer_list<std::string_view> parts) {
-  if (!world.current_record) return;
-  TraceRecord& r = *world.current_record;
+void World::note_in_outcome_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+  if (!current_record) return;
+  TraceRecord& r = *current_record;
   r.in_notes.push_back_joined(layer, parts);
   set_dropped(r, r.in_notes.back().text);
 }

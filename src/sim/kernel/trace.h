@@ -9,7 +9,9 @@
 #include <compare>
 #include <initializer_list>
 #include <cstddef>
+#include <iosfwd>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 
 #include "pdu/frame.h"
 #include "sim/kernel/keys.h"
+#include "sim/kernel/shared_frame.h"
 
 namespace qmx {
 
@@ -29,9 +32,66 @@ struct TraceNote {
   friend bool operator==(const TraceNote&, const TraceNote&) = default;
 };
 
+// A text that keeps up to `kInline` characters inside itself and only a
+// longer one on the heap, so that a record's texts sit in the record. Room
+// once taken on the heap is kept for the next longer text.
+class TraceText {
+ public:
+  static constexpr std::size_t kInline = 83;
+
+  TraceText() = default;
+  TraceText(std::string_view text) { assign(text); }  // NOLINT: a text stands for its characters
+  TraceText(const std::string& text) : TraceText(std::string_view(text)) {}  // NOLINT
+  TraceText(const char* text) : TraceText(std::string_view(text)) {}  // NOLINT
+  TraceText(const TraceText& other) { assign(other.view()); }
+  TraceText(TraceText&& other) noexcept { take(other); }
+  TraceText& operator=(const TraceText& other) {
+    if (this != &other) assign(other.view());
+    return *this;
+  }
+  TraceText& operator=(TraceText&& other) noexcept {
+    if (this != &other) take(other);
+    return *this;
+  }
+  ~TraceText() = default;
+
+  void assign(std::string_view text);
+  void append(std::string_view text);
+  void clear() {
+    size_ = 0;
+    on_heap_ = false;
+  }
+
+  std::string_view view() const { return {data(), size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT
+  operator std::string() const { return std::string(view()); }  // NOLINT
+  std::string str() const { return std::string(view()); }
+  const char* data() const { return on_heap_ ? heap_->data() : inline_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  friend bool operator==(const TraceText& a, const TraceText& b) { return a.view() == b.view(); }
+  friend bool operator==(const TraceText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const TraceText& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const TraceText& a, const char* b) { return a.view() == b; }
+
+ private:
+  // Copies the characters and trades heap rooms with `other`, which is left
+  // empty: a move keeps every room alive.
+  void take(TraceText& other) noexcept;
+
+  std::unique_ptr<std::string> heap_;
+  uint32_t size_ = 0;
+  bool on_heap_ = false;
+  char inline_[kInline];
+};
+
+std::ostream& operator<<(std::ostream& out, const TraceText& text);
+
 // The notes of one side of a record. Their texts sit end to end in one
-// buffer, so a note costs no allocation of its own, and a record reused from
-// the ring keeps the room its notes had.
+// buffer kept inside the notes for the few short notes of most records, so a
+// note costs no allocation of its own and the record is written in one place;
+// longer lists move to a heap room that a reused record keeps.
 class TraceNotes {
  public:
   class iterator {
@@ -66,6 +126,22 @@ class TraceNotes {
     std::size_t i_ = 0;
   };
 
+  TraceNotes() = default;
+  TraceNotes(const TraceNotes& other) { append(other); }
+  TraceNotes(TraceNotes&& other) noexcept { take(other); }
+  TraceNotes& operator=(const TraceNotes& other) {
+    if (this != &other) {
+      clear();
+      append(other);
+    }
+    return *this;
+  }
+  TraceNotes& operator=(TraceNotes&& other) noexcept {
+    if (this != &other) take(other);
+    return *this;
+  }
+  ~TraceNotes() = default;
+
   void push_back(uint8_t layer, std::string_view text);
   void push_back(const TraceNote& note) { push_back(note.layer, note.text); }
   // A note made of pieces, joined straight into the buffer.
@@ -74,20 +150,25 @@ class TraceNotes {
   void append(const TraceNotes& other);
   // Forgets the notes and keeps the room.
   void clear() {
-    text_.clear();
-    spans_.clear();
+    text_size_ = 0;
+    count_ = 0;
+    on_heap_ = false;
   }
 
-  std::size_t size() const { return spans_.size(); }
-  bool empty() const { return spans_.empty(); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   TraceNote operator[](std::size_t i) const {
-    const Span& s = spans_[i];
-    return TraceNote{s.layer, std::string_view(text_).substr(s.begin, s.size)};
+    if (on_heap_) {
+      const Span& s = heap_->spans[i];
+      return TraceNote{s.layer, std::string_view(heap_->text.data() + s.begin, s.size)};
+    }
+    const InlineSpan& s = inline_spans_[i];
+    return TraceNote{s.layer, std::string_view(inline_text_ + s.begin, s.size)};
   }
   TraceNote front() const { return (*this)[0]; }
-  TraceNote back() const { return (*this)[spans_.size() - 1]; }
+  TraceNote back() const { return (*this)[count_ - 1]; }
   iterator begin() const { return iterator(this, 0); }
-  iterator end() const { return iterator(this, spans_.size()); }
+  iterator end() const { return iterator(this, count_); }
 
   friend bool operator==(const TraceNotes& a, const TraceNotes& b);
   friend bool operator==(const TraceNotes& a, const std::vector<TraceNote>& b);
@@ -98,8 +179,33 @@ class TraceNotes {
     uint32_t size = 0;
     uint8_t layer = 1;
   };
-  std::string text_;
-  std::vector<Span> spans_;
+  // Inline texts are short enough for a byte to place them.
+  struct InlineSpan {
+    uint8_t begin = 0;
+    uint8_t size = 0;
+    uint8_t layer = 1;
+  };
+  struct Heap {
+    std::string text;
+    std::vector<Span> spans;
+  };
+  static constexpr std::size_t kInlineSpans = 6;
+  // The whole list is two cache lines while it stays inline.
+  static constexpr std::size_t kInlineText = 93;
+  static_assert(kInlineText <= 255);
+
+  // Room for `more` characters and one span; moves to the heap when the
+  // inline room is too small.
+  char* reserve(std::size_t more);
+  void add_span(uint32_t begin, uint32_t size, uint8_t layer);
+  void take(TraceNotes& other) noexcept;
+
+  std::unique_ptr<Heap> heap_;
+  uint32_t text_size_ = 0;
+  uint32_t count_ = 0;
+  bool on_heap_ = false;
+  InlineSpan inline_spans_[kInlineSpans];
+  char inline_text_[kInlineText];
 };
 
 namespace outcome {
@@ -113,7 +219,7 @@ struct Processed {
   friend bool operator==(const Processed&, const Processed&) = default;
 };
 struct Dropped {
-  std::string text;
+  TraceText text;
   friend bool operator==(const Dropped&, const Dropped&) = default;
 };
 }  // namespace outcome
@@ -126,7 +232,9 @@ constexpr const auto& variant_names(const TraceOutcome&) { return kTraceOutcomeN
 // How the simulation panel words an outcome.
 std::string trace_outcome_text(const TraceOutcome& outcome);
 
-struct TraceRecord {
+// Cache-line aligned: a record is written once, into room last touched a
+// ring's length earlier, and touches as few lines as it fills.
+struct alignas(64) TraceRecord {
   uint64_t seq = 0;
   uint64_t time = 0;
   DeviceKey device;
@@ -134,20 +242,26 @@ struct TraceRecord {
   std::optional<DeviceKey> from;
   std::string from_name;
   PduKind kind = PduKind::Arp;
-  Frame frame;
+  // Shared with the event that carried it and with the other copies of a
+  // flood; never null in a record.
+  SharedFrame frame;
   TraceNotes in_notes;
-  TraceNotes out_notes;
+  // Before the out notes, so that a record with none (most of a flood's)
+  // ends in the line where its outcome ends.
   TraceOutcome outcome = outcome::Processed{};
+  TraceNotes out_notes;
 
   // The one-line text of the event list, made from the frame when asked
   // rather than for every record.
-  std::string summary() const { return frame.summary(); }
-  friend bool operator==(const TraceRecord&, const TraceRecord&) = default;
+  std::string summary() const { return frame ? frame->summary() : std::string(); }
+  friend bool operator==(const TraceRecord& a, const TraceRecord& b);
 };
 
 // The records of the ring, oldest first. The slots are kept and reused once
-// the ring is full, so a record in steady state allocates nothing: the one it
-// replaces hands its strings and buffers on to the next record made.
+// the ring is full, and one slot past the newest is kept free: a record is
+// built straight in it while its frame is handled and becomes the newest
+// when committed, so in steady state a record is written once, in place,
+// into room a dropped record left.
 class TraceRecords {
  public:
   class iterator {
@@ -193,10 +307,18 @@ class TraceRecords {
   iterator begin() const { return iterator(this, 0); }
   iterator end() const { return iterator(this, size_); }
 
-  // Appends `record`, keeping at most `cap` records (at least one). The
-  // oldest records beyond the cap are moved into `spare`, the last one
-  // dropped staying there so its room serves the next record.
-  void push_back(TraceRecord&& record, std::size_t cap, TraceRecord& spare);
+  // The free slot past the newest record, emptied, keeping its room. It
+  // stays valid until the next call that changes the ring.
+  TraceRecord& open();
+  // The record open() handed out last, before it is committed; null when no
+  // slot is free.
+  TraceRecord* opened() { return size_ < slots_.size() ? &slots_[slot(size_)] : nullptr; }
+  // Makes the record in the free slot the newest, keeping at most `cap`
+  // records (at least one): the oldest beyond it are dropped, their slots
+  // kept as room.
+  void commit(std::size_t cap);
+  // Appends `record` through the free slot.
+  void push_back(TraceRecord&& record, std::size_t cap);
   void pop_back();
   void clear();
 
@@ -204,7 +326,6 @@ class TraceRecords {
 
  private:
   std::size_t slot(std::size_t i) const { return (head_ + i) % slots_.size(); }
-  void pop_front_into(TraceRecord& spare);
 
   std::vector<TraceRecord> slots_;
   std::size_t head_ = 0;
@@ -214,9 +335,6 @@ class TraceRecords {
 struct TraceRing {
   TraceRecords records;
   uint64_t next_seq = 0;
-  // The room of the last record dropped, for the next one made; not part of
-  // the trace's value.
-  TraceRecord spare;
   // With no trace at all (a cap of 0): an arrival is being handled, so the
   // frames it sends are not numbered as frames a device started.
   bool arrival_open = false;
@@ -224,8 +342,11 @@ struct TraceRing {
   // Numbers the record, appends it and drops the oldest beyond `cap`. A cap
   // of 0 keeps none.
   void push(TraceRecord&& record, uint64_t cap);
-  // Makes `slot` an empty record that reuses the room of one dropped earlier.
-  TraceRecord& fresh(std::optional<TraceRecord>& slot);
+  // An empty record in the ring's free slot, to be filled and then committed.
+  TraceRecord& open() { return records.open(); }
+  // Numbers the record opened last and makes it the newest, keeping at most
+  // `cap` records (at least one). One record is open at a time.
+  void commit(uint64_t cap);
   // For a step back: removes the records numbered `seq` or later and makes
   // `seq` the next number again.
   void trim_from(uint64_t seq);
@@ -235,6 +356,36 @@ struct TraceRing {
   friend bool operator==(const TraceRing& a, const TraceRing& b) {
     return a.next_seq == b.next_seq && a.records == b.records;
   }
+};
+
+// The record being written for the frame a device is handling, built in the
+// trace ring's free slot. Runtime state only: a copy of a world holds none
+// (worlds are copied between events, never while a record is open) and it
+// takes no part in comparing worlds.
+class OpenRecord {
+ public:
+  OpenRecord() = default;
+  OpenRecord(const OpenRecord&) {}
+  OpenRecord& operator=(const OpenRecord&) {
+    record_ = nullptr;
+    return *this;
+  }
+  OpenRecord& operator=(TraceRecord& record) {
+    record_ = &record;
+    return *this;
+  }
+  ~OpenRecord() = default;
+
+  explicit operator bool() const { return record_ != nullptr; }
+  TraceRecord* operator->() const { return record_; }
+  TraceRecord& operator*() const { return *record_; }
+  // Forgets the record without committing it; its slot stays free.
+  void reset() { record_ = nullptr; }
+
+  friend bool operator==(const OpenRecord&, const OpenRecord&) { return true; }
+
+ private:
+  TraceRecord* record_ = nullptr;
 };
 
 }  // namespace qmx

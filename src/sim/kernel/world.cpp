@@ -68,6 +68,7 @@ bool World::step() {
       next->kind);
 
   dispatch(std::move(*next));
+  event_frames.clear();
   if (concerned) log_state_changes(*this, *concerned);
   send_queued_syslog(*this);
   return true;
@@ -118,7 +119,7 @@ std::vector<FrameInFlight> World::frames_in_flight() const {
   std::vector<FrameInFlight> out;
   events.for_each([&](uint64_t time, uint64_t, const EventKind& kind) {
     if (const auto* fa = std::get_if<ev::FrameArrival>(&kind))
-      out.push_back(FrameInFlight{fa->from, fa->to, fa->sent_at, time, fa->frame.pdu_kind()});
+      out.push_back(FrameInFlight{fa->from, fa->to, fa->sent_at, time, fa->frame->pdu_kind()});
   });
   return out;
 }
@@ -145,20 +146,20 @@ void World::dispatch(Event&& event) {
       if (d->l3) {
         for (std::size_t i = 0; i < d->l3->ifaces.size(); ++i) {
           const auto& v4 = d->l3->ifaces[i].v4;
-          if (v4 && v4->addr == l.packet.dst) {
+          if (v4 && v4->addr == l.packet->dst) {
             iface = i;
             break;
           }
         }
       }
-      deliver_ipv4_locally(*this, l.device, iface, std::move(l.packet));
+      deliver_ipv4_locally(*this, l.device, iface, std::move(*l.packet));
       return;
     }
     case 3: {
       auto& l = std::get<ev::Ipv6Local>(event.kind);
       const Device* d = devices.get(l.device);
       if (!d || !d->powered) return;
-      deliver_ipv6_locally(*this, l.device, 0, std::move(l.packet));
+      deliver_ipv6_locally(*this, l.device, 0, std::move(*l.packet));
       return;
     }
     case 4:
@@ -172,7 +173,12 @@ void World::dispatch(Event&& event) {
       const Device* d = devices.get(fa.to.dev);
       if (!d || !d->powered) return;
       trace_begin(fa.to.dev, fa.from.dev, fa.frame);
-      receive_frame(*this, fa.to.dev, fa.to.port, std::move(fa.frame));
+      // The device works on its own copy; the shared frame stays as it came,
+      // for the record and for the copies a flood sends on unchanged.
+      Frame frame = *fa.frame;
+      event_frames.arriving = std::move(fa.frame);
+      receive_frame(*this, fa.to.dev, fa.to.port, std::move(frame));
+      event_frames.clear();
       trace_flush();
       return;
     }

@@ -67,6 +67,36 @@ struct CaptureResult {
   friend bool operator==(const CaptureResult&, const CaptureResult&) = default;
 };
 
+// The frames of the event being handled, so that a frame sent on as it came,
+// or sent alike out of several ports, is shared rather than copied. Runtime
+// state of one event: empty between events, never copied, and no part of a
+// world's value.
+struct EventFrames {
+  // The frame of the arrival being handled.
+  SharedFrame arriving;
+  // The frame the last send of this event made.
+  SharedFrame made;
+
+  EventFrames() = default;
+  EventFrames(const EventFrames&) {}
+  EventFrames& operator=(const EventFrames&) {
+    clear();
+    return *this;
+  }
+  ~EventFrames() = default;
+  void clear() {
+    arriving.reset();
+    made.reset();
+  }
+  // The shared frame equal to `frame`, if this event has one.
+  const SharedFrame* find(const Frame& frame) const {
+    if (arriving && (&frame == arriving.get() || frame == *arriving)) return &arriving;
+    if (made && (&frame == made.get() || frame == *made)) return &made;
+    return nullptr;
+  }
+  friend bool operator==(const EventFrames&, const EventFrames&) { return true; }
+};
+
 struct SnapshotHistory;
 struct PaletteEntry;
 struct ConfigCapture;
@@ -85,8 +115,9 @@ struct World {
   EventQueue events;
   uint64_t event_seq = 0;
   TraceRing trace;
-  std::optional<TraceRecord> current_record;
+  OpenRecord current_record;
   TraceNotes pending_out_notes;
+  EventFrames event_frames;
   std::vector<SyslogItem> syslog_queue;
 
   // An empty world: no devices, links or jobs, clock 0, the default places.
@@ -126,7 +157,11 @@ struct World {
   // spanning tree, the routing engines and HSRP, then the logging step.
   void config_changed(const ConfigCapture& before);
   void config_changed(DeviceKey dev, const ConfigCapture& before);
-  void transmit(DeviceKey dev, std::size_t port, Frame frame);
+  // Sends a frame out of a port. A frame equal to the one being received
+  // (a flood, a switch forwarding) shares it rather than being copied.
+  void transmit(DeviceKey dev, std::size_t port, const Frame& frame);
+  void transmit(DeviceKey dev, std::size_t port, Frame&& frame);
+  void transmit(DeviceKey dev, std::size_t port, SharedFrame frame);
   std::optional<std::pair<LinkKey, const Link*>> port_link(PortRef port) const;
   bool port_link_up(DeviceKey dev, std::size_t port) const;
   std::optional<PortRef> peer_port(PortRef port) const;
@@ -160,7 +195,7 @@ struct World {
   void job_answer_received(DeviceKey dev, const Ipv4Packet& packet, const IcmpMessage& message);
 
   // --- Trace ---
-  void trace_begin(DeviceKey dev, DeviceKey from, const Frame& frame);
+  void trace_begin(DeviceKey dev, DeviceKey from, const SharedFrame& frame);
   void trace_flush();
   void note_in(uint8_t layer, std::string_view text);
   void note_in_owned(uint8_t layer, std::string text);
@@ -172,6 +207,8 @@ struct World {
   // notes every frame gets, where building the text first would allocate.
   void note_in_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
   void note_out_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
+  // A joined note that also ends the open record dropped, with the note's text.
+  void note_in_outcome_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
   void set_trace_outcome(std::string_view text);
 
   // --- Device creation, modules and loading ---
@@ -207,7 +244,7 @@ struct World {
   void send_echo(DeviceKey dev, Ipv4Addr src, Ipv4Addr dst, uint8_t ttl, uint16_t id, uint16_t seq, uint16_t size);
   void port_changed(PortRef port);
   // The transmission refused because too many frames are in flight.
-  void refuse_in_storm(DeviceKey dev, const Frame& frame);
+  void refuse_in_storm(DeviceKey dev, SharedFrame frame);
 };
 
 // One step back: a copy of the world taken with an empty trace ring, and the

@@ -82,7 +82,7 @@ TEST(Ipv4ArpIngress, AReplyReleasesItsPacketsInOrderAndLeavesTheOthers) {
   EXPECT_EQ(t.stack(t.a).pending[0].next_hop, ip("10.0.0.4"));
   std::vector<uint16_t> ids;
   for (const TraceRecord& r : t.records_at(t.b, from))
-    if (const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload)) ids.push_back(p->id);
+    if (const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload)) ids.push_back(p->id);
   EXPECT_EQ(ids, (std::vector<uint16_t>{1, 2, 3}));
 }
 
@@ -130,7 +130,7 @@ TEST(Ipv4Output, DestinationMacsWithoutArp) {
   for (const auto& [hop, mac] : cases) {
     auto r = t.sent_by_router([&] { output_ipv4(t.w, t.r1, 0, ip(hop), p); });
     ASSERT_TRUE(r) << hop;
-    EXPECT_EQ(r->frame.dst, mac) << hop;
+    EXPECT_EQ(r->frame->dst, mac) << hop;
   }
   EXPECT_TRUE(t.stack(t.r1).arp_outstanding.empty());
 }
@@ -149,14 +149,14 @@ TEST(Ipv4Output, SubInterfacesTagUnlessNativeAndLoopbacksSwallow) {
 
   auto r = t.sent_by_router([&] { output_ipv4(t.w, t.r1, s, ip("10.10.0.255"), p); });
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->frame.tag, std::optional<uint16_t>(10));
+  EXPECT_EQ(r->frame->tag, std::optional<uint16_t>(10));
   EXPECT_EQ(texts(r->out_notes),
             (std::vector<std::string>{"Subinterface Gi0/0.10 tags the frame with VLAN 10.", "Port Gi0/0 sends the frame."}));
 
   std::get<bind::Sub>(t.stack(t.r1).ifaces[s].bind).native = true;
   r = t.sent_by_router([&] { output_ipv4(t.w, t.r1, s, ip("10.10.0.255"), p); });
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->frame.tag, std::nullopt);
+  EXPECT_EQ(r->frame->tag, std::nullopt);
   EXPECT_EQ(texts(r->out_notes), (std::vector<std::string>{"Port Gi0/0 sends the frame."}));
 
   L3If lo;

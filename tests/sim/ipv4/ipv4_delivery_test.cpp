@@ -40,7 +40,7 @@ TEST(Ipv4LocalDelivery, UdpWithoutAServiceDrawsPortUnreachableOnlyForUnicast) {
     const auto back = net.records_at(net.pc, from);
     ASSERT_EQ(back.size(), unicast ? 2u : 1u) << dst;
     if (!unicast) continue;
-    const auto& icmp = std::get<IcmpMessage>(std::get<Ipv4Packet>(back[1].frame.payload).payload);
+    const auto& icmp = std::get<IcmpMessage>(std::get<Ipv4Packet>(back[1].frame->payload).payload);
     const auto& unreach = std::get<IcmpDestUnreachable>(icmp);
     EXPECT_EQ(unreach.code, UnreachCode::Port);
     EXPECT_EQ(unreach.orig, (OrigInfo{ip("10.0.0.2"), ip("10.0.0.5"), 17, std::nullopt, std::pair{1025, 9999}}));

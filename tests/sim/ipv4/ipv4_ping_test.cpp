@@ -32,7 +32,7 @@ TEST(Ipv4Ping, TwoPcsAcrossASwitchResolveAndGetFourReplies) {
   // waits for.
   const auto at_pc1 = net.records_at(net.pc1, from);
   ASSERT_FALSE(at_pc1.empty());
-  EXPECT_TRUE(std::holds_alternative<ArpPacket>(at_pc1[0].frame.payload));
+  EXPECT_TRUE(std::holds_alternative<ArpPacket>(at_pc1[0].frame->payload));
   EXPECT_EQ(texts(at_pc1[0].out_notes),
             (std::vector<std::string>{
                 "192.168.1.11 is not in the ARP cache; queue the packet and send an ARP request.",
@@ -160,7 +160,7 @@ TEST(Ipv4Arp, UnansweredRequestsRepeatTwiceThenTheWaitingPacketsGo) {
   EXPECT_TRUE(net.stack(pc).arp_outstanding.empty());
   std::vector<uint64_t> requests;
   for (const TraceRecord& r : net.records_at(pc, from))
-    if (!r.from && std::holds_alternative<ArpPacket>(r.frame.payload)) requests.push_back(r.time - t);
+    if (!r.from && std::holds_alternative<ArpPacket>(r.frame->payload)) requests.push_back(r.time - t);
   EXPECT_EQ(requests, (std::vector<uint64_t>{0, 1'000'000, 2'000'000}));
 }
 
@@ -182,7 +182,7 @@ TEST(Ipv4Arp, SecondMissWithinASecondSendsNoSecondRequest) {
   net.run_us(100'000);
   std::size_t requests = 0;
   for (const TraceRecord& r : net.records_at(pc, from))
-    requests += !r.from && std::holds_alternative<ArpPacket>(r.frame.payload);
+    requests += !r.from && std::holds_alternative<ArpPacket>(r.frame->payload);
   EXPECT_EQ(requests, 1u);
   EXPECT_EQ(net.stack(pc).pending.size(), 2u);
 }

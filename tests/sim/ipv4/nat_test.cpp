@@ -47,7 +47,7 @@ struct NatNet : IpWorld {
 
   bool got_reply(DeviceKey dev, std::string_view dst, uint16_t id, uint64_t from) const {
     for (const TraceRecord& r : records_at(dev, from)) {
-      const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload);
+      const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
       if (!p || p->dst != ip(dst)) continue;
       const auto* m = std::get_if<IcmpMessage>(&p->payload);
       if (m && std::holds_alternative<IcmpEchoReply>(*m) && std::get<IcmpEchoReply>(*m).id == id) return true;
@@ -123,7 +123,7 @@ TEST(Nat, AStaticPortTranslationLetsAnOutsideSynReachTheInsideServer) {
   }
   bool reached = false;
   for (const TraceRecord& r : net.records_at(net.pcs[2], from)) {
-    const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload);
+    const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
     const auto* s = p ? std::get_if<TcpSegment>(&p->payload) : nullptr;
     if (s && p->dst == ip("10.0.0.12") && s->dst_port == 80) reached = true;
   }

@@ -118,7 +118,7 @@ TEST(Dhcpv6, SilentNetworkSeesFourSolicitsASecondApartThenTheClientGivesUp) {
   const uint64_t from = net.w.trace.next_seq;
   net.run_us(3'900'000);
   for (const TraceRecord& r : net.records_at(net.r1, from)) {
-    const auto* p = std::get_if<Ipv6Packet>(&r.frame.payload);
+    const auto* p = std::get_if<Ipv6Packet>(&r.frame->payload);
     const auto* u = p ? std::get_if<UdpDatagram>(&p->payload) : nullptr;
     if (u && std::holds_alternative<Dhcpv6Message>(u->payload)) solicits.push_back((r.time - start) / 1'000'000);
   }

@@ -59,7 +59,7 @@ TEST(Ipv6Forward, HopLimitOneExpiresAndTwoIsForwardedWithOne) {
   net.run_seconds(1);
   std::vector<uint8_t> arriving_at_r3;
   for (const TraceRecord& r : net.records_at(net.r3, from))
-    if (const auto* p = std::get_if<Ipv6Packet>(&r.frame.payload); p && p->src == ip6("2001:db8:12::1"))
+    if (const auto* p = std::get_if<Ipv6Packet>(&r.frame->payload); p && p->src == ip6("2001:db8:12::1"))
       arriving_at_r3.push_back(p->hop_limit);
   EXPECT_EQ(arriving_at_r3, (std::vector<uint8_t>{1}));
   EXPECT_TRUE(any_note(net.records_at(net.r2, from), "Hop limit expired; send ICMPv6 time exceeded."));
@@ -78,7 +78,7 @@ TEST(Ipv6Forward, AnErrorInTransitNeverDrawsASecondError) {
   send_ipv6(net.w, net.r1, Ipv6Packet{ip6("ff02::1"), ip6("2001:db8:99::1"), 64, Icmp6Message{Icmp6EchoRequest{}}});
   net.run_seconds(1);
   for (const TraceRecord& r : net.records_at(net.r1, from)) {
-    const auto* p = std::get_if<Ipv6Packet>(&r.frame.payload);
+    const auto* p = std::get_if<Ipv6Packet>(&r.frame->payload);
     if (!p || (p->dst != ip6("2001:db8:12::1") && p->dst != ip6("ff02::1"))) continue;
     const auto* m = p ? std::get_if<Icmp6Message>(&p->payload) : nullptr;
     EXPECT_FALSE(m && (std::holds_alternative<Icmp6TimeExceeded>(*m) || std::holds_alternative<Icmp6DestUnreachable>(*m)))

@@ -80,7 +80,7 @@ TEST(Ipv6Nd, TwoPacketsToOneUnresolvedHopBothWaitAndLeaveInOrder) {
   EXPECT_TRUE(net.stack(net.r1).v6.waiting.empty());
   std::vector<uint16_t> seqs;
   for (const TraceRecord& r : net.records_at(net.r2, from)) {
-    const auto* p = std::get_if<Ipv6Packet>(&r.frame.payload);
+    const auto* p = std::get_if<Ipv6Packet>(&r.frame->payload);
     if (!p) continue;
     const auto* m = std::get_if<Icmp6Message>(&p->payload);
     if (const auto* e = m ? std::get_if<Icmp6EchoRequest>(m) : nullptr) seqs.push_back(e->seq);
@@ -122,8 +122,8 @@ TEST(Ipv6Nd, MulticastDestinationMapsTo3333) {
   net.run_seconds(1);
   const auto at_r2 = net.records_at(net.r2, from);
   ASSERT_FALSE(at_r2.empty());
-  EXPECT_EQ(at_r2[0].frame.dst, (MacAddr{{0x33, 0x33, 0, 0, 0, 1}}));
-  const auto* p = std::get_if<Ipv6Packet>(&at_r2[0].frame.payload);
+  EXPECT_EQ(at_r2[0].frame->dst, (MacAddr{{0x33, 0x33, 0, 0, 0, 1}}));
+  const auto* p = std::get_if<Ipv6Packet>(&at_r2[0].frame->payload);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->src, *link_local_address(net.w, net.r1, 0));
   EXPECT_EQ(p->hop_limit, 255);

@@ -126,9 +126,9 @@ struct HsrpPair : L2World {
     w.events.for_each([&](uint64_t, uint64_t, const EventKind& kind) {
       const auto* arrival = std::get_if<ev::FrameArrival>(&kind);
       if (!arrival) return;
-      const auto* packet = std::get_if<Ipv4Packet>(&arrival->frame.payload);
+      const auto* packet = std::get_if<Ipv4Packet>(&arrival->frame->payload);
       const auto* udp = packet ? std::get_if<UdpDatagram>(&packet->payload) : nullptr;
-      if (udp && std::holds_alternative<HsrpMessage>(udp->payload)) out.push_back(arrival->frame);
+      if (udp && std::holds_alternative<HsrpMessage>(udp->payload)) out.push_back(*arrival->frame);
     });
     return out;
   }

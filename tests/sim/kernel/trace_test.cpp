@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "sim/kernel/trace_joined.h"
 #include "sim/kernel/world.h"
 #include "sim/world_fixture.h"
 
@@ -28,7 +27,7 @@ TEST(Trace, ReusedSlotsHoldOnlyTheirOwnRecord) {
   const DeviceKey pc = test::add_pc(w, "PC0");
   w.settings.trace_cap = 3;
   auto send = [&](int i) {
-    w.trace_begin(pc, pc, test::test_frame());
+    w.trace_begin(pc, pc, share_frame(test::test_frame()));
     w.note_in(1, "in " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 3) * 40, '.'));
     if (i % 2 == 0) w.note_out(2, "out " + std::to_string(i));
     w.trace_flush();
@@ -75,7 +74,7 @@ TEST(Trace, NotesGoToTheOpenRecordOrAreDropped) {
   w.note_out(3, "kept for the next frame");
   EXPECT_EQ(w.pending_out_notes, (std::vector<TraceNote>{{3, "kept for the next frame"}}));
 
-  w.trace_begin(pc, DeviceKey{9, 1}, test::test_frame());
+  w.trace_begin(pc, DeviceKey{9, 1}, share_frame(test::test_frame()));
   w.note_in(1, "seen");
   w.note_in_outcome_owned(2, std::string("first reason"));
   w.set_trace_outcome("second reason");
@@ -103,9 +102,9 @@ TEST(Trace, DropTextsStayWithTheirRecordAcrossReuse) {
   const DeviceKey pc = test::add_pc(w, "PC0");
   w.settings.trace_cap = 2;
   auto send = [&](int i) {
-    w.trace_begin(pc, pc, test::test_frame());
+    w.trace_begin(pc, pc, share_frame(test::test_frame()));
     if (i % 3 == 0) {
-      note_in_outcome_joined(w, 2, {"reason ", std::to_string(i), std::string(static_cast<std::size_t>(i) * 7, '!')});
+      w.note_in_outcome_joined(2, {"reason ", std::to_string(i), std::string(static_cast<std::size_t>(i) * 7, '!')});
     } else if (i % 3 == 1) {
       w.set_trace_outcome("short " + std::to_string(i));
     }
@@ -131,6 +130,76 @@ TEST(Trace, DropTextsStayWithTheirRecordAcrossReuse) {
   }
   EXPECT_EQ(outcomes(), (std::vector<std::string>{"The device dropped the PDU: short 7",
                                                   "The PDU was processed by this device."}));
+}
+
+// Notes kept in the record and notes that outgrow it read back the same,
+// through copies, moves and reuse after clearing.
+TEST(Trace, NotesReadBackWhereverTheirTextIsKept) {
+  const auto long_text = [](int i) { return std::to_string(i) + std::string(static_cast<std::size_t>(i) * 13, 'x'); };
+  struct Case {
+    const char* name;
+    int notes;
+    bool joined;
+  };
+  const Case cases[] = {{"one short", 1, false}, {"a few", 3, true}, {"many spans", 9, false},
+                        {"long texts", 5, true}, {"very long", 30, false}};
+  TraceNotes reused;
+  for (const Case& c : cases) {
+    std::vector<std::string> want;
+    TraceNotes notes;
+    reused.clear();
+    for (int i = 0; i < c.notes; ++i) {
+      const std::string text = c.notes > 4 ? long_text(i) : "note " + std::to_string(i);
+      want.push_back(text);
+      if (c.joined) {
+        const std::size_t cut = std::min<std::size_t>(2, text.size());
+        notes.push_back_joined(static_cast<uint8_t>(i % 4 + 1), {text.substr(0, cut), text.substr(cut)});
+      } else {
+        notes.push_back(static_cast<uint8_t>(i % 4 + 1), text);
+      }
+      reused.push_back(static_cast<uint8_t>(i % 4 + 1), text);
+    }
+    std::vector<TraceNote> expected;
+    for (std::size_t i = 0; i < want.size(); ++i) expected.push_back({static_cast<uint8_t>(i % 4 + 1), want[i]});
+    EXPECT_EQ(notes, expected) << c.name;
+    EXPECT_EQ(reused, expected) << c.name;
+    const TraceNotes copied = notes;
+    EXPECT_EQ(copied, expected) << c.name;
+    TraceNotes moved = std::move(notes);
+    EXPECT_EQ(moved, expected) << c.name;
+    EXPECT_TRUE(notes.empty()) << c.name;  // NOLINT: a moved-from list is empty by design
+    notes.push_back(1, "after");
+    EXPECT_EQ(notes, (std::vector<TraceNote>{{1, "after"}})) << c.name;
+    TraceNotes assigned;
+    assigned.push_back(2, long_text(20));
+    assigned = copied;
+    EXPECT_EQ(assigned, expected) << c.name;
+  }
+}
+
+TEST(Trace, TextsKeepTheirCharactersShortOrLong) {
+  const std::string long_one(300, 'y');
+  TraceText t("short");
+  EXPECT_EQ(t, "short");
+  t.assign(long_one);
+  EXPECT_EQ(t, long_one);
+  t.append("!");
+  EXPECT_EQ(t, long_one + "!");
+  TraceText copy = t;
+  TraceText moved = std::move(t);
+  EXPECT_EQ(copy, long_one + "!");
+  EXPECT_EQ(moved, long_one + "!");
+  EXPECT_TRUE(t.empty());  // NOLINT: a moved-from text is empty by design
+  moved.clear();
+  moved.assign("again short");
+  moved.append(std::string(100, 'z'));
+  EXPECT_EQ(moved, "again short" + std::string(100, 'z'));
+  // A part of itself.
+  moved.assign(moved.view().substr(6, 5));
+  EXPECT_EQ(moved, "short");
+  TraceText back(std::string(60, 'a'));
+  back.assign(back.view().substr(10));
+  EXPECT_EQ(back, std::string(50, 'a'));
 }
 
 // The records from a number on, across a wrapped ring and a step back.

@@ -103,7 +103,7 @@ TEST(EtherChannel, LoadBalancingPicksAMemberByTheHash) {
   f.src = MacAddr{{0, 0, 0, 0, 0, 0x05}};
   f.dst = kBroadcast;
   f.payload = ArpPacket{};
-  t.w.trace_begin(t.s0, t.s0, f);
+  t.w.trace_begin(t.s0, t.s0, share_frame(f));
   EXPECT_EQ(channel_egress_member(t.w, t.s0, 0, f), 2u);
   EXPECT_EQ(note_texts(t.w.current_record->out_notes),
             (std::vector<std::string>{"EtherChannel load balancing picks member Fa0/3."}));

@@ -151,12 +151,47 @@ TEST(Switching, TrunkCarriesVlan10TaggedAndAccessPortsOfVlan20NeverSeeIt) {
   EXPECT_TRUE(has_note(at_s0, "Broadcast frame: flood out all ports in VLAN 10 except the incoming one."));
   EXPECT_TRUE(has_note(at_s0, "Add an 802.1Q tag for VLAN 10 on trunk."));
   auto at_s1 = t.records_at(t.s1, seq).at(0);
-  EXPECT_EQ(at_s1.frame.tag, std::optional<uint16_t>(10));
+  EXPECT_EQ(at_s1.frame->tag, std::optional<uint16_t>(10));
   EXPECT_TRUE(has_note(at_s1, "The frame has an 802.1Q tag for VLAN 10."));
   auto at_pc1 = t.records_at(t.pc1, seq);
   ASSERT_EQ(at_pc1.size(), 1u);
-  EXPECT_FALSE(at_pc1[0].frame.tag.has_value());
+  EXPECT_FALSE(at_pc1[0].frame->tag.has_value());
   EXPECT_TRUE(t.records_at(t.pc2, seq).empty());
+}
+
+// A frame sent on as it came is the very frame received, shared by the
+// records that show it; a tag added or removed makes a frame of its own, and
+// the received one stays as it was.
+TEST(Switching, FloodCopiesShareTheFrameUntilATagChangesIt) {
+  TrunkedPair t;
+  const DeviceKey pc3 = t.add("pc");
+  t.l2(t.s1, 3).mode = SwitchportMode::Access;
+  t.l2(t.s1, 3).access_vlan = 10;
+  t.link(pc3, 0, t.s1, 3);
+  t.run_seconds(10);
+  const uint64_t seq = t.send(t.pc0, t.frame_from(t.pc0, kBroadcast));
+  const TraceRecord at_s0 = t.records_at(t.s0, seq).at(0);
+  const TraceRecord at_s1 = t.records_at(t.s1, seq).at(0);
+  const TraceRecord at_pc1 = t.records_at(t.pc1, seq).at(0);
+  const TraceRecord at_pc2 = t.records_at(pc3, seq).at(0);
+  EXPECT_EQ(*at_s0.frame, t.frame_from(t.pc0, kBroadcast));
+  EXPECT_NE(at_s1.frame.get(), at_s0.frame.get());
+  EXPECT_EQ(*at_s1.frame, t.frame_from(t.pc0, kBroadcast, 10));
+  EXPECT_NE(at_pc1.frame.get(), at_s1.frame.get());
+  EXPECT_EQ(at_pc1.frame.get(), at_pc2.frame.get());
+  EXPECT_EQ(*at_pc1.frame, t.frame_from(t.pc0, kBroadcast));
+  EXPECT_FALSE(at_s0.frame->tag.has_value());
+
+  // A copy of the world shares the frames and stays equal to the original
+  // until either moves on; a frame outlives the world it was made in.
+  std::optional<World> copy = t.w;
+  EXPECT_EQ(*copy, t.w);
+  const SharedFrame kept = copy->trace.records.back().frame;
+  const uint64_t kept_seq = copy->trace.records.back().seq;
+  t.send(t.pc1, t.frame_from(t.pc1, kBroadcast));
+  EXPECT_NE(*copy, t.w);
+  copy.reset();
+  EXPECT_EQ(*kept, *t.w.trace.first_from(kept_seq)->frame);
 }
 
 TEST(Switching, TrunkAllowedListAndNativeVlan) {
@@ -171,7 +206,7 @@ TEST(Switching, TrunkAllowedListAndNativeVlan) {
   t.l2(t.s1, 0).native_vlan = 10;
   seq = t.send(t.pc0, t.frame_from(t.pc0, kBroadcast));
   auto at_s1 = t.records_at(t.s1, seq).at(0);
-  EXPECT_FALSE(at_s1.frame.tag.has_value());
+  EXPECT_FALSE(at_s1.frame->tag.has_value());
   EXPECT_TRUE(has_note(at_s1, "Untagged frame on trunk: native VLAN 10."));
   EXPECT_FALSE(has_note(t.records_at(t.s0, seq).at(0), "Add an 802.1Q tag for VLAN 10 on trunk."));
   EXPECT_EQ(t.records_at(t.pc1, seq).size(), 1u);

@@ -262,7 +262,7 @@ TEST(EigrpEngine, ARingForgetsALostNetworkWithoutCountingToInfinity) {
   std::size_t in_flight = 0;
   t.w.events.for_each([&](uint64_t, uint64_t, const EventKind& kind) {
     const auto* f = std::get_if<ev::FrameArrival>(&kind);
-    const auto* p = f ? std::get_if<Ipv4Packet>(&f->frame.payload) : nullptr;
+    const auto* p = f ? std::get_if<Ipv4Packet>(&f->frame->payload) : nullptr;
     const auto* e = p ? std::get_if<EigrpPacket>(&p->payload) : nullptr;
     if (e && (std::holds_alternative<EigrpUpdate>(e->op) || std::holds_alternative<EigrpQuery>(e->op))) ++in_flight;
   });
@@ -323,7 +323,7 @@ struct Star : IpWorld {
   std::vector<Op> arrived(DeviceKey host, uint64_t from_seq) {
     std::vector<Op> out;
     for (const TraceRecord& r : records_at(host, from_seq)) {
-      const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload);
+      const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
       const auto* e = p ? std::get_if<EigrpPacket>(&p->payload) : nullptr;
       if (const Op* op = e ? std::get_if<Op>(&e->op) : nullptr) out.push_back(*op);
     }

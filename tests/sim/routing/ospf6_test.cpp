@@ -321,7 +321,7 @@ TEST(Ospf6Engine, ARestartedRouterNumbersPastItsOldInstances) {
 std::vector<std::size_t> updates_received(const Ospf6World& net, DeviceKey dev, uint64_t from) {
   std::vector<std::size_t> out;
   for (const TraceRecord& r : net.records_at(dev, from)) {
-    const auto* p = std::get_if<Ipv6Packet>(&r.frame.payload);
+    const auto* p = std::get_if<Ipv6Packet>(&r.frame->payload);
     const auto* o = p ? std::get_if<Ospf3Packet>(&p->payload) : nullptr;
     const auto* u = o ? std::get_if<Ospf3LsUpdate>(&o->body) : nullptr;
     if (u) out.push_back(u->lsas.size());

@@ -139,7 +139,7 @@ TEST(OspfHellos, EachInterfaceSendsAtItsOwnInterval) {
   std::size_t slow = 0;
   for (const TraceRecord& r : t.w.trace.records) {
     if (r.seq < start) continue;
-    const auto* packet = std::get_if<Ipv4Packet>(&r.frame.payload);
+    const auto* packet = std::get_if<Ipv4Packet>(&r.frame->payload);
     const auto* ospf = packet ? std::get_if<OspfPacket>(&packet->payload) : nullptr;
     if (!ospf || !std::holds_alternative<OspfHello>(ospf->body)) continue;
     if (r.device == r2 && ospf->router_id == ip("1.1.1.1")) ++fast;

@@ -42,7 +42,7 @@ struct RipWorld : IpWorld {
     int n = 0;
     for (const TraceRecord& r : w.trace.records) {
       if (r.seq < from_seq || r.device != dev || !std::holds_alternative<outcome::Created>(r.outcome)) continue;
-      const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload);
+      const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
       const auto* u = p ? std::get_if<UdpDatagram>(&p->payload) : nullptr;
       const auto* m = u ? std::get_if<RipMessage>(&u->payload) : nullptr;
       if (m && m->response) ++n;

@@ -210,7 +210,7 @@ struct Server : IpWorld {
   }
   TraceRecord receive(DhcpMessage m, Ipv4Addr dst = kLimitedBroadcast) {
     m.client_mac = mac;
-    w.current_record = TraceRecord{};
+    w.current_record = w.trace.open();
     dhcp_server_received(w, r1, 0, Ipv4Packet{Ipv4Addr{}, dst, 128, 1, UdpDatagram{68, 67, m}},
                          UdpDatagram{68, 67, m});
     TraceRecord r = *w.current_record;
@@ -322,7 +322,7 @@ struct Client : IpWorld {
     if (mask) m.mask = ip(*mask);
     if (router) m.router = ip(*router);
     m.server_id = ip("10.0.0.1");
-    w.current_record = TraceRecord{};
+    w.current_record = w.trace.open();
     dhcp_client_received(w, dev, Ipv4Packet{}, m);
     stack(dev).dhcp_client.state = DhcpState::Requesting;
     const auto notes = texts(w.current_record->in_notes);
@@ -366,11 +366,11 @@ TEST(DhcpClient, MessagesForAnotherClientOrOutOfStateAreIgnored) {
   m.op = DhcpOp::Offer;
   m.xid = 42;
   m.client_mac = *parse_mac("0001.0001.0001");
-  pc.w.current_record = TraceRecord{};
+  pc.w.current_record = pc.w.trace.open();
   dhcp_client_received(pc.w, pc.dev, Ipv4Packet{}, m);
   EXPECT_EQ(dropped(*pc.w.current_record), "DHCP message for another client; ignored.");
   m.client_mac = pc.stack(pc.dev).ifaces[0].mac;
-  pc.w.current_record = TraceRecord{};
+  pc.w.current_record = pc.w.trace.open();
   dhcp_client_received(pc.w, pc.dev, Ipv4Packet{}, m);
   EXPECT_EQ(dropped(*pc.w.current_record), "Unexpected DHCP message; ignored.");
   pc.w.current_record.reset();

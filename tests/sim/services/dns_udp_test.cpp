@@ -79,7 +79,7 @@ TEST(DnsLookup, AnAnswerFromAnotherAddressOrForAnotherNameIsIgnored) {
   net.w.device(net.server).services.dns_on = false;
   const JobKey job = *start_dns_lookup(net.w, net.pc, "web");
   const uint16_t id = std::get<DnsJob>(std::get<job::App>(net.w.jobs.get(job)->kind).app).id;
-  net.w.current_record = TraceRecord{};
+  net.w.current_record = net.w.trace.open();
   dns_response_received(net.w, net.pc, ip("10.0.0.66"), DnsMessage{id, "web", true, ip("6.6.6.6"), {}});
   dns_response_received(net.w, net.pc, ip("10.0.0.5"), DnsMessage{id, "bank", true, ip("6.6.6.6"), {}});
   EXPECT_EQ(dropped(*net.w.current_record), "Unexpected DNS response.");
@@ -107,7 +107,7 @@ TEST(DnsLookup, TheSourcePortFollowsTheIdentifier) {
     net.run_us(100'000);
     std::optional<uint16_t> src_port;
     for (const TraceRecord& r : net.records_at(net.server, from)) {
-      const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload);
+      const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
       const auto* udp = p ? std::get_if<UdpDatagram>(&p->payload) : nullptr;
       if (udp && udp->dst_port == 53 && !src_port) src_port = udp->src_port;
     }
@@ -127,7 +127,7 @@ TEST(UdpGate, DataToAListeningPortIsTakenElseDrawsPortUnreachable) {
   EXPECT_TRUE(any_note(at_pc, "No service listens on UDP port 53."));
   bool unreachable = false;
   for (const TraceRecord& r : net.records_at(net.server, from)) {
-    const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload);
+    const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
     const auto* icmp = p ? std::get_if<IcmpMessage>(&p->payload) : nullptr;
     unreachable = unreachable || (icmp && std::holds_alternative<IcmpDestUnreachable>(*icmp));
   }

@@ -102,7 +102,7 @@ TEST(RadiusLogin, AnAnswerMustComeFromTheJobsServerForItsUser) {
   const JobKey job = start_radius_request(net.w, net.client, ip("10.0.0.5"), "k1", "ops", "x");
   const uint8_t id = net.job_id(job);
   const auto answer = [&](std::string_view from, std::string user) {
-    net.w.current_record = TraceRecord{};
+    net.w.current_record = net.w.trace.open();
     const Ipv4Packet packet{ip(from), ip("10.0.0.1"), 64, 1, UdpDatagram{1812, 1645, UdpData{}}};
     radius_message_received(net.w, net.client, packet, 1812,
                             RadiusMessage{RadiusCode::AccessAccept, id, std::move(user), {}, {}, {}});

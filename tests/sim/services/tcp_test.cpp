@@ -20,7 +20,7 @@ std::vector<SeenSegment> segments_at(const IpWorld& net, DeviceKey dev) {
   std::vector<SeenSegment> out;
   for (const TraceRecord& r : net.w.trace.records) {
     if (r.device != dev) continue;
-    const auto* p = std::get_if<Ipv4Packet>(&r.frame.payload);
+    const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
     if (!p) continue;
     if (const auto* g = std::get_if<TcpSegment>(&p->payload)) out.push_back({r.time, *g});
   }
