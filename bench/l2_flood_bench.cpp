@@ -7,6 +7,7 @@
 // with the network). Every run counts the heap allocations per arrival.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -126,9 +127,25 @@ void BM_FloodTreeBaselineRingOfOne(benchmark::State& st) { flood(st, 1); }
 void BM_FloodTreeNoTrace(benchmark::State& st) { flood(st, 0); }
 void BM_FloodTree4xTraceOn(benchmark::State& st) { flood(st, 20'000, 4 * kSwitches); }
 
-BENCHMARK(BM_FloodTreeTraceOn)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloodTreeBaselineRingOfOne)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloodTreeNoTrace)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloodTree4xTraceOn)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A shared machine's memory bandwidth comes and goes; each case is run
+// several times and its fastest repetition stands for the code: the "_min"
+// row's time_per_event and the "_max" row's frame_events_per_s, beside the
+// medians. Run with --benchmark_enable_random_interleaving=true so that the
+// cases share the machine's good and bad moments alike.
+double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+#define FLOOD_BENCH(fn)                                                   \
+  BENCHMARK(fn)                                                           \
+      ->Unit(benchmark::kMillisecond)                                     \
+      ->Iterations(1)                                                     \
+      ->Repetitions(7)                                                    \
+      ->ComputeStatistics("min", smallest)                                \
+      ->ComputeStatistics("max", largest)
+
+FLOOD_BENCH(BM_FloodTreeTraceOn);
+FLOOD_BENCH(BM_FloodTreeBaselineRingOfOne);
+FLOOD_BENCH(BM_FloodTreeNoTrace);
+FLOOD_BENCH(BM_FloodTree4xTraceOn);
 
 }  // namespace

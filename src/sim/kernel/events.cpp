@@ -88,6 +88,13 @@ std::optional<Event> EventQueue::pop() {
   if (std::holds_alternative<ev::FrameArrival>(out->kind)) frame_arrivals_ -= 1;
   slab_[top.slot].reset();
   free_slots_.push_back(top.slot);
+  // The next event's body, fetched while this one runs: the slab is large
+  // and read in due-time order, which no hardware prefetcher foresees.
+  if (!heap_.empty()) {
+    const char* next = reinterpret_cast<const char*>(&slab_[heap_[0].slot]);
+    __builtin_prefetch(next);
+    __builtin_prefetch(next + sizeof(slab_[0]) - 1);
+  }
   return out;
 }
 

@@ -178,6 +178,10 @@ TraceRecord& TraceRecords::open() {
     slots_.emplace_back();
   }
   TraceRecord& r = slots_[slot(size_)];
+  // The next record's room, fetched for writing while this record is made:
+  // it was last touched a ring's length ago.
+  const char* next = reinterpret_cast<const char*>(&slots_[slot(size_ + 1)]);
+  for (std::size_t at = 0; at < sizeof(TraceRecord); at += 64) __builtin_prefetch(next + at, 1);
   r.seq = 0;
   r.time = 0;
   r.device = DeviceKey{};
