@@ -238,7 +238,7 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   if (current_record) {
     current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
   } else if (settings.trace_cap > 0) {
-    TraceRecord& r = trace.open();
+    TraceRecord& r = trace.open(settings.trace_cap);
     r.time = clock;
     r.device = dev;
     r.device_name = d.name;
@@ -274,7 +274,7 @@ void World::refuse_in_storm(DeviceKey dev, SharedFrame frame) {
     pending_out_notes.clear();
     return;
   }
-  TraceRecord& r = trace.open();
+  TraceRecord& r = trace.open(settings.trace_cap);
   r.time = clock;
   r.device = dev;
   r.device_name = device(dev).name;

@@ -168,13 +168,17 @@ bool operator==(const TraceRecord& a, const TraceRecord& b) {
 
 // --- The ring ---
 
-TraceRecord& TraceRecords::open() {
+TraceRecord& TraceRecords::open(std::size_t cap) {
   if (size_ == slots_.size()) {
     // No free slot: grow by one, with the oldest record first.
     if (head_ != 0) {
       std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(head_), slots_.end());
       head_ = 0;
     }
+    // A first room for a good part of the ring, so that a filling ring moves
+    // its records seldom.
+    constexpr std::size_t kFirstRoom = 4096;
+    if (slots_.capacity() == 0) slots_.reserve(std::min(std::max<std::size_t>(cap, 1) + 1, kFirstRoom));
     slots_.emplace_back();
   }
   TraceRecord& r = slots_[slot(size_)];
@@ -206,7 +210,7 @@ void TraceRecords::commit(std::size_t cap) {
 }
 
 void TraceRecords::push_back(TraceRecord&& record, std::size_t cap) {
-  open() = std::move(record);
+  open(cap) = std::move(record);
   commit(cap);
 }
 
@@ -261,7 +265,7 @@ void World::trace_begin(DeviceKey dev, DeviceKey from, const SharedFrame& frame)
     trace.arrival_open = true;
     return;
   }
-  TraceRecord& r = trace.open();
+  TraceRecord& r = trace.open(settings.trace_cap);
   current_record = r;
   r.time = clock;
   r.device = dev;

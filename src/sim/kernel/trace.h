@@ -4,6 +4,7 @@
 // keeps the newest `trace_cap` records.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <compare>
@@ -232,9 +233,7 @@ constexpr const auto& variant_names(const TraceOutcome&) { return kTraceOutcomeN
 // How the simulation panel words an outcome.
 std::string trace_outcome_text(const TraceOutcome& outcome);
 
-// Cache-line aligned: a record is written once, into room last touched a
-// ring's length earlier, and touches as few lines as it fills.
-struct alignas(64) TraceRecord {
+struct TraceRecord {
   uint64_t seq = 0;
   uint64_t time = 0;
   DeviceKey device;
@@ -309,7 +308,7 @@ class TraceRecords {
 
   // The free slot past the newest record, emptied, keeping its room. It
   // stays valid until the next call that changes the ring.
-  TraceRecord& open();
+  TraceRecord& open(std::size_t cap);
   // The record open() handed out last, before it is committed; null when no
   // slot is free.
   TraceRecord* opened() { return size_ < slots_.size() ? &slots_[slot(size_)] : nullptr; }
@@ -343,7 +342,9 @@ struct TraceRing {
   // of 0 keeps none.
   void push(TraceRecord&& record, uint64_t cap);
   // An empty record in the ring's free slot, to be filled and then committed.
-  TraceRecord& open() { return records.open(); }
+  TraceRecord& open(uint64_t cap = 0) {
+    return records.open(static_cast<std::size_t>(std::min<uint64_t>(cap, SIZE_MAX)));
+  }
   // Numbers the record opened last and makes it the newest, keeping at most
   // `cap` records (at least one). One record is open at a time.
   void commit(uint64_t cap);
