@@ -200,7 +200,7 @@ void World::port_changed(PortRef port) {
   if (device(dev).l2) {
     if (!up) {
       auto& table = device(dev).l2->mac_table;
-      std::erase_if(table, [&](const auto& e) { return e.second.kind == MacKind::Dynamic && e.second.port == port.port; });
+      erase_if(table, [&](const auto& e) { return e.second.kind == MacKind::Dynamic && e.second.port == port.port; });
     }
     stp_port_changed(*this, dev, port.port, up);
   }

@@ -297,7 +297,7 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan) {
   inst.ports = std::move(fresh);
   inst.root_cost = root_cost;
   if (changed) {
-    std::erase_if(fabric.mac_table,
+    erase_if(fabric.mac_table,
                   [&](const auto& e) { return e.first.first == vlan && e.second.kind == MacKind::Dynamic; });
   }
 }

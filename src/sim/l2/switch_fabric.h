@@ -2,12 +2,14 @@
 // spanning tree, port-channels, VTP, DHCP snooping and ARP inspection.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -61,7 +63,105 @@ struct MacEntry {
 
 // (VLAN, address): ordered by VLAN, then by the address read as a big-endian number.
 using MacTableKey = std::pair<uint16_t, MacAddr>;
-using MacTable = std::map<MacTableKey, MacEntry>;
+
+// A switch's MAC address table: the entries in key order in one array, with
+// their keys packed into numbers beside them, so that the lookup every frame
+// makes is a binary search over a few cache lines rather than a walk through
+// scattered tree nodes. Learning a new address moves the entries after it,
+// which tables of a switch's size afford. It reads like a std::map.
+class MacTable {
+ public:
+  using value_type = std::pair<MacTableKey, MacEntry>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void clear() {
+    entries_.clear();
+    keys_.clear();
+  }
+
+  iterator find(const MacTableKey& key) {
+    const std::size_t i = position(key);
+    return i < keys_.size() && keys_[i] == packed(key) ? entries_.begin() + static_cast<std::ptrdiff_t>(i) : end();
+  }
+  const_iterator find(const MacTableKey& key) const {
+    const std::size_t i = position(key);
+    return i < keys_.size() && keys_[i] == packed(key) ? entries_.begin() + static_cast<std::ptrdiff_t>(i) : end();
+  }
+  bool contains(const MacTableKey& key) const { return find(key) != end(); }
+  const MacEntry& at(const MacTableKey& key) const {
+    const auto it = find(key);
+    if (it == end()) throw std::out_of_range("MacTable::at");
+    return it->second;
+  }
+  MacEntry& at(const MacTableKey& key) {
+    const auto it = find(key);
+    if (it == end()) throw std::out_of_range("MacTable::at");
+    return it->second;
+  }
+  MacEntry& operator[](const MacTableKey& key) { return try_emplace(key, MacEntry{}).first->second; }
+
+  std::pair<iterator, bool> try_emplace(const MacTableKey& key, const MacEntry& entry) {
+    const std::size_t i = position(key);
+    const auto at = entries_.begin() + static_cast<std::ptrdiff_t>(i);
+    if (i < keys_.size() && keys_[i] == packed(key)) return {at, false};
+    keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), packed(key));
+    return {entries_.insert(at, value_type{key, entry}), true};
+  }
+  void insert_or_assign(const MacTableKey& key, const MacEntry& entry) {
+    auto [it, inserted] = try_emplace(key, entry);
+    if (!inserted) it->second = entry;
+  }
+  iterator erase(const_iterator it) {
+    const auto i = it - entries_.cbegin();
+    keys_.erase(keys_.begin() + i);
+    return entries_.erase(it);
+  }
+  std::size_t erase(const MacTableKey& key) {
+    const auto it = find(key);
+    if (it == end()) return 0;
+    erase(it);
+    return 1;
+  }
+  template <typename Pred>
+  friend std::size_t erase_if(MacTable& table, Pred pred) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < table.entries_.size(); ++i) {
+      if (pred(std::as_const(table.entries_[i]))) continue;
+      if (kept != i) {
+        table.entries_[kept] = std::move(table.entries_[i]);
+        table.keys_[kept] = table.keys_[i];
+      }
+      ++kept;
+    }
+    const std::size_t removed = table.entries_.size() - kept;
+    table.entries_.resize(kept);
+    table.keys_.resize(kept);
+    return removed;
+  }
+
+  friend bool operator==(const MacTable& a, const MacTable& b) { return a.entries_ == b.entries_; }
+
+ private:
+  // The key as one number in the key's order: the VLAN above the address.
+  static uint64_t packed(const MacTableKey& key) {
+    uint64_t n = key.first;
+    for (uint8_t b : key.second.bytes) n = (n << 8) | b;
+    return n;
+  }
+  std::size_t position(const MacTableKey& key) const {
+    return static_cast<std::size_t>(std::lower_bound(keys_.begin(), keys_.end(), packed(key)) - keys_.begin());
+  }
+
+  std::vector<value_type> entries_;
+  std::vector<uint64_t> keys_;
+};
 
 struct Vlan {
   std::string name;
@@ -144,7 +244,7 @@ struct SwitchFabric {
 
 // Back to the cold state of a restarted switch; the configuration stays.
 inline void reset_switch_runtime(SwitchFabric& fabric) {
-  std::erase_if(fabric.mac_table, [](const auto& e) { return e.second.kind == MacKind::Dynamic; });
+  erase_if(fabric.mac_table, [](const auto& e) { return e.second.kind == MacKind::Dynamic; });
   fabric.stp.instances.clear();
   fabric.snoop_bindings.clear();
   fabric.dai_stats.clear();
@@ -182,6 +282,37 @@ struct qmx::rec::Schema<qmx::MacEntry> {
   static constexpr auto fields = std::make_tuple(rec::field("port", &T::port, rec::Required),
                                                  rec::field("last_seen", &T::last_seen, rec::Required),
                                                  rec::field("kind", &T::kind, rec::Required));
+};
+
+// Saved as a list of [key, entry] pairs in key order, as a map with keys that
+// are no text is; of two pairs with one key the later is kept.
+template <>
+struct qmx::rec::Codec<qmx::MacTable> {
+  static Status read(In& in, qmx::MacTable& out) {
+    out.clear();
+    if (in.kind() != Kind::Array) return invalid_type(in, "a sequence");
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      In e = in.element(i);
+      std::pair<qmx::MacTableKey, qmx::MacEntry> kv{};
+      Status st = read_into(e, kv);
+      if (!st) return st;
+      out.insert_or_assign(kv.first, kv.second);
+    }
+    return {};
+  }
+  static Status write(Out& out, const qmx::MacTable& table) {
+    out.begin_array();
+    for (const auto& [k, v] : table) {
+      out.begin_array();
+      Status st = write_one(out, k);
+      if (!st) return st;
+      st = write_one(out, v);
+      if (!st) return st;
+      out.end_array();
+    }
+    out.end_array();
+    return {};
+  }
 };
 
 template <>

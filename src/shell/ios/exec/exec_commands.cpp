@@ -131,7 +131,7 @@ HandlerResult exec_clear_arp_cache(CommandContext& ctx) {
 
 HandlerResult exec_clear_mac_table(CommandContext& ctx) {
   if (auto& l2 = ctx.device_mut().l2)
-    std::erase_if(l2->mac_table, [](const auto& e) { return e.second.kind == MacKind::Dynamic; });
+    erase_if(l2->mac_table, [](const auto& e) { return e.second.kind == MacKind::Dynamic; });
   return std::nullopt;
 }
 

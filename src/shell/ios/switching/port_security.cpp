@@ -86,7 +86,7 @@ std::optional<std::string> if_port_security(CommandContext& ctx) {
     } else {
       sec.enabled = !no;
       if (no && d.l2)
-        std::erase_if(d.l2->mac_table,
+        erase_if(d.l2->mac_table,
                       [&](const auto& e) { return e.second.port == p && e.second.kind == MacKind::Secure; });
     }
   }
