@@ -87,39 +87,24 @@ std::optional<Egress> egress_for(const World& world, DeviceKey dev, std::size_t 
   return e;
 }
 
-// The frames a flood sends that differ from the one received only in their
-// tag: one of each form, shared by every port that sends it.
-struct FloodCopies {
-  SharedFrame untagged;
-  SharedFrame tagged;
-};
-
 // Steps 2 to 4 of the egress: tag, member choice, transmission.
-void send_prepared(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, const Frame& frame, Egress e,
-                   FloodCopies* copies = nullptr) {
+void send_prepared(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, const Frame& frame, Egress e) {
   std::optional<uint16_t> tag;
   if (e.trunk && vlan != world.device(dev).ports[port].l2.native_vlan) {
     tag = vlan;
     world.note_out_owned(2, "Add an 802.1Q tag for VLAN " + std::to_string(vlan) + " on trunk.");
   }
+  // A frame sent as it came, or alike out of an earlier port, is shared by
+  // the world's send rather than copied.
   if (frame.tag == tag) {
-    // Sent as it is: the frame being received is shared, not copied.
     const std::size_t out = e.aggregated ? channel_egress_member(world, dev, port, frame) : port;
     world.transmit(dev, out, frame);
-    return;
-  }
-  SharedFrame* kept = copies ? (tag ? &copies->tagged : &copies->untagged) : nullptr;
-  if (kept && *kept) {
-    const std::size_t out = e.aggregated ? channel_egress_member(world, dev, port, **kept) : port;
-    world.transmit(dev, out, *kept);
     return;
   }
   Frame retagged = frame;
   retagged.tag = tag;
   const std::size_t out = e.aggregated ? channel_egress_member(world, dev, port, retagged) : port;
-  SharedFrame made = share_frame(std::move(retagged));
-  if (kept) *kept = made;
-  world.transmit(dev, out, std::move(made));
+  world.transmit(dev, out, std::move(retagged));
 }
 
 bool is_broadcast(const MacAddr& mac) {
@@ -184,14 +169,13 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
                                 std::to_string(vlan) + ".");
   }
   std::size_t sent = 0;
-  FloodCopies copies;
   const std::size_t count = world.device(dev).ports.size();
   for (std::size_t p = 0; p < count; ++p) {
     if (ingress && p == *ingress) continue;
     if (!world.port_link_up(dev, p)) continue;
     const auto egress = egress_for(world, dev, p, vlan, Bundles::Representative);
     if (!egress) continue;
-    send_prepared(world, dev, p, vlan, frame, *egress, &copies);
+    send_prepared(world, dev, p, vlan, frame, *egress);
     sent += 1;
   }
   if (sent > 0) {

@@ -284,34 +284,22 @@ struct qmx::rec::Schema<qmx::MacEntry> {
                                                  rec::field("kind", &T::kind, rec::Required));
 };
 
-// Saved as a list of [key, entry] pairs in key order, as a map with keys that
-// are no text is; of two pairs with one key the later is kept.
+// Saved as the map it stands for is: a list of [key, entry] pairs in key
+// order; of two pairs with one key the later is kept. Saving is rare, so the
+// table goes through the map's own codec.
 template <>
 struct qmx::rec::Codec<qmx::MacTable> {
+  using Map = std::map<qmx::MacTableKey, qmx::MacEntry>;
   static Status read(In& in, qmx::MacTable& out) {
+    Map map;
+    Status st = read_into(in, map);
+    if (!st) return st;
     out.clear();
-    if (in.kind() != Kind::Array) return invalid_type(in, "a sequence");
-    for (std::size_t i = 0; i < in.size(); ++i) {
-      In e = in.element(i);
-      std::pair<qmx::MacTableKey, qmx::MacEntry> kv{};
-      Status st = read_into(e, kv);
-      if (!st) return st;
-      out.insert_or_assign(kv.first, kv.second);
-    }
+    for (const auto& [k, v] : map) out.try_emplace(k, v);
     return {};
   }
   static Status write(Out& out, const qmx::MacTable& table) {
-    out.begin_array();
-    for (const auto& [k, v] : table) {
-      out.begin_array();
-      Status st = write_one(out, k);
-      if (!st) return st;
-      st = write_one(out, v);
-      if (!st) return st;
-      out.end_array();
-    }
-    out.end_array();
-    return {};
+    return write_one(out, Map(table.begin(), table.end()));
   }
 };
 
