@@ -71,7 +71,7 @@ std::string event_time_text(uint64_t time_us) {
 }
 
 std::string last_device_text(const TraceRecord& record) {
-  return record.from_name.empty() ? std::string("\u2014") : record.from_name;
+  return record.from_name.empty() ? std::string("\u2014") : record.from_name.str();
 }
 
 const TraceRecord* find_trace_record(const TraceRing& ring, uint64_t seq) {

@@ -55,7 +55,8 @@ void EventQueue::push(Event&& event) {
     timers_.push(event.time, event.seq, std::move(*t));
     return;
   }
-  if (std::holds_alternative<ev::FrameArrival>(event.kind)) frame_arrivals_ += 1;
+  const bool is_arrival = std::holds_alternative<ev::FrameArrival>(event.kind);
+  if (is_arrival) frame_arrivals_ += 1;
   uint32_t slot;
   if (!free_slots_.empty()) {
     slot = free_slots_.back();
@@ -65,33 +66,76 @@ void EventQueue::push(Event&& event) {
     slot = static_cast<uint32_t>(slab_.size());
     slab_.emplace_back(std::move(event.kind));
   }
-  heap_.push_back(Entry{event.time, event.seq, slot});
+  const Entry entry{event.time, event.seq, slot};
+  if (is_arrival && push_to_lane(entry)) return;
+  heap_.push_back(entry);
   sift_up(heap_.size() - 1);
 }
 
-std::optional<Event> EventQueue::pop() {
-  const TimerQueue::Entry* t = timers_.front();
-  if (t && (heap_.empty() || t->time < heap_[0].time || (t->time == heap_[0].time && t->seq < heap_[0].seq))) {
-    TimerQueue::Entry e = timers_.pop();
-    return Event{e.time, e.seq, EventKind(std::in_place_type<ev::DeviceTimer>, std::move(e.timer))};
+void EventQueue::Lane::push(const Entry& e) {
+  if (size == ring.size()) {
+    std::vector<Entry> grown(ring.empty() ? 64 : 2 * ring.size());
+    for (std::size_t i = 0; i < size; ++i) grown[i] = at(i);
+    ring = std::move(grown);
+    head = 0;
   }
-  if (heap_.empty()) return std::nullopt;
-  // The body moves out of the slab straight into the result: an event
-  // carries a whole frame, and every copy of it costs.
+  ring[(head + size) & (ring.size() - 1)] = e;
+  size += 1;
+}
+
+bool EventQueue::push_to_lane(const Entry& e) {
+  Lane* fit = nullptr;
+  Lane* empty = nullptr;
+  for (Lane& lane : lanes_) {
+    if (lane.size == 0) {
+      if (!empty) empty = &lane;
+      continue;
+    }
+    const Entry& last = lane.back();
+    if (before(e, last)) continue;
+    if (!fit || before(fit->back(), last)) fit = &lane;
+  }
+  if (!fit) fit = empty;
+  if (!fit) return false;
+  fit->push(e);
+  in_lanes_ += 1;
+  return true;
+}
+
+EventQueue::Entry EventQueue::take_entry(std::size_t from) {
+  if (from < kLanes) {
+    in_lanes_ -= 1;
+    return lanes_[from].pop();
+  }
   Entry top = heap_.back();
   heap_.pop_back();
   if (!heap_.empty()) {
     std::swap(top, heap_[0]);
     sift_down_to_bottom(0);
   }
+  return top;
+}
+
+std::optional<Event> EventQueue::pop() {
+  const TimerQueue::Entry* t = timers_.front();
+  const std::size_t from = earliest_source();
+  const Entry* e = from < kLanes ? &lanes_[from].front() : from == kLanes ? &heap_[0] : nullptr;
+  if (t && (!e || t->time < e->time || (t->time == e->time && t->seq < e->seq))) {
+    TimerQueue::Entry te = timers_.pop();
+    return Event{te.time, te.seq, EventKind(std::in_place_type<ev::DeviceTimer>, std::move(te.timer))};
+  }
+  if (!e) return std::nullopt;
+  // The body moves out of the slab straight into the result: an event
+  // carries a whole frame, and every copy of it costs.
+  const Entry top = take_entry(from);
   std::optional<Event> out(std::in_place, top.time, top.seq, std::move(*slab_[top.slot]));
   if (std::holds_alternative<ev::FrameArrival>(out->kind)) frame_arrivals_ -= 1;
   slab_[top.slot].reset();
   free_slots_.push_back(top.slot);
   // The next event's body, fetched while this one runs: the slab is large
   // and read in due-time order, which no hardware prefetcher foresees.
-  if (!heap_.empty()) {
-    const char* next = reinterpret_cast<const char*>(&slab_[heap_[0].slot]);
+  if (const Entry* next_entry = earliest_entry()) {
+    const char* next = reinterpret_cast<const char*>(&slab_[next_entry->slot]);
     __builtin_prefetch(next);
     __builtin_prefetch(next + sizeof(slab_[0]) - 1);
   }
@@ -100,10 +144,11 @@ std::optional<Event> EventQueue::pop() {
 
 std::optional<Event> EventQueue::peek() const {
   const TimerQueue::Entry* t = timers_.front();
-  if (t && (heap_.empty() || t->time < heap_[0].time || (t->time == heap_[0].time && t->seq < heap_[0].seq)))
+  const Entry* e = earliest_entry();
+  if (t && (!e || t->time < e->time || (t->time == e->time && t->seq < e->seq)))
     return Event{t->time, t->seq, EventKind(std::in_place_type<ev::DeviceTimer>, t->timer)};
-  if (heap_.empty()) return std::nullopt;
-  return Event{heap_[0].time, heap_[0].seq, *slab_[heap_[0].slot]};
+  if (!e) return std::nullopt;
+  return Event{e->time, e->seq, *slab_[e->slot]};
 }
 
 void EventQueue::sift_up(std::size_t pos) {
@@ -146,10 +191,15 @@ void EventQueue::sift_down_to_bottom(std::size_t pos) {
 
 bool operator==(const EventQueue& a, const EventQueue& b) {
   if (a.heap_.size() != b.heap_.size() || a.timers_.size() != b.timers_.size()) return false;
-  for (std::size_t i = 0; i < a.heap_.size(); ++i) {
-    const auto& x = a.heap_[i];
-    const auto& y = b.heap_[i];
-    if (x.time != y.time || x.seq != y.seq || *a.slab_[x.slot] != *b.slab_[y.slot]) return false;
+  const auto same = [&](const EventQueue::Entry& x, const EventQueue::Entry& y) {
+    return x.time == y.time && x.seq == y.seq && *a.slab_[x.slot] == *b.slab_[y.slot];
+  };
+  for (std::size_t i = 0; i < a.heap_.size(); ++i)
+    if (!same(a.heap_[i], b.heap_[i])) return false;
+  for (std::size_t l = 0; l < EventQueue::kLanes; ++l) {
+    if (a.lanes_[l].size != b.lanes_[l].size) return false;
+    for (std::size_t i = 0; i < a.lanes_[l].size; ++i)
+      if (!same(a.lanes_[l].at(i), b.lanes_[l].at(i))) return false;
   }
   std::vector<TimerQueue::Entry> ta, tb;
   a.timers_.for_each([&](const TimerQueue::Entry& e) { ta.push_back(e); });

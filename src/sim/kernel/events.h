@@ -169,16 +169,17 @@ class EventQueue {
   // Only the due time of the earliest event: what the stepping loops ask.
   std::optional<uint64_t> peek_time() const {
     const TimerQueue::Entry* t = timers_.front();
-    if (heap_.empty()) {
+    const Entry* e = earliest_entry();
+    if (!e) {
       if (!t) return std::nullopt;
       return t->time;
     }
-    if (t && t->time < heap_[0].time) return t->time;
-    return heap_[0].time;
+    if (t && t->time < e->time) return t->time;
+    return e->time;
   }
 
-  std::size_t size() const { return heap_.size() + timers_.size(); }
-  bool empty() const { return heap_.empty() && timers_.empty(); }
+  std::size_t size() const { return heap_.size() + in_lanes_ + timers_.size(); }
+  bool empty() const { return size() == 0; }
   // How many of the queued events are frames in flight; kept as a count so
   // that every transmission can ask it.
   std::size_t frame_arrivals() const { return frame_arrivals_; }
@@ -187,6 +188,11 @@ class EventQueue {
   template <typename Fn>
   void for_each(Fn&& fn) const {
     for (const Entry& e : heap_) fn(e.time, e.seq, *slab_[e.slot]);
+    for (const Lane& lane : lanes_)
+      for (std::size_t i = 0; i < lane.size; ++i) {
+        const Entry& e = lane.at(i);
+        fn(e.time, e.seq, *slab_[e.slot]);
+      }
 // GCC 12 warns that the packet variants inside a timer-only EventKind may be
 // read uninitialised when it is destroyed; only the timer alternative is ever
 // active here.
@@ -215,6 +221,54 @@ class EventQueue {
   void sift_up(std::size_t pos);
   void sift_down_to_bottom(std::size_t pos);
 
+  // Frames in flight mostly fall due in the order they were sent, since the
+  // cables of a lab have a few delays between them: a lane keeps arrivals
+  // that come in due order in a queue of their own, and such an arrival
+  // costs no heap work. An arrival that fits no lane goes to the heap.
+  struct Lane {
+    std::vector<Entry> ring;  // a power of two long, or empty
+    std::size_t head = 0;
+    std::size_t size = 0;
+    const Entry& at(std::size_t i) const { return ring[(head + i) & (ring.size() - 1)]; }
+    const Entry& front() const { return ring[head]; }
+    const Entry& back() const { return at(size - 1); }
+    void push(const Entry& e);
+    Entry pop() {
+      const Entry e = ring[head];
+      head = (head + 1) & (ring.size() - 1);
+      size -= 1;
+      return e;
+    }
+  };
+  static constexpr std::size_t kLanes = 4;
+  // Where the earliest event outside the timers is: a lane, the heap
+  // (kLanes) or nowhere (kLanes + 1).
+  std::size_t earliest_source() const {
+    std::size_t best = heap_.empty() ? kLanes + 1 : kLanes;
+    const Entry* least = heap_.empty() ? nullptr : &heap_[0];
+    for (std::size_t i = 0; i < kLanes; ++i) {
+      if (lanes_[i].size == 0) continue;
+      const Entry& f = lanes_[i].front();
+      if (!least || before(f, *least)) {
+        least = &f;
+        best = i;
+      }
+    }
+    return best;
+  }
+  const Entry* earliest_entry() const {
+    const std::size_t from = earliest_source();
+    if (from < kLanes) return &lanes_[from].front();
+    return from == kLanes ? &heap_[0] : nullptr;
+  }
+  // Takes the entry of the earliest event out of its lane or the heap.
+  Entry take_entry(std::size_t from);
+  // Puts a frame arrival in the lane whose last entry is the latest one due
+  // before it, or in an empty lane; false when none fits.
+  bool push_to_lane(const Entry& e);
+
+  std::array<Lane, kLanes> lanes_;
+  std::size_t in_lanes_ = 0;
   std::vector<Entry> heap_;
   std::vector<std::optional<EventKind>> slab_;
   std::vector<uint32_t> free_slots_;

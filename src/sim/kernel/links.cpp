@@ -241,7 +241,7 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
     TraceRecord& r = trace.open(settings.trace_cap);
     r.time = clock;
     r.device = dev;
-    r.device_name = d.name;
+    r.device_name = trace_names.get(dev.idx, d.name);
     r.kind = frame->pdu_kind();
     r.frame = frame;
     r.out_notes.append(pending_out_notes);
@@ -277,7 +277,7 @@ void World::refuse_in_storm(DeviceKey dev, SharedFrame frame) {
   TraceRecord& r = trace.open(settings.trace_cap);
   r.time = clock;
   r.device = dev;
-  r.device_name = device(dev).name;
+  r.device_name = trace_names.get(dev.idx, device(dev).name);
   r.kind = frame->pdu_kind();
   r.frame = std::move(frame);
   r.out_notes.append(pending_out_notes);

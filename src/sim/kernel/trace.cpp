@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <unordered_set>
 #include <ostream>
 #include <cstdint>
 #include <utility>
@@ -35,6 +38,50 @@ void set_dropped(TraceRecord& record, std::string_view text) {
 }
 
 }  // namespace
+
+// --- Names ---
+
+namespace {
+
+struct NamePool {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::mutex lock;
+  std::unordered_set<std::string, Hash, std::equal_to<>> names;
+};
+
+NamePool& name_pool() {
+  static NamePool* pool = new NamePool;  // lives as long as any record may
+  return *pool;
+}
+
+const std::string* pooled_name(std::string_view name) {
+  NamePool& pool = name_pool();
+  std::lock_guard<std::mutex> held(pool.lock);
+  auto it = pool.names.find(name);
+  if (it == pool.names.end()) it = pool.names.emplace(name).first;
+  return &*it;
+}
+
+}  // namespace
+
+const std::string TraceName::kEmpty;
+
+TraceName::TraceName(std::string_view name) : name_(name.empty() ? &kEmpty : pooled_name(name)) {}
+
+std::ostream& operator<<(std::ostream& out, const TraceName& name) { return out << name.view(); }
+
+TraceName TraceNameCache::refresh(uint32_t slot, const std::string& name) {
+  TraceName pooled(name);
+  // A key that names nothing has no slot to keep.
+  if (slot < (1u << 24)) {
+    if (slot >= names_.size()) names_.resize(slot + 1, nullptr);
+    names_[slot] = pooled.name_;
+  }
+  return pooled;
+}
 
 // --- Texts ---
 
@@ -84,50 +131,49 @@ std::ostream& operator<<(std::ostream& out, const TraceText& text) { return out 
 
 // --- Notes ---
 
-char* TraceNotes::reserve(std::size_t more) {
-  if (!on_heap_ && text_size_ + more <= kInlineText && count_ < kInlineSpans) return inline_text_ + text_size_;
-  if (!on_heap_) {
-    if (!heap_) heap_ = std::make_unique<Heap>();
-    heap_->text.assign(inline_text_, text_size_);
-    heap_->spans.clear();
-    for (uint32_t i = 0; i < count_; ++i) {
-      const InlineSpan& sp = inline_spans_[i];
-      heap_->spans.push_back(Span{sp.begin, sp.size, sp.layer});
-    }
-    on_heap_ = true;
-  }
-  heap_->text.resize(text_size_ + more);
-  return heap_->text.data() + text_size_;
-}
-
-void TraceNotes::add_span(uint32_t begin, uint32_t size, uint8_t layer) {
+std::unique_ptr<std::max_align_t[]> TraceNotes::make_room(std::size_t spans, std::size_t text) {
+  if (heap_ && spans <= span_room_ && text <= text_room_) return nullptr;
+  const std::size_t span_room = std::max<std::size_t>({spans, 2 * std::size_t{span_room_}, 2 * kInlineSpans});
+  const std::size_t text_room = std::max<std::size_t>({text, 2 * std::size_t{text_room_}, 2 * kInlineText});
+  const std::size_t bytes = span_room * sizeof(Span) + text_room;
+  std::unique_ptr<std::max_align_t[]> block(
+      new std::max_align_t[(bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]);
   if (on_heap_) {
-    heap_->spans.push_back(Span{begin, size, layer});
-  } else {
-    inline_spans_[count_] = InlineSpan{static_cast<uint8_t>(begin), static_cast<uint8_t>(size), layer};
+    std::memcpy(block.get(), heap_spans(), count_ * sizeof(Span));
+    std::memcpy(reinterpret_cast<char*>(block.get()) + span_room * sizeof(Span), heap_text(), text_size_);
   }
-  count_ += 1;
+  std::swap(heap_, block);
+  span_room_ = static_cast<uint32_t>(span_room);
+  text_room_ = static_cast<uint32_t>(text_room);
+  return block;
 }
 
-void TraceNotes::push_back(uint8_t layer, std::string_view text) {
-  char* at = reserve(text.size());
-  std::memcpy(at, text.data(), text.size());
-  const uint32_t begin = text_size_;
-  text_size_ += static_cast<uint32_t>(text.size());
-  add_span(begin, static_cast<uint32_t>(text.size()), layer);
-}
-
-void TraceNotes::push_back_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+void TraceNotes::push_back_spilled(uint8_t layer, std::initializer_list<std::string_view> parts) {
   std::size_t total = 0;
   for (std::string_view p : parts) total += p.size();
-  char* at = reserve(total);
+  // The old room lives until the pieces are copied: one may lie in it.
+  std::unique_ptr<std::max_align_t[]> old;
+  if (!on_heap_) {
+    // The inline notes move to the heap room, which a reused list keeps.
+    old = make_room(count_ + 1, text_size_ + total);
+    Span* spans = heap_spans();
+    for (uint32_t i = 0; i < count_; ++i) {
+      const InlineSpan& sp = inline_spans_[i];
+      spans[i] = Span{sp.begin, sp.size, sp.layer};
+    }
+    std::memcpy(heap_text(), inline_text_, text_size_);
+    on_heap_ = true;
+  } else {
+    old = make_room(count_ + 1, text_size_ + total);
+  }
+  char* at = heap_text() + text_size_;
   for (std::string_view p : parts) {
     std::memcpy(at, p.data(), p.size());
     at += p.size();
   }
-  const uint32_t begin = text_size_;
+  heap_spans()[count_] = Span{text_size_, static_cast<uint32_t>(total), layer};
   text_size_ += static_cast<uint32_t>(total);
-  add_span(begin, static_cast<uint32_t>(total), layer);
+  count_ += 1;
 }
 
 void TraceNotes::append(const TraceNotes& other) {
@@ -137,14 +183,17 @@ void TraceNotes::append(const TraceNotes& other) {
 void TraceNotes::take(TraceNotes& other) noexcept {
   if (other.on_heap_) {
     std::swap(heap_, other.heap_);
+    std::swap(span_room_, other.span_room_);
+    std::swap(text_room_, other.text_room_);
     on_heap_ = true;
-    if (heap_->text.size() > other.text_size_) heap_->text.resize(other.text_size_);
   } else {
     std::memcpy(inline_text_, other.inline_text_, other.text_size_);
     std::copy(other.inline_spans_, other.inline_spans_ + other.count_, inline_spans_);
     on_heap_ = false;
     // This side's heap room, if any, stays with the other for its next use.
     std::swap(heap_, other.heap_);
+    std::swap(span_room_, other.span_room_);
+    std::swap(text_room_, other.text_room_);
   }
   text_size_ = other.text_size_;
   count_ = other.count_;
@@ -184,8 +233,18 @@ TraceRecord& TraceRecords::open(std::size_t cap) {
   TraceRecord& r = slots_[slot(size_)];
   // The next record's room, fetched for writing while this record is made:
   // it was last touched a ring's length ago.
+  // Only the lines every record reads: the fields, the outcome and the
+  // starts of both note lists; the rest of a note text is only written.
   const char* next = reinterpret_cast<const char*>(&slots_[slot(size_ + 1)]);
-  for (std::size_t at = 0; at < sizeof(TraceRecord); at += 64) __builtin_prefetch(next + at, 1);
+  const auto offset = [&](const auto& field) {
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&r));
+  };
+  const std::size_t first_lines = offset(r.in_notes) + 128;
+  for (std::size_t at = 0; at < first_lines; at += 64) __builtin_prefetch(next + at, 1);
+  __builtin_prefetch(next + offset(r.out_notes), 1);
+  __builtin_prefetch(next + offset(r.out_notes) + 63, 1);
+  // This record's lines were fetched when the one before it opened; the
+  // heap rooms they point to are fetched now, while the frame is handled.
   r.seq = 0;
   r.time = 0;
   r.device = DeviceKey{};
@@ -204,7 +263,7 @@ void TraceRecords::commit(std::size_t cap) {
   cap = std::max<std::size_t>(cap, 1);
   size_ += 1;
   while (size_ > cap) {
-    head_ = (head_ + 1) % slots_.size();
+    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
     size_ -= 1;
   }
 }
@@ -269,9 +328,9 @@ void World::trace_begin(DeviceKey dev, DeviceKey from, const SharedFrame& frame)
   current_record = r;
   r.time = clock;
   r.device = dev;
-  if (const Device* d = devices.get(dev)) r.device_name = d->name;
+  if (const Device* d = devices.get(dev)) r.device_name = trace_names.get(dev.idx, d->name);
   r.from = from;
-  if (const Device* f = devices.get(from)) r.from_name = f->name;
+  if (const Device* f = devices.get(from)) r.from_name = trace_names.get(from.idx, f->name);
   r.kind = frame->pdu_kind();
   r.frame = frame;
 }

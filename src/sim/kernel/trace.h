@@ -10,6 +10,7 @@
 #include <compare>
 #include <initializer_list>
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
 #include <iterator>
 #include <memory>
@@ -24,6 +25,75 @@
 #include "sim/kernel/shared_frame.h"
 
 namespace qmx {
+
+// A device's name as a record keeps it. The characters of every name live
+// once in a pool of names that only grows (a lab has a few hundred names,
+// and a rename adds one), so a record holds where they are and copying a
+// name is copying that place. The pool serves every world of the process.
+class TraceName {
+ public:
+  TraceName() = default;
+  TraceName(std::string_view name);  // NOLINT: a name stands for its characters
+  TraceName(const std::string& name) : TraceName(std::string_view(name)) {}  // NOLINT
+  TraceName(const char* name) : TraceName(std::string_view(name)) {}  // NOLINT
+
+  const std::string& str() const { return *name_; }
+  const char* c_str() const { return name_->c_str(); }
+  std::string_view view() const { return *name_; }
+  operator std::string_view() const { return *name_; }  // NOLINT
+  operator const std::string&() const { return *name_; }  // NOLINT
+  bool empty() const { return name_->empty(); }
+  std::size_t size() const { return name_->size(); }
+  void clear() { name_ = &kEmpty; }
+
+  // Names in the pool are never repeated, so two places are the same name
+  // exactly when they are one place.
+  friend bool operator==(const TraceName& a, const TraceName& b) { return a.name_ == b.name_; }
+  friend bool operator==(const TraceName& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const TraceName& a, const std::string& b) { return a.view() == b; }
+  friend bool operator==(const TraceName& a, const char* b) { return a.view() == b; }
+  friend std::string operator+(std::string_view a, const TraceName& b) {
+    std::string out(a);
+    out += b.view();
+    return out;
+  }
+  friend std::string operator+(const std::string& a, const TraceName& b) { return std::string_view(a) + b; }
+  friend std::string operator+(const char* a, const TraceName& b) { return std::string_view(a) + b; }
+  friend std::string operator+(const TraceName& a, std::string_view b) {
+    std::string out(a.view());
+    out += b;
+    return out;
+  }
+  friend std::string operator+(const TraceName& a, const char* b) { return a + std::string_view(b); }
+
+ private:
+  friend class TraceNameCache;
+  explicit TraceName(const std::string* pooled) : name_(pooled) {}
+  static const std::string kEmpty;
+  const std::string* name_ = &kEmpty;
+};
+
+std::ostream& operator<<(std::ostream& out, const TraceName& name);
+
+// The pooled name of each device as it was last asked for, so that naming
+// the device of a record is a comparison with its current name and no
+// search of the pool. Runtime state: a copied world may keep the copy, as
+// pooled names never change; it takes no part in comparing worlds.
+class TraceNameCache {
+ public:
+  TraceName get(uint32_t slot, const std::string& name) {
+    if (slot < names_.size()) {
+      const std::string* known = names_[slot];
+      if (known && *known == name) return TraceName(known);
+    }
+    return refresh(slot, name);
+  }
+  friend bool operator==(const TraceNameCache&, const TraceNameCache&) { return true; }
+
+ private:
+  TraceName refresh(uint32_t slot, const std::string& name);
+  std::vector<const std::string*> names_;
+};
 
 // One explanation line and the OSI layer it speaks of (1, 2, 3, 4 or 7). A
 // note is a view into the notes of its record, valid while the record is.
@@ -143,10 +213,30 @@ class TraceNotes {
   }
   ~TraceNotes() = default;
 
-  void push_back(uint8_t layer, std::string_view text);
+  void push_back(uint8_t layer, std::string_view text) {
+    if (fits_inline(text.size())) {
+      std::memcpy(inline_text_ + text_size_, text.data(), text.size());
+      add_inline_span(text.size(), layer);
+      return;
+    }
+    push_back_spilled(layer, {text});
+  }
   void push_back(const TraceNote& note) { push_back(note.layer, note.text); }
   // A note made of pieces, joined straight into the buffer.
-  void push_back_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
+  void push_back_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+    std::size_t total = 0;
+    for (std::string_view p : parts) total += p.size();
+    if (fits_inline(total)) {
+      char* at = inline_text_ + text_size_;
+      for (std::string_view p : parts) {
+        std::memcpy(at, p.data(), p.size());
+        at += p.size();
+      }
+      add_inline_span(total, layer);
+      return;
+    }
+    push_back_spilled(layer, parts);
+  }
   // Appends every note of `other`, in order.
   void append(const TraceNotes& other);
   // Forgets the notes and keeps the room.
@@ -155,13 +245,12 @@ class TraceNotes {
     count_ = 0;
     on_heap_ = false;
   }
-
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   TraceNote operator[](std::size_t i) const {
     if (on_heap_) {
-      const Span& s = heap_->spans[i];
-      return TraceNote{s.layer, std::string_view(heap_->text.data() + s.begin, s.size)};
+      const Span& s = heap_spans()[i];
+      return TraceNote{s.layer, std::string_view(heap_text() + s.begin, s.size)};
     }
     const InlineSpan& s = inline_spans_[i];
     return TraceNote{s.layer, std::string_view(inline_text_ + s.begin, s.size)};
@@ -186,22 +275,36 @@ class TraceNotes {
     uint8_t size = 0;
     uint8_t layer = 1;
   };
-  struct Heap {
-    std::string text;
-    std::vector<Span> spans;
-  };
-  static constexpr std::size_t kInlineSpans = 6;
-  // The whole list is two cache lines while it stays inline.
-  static constexpr std::size_t kInlineText = 93;
+  // Room for what a switch's flood out of a few ports says: the heap room of
+  // a reused record was last touched a ring's length ago and is slow to reach.
+  static constexpr std::size_t kInlineSpans = 10;
+  static constexpr std::size_t kInlineText = 221;
   static_assert(kInlineText <= 255);
 
-  // Room for `more` characters and one span; moves to the heap when the
-  // inline room is too small.
-  char* reserve(std::size_t more);
-  void add_span(uint32_t begin, uint32_t size, uint8_t layer);
+  bool fits_inline(std::size_t more) const {
+    return !on_heap_ && text_size_ + more <= kInlineText && count_ < kInlineSpans;
+  }
+  void add_inline_span(std::size_t size, uint8_t layer) {
+    inline_spans_[count_] = InlineSpan{static_cast<uint8_t>(text_size_), static_cast<uint8_t>(size), layer};
+    text_size_ += static_cast<uint32_t>(size);
+    count_ += 1;
+  }
+  // The heap room is one block: `span_room_` spans, then `text_room_`
+  // characters. One block is one place to fetch when a long list is written
+  // into a reused record.
+  Span* heap_spans() const { return reinterpret_cast<Span*>(heap_.get()); }
+  char* heap_text() const { return reinterpret_cast<char*>(heap_.get()) + span_room_ * sizeof(Span); }
+  // A note that does not fit inline: the list moves to (or grows) its heap
+  // room first.
+  void push_back_spilled(uint8_t layer, std::initializer_list<std::string_view> parts);
+  // Makes the heap room hold at least `spans` spans and `text` characters
+  // with the notes so far in it; hands back the room it replaced, if any.
+  std::unique_ptr<std::max_align_t[]> make_room(std::size_t spans, std::size_t text);
   void take(TraceNotes& other) noexcept;
 
-  std::unique_ptr<Heap> heap_;
+  std::unique_ptr<std::max_align_t[]> heap_;
+  uint32_t span_room_ = 0;
+  uint32_t text_room_ = 0;
   uint32_t text_size_ = 0;
   uint32_t count_ = 0;
   bool on_heap_ = false;
@@ -237,17 +340,17 @@ struct TraceRecord {
   uint64_t seq = 0;
   uint64_t time = 0;
   DeviceKey device;
-  std::string device_name;
+  TraceName device_name;
   std::optional<DeviceKey> from;
-  std::string from_name;
+  TraceName from_name;
   PduKind kind = PduKind::Arp;
   // Shared with the event that carried it and with the other copies of a
   // flood; never null in a record.
   SharedFrame frame;
-  TraceNotes in_notes;
-  // Before the out notes, so that a record with none (most of a flood's)
-  // ends in the line where its outcome ends.
+  // The outcome and the start of the in notes sit with the fields above:
+  // what every record writes is in its first few lines.
   TraceOutcome outcome = outcome::Processed{};
+  TraceNotes in_notes;
   TraceNotes out_notes;
 
   // The one-line text of the event list, made from the frame when asked
@@ -324,7 +427,11 @@ class TraceRecords {
   friend bool operator==(const TraceRecords& a, const TraceRecords& b);
 
  private:
-  std::size_t slot(std::size_t i) const { return (head_ + i) % slots_.size(); }
+  // `i` is at most the number of slots.
+  std::size_t slot(std::size_t i) const {
+    const std::size_t j = head_ + i;
+    return j < slots_.size() ? j : j - slots_.size();
+  }
 
   std::vector<TraceRecord> slots_;
   std::size_t head_ = 0;

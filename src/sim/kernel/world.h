@@ -118,6 +118,7 @@ struct World {
   OpenRecord current_record;
   TraceNotes pending_out_notes;
   EventFrames event_frames;
+  TraceNameCache trace_names;
   std::vector<SyslogItem> syslog_queue;
 
   // An empty world: no devices, links or jobs, clock 0, the default places.

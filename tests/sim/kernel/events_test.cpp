@@ -39,11 +39,18 @@ TEST(EventQueue, StorageOrderFollowsTheHeapMoves) {
   EXPECT_EQ(order, (std::vector<uint32_t>{2, 4, 3, 6, 5}));
 }
 
-// Timers and other events share one order: a long random run of pushes and
-// pops, with times at, after and (rarely) before the last one taken, pops in
-// exactly (time, seq) order, whichever side of the queue holds each event.
+// Timers, frames in flight and other events share one order: a long random
+// run of pushes and pops, with times at, after and (rarely) before the last
+// one taken, pops in exactly (time, seq) order, whichever part of the queue
+// holds each event. Frames fall due after one of more cable delays than the
+// queue keeps lanes for, and now and then after any delay at all.
 TEST(EventQueue, TimersAndOtherEventsPopInOneOrder) {
   EventQueue q;
+  const SharedFrame frame = share_frame(test::test_frame());
+  const uint64_t delays[] = {7, 7, 30, 30, 30, 120, 500, 2};
+  std::size_t arrivals = 0;
+  std::optional<EventQueue> copied;
+  std::vector<std::pair<uint64_t, uint64_t>> copied_pending;
   std::vector<std::pair<uint64_t, uint64_t>> pending;  // what must come out, unsorted
   uint64_t seq = 0;
   uint64_t now = 0;
@@ -54,14 +61,25 @@ TEST(EventQueue, TimersAndOtherEventsPopInOneOrder) {
   };
   std::vector<std::pair<uint64_t, uint64_t>> popped, expected;
   for (int round = 0; round < 20000; ++round) {
+    if (round == 7000) {
+      copied = q;
+      copied_pending = pending;
+    }
     if (next(3) != 0 || pending.empty()) {
       // Mostly due at or after now, sometimes exactly now, now and then in the past.
       const uint64_t r = next(100);
-      const uint64_t t = r < 10 ? now : r < 12 && now > 5 ? now - 5 : now + next(5000);
+      uint64_t t = r < 10 ? now : r < 12 && now > 5 ? now - 5 : now + next(5000);
       ++seq;
-      EventKind kind = next(2) == 0 ? EventKind{ev::DeviceTimer{timer::RipTick{}, DeviceKey{1, 1}, 0}} : marker(1);
+      const uint64_t which = next(4);
+      EventKind kind = which == 0 ? EventKind{ev::DeviceTimer{timer::RipTick{}, DeviceKey{1, 1}, 0}} : marker(1);
+      if (which >= 2) {
+        if (r >= 5) t = now + delays[next(8)];
+        kind = ev::FrameArrival{frame, PortRef{}, PortRef{}, LinkKey{}, seq};
+        ++arrivals;
+      }
       q.push(Event{t, seq, std::move(kind)});
       pending.emplace_back(t, seq);
+
     } else {
       auto best = std::min_element(pending.begin(), pending.end());
       expected.push_back(*best);
@@ -69,6 +87,10 @@ TEST(EventQueue, TimersAndOtherEventsPopInOneOrder) {
       auto e = q.pop();
       ASSERT_TRUE(e);
       popped.emplace_back(e->time, e->seq);
+      if (std::holds_alternative<ev::FrameArrival>(e->kind)) {
+        EXPECT_EQ(std::get<ev::FrameArrival>(e->kind).sent_at, e->seq);
+        --arrivals;
+      }
       now = std::max(now, e->time);
       ASSERT_EQ(q.peek_time(), pending.empty() ? std::nullopt
                                                : std::optional<uint64_t>(std::min_element(pending.begin(),
@@ -77,6 +99,18 @@ TEST(EventQueue, TimersAndOtherEventsPopInOneOrder) {
   }
   EXPECT_EQ(popped, expected);
   EXPECT_EQ(q.size(), pending.size());
+  EXPECT_EQ(q.frame_arrivals(), arrivals);
+  std::size_t visited = 0;
+  q.for_each([&](uint64_t, uint64_t, const EventKind&) { ++visited; });
+  EXPECT_EQ(visited, pending.size());
+  // A copy taken midway is equal to its own copy and pops what it held, in order.
+  ASSERT_TRUE(copied);
+  EventQueue again = *copied;
+  EXPECT_EQ(again, *copied);
+  std::sort(copied_pending.begin(), copied_pending.end());
+  std::vector<std::pair<uint64_t, uint64_t>> from_copy;
+  while (auto e = again.pop()) from_copy.emplace_back(e->time, e->seq);
+  EXPECT_EQ(from_copy, copied_pending);
 }
 
 TEST(Stepping, EqualTimesRunFirstInFirstOutAlsoWhenScheduledByTheFirst) {

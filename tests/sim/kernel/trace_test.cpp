@@ -65,6 +65,43 @@ TEST(Trace, ReusedSlotsHoldOnlyTheirOwnRecord) {
   EXPECT_EQ(w.trace.records.size(), 2u);
 }
 
+// A record names its devices as they were named when it was made: a rename,
+// a removal or a new device in the removed one's slot changes only the
+// records made afterwards, and a copied world names them the same.
+TEST(Trace, RecordsKeepTheNamesOfTheirMoment) {
+  World w = World::create();
+  const DeviceKey pc = test::add_pc(w, "PC0");
+  const DeviceKey sw = test::add_switch(w, "S1");
+  auto send = [&](DeviceKey to, DeviceKey from) {
+    w.trace_begin(to, from, share_frame(test::test_frame()));
+    w.trace_flush();
+    return std::pair<std::string, std::string>(w.trace.records.back().device_name,
+                                               w.trace.records.back().from_name);
+  };
+  using Names = std::pair<std::string, std::string>;
+  EXPECT_EQ(send(pc, sw), (Names{"PC0", "S1"}));
+  w.device(pc).name = "Laptop";
+  w.device(sw).name = "S1b";  // same length, other characters
+  EXPECT_EQ(send(pc, sw), (Names{"Laptop", "S1b"}));
+  w.device(sw).name = "S1";
+  EXPECT_EQ(send(sw, pc), (Names{"S1", "Laptop"}));
+  w.remove_device(sw);
+  const DeviceKey other = test::add_pc(w, "PC9");
+  ASSERT_EQ(other.idx, sw.idx);  // the slot is reused
+  EXPECT_EQ(send(pc, sw), (Names{"Laptop", ""}));
+  EXPECT_EQ(send(other, pc), (Names{"PC9", "Laptop"}));
+  const World copy = w;
+  std::vector<Names> names;
+  for (const TraceRecord& r : copy.trace.records) names.emplace_back(r.device_name, r.from_name);
+  EXPECT_EQ(names, (std::vector<Names>{{"PC0", "S1"}, {"Laptop", "S1b"}, {"S1", "Laptop"}, {"Laptop", ""},
+                                       {"PC9", "Laptop"}}));
+  EXPECT_EQ(copy.trace, w.trace);
+  // Names made apart are the same name.
+  EXPECT_EQ(TraceName(std::string("Lap") + "top"), copy.trace.records[1].device_name);
+  EXPECT_TRUE(TraceName("").empty());
+  EXPECT_EQ(TraceName(""), TraceName());
+}
+
 TEST(Trace, NotesGoToTheOpenRecordOrAreDropped) {
   World w = World::create();
   DeviceKey pc = test::add_pc(w, "PC0");
@@ -135,13 +172,13 @@ TEST(Trace, DropTextsStayWithTheirRecordAcrossReuse) {
 // Notes kept in the record and notes that outgrow it read back the same,
 // through copies, moves and reuse after clearing.
 TEST(Trace, NotesReadBackWhereverTheirTextIsKept) {
-  const auto long_text = [](int i) { return std::to_string(i) + std::string(static_cast<std::size_t>(i) * 13, 'x'); };
+  const auto long_text = [](int i) { return std::to_string(i) + std::string(static_cast<std::size_t>(i) * 29, 'x'); };
   struct Case {
     const char* name;
     int notes;
     bool joined;
   };
-  const Case cases[] = {{"one short", 1, false}, {"a few", 3, true}, {"many spans", 9, false},
+  const Case cases[] = {{"one short", 1, false}, {"a few", 3, true}, {"many spans", 12, false},
                         {"long texts", 5, true}, {"very long", 30, false}};
   TraceNotes reused;
   for (const Case& c : cases) {
