@@ -4,7 +4,8 @@
 // it: the same run with a trace ring of one record (what keeping the trace
 // costs), with no trace at all (what making the records costs), and the
 // same scenario at four times the size (the cost per arrival must not grow
-// with the network). Every run counts the heap allocations per arrival.
+// with the network), also with the broadcasts spread through each second.
+// Every run counts the heap allocations per arrival.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,7 +78,28 @@ Network build(uint64_t trace_cap, int switch_count) {
   return n;
 }
 
-void flood(benchmark::State& st, uint64_t trace_cap, int switch_count = kSwitches) {
+// How the hosts' broadcasts fall in each second: all at its start, or one
+// after another through it.
+enum class Sends { Together, Spread };
+
+// One second of traffic: every host sends its broadcast once.
+void one_second(Network& n, const std::vector<qmx::Frame>& frames, Sends sends) {
+  qmx::World& w = n.world;
+  if (sends == Sends::Together) {
+    for (std::size_t i = 0; i < n.hosts.size(); ++i) w.transmit(n.hosts[i], 0, frames[i]);
+    w.advance(1'000'000);
+    return;
+  }
+  const uint64_t gap = 1'000'000 / n.hosts.size();
+  for (std::size_t i = 0; i < n.hosts.size(); ++i) {
+    w.transmit(n.hosts[i], 0, frames[i]);
+    w.advance(gap);
+  }
+  w.advance(1'000'000 - gap * n.hosts.size());
+}
+
+void flood(benchmark::State& st, uint64_t trace_cap, int switch_count = kSwitches, Sends sends = Sends::Together,
+           int seconds = kSeconds) {
   uint64_t arrivals = 0;
   uint64_t allocations = 0;
   for (auto _ : st) {
@@ -94,23 +116,19 @@ void flood(benchmark::State& st, uint64_t trace_cap, int switch_count = kSwitche
     }
     // The first second fills the trace ring and the MAC tables; the count
     // starts once the network is in its steady state.
-    for (std::size_t i = 0; i < n.hosts.size(); ++i) w.transmit(n.hosts[i], 0, frames[i]);
-    w.advance(1'000'000);
+    one_second(n, frames, sends);
     const uint64_t records_before = w.trace.next_seq;
     const uint64_t allocs_before = alloc_count::calls.load();
     alloc_count::counting = true;
     st.ResumeTiming();
-    for (int s = 1; s < kSeconds; ++s) {
-      for (std::size_t i = 0; i < n.hosts.size(); ++i) w.transmit(n.hosts[i], 0, frames[i]);
-      w.advance(1'000'000);
-    }
+    for (int s = 1; s < seconds; ++s) one_second(n, frames, sends);
     st.PauseTiming();
     alloc_count::counting = false;
     allocations += alloc_count::calls.load() - allocs_before;
     // Every record is an arrival or a frame a device started: the hosts'
     // broadcasts and the root bridge's own BPDUs (a few per second).
     const uint64_t records = w.trace.next_seq - records_before;
-    arrivals += records - static_cast<uint64_t>(kSeconds - 1) * n.hosts.size();
+    arrivals += records - static_cast<uint64_t>(seconds - 1) * n.hosts.size();
     st.ResumeTiming();
   }
   st.counters["frame_events"] = benchmark::Counter(static_cast<double>(arrivals) / st.iterations());
@@ -126,6 +144,18 @@ void BM_FloodTreeBaselineRingOfOne(benchmark::State& st) { flood(st, 1); }
 // A trace cap of 0 makes no records at all.
 void BM_FloodTreeNoTrace(benchmark::State& st) { flood(st, 0); }
 void BM_FloodTree4xTraceOn(benchmark::State& st) { flood(st, 20'000, 4 * kSwitches); }
+// Eight hundred broadcasts at once put more frames in flight than the storm
+// guard allows (10,000), so the 4x run above refuses most of its floods
+// part of the way. The scaling figure compares the two sizes with the
+// broadcasts spread through each second, where every flood reaches every
+// device; fifteen seconds are plenty for a cost per arrival.
+constexpr int kSpreadSeconds = 15;
+void BM_FloodTreeSpreadTraceOn(benchmark::State& st) {
+  flood(st, 20'000, kSwitches, Sends::Spread, kSpreadSeconds);
+}
+void BM_FloodTree4xSpreadTraceOn(benchmark::State& st) {
+  flood(st, 20'000, 4 * kSwitches, Sends::Spread, kSpreadSeconds);
+}
 
 // A shared machine's memory bandwidth comes and goes; each case is run
 // several times and its fastest repetition stands for the code: the "_min"
@@ -147,5 +177,7 @@ FLOOD_BENCH(BM_FloodTreeTraceOn);
 FLOOD_BENCH(BM_FloodTreeBaselineRingOfOne);
 FLOOD_BENCH(BM_FloodTreeNoTrace);
 FLOOD_BENCH(BM_FloodTree4xTraceOn);
+FLOOD_BENCH(BM_FloodTreeSpreadTraceOn);
+FLOOD_BENCH(BM_FloodTree4xSpreadTraceOn);
 
 }  // namespace
