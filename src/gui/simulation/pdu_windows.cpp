@@ -92,7 +92,7 @@ void pdu_info_window(App& app) {
   const ThemeColors& c = theme_colors();
   bool open = true;
   ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_FirstUseEver);
-  const std::string title = "PDU Information at Device: " + rec.device_name + "###pdu-info";
+  const std::string title = "PDU Information at Device: " + rec.device_name.str() + "###pdu-info";
   if (ImGui::Begin(title.c_str(), &open)) {
     if (ImGui::Selectable("OSI Model", sp.info_tab == 0, 0, ImVec2(100, 0))) sp.info_tab = 0;
     ImGui::SameLine();
@@ -224,7 +224,7 @@ void create_complex_pdu(App& app) {
 }
 
 std::string record_place_text(const TraceRecord& record) {
-  return "At device " + record.device_name + " \u2014 time " + event_time_text(record.time) + " s";
+  return "At device " + record.device_name.str() + " \u2014 time " + event_time_text(record.time) + " s";
 }
 
 void scenario_pdu_list(App& app) {

@@ -119,8 +119,8 @@ EventQueue::Entry EventQueue::take_entry(std::size_t from) {
 std::optional<Event> EventQueue::pop() {
   const TimerQueue::Entry* t = timers_.front();
   const std::size_t from = earliest_source();
-  const Entry* e = from < kLanes ? &lanes_[from].front() : from == kLanes ? &heap_[0] : nullptr;
-  if (t && (!e || t->time < e->time || (t->time == e->time && t->seq < e->seq))) {
+  const Entry* e = entry_at(from);
+  if (timer_first(t, e)) {
     TimerQueue::Entry te = timers_.pop();
     return Event{te.time, te.seq, EventKind(std::in_place_type<ev::DeviceTimer>, std::move(te.timer))};
   }
@@ -145,7 +145,7 @@ std::optional<Event> EventQueue::pop() {
 std::optional<Event> EventQueue::peek() const {
   const TimerQueue::Entry* t = timers_.front();
   const Entry* e = earliest_entry();
-  if (t && (!e || t->time < e->time || (t->time == e->time && t->seq < e->seq)))
+  if (timer_first(t, e))
     return Event{t->time, t->seq, EventKind(std::in_place_type<ev::DeviceTimer>, t->timer)};
   if (!e) return std::nullopt;
   return Event{e->time, e->seq, *slab_[e->slot]};

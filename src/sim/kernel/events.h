@@ -170,11 +170,8 @@ class EventQueue {
   std::optional<uint64_t> peek_time() const {
     const TimerQueue::Entry* t = timers_.front();
     const Entry* e = earliest_entry();
-    if (!e) {
-      if (!t) return std::nullopt;
-      return t->time;
-    }
-    if (t && t->time < e->time) return t->time;
+    if (timer_first(t, e)) return t->time;
+    if (!e) return std::nullopt;
     return e->time;
   }
 
@@ -256,10 +253,15 @@ class EventQueue {
     }
     return best;
   }
-  const Entry* earliest_entry() const {
-    const std::size_t from = earliest_source();
+  // The entry at the head of a source earliest_source() named.
+  const Entry* entry_at(std::size_t from) const {
     if (from < kLanes) return &lanes_[from].front();
     return from == kLanes ? &heap_[0] : nullptr;
+  }
+  const Entry* earliest_entry() const { return entry_at(earliest_source()); }
+  // Whether the earliest timer runs before the earliest other event.
+  static bool timer_first(const TimerQueue::Entry* t, const Entry* e) {
+    return t && (!e || t->time < e->time || (t->time == e->time && t->seq < e->seq));
   }
   // Takes the entry of the earliest event out of its lane or the heap.
   Entry take_entry(std::size_t from);

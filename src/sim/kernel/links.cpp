@@ -196,22 +196,53 @@ void World::update_links() {
   vtp_propagate(*this);
 }
 
-void World::transmit(DeviceKey dev, std::size_t port, const Frame& frame) {
-  if (const SharedFrame* same = event_frames.find(frame)) {
-    transmit(dev, port, *same);
+namespace {
+
+// A frame this event already holds alike (the one arriving, the one the last
+// send made) is sent shared; any other becomes the event's last made frame.
+template <typename F>
+void send_shared(World& w, DeviceKey dev, std::size_t port, F&& frame) {
+  if (const SharedFrame* same = w.event_frames.find(frame)) {
+    w.transmit(dev, port, *same);
     return;
   }
-  event_frames.made = share_frame(frame);
-  transmit(dev, port, event_frames.made);
+  w.event_frames.made = share_frame(std::forward<F>(frame));
+  w.transmit(dev, port, w.event_frames.made);
 }
 
-void World::transmit(DeviceKey dev, std::size_t port, Frame&& frame) {
-  if (const SharedFrame* same = event_frames.find(frame)) {
-    transmit(dev, port, *same);
+// A frame a device starts, with no arrival being handled, has a record of
+// its own: the notes the device left for it, then `note`. With no trace it
+// is only numbered, and not at all while an arrival is handled.
+void record_started(World& w, DeviceKey dev, SharedFrame frame, std::initializer_list<std::string_view> note,
+                    bool dropped) {
+  if (w.settings.trace_cap == 0) {
+    if (!w.trace.arrival_open) w.trace.next_seq += 1;
+    w.pending_out_notes.clear();
     return;
   }
-  event_frames.made = share_frame(std::move(frame));
-  transmit(dev, port, event_frames.made);
+  TraceRecord& r = w.trace.open(w.settings.trace_cap);
+  r.time = w.clock;
+  r.device = dev;
+  r.device_name = w.trace_names.get(dev.idx, w.device(dev).name);
+  r.kind = frame->pdu_kind();
+  r.frame = std::move(frame);
+  r.out_notes.append(w.pending_out_notes);
+  w.pending_out_notes.clear();
+  r.out_notes.push_back_joined(1, note);
+  if (dropped) {
+    r.outcome = outcome::Dropped{r.out_notes.back().text};
+  } else {
+    r.outcome = outcome::Created{};
+  }
+  w.trace.commit(w.settings.trace_cap);
+}
+
+}  // namespace
+
+void World::transmit(DeviceKey dev, std::size_t port, const Frame& frame) { send_shared(*this, dev, port, frame); }
+
+void World::transmit(DeviceKey dev, std::size_t port, Frame&& frame) {
+  send_shared(*this, dev, port, std::move(frame));
 }
 
 void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
@@ -237,21 +268,8 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const uint64_t delay = cable_delay(link.cable);
   if (current_record) {
     current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
-  } else if (settings.trace_cap > 0) {
-    TraceRecord& r = trace.open(settings.trace_cap);
-    r.time = clock;
-    r.device = dev;
-    r.device_name = trace_names.get(dev.idx, d.name);
-    r.kind = frame->pdu_kind();
-    r.frame = frame;
-    r.out_notes.append(pending_out_notes);
-    pending_out_notes.clear();
-    r.out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
-    r.outcome = outcome::Created{};
-    trace.commit(settings.trace_cap);
   } else {
-    if (!trace.arrival_open) trace.next_seq += 1;
-    pending_out_notes.clear();
+    record_started(*this, dev, frame, {"Port ", name, " sends the frame."}, false);
   }
   // The event is made in place: every move of a frame in flight costs.
   event_seq += 1;
@@ -269,22 +287,7 @@ void World::refuse_in_storm(DeviceKey dev, SharedFrame frame) {
   }
   // A frame the device starts itself still leaves a record, so the learner
   // sees why it never arrived.
-  if (settings.trace_cap == 0) {
-    trace.next_seq += 1;
-    pending_out_notes.clear();
-    return;
-  }
-  TraceRecord& r = trace.open(settings.trace_cap);
-  r.time = clock;
-  r.device = dev;
-  r.device_name = trace_names.get(dev.idx, device(dev).name);
-  r.kind = frame->pdu_kind();
-  r.frame = std::move(frame);
-  r.out_notes.append(pending_out_notes);
-  pending_out_notes.clear();
-  r.out_notes.push_back(1, kStorm);
-  r.outcome = outcome::Dropped{kStorm};
-  trace.commit(settings.trace_cap);
+  record_started(*this, dev, std::move(frame), {kStorm}, true);
 }
 
 std::optional<std::pair<LinkKey, const Link*>> World::port_link(PortRef port) const {

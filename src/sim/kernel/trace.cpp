@@ -152,10 +152,9 @@ void TraceNotes::push_back_spilled(uint8_t layer, std::initializer_list<std::str
   std::size_t total = 0;
   for (std::string_view p : parts) total += p.size();
   // The old room lives until the pieces are copied: one may lie in it.
-  std::unique_ptr<std::max_align_t[]> old;
+  const std::unique_ptr<std::max_align_t[]> old = make_room(count_ + 1, text_size_ + total);
   if (!on_heap_) {
     // The inline notes move to the heap room, which a reused list keeps.
-    old = make_room(count_ + 1, text_size_ + total);
     Span* spans = heap_spans();
     for (uint32_t i = 0; i < count_; ++i) {
       const InlineSpan& sp = inline_spans_[i];
@@ -163,8 +162,6 @@ void TraceNotes::push_back_spilled(uint8_t layer, std::initializer_list<std::str
     }
     std::memcpy(heap_text(), inline_text_, text_size_);
     on_heap_ = true;
-  } else {
-    old = make_room(count_ + 1, text_size_ + total);
   }
   char* at = heap_text() + text_size_;
   for (std::string_view p : parts) {
@@ -232,9 +229,9 @@ TraceRecord& TraceRecords::open(std::size_t cap) {
   }
   TraceRecord& r = slots_[slot(size_)];
   // The next record's room, fetched for writing while this record is made:
-  // it was last touched a ring's length ago.
-  // Only the lines every record reads: the fields, the outcome and the
-  // starts of both note lists; the rest of a note text is only written.
+  // it was last touched a ring's length ago. Only the lines every record
+  // reads: the fields, the outcome and the starts of both note lists; the
+  // rest of a note text is only written.
   const char* next = reinterpret_cast<const char*>(&slots_[slot(size_ + 1)]);
   const auto offset = [&](const auto& field) {
     return static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&r));
@@ -243,8 +240,6 @@ TraceRecord& TraceRecords::open(std::size_t cap) {
   for (std::size_t at = 0; at < first_lines; at += 64) __builtin_prefetch(next + at, 1);
   __builtin_prefetch(next + offset(r.out_notes), 1);
   __builtin_prefetch(next + offset(r.out_notes) + 63, 1);
-  // This record's lines were fetched when the one before it opened; the
-  // heap rooms they point to are fetched now, while the frame is handled.
   r.seq = 0;
   r.time = 0;
   r.device = DeviceKey{};

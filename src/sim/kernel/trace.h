@@ -52,19 +52,6 @@ class TraceName {
   friend bool operator==(const TraceName& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const TraceName& a, const std::string& b) { return a.view() == b; }
   friend bool operator==(const TraceName& a, const char* b) { return a.view() == b; }
-  friend std::string operator+(std::string_view a, const TraceName& b) {
-    std::string out(a);
-    out += b.view();
-    return out;
-  }
-  friend std::string operator+(const std::string& a, const TraceName& b) { return std::string_view(a) + b; }
-  friend std::string operator+(const char* a, const TraceName& b) { return std::string_view(a) + b; }
-  friend std::string operator+(const TraceName& a, std::string_view b) {
-    std::string out(a.view());
-    out += b;
-    return out;
-  }
-  friend std::string operator+(const TraceName& a, const char* b) { return a + std::string_view(b); }
 
  private:
   friend class TraceNameCache;
@@ -213,14 +200,7 @@ class TraceNotes {
   }
   ~TraceNotes() = default;
 
-  void push_back(uint8_t layer, std::string_view text) {
-    if (fits_inline(text.size())) {
-      std::memcpy(inline_text_ + text_size_, text.data(), text.size());
-      add_inline_span(text.size(), layer);
-      return;
-    }
-    push_back_spilled(layer, {text});
-  }
+  void push_back(uint8_t layer, std::string_view text) { push_back_joined(layer, {text}); }
   void push_back(const TraceNote& note) { push_back(note.layer, note.text); }
   // A note made of pieces, joined straight into the buffer.
   void push_back_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {

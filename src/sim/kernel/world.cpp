@@ -178,7 +178,6 @@ void World::dispatch(Event&& event) {
       Frame frame = *fa.frame;
       event_frames.arriving = std::move(fa.frame);
       receive_frame(*this, fa.to.dev, fa.to.port, std::move(frame));
-      event_frames.clear();
       trace_flush();
       return;
     }

@@ -94,17 +94,19 @@ void send_prepared(World& world, DeviceKey dev, std::size_t port, uint16_t vlan,
     tag = vlan;
     world.note_out_owned(2, "Add an 802.1Q tag for VLAN " + std::to_string(vlan) + " on trunk.");
   }
+  auto send = [&](auto&& f) {
+    const std::size_t out = e.aggregated ? channel_egress_member(world, dev, port, f) : port;
+    world.transmit(dev, out, std::forward<decltype(f)>(f));
+  };
   // A frame sent as it came, or alike out of an earlier port, is shared by
   // the world's send rather than copied.
   if (frame.tag == tag) {
-    const std::size_t out = e.aggregated ? channel_egress_member(world, dev, port, frame) : port;
-    world.transmit(dev, out, frame);
+    send(frame);
     return;
   }
   Frame retagged = frame;
   retagged.tag = tag;
-  const std::size_t out = e.aggregated ? channel_egress_member(world, dev, port, retagged) : port;
-  world.transmit(dev, out, std::move(retagged));
+  send(std::move(retagged));
 }
 
 bool is_broadcast(const MacAddr& mac) {

@@ -22,8 +22,9 @@ void expect_storm_is_bounded(L2World& t, DeviceKey pc) {
   EXPECT_TRUE(noted);
 }
 
-TEST(BroadcastStorm, TwoHubsJoinedTwice) {
-  L2World t;
+// Two hubs joined by three cables, a PC on the first: every broadcast
+// multiplies. Returns the PC, after a quiet second.
+DeviceKey hub_loop(L2World& t) {
   DeviceKey h0 = t.add("hub");
   DeviceKey h1 = t.add("hub");
   DeviceKey pc = t.add("pc");
@@ -32,6 +33,12 @@ TEST(BroadcastStorm, TwoHubsJoinedTwice) {
   t.link(h0, 2, h1, 2);
   t.link(pc, 0, h0, 3);
   t.run_seconds(1);
+  return pc;
+}
+
+TEST(BroadcastStorm, TwoHubsJoinedTwice) {
+  L2World t;
+  const DeviceKey pc = hub_loop(t);
   expect_storm_is_bounded(t, pc);
 }
 
@@ -49,20 +56,30 @@ TEST(BroadcastStorm, SwitchesWithSpanningTreeOff) {
 
 TEST(BroadcastStorm, AFrameAHostStartsDuringTheStormIsRecordedAsDropped) {
   L2World t;
-  DeviceKey h0 = t.add("hub");
-  DeviceKey h1 = t.add("hub");
-  DeviceKey pc = t.add("pc");
-  t.link(h0, 0, h1, 0);
-  t.link(h0, 1, h1, 1);
-  t.link(h0, 2, h1, 2);
-  t.link(pc, 0, h0, 3);
-  t.run_seconds(1);
+  const DeviceKey pc = hub_loop(t);
   t.w.transmit(pc, 0, t.frame_from(pc, kBroadcast));
   while (t.w.events.frame_arrivals() < kFramesInFlightCap) t.w.step();
   t.w.transmit(pc, 0, t.frame_from(pc, kBroadcast));
   const TraceRecord& last = t.w.trace.records.back();
   EXPECT_EQ(last.device, pc);
   EXPECT_EQ(dropped_text(last), "Broadcast storm under way: 10000 frames are already in flight; frame dropped.");
+}
+
+// Records are numbered alike with and without a trace: a frame refused
+// while a device handles an arrival is a note of that arrival, not a record.
+TEST(BroadcastStorm, RefusedFramesAreNumberedAlikeWithoutATrace) {
+  L2World t;
+  const DeviceKey pc = hub_loop(t);
+  World untraced = t.w;
+  untraced.settings.trace_cap = 0;
+  for (World* w : {&t.w, &untraced}) {
+    w->transmit(pc, 0, t.frame_from(pc, kBroadcast));
+    for (int i = 0; i < 30'000; ++i) w->step();
+    // A frame the host starts in the storm is refused and numbered in both.
+    w->transmit(pc, 0, t.frame_from(pc, kBroadcast));
+  }
+  EXPECT_GE(t.w.events.frame_arrivals(), kFramesInFlightCap);
+  EXPECT_EQ(untraced.trace.next_seq, t.w.trace.next_seq);
 }
 
 }  // namespace
