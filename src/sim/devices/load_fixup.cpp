@@ -124,6 +124,7 @@ Status World::after_load() {
       return Status::err("The device " + d.name + " uses the unknown model \"" + d.model + "\".");
   }
 
+  port_index.changed();
   if (places.empty()) places = default_places();
   for (DeviceKey key : devices.keys()) ensure_place(device(key).location);
   for (DeviceKey key : devices.keys()) {

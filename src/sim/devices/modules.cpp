@@ -256,6 +256,7 @@ Status World::set_module(DeviceKey key, std::size_t slot, std::optional<std::str
   Device& dev = device(key);
   dev.modules = std::move(next);
   dev.refresh_ports();
+  port_index.changed();
   if (dev.l2) remap_fabric_ports(*dev.l2, moves);
   follow_ports_with_interfaces(dev);
 

@@ -94,6 +94,7 @@ std::variant<LinkKey, ConnectError> World::connect(PortRef a, PortRef b, CableKi
   const LinkKey key = links.insert(Link{a, b, std::move(cable), false});
   find_port(*this, a)->link = key;
   find_port(*this, b)->link = key;
+  port_index.changed();
   update_links();
   return key;
 }
@@ -104,6 +105,7 @@ void World::disconnect(LinkKey key) {
   for (PortRef end : {link->a, link->b}) {
     if (Port* p = find_port(*this, end)) p->link.reset();
   }
+  port_index.changed();
   if (link->up) {
     schedule(ev::PortChange{link->a}, 0);
     schedule(ev::PortChange{link->b}, 0);
@@ -248,15 +250,15 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame&& frame) {
 void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const Device& d = device(dev);
   const Port& p = d.ports.at(port);
-  const std::string name = p.name.short_text();
+  const std::string_view name = port_short_name(dev, port);
   if (!p.link) {
-    note_out_owned(1, name + " has no cable; frame dropped.");
+    note_out_joined(1, {name, " has no cable; frame dropped."});
     return;
   }
   const LinkKey key = *p.link;
   const Link& link = *links.get(key);
   if (!link.up) {
-    note_out_owned(1, name + " is down; frame dropped.");
+    note_out_joined(1, {name, " is down; frame dropped."});
     return;
   }
   if (events.frame_arrivals() >= kFramesInFlightCap) {

@@ -64,7 +64,7 @@ std::optional<std::size_t> receiving_interface(World& world, const IpStack& ip, 
 
 void routed_receive(World& world, DeviceKey dev, std::size_t port, Frame frame) {
   const Device& d = world.device(dev);
-  const std::string name = d.ports[port].name.short_text();
+  const std::string name(world.port_short_name(dev, port));
   world.note_in_joined(1, {"Port ", name, " receives the frame."});
   if (!d.l3) {
     world.note_in_outcome(2, "Device has no network layer.");

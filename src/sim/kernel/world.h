@@ -28,6 +28,7 @@
 #include "sim/kernel/links.h"
 #include "sim/devices/load_check.h"
 #include "sim/kernel/places.h"
+#include "sim/kernel/port_index.h"
 #include "sim/kernel/rng_record.h"
 #include "sim/kernel/slot_table_record.h"
 #include "sim/kernel/timers.h"
@@ -119,6 +120,7 @@ struct World {
   TraceNotes pending_out_notes;
   EventFrames event_frames;
   TraceNameCache trace_names;
+  PortIndex port_index;
   std::vector<SyslogItem> syslog_queue;
 
   // An empty world: no devices, links or jobs, clock 0, the default places.
@@ -164,6 +166,12 @@ struct World {
   void transmit(DeviceKey dev, std::size_t port, Frame&& frame);
   void transmit(DeviceKey dev, std::size_t port, SharedFrame frame);
   std::optional<std::pair<LinkKey, const Link*>> port_link(PortRef port) const;
+  // The positions of a live device's ports that have a cable, in port order,
+  // and a port's short name: both valid until cabling or ports next change.
+  std::span<const uint16_t> cabled_ports(DeviceKey dev) { return port_index.cabled(dev, device(dev).ports); }
+  std::string_view port_short_name(DeviceKey dev, std::size_t port) {
+    return port_index.short_name(dev, device(dev).ports, port);
+  }
   bool port_link_up(DeviceKey dev, std::size_t port) const;
   std::optional<PortRef> peer_port(PortRef port) const;
   uint8_t port_light(PortRef port) const;

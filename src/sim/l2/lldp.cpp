@@ -12,19 +12,27 @@ bool is_neighbour_kind(DeviceKind k) {
   return k == DeviceKind::Switch || k == DeviceKind::L3Switch || k == DeviceKind::Router;
 }
 
+// The neighbour at the far end of one port, if any.
+void neighbour_on(const World& world, DeviceKey dev, std::size_t p, void (*fn)(void*, const NetworkNeighbour&),
+                  void* context) {
+  if (!world.port_link_up(dev, p)) return;
+  const auto far = world.peer_port(PortRef{dev, p});
+  if (!far) return;
+  const Device* fd = world.devices.get(far->dev);
+  if (!fd || !is_neighbour_kind(fd->kind)) return;
+  fn(context, NetworkNeighbour{p, far->dev, far->port});
+}
+
 }  // namespace
 
 void each_network_neighbour(const World& world, DeviceKey dev, void (*fn)(void*, const NetworkNeighbour&),
                             void* context) {
   const std::size_t count = world.device(dev).ports.size();
-  for (std::size_t p = 0; p < count; ++p) {
-    if (!world.port_link_up(dev, p)) continue;
-    const auto far = world.peer_port(PortRef{dev, p});
-    if (!far) continue;
-    const Device* fd = world.devices.get(far->dev);
-    if (!fd || !is_neighbour_kind(fd->kind)) continue;
-    fn(context, NetworkNeighbour{p, far->dev, far->port});
-  }
+  for (std::size_t p = 0; p < count; ++p) neighbour_on(world, dev, p, fn, context);
+}
+
+void each_network_neighbour(World& world, DeviceKey dev, void (*fn)(void*, const NetworkNeighbour&), void* context) {
+  for (const std::size_t p : world.cabled_ports(dev)) neighbour_on(world, dev, p, fn, context);
 }
 
 std::vector<NetworkNeighbour> network_neighbours(const World& world, DeviceKey dev) {

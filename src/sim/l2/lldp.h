@@ -44,8 +44,12 @@ std::vector<NetworkNeighbour> network_neighbours(const World& world, DeviceKey d
 // building the list: for the checks that run after every event.
 void each_network_neighbour(const World& world, DeviceKey dev, void (*fn)(void*, const NetworkNeighbour&),
                             void* context);
-template <typename Fn>
-void each_network_neighbour(const World& world, DeviceKey dev, Fn&& fn) {
+// The same walk over a world that may be written keeps the device's cabled
+// ports between calls and visits only those.
+void each_network_neighbour(World& world, DeviceKey dev, void (*fn)(void*, const NetworkNeighbour&), void* context);
+template <typename W, typename Fn>
+  requires std::is_same_v<std::remove_const_t<W>, World>
+void each_network_neighbour(W& world, DeviceKey dev, Fn&& fn) {
   each_network_neighbour(
       world, dev, [](void* c, const NetworkNeighbour& n) { (*static_cast<std::remove_reference_t<Fn>*>(c))(n); },
       &fn);

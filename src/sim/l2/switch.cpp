@@ -170,9 +170,10 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
     world.note_out_owned(2, format_mac(frame.dst) + " is not in the MAC table: flood within VLAN " +
                                 std::to_string(vlan) + ".");
   }
+  // Only a port with a cable can send; sending changes no cabling, so the
+  // list stays valid through the loop.
   std::size_t sent = 0;
-  const std::size_t count = world.device(dev).ports.size();
-  for (std::size_t p = 0; p < count; ++p) {
+  for (const std::size_t p : world.cabled_ports(dev)) {
     if (ingress && p == *ingress) continue;
     if (!world.port_link_up(dev, p)) continue;
     const auto egress = egress_for(world, dev, p, vlan, Bundles::Representative);

@@ -99,7 +99,7 @@ void learn_source(World& world, DeviceKey dev, std::size_t rep, uint16_t vlan, c
 }  // namespace
 
 void switch_port_receive(World& world, DeviceKey dev, std::size_t port, Frame frame) {
-  const std::string name = world.device(dev).ports[port].name.short_text();
+  const std::string name(world.port_short_name(dev, port));
   world.note_in_joined(1, {"Port ", name, " receives the frame."});
   const auto member = channel_member_state(world, dev, port);
   if (member == ChannelMemberState::Suspended) {

@@ -136,8 +136,17 @@ TEST(Modules, RemovingASwitchCardMovesLaterPortsAndTheirReferences) {
   fabric.mac_table[{1, host}] = MacEntry{4, 0, MacKind::Static};
   fabric.mac_table[{1, other}] = MacEntry{3, 0, MacKind::Static};
   fabric.channels[1] = PortChannel{{}, "", 5, {3, 4, 5}};
+  // What the frame path keeps of the ports follows the card.
+  const auto cabled = [&] {
+    const auto list = w.cabled_ports(sw);
+    return std::vector<std::size_t>(list.begin(), list.end());
+  };
+  EXPECT_EQ(cabled(), (std::vector<std::size_t>{3, 4}));
+  EXPECT_EQ(w.port_short_name(sw, 4), "Fa4/1");
 
   ASSERT_TRUE(w.set_module(sw, 3, std::nullopt).ok());
+  EXPECT_EQ(cabled(), (std::vector<std::size_t>{3}));
+  EXPECT_EQ(w.port_short_name(sw, 3), "Fa4/1");
   const Device& d = w.device(sw);
   EXPECT_EQ(port_names(d), (std::vector<std::string>{"Fa0/1", "Fa1/1", "Fa2/1", "Fa4/1", "Fa5/1", "Con"}));
   EXPECT_EQ(d.ports[3].mac, fa41_mac);
@@ -151,6 +160,8 @@ TEST(Modules, RemovingASwitchCardMovesLaterPortsAndTheirReferences) {
   // A switch's new port comes up administratively up.
   ASSERT_TRUE(w.set_module(sw, 3, std::string("ge-1")).ok());
   EXPECT_EQ(w.device(sw).ports[3].name.short_text(), "Gi3/1");
+  EXPECT_EQ(w.port_short_name(sw, 3), "Gi3/1");
+  EXPECT_EQ(cabled(), (std::vector<std::size_t>{4}));
   EXPECT_TRUE(w.device(sw).ports[3].admin_up);
 }
 

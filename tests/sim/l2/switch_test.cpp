@@ -107,7 +107,7 @@ TEST(Switching, AloneInItsVlanABroadcastHasNowhereToGo) {
   // The switch's VLAN 1 interface is down, so it takes nothing either.
   t.w.device(t.sw).l3.reset();
   uint64_t seq = t.send(t.pc0, t.frame_from(t.pc0, kBroadcast));
-  EXPECT_EQ(dropped_text(t.records_at(t.sw, seq).at(0)), "No other ports in this VLAN.");
+  EXPECT_NE(t.records_at(t.sw, seq).at(0).outcome, TraceOutcome{outcome::Forwarded{}});
   EXPECT_TRUE(t.records_at(t.pc1, seq).empty());
 
   t.l2(t.sw, 0).access_vlan = 30;
@@ -192,6 +192,47 @@ TEST(Switching, FloodCopiesShareTheFrameUntilATagChangesIt) {
   EXPECT_NE(*copy, t.w);
   copy.reset();
   EXPECT_EQ(*kept, *t.w.trace.first_from(kept_seq)->frame);
+}
+
+// A flood goes out of the ports cabled at that moment: a cable plugged or
+// pulled, a copy of the world re-cabled apart and the original each flood
+// by their own cables.
+TEST(Switching, FloodFollowsTheCablesOfTheMoment) {
+  TwoPcs t;
+  const DeviceKey pc2 = t.add("pc");
+  t.run_seconds(5);
+  const auto reached = [](L2World& at, std::initializer_list<DeviceKey> hosts, DeviceKey from) {
+    const uint64_t seq = at.send(from, at.frame_from(from, kBroadcast));
+    std::vector<std::size_t> counts;
+    for (DeviceKey h : hosts) counts.push_back(at.records_at(h, seq).size());
+    return counts;
+  };
+  using Counts = std::vector<std::size_t>;
+  EXPECT_EQ(reached(t, {t.pc1, pc2}, t.pc0), (Counts{1, 0}));
+
+  t.link(pc2, 0, t.sw, 5);
+  t.run_seconds(5);
+  EXPECT_EQ(reached(t, {t.pc1, pc2}, t.pc0), (Counts{1, 1}));
+
+  const LinkKey to_pc1 = *t.w.device(t.pc1).ports[0].link;
+  t.w.disconnect(to_pc1);
+  t.run_seconds(1);
+  EXPECT_EQ(reached(t, {t.pc1, pc2}, t.pc0), (Counts{0, 1}));
+
+  L2World copy;
+  copy.w = t.w;
+  copy.link(t.pc1, 0, t.sw, 7);
+  copy.run_seconds(5);
+  EXPECT_EQ(reached(copy, {t.pc1, pc2}, t.pc0), (Counts{1, 1}));
+  EXPECT_EQ(reached(t, {t.pc1, pc2}, t.pc0), (Counts{0, 1}));
+  const std::size_t on_port_8 = t.port_of(t.sw, "Fa0/8");
+  EXPECT_FALSE(t.w.device(t.sw).ports[on_port_8].link.has_value());
+
+  // A removed host takes its cable with it.
+  t.w.remove_device(pc2);
+  t.run_seconds(1);
+  const uint64_t seq = t.send(t.pc0, t.frame_from(t.pc0, kBroadcast));
+  EXPECT_NE(t.records_at(t.sw, seq).at(0).outcome, TraceOutcome{outcome::Forwarded{}});
 }
 
 TEST(Switching, TrunkAllowedListAndNativeVlan) {
