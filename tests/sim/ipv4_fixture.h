@@ -78,6 +78,8 @@ struct IpWorld {
     i.admin_up = true;
     if (const auto* p = std::get_if<bind::Port>(&i.bind)) w.device(dev).ports[p->port].admin_up = true;
     if (const auto* p = std::get_if<bind::Sub>(&i.bind)) w.device(dev).ports[p->port].admin_up = true;
+    // Told as a configuration command tells it.
+    w.port_index.changed();
     w.update_links();
   }
   void gateway(DeviceKey dev, std::string_view text) { stack(dev).default_gateway = ip(text); }

@@ -32,6 +32,8 @@ struct Ip6World : IpWorld {
     i.v6.addrs.push_back(V6Addr{cidr6(text), V6Kind::Manual});
     i.admin_up = true;
     if (const auto* p = std::get_if<bind::Port>(&i.bind)) w.device(dev).ports[p->port].admin_up = true;
+    // Told as a configuration command tells it.
+    w.port_index.changed();
     w.update_links();
   }
   void routing6(DeviceKey dev) { stack(dev).v6.unicast_routing = true; }

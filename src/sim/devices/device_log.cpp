@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "pdu/udp.h"
 #include "sim/kernel/clock.h"
@@ -57,27 +59,67 @@ std::vector<IfLogState> current_interfaces(const World& world, DeviceKey dev) {
   return states;
 }
 
+// A switch binds no interface to a port: then no port needs the search.
+bool binds_ports(const Device& d) {
+  if (!d.l3) return false;
+  for (const L3If& iface : d.l3->ifaces)
+    if (std::holds_alternative<bind::Port>(iface.bind)) return true;
+  return false;
+}
+
+// Whether the port at `pos` is as `b` logged it.
+bool port_as_logged(const World& world, DeviceKey dev, const Device& d, bool ports_bound, std::size_t pos,
+                    const IfLogState& b) {
+  const Port& p = d.ports[pos];
+  const bool link = port_link_up(world, p);
+  const auto bound = ports_bound ? interface_for_port(*d.l3, pos) : std::nullopt;
+  const bool lineproto = bound ? ip_interface_is_up(world, dev, *bound) : link;
+  return b.is_port && b.admin == p.admin_up && b.link == link && b.lineproto == lineproto;
+}
+
+bool other_interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<IfLogState>& before,
+                                std::size_t k);
+
 // Whether the interfaces are as last logged, told without building their
 // names: a device's ports stay the same while it is powered (a reset forgets
 // what was logged), and most events change nothing.
 bool interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<IfLogState>& before) {
   const Device& d = world.device(dev);
-  // A switch binds no interface to a port: then no port needs the search.
-  bool ports_bound = false;
-  if (d.l3) {
-    for (const L3If& iface : d.l3->ifaces) ports_bound = ports_bound || std::holds_alternative<bind::Port>(iface.bind);
-  }
+  const bool ports_bound = binds_ports(d);
   std::size_t k = 0;
   for (std::size_t pos = 0; pos < d.ports.size(); ++pos) {
-    const Port& p = d.ports[pos];
-    if (!is_network_medium(p.medium)) continue;
+    if (!is_network_medium(d.ports[pos].medium)) continue;
     if (k >= before.size()) return false;
-    const IfLogState& b = before[k++];
-    const bool link = port_link_up(world, p);
-    const auto bound = ports_bound ? interface_for_port(*d.l3, pos) : std::nullopt;
-    const bool lineproto = bound ? ip_interface_is_up(world, dev, *bound) : link;
-    if (!b.is_port || b.admin != p.admin_up || b.link != link || b.lineproto != lineproto) return false;
+    if (!port_as_logged(world, dev, d, ports_bound, pos, before[k++])) return false;
   }
+  return other_interfaces_unchanged(world, dev, before, k);
+}
+
+// The same check when neither cabling, the device's ports nor any
+// configuration changed since its interfaces were last logged in full: a
+// port without a cable then keeps the state logged (its administrative
+// state, with link and line protocol down), so only the cabled ports and
+// the interfaces of no port are looked at.
+bool cabled_interfaces_unchanged(World& world, DeviceKey dev, const std::vector<IfLogState>& before) {
+  const Device& d = world.device(dev);
+  const std::size_t network = world.port_index.network_port_count(dev, d.ports);
+  if (before.size() < network) return false;
+  const bool ports_bound = binds_ports(d);
+  const auto cabled = world.cabled_ports(dev);
+  const auto positions = world.port_index.cabled_network_positions(dev, d.ports);
+  for (std::size_t i = 0; i < cabled.size(); ++i) {
+    if (positions[i] < 0) continue;
+    if (!port_as_logged(world, dev, d, ports_bound, cabled[i], before[static_cast<std::size_t>(positions[i])]))
+      return false;
+  }
+  return other_interfaces_unchanged(world, dev, before, network);
+}
+
+// The interfaces bound to no port (sub-interfaces, SVIs, loopbacks), logged
+// from `k` on after the ports.
+bool other_interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<IfLogState>& before,
+                                std::size_t k) {
+  const Device& d = world.device(dev);
   if (d.l3) {
     for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
       const L3If& iface = d.l3->ifaces[i];
@@ -353,11 +395,24 @@ void log_state_changes(World& world, DeviceKey dev) {
   if (!d || !logs_state_changes(*d)) return;
   std::vector<std::string> messages;
   const bool report = d->logged_state.interfaces.has_value();
-  if (!report || !interfaces_unchanged(world, dev, *d->logged_state.interfaces)) {
+  bool unchanged = false;
+  if (report) {
+    const std::vector<IfLogState>& before = *d->logged_state.interfaces;
+    unchanged = world.port_index.logged_and_unchanged(dev, d->ports) ? cabled_interfaces_unchanged(world, dev, before)
+                                                                     : interfaces_unchanged(world, dev, before);
+#ifndef NDEBUG
+    if (unchanged && !interfaces_unchanged(world, dev, before)) {
+      std::fprintf(stderr, "interface log: a port changed state without a change the port index was told of\n");
+      std::abort();
+    }
+#endif
+  }
+  if (!unchanged) {
     std::vector<IfLogState> now = current_interfaces(world, dev);
     if (report) interface_messages(*d->logged_state.interfaces, now, messages);
     world.device(dev).logged_state.interfaces = std::move(now);
   }
+  world.port_index.mark_logged(dev, d->ports);
   ospf_messages(world, dev, report, messages);
   hsrp_messages(world.device(dev), report, messages);
   duplex_messages(world, dev, messages);

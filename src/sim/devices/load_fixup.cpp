@@ -182,6 +182,7 @@ void World::reload_device(DeviceKey key) {
   d.firewall = FirewallConfig{};
 
   const bool starts_down = d.kind == DeviceKind::Router || d.kind == DeviceKind::Firewall;
+  port_index.changed();
   for (Port& p : d.ports) {
     p.admin_up = !starts_down;
     p.description.clear();

@@ -228,6 +228,8 @@ void World::config_changed(DeviceKey, const ConfigCapture& before) { config_chan
 
 void World::config_changed(const ConfigCapture& before) {
   const DeviceKey dev = before.device;
+  // A command may have changed any port's state (shutdown, for one).
+  port_index.changed();
   if (!devices.contains(dev)) {
     update_links();
     return;

@@ -32,8 +32,9 @@ class PortIndex {
   PortIndex& operator=(PortIndex&&) noexcept = default;
   ~PortIndex() = default;
 
-  // Cabling changed somewhere, or a device's ports were rebuilt: every
-  // device's entry is made again when next asked for.
+  // Cabling changed somewhere, a device's ports were rebuilt or its
+  // configuration changed: every device's entry is made again when next
+  // asked for.
   void changed() { revision_ += 1; }
 
   // The positions of the device's ports that have a cable, in port order;
@@ -44,6 +45,30 @@ class PortIndex {
     const Entry& e = entry(key, ports);
     const uint32_t from = port == 0 ? 0 : e.name_ends[port - 1];
     return std::string_view(e.names).substr(from, e.name_ends[port] - from);
+  }
+
+  // The position of each cabled port (as `cabled` lists them) among the
+  // device's ports of a network medium (copper, fibre, serial), -1 for a
+  // cabled port of another medium; and how many ports of a network medium
+  // the device has.
+  std::span<const int32_t> cabled_network_positions(DeviceKey key, const std::vector<Port>& ports) {
+    return entry(key, ports).network_positions;
+  }
+  std::size_t network_port_count(DeviceKey key, const std::vector<Port>& ports) {
+    return entry(key, ports).network_count;
+  }
+
+  // Whether nothing that could change the state of the device's ports
+  // without a cable (cabling, its ports, any configuration) changed since
+  // `mark_logged` was last told of it; the after-event interface check then
+  // needs to look only at the cabled ones.
+  bool logged_and_unchanged(DeviceKey key, const std::vector<Port>& ports) {
+    const Entry& e = entry(key, ports);
+    return e.logged_revision == revision_;
+  }
+  void mark_logged(DeviceKey key, const std::vector<Port>& ports) {
+    entry(key, ports);
+    entries_[key.idx].logged_revision = revision_;
   }
 
   friend bool operator==(const PortIndex&, const PortIndex&) { return true; }
@@ -60,6 +85,11 @@ class PortIndex {
     std::vector<uint16_t> cabled;
     std::string names;
     std::vector<uint32_t> name_ends;
+    std::vector<int32_t> network_positions;
+    std::size_t network_count = 0;
+    // The revision at which the device's interfaces were last logged in
+    // full; 0 for none.
+    uint64_t logged_revision = 0;
   };
   const Entry& entry(DeviceKey key, const std::vector<Port>& ports) {
     if (key.idx < entries_.size()) {
@@ -75,6 +105,7 @@ class PortIndex {
     return refresh(key, ports);
   }
   const Entry& refresh(DeviceKey key, const std::vector<Port>& ports);
+  static void fill(Entry& e, const std::vector<Port>& ports);
   // Stops the program when a kept entry differs from the ports: a change of
   // cabling or ports that did not say so.
   static void check(const Entry& e, const std::vector<Port>& ports);

@@ -123,6 +123,7 @@ void World::set_power(DeviceKey dev, bool on) {
   Device& d = device(dev);
   if (d.powered == on) return;
   d.powered = on;
+  port_index.changed();
   d.epoch += 1;
   d.reset_runtime();
   if (on) {

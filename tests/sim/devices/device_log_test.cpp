@@ -6,6 +6,7 @@
 
 #include "sim/ipv4_fixture.h"
 #include "sim/devices/device_defaults.h"
+#include "sim/kernel/config_change.h"
 
 namespace qmx {
 namespace {
@@ -170,6 +171,58 @@ TEST(DeviceLog, PortAndInterfaceChangesLogOnceEach) {
   net.stack(r1).ifaces.back().admin_up = false;
   EXPECT_EQ(changes1(),
             (Lines{"%LINEPROTO-5-UPDOWN: Line protocol on Interface Loopback0, changed state to down"}));
+}
+
+// While frames flow, a switch's after-event check looks at its cabled ports
+// only; a port without a cable still logs what a command does to it, and a
+// cabled one what its link does.
+TEST(DeviceLog, ASwitchLogsEveryPortWhileFramesFlow) {
+  IpWorld net;
+  const DeviceKey sw = net.add("switch-24");
+  const DeviceKey pc0 = net.add("pc");
+  const DeviceKey pc1 = net.add("pc");
+  const DeviceKey pc2 = net.add("pc");
+  net.link(pc0, 0, sw, 0);
+  const LinkKey to_pc1 = net.link(pc1, 0, sw, 1);
+  net.run_seconds(5);
+  Console changes{net.w, sw};
+  const auto traffic = [&] {
+    for (int i = 0; i < 3; ++i) {
+      Frame f;
+      f.dst = MacAddr{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+      f.src = net.w.device(pc0).ports[0].mac;
+      f.payload = ArpPacket{};
+      net.w.transmit(pc0, 0, f);
+      net.run_us(100'000);
+    }
+  };
+  const auto set_admin = [&](std::size_t port, bool up) {
+    const ConfigCapture before = ConfigCapture::take(net.w, sw);
+    net.w.device(sw).ports[port].admin_up = up;
+    net.w.config_changed(before);
+  };
+  traffic();
+  EXPECT_TRUE(changes().empty());
+  const std::string fa5 = "Interface FastEthernet0/5, changed state to ";
+  set_admin(4, false);
+  traffic();
+  EXPECT_EQ(changes(), (Lines{"%LINK-5-CHANGED: " + fa5 + "administratively down"}));
+
+  // Cabled while shut down: no link, nothing to say until it is opened.
+  net.link(pc2, 0, sw, 4);
+  traffic();
+  EXPECT_TRUE(changes().empty());
+  set_admin(4, true);
+  net.run_seconds(1);
+  traffic();
+  EXPECT_EQ(changes(), (Lines{"%LINK-5-CHANGED: " + fa5 + "up",
+                              "%LINEPROTO-5-UPDOWN: Line protocol on " + fa5 + "up"}));
+
+  net.w.disconnect(to_pc1);
+  traffic();
+  const std::string fa2 = "Interface FastEthernet0/2, changed state to ";
+  EXPECT_EQ(changes(), (Lines{"%LINK-3-UPDOWN: " + fa2 + "down",
+                              "%LINEPROTO-5-UPDOWN: Line protocol on " + fa2 + "down"}));
 }
 
 // A duplex mismatch is logged when it appears, once, and again only after it
