@@ -186,13 +186,13 @@ TEST(DeviceLog, ASwitchLogsEveryPortWhileFramesFlow) {
   const LinkKey to_pc1 = net.link(pc1, 0, sw, 1);
   net.run_seconds(5);
   Console changes{net.w, sw};
+  Frame broadcast;
+  broadcast.dst = MacAddr{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+  broadcast.src = net.w.device(pc0).ports[0].mac;
+  broadcast.payload = ArpPacket{};
   const auto traffic = [&] {
     for (int i = 0; i < 3; ++i) {
-      Frame f;
-      f.dst = MacAddr{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
-      f.src = net.w.device(pc0).ports[0].mac;
-      f.payload = ArpPacket{};
-      net.w.transmit(pc0, 0, f);
+      net.w.transmit(pc0, 0, broadcast);
       net.run_us(100'000);
     }
   };
