@@ -29,8 +29,6 @@ bool logs_state_changes(const Device& d) {
          (d.kind == DeviceKind::Switch || d.kind == DeviceKind::L3Switch || d.kind == DeviceKind::Router);
 }
 
-bool is_network_medium(Medium m) { return m == Medium::Copper || m == Medium::Fibre || m == Medium::Serial; }
-
 bool port_link_up(const World& world, const Port& p) {
   if (!p.link) return false;
   const Link* link = world.links.get(*p.link);
@@ -100,13 +98,14 @@ bool interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<I
 // port without a cable then keeps the state logged (its administrative
 // state, with link and line protocol down), so only the cabled ports and
 // the interfaces of no port are looked at.
-bool cabled_interfaces_unchanged(World& world, DeviceKey dev, const std::vector<IfLogState>& before) {
+bool cabled_interfaces_unchanged(const World& world, DeviceKey dev, const PortIndex::View& kept,
+                                 const std::vector<IfLogState>& before) {
   const Device& d = world.device(dev);
-  const std::size_t network = world.port_index.network_port_count(dev, d.ports);
+  const std::size_t network = kept.network_port_count();
   if (before.size() < network) return false;
   const bool ports_bound = binds_ports(d);
-  const auto cabled = world.cabled_ports(dev);
-  const auto positions = world.port_index.cabled_network_positions(dev, d.ports);
+  const auto cabled = kept.cabled();
+  const auto positions = kept.cabled_network_positions();
   for (std::size_t i = 0; i < cabled.size(); ++i) {
     if (positions[i] < 0) continue;
     if (!port_as_logged(world, dev, d, ports_bound, cabled[i], before[static_cast<std::size_t>(positions[i])]))
@@ -396,10 +395,11 @@ void log_state_changes(World& world, DeviceKey dev) {
   std::vector<std::string> messages;
   const bool report = d->logged_state.interfaces.has_value();
   bool unchanged = false;
+  const PortIndex::View kept = world.port_index.view(dev, d->ports);
+  const bool logged = kept.logged_and_unchanged();
   if (report) {
     const std::vector<IfLogState>& before = *d->logged_state.interfaces;
-    unchanged = world.port_index.logged_and_unchanged(dev, d->ports) ? cabled_interfaces_unchanged(world, dev, before)
-                                                                     : interfaces_unchanged(world, dev, before);
+    unchanged = logged ? cabled_interfaces_unchanged(world, dev, kept, before) : interfaces_unchanged(world, dev, before);
 #ifndef NDEBUG
     if (unchanged && !interfaces_unchanged(world, dev, before)) {
       std::fprintf(stderr, "interface log: a port changed state without a change the port index was told of\n");
@@ -412,7 +412,7 @@ void log_state_changes(World& world, DeviceKey dev) {
     if (report) interface_messages(*d->logged_state.interfaces, now, messages);
     world.device(dev).logged_state.interfaces = std::move(now);
   }
-  world.port_index.mark_logged(dev, d->ports);
+  if (!logged) world.port_index.mark_logged(dev, d->ports);
   ospf_messages(world, dev, report, messages);
   hsrp_messages(world.device(dev), report, messages);
   duplex_messages(world, dev, messages);

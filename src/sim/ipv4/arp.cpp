@@ -107,7 +107,8 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
   const Ipv4Addr t = arp.target_ip;
   const bool request = arp.op == ArpOp::Request;
   const L3If& in = ip->ifaces[iface];
-  const bool known = ip->arp.contains(s);
+  // Asked only where it decides: most requests a host overhears end before.
+  const auto known = [&] { return ip->arp.contains(s); };
   const bool mine = in.v4 && in.v4->addr == t;
   const HsrpGroup* active_vip = nullptr;
   bool own_group_sender = false;
@@ -138,7 +139,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
       return;
     }
     const IpStack& now = *ip_stack(world, dev);
-    if (nat_global_address(now.nat, t) && now.ifaces[iface].nat == NatRole::Outside) {
+    if (now.ifaces[iface].nat == NatRole::Outside && nat_global_address(now.nat, t)) {
       world.note_out(2, "ARP: answer for a NAT global address.");
       send_reply(world, dev, iface, in_mac, t, arp);
       return;
@@ -160,7 +161,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
     mark_processed(world);
   };
 
-  if (own_group_sender && s != zero && (known || answerable)) {
+  if (own_group_sender && s != zero && (answerable || known())) {
     if (request) {
       answer_request();
     } else if (s != t) {
@@ -170,7 +171,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
     }
     return;
   }
-  if (s == zero || (!known && !answerable)) {
+  if (s == zero || (!answerable && !known())) {
     if (request) {
       answer_request();
     } else if (s != t) {

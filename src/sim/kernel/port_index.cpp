@@ -2,30 +2,52 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sim/kernel/medium.h"
 
 namespace qmx {
 namespace {
 
-bool is_network_medium(Medium m) { return m == Medium::Copper || m == Medium::Fibre || m == Medium::Serial; }
+void copy_into(void* to, const void* from, std::size_t bytes) {
+  if (bytes != 0) std::memcpy(to, from, bytes);
+}
 
 }  // namespace
 
 void PortIndex::fill(Entry& e, const std::vector<Port>& ports) {
-  e.cabled.clear();
-  e.names.clear();
-  e.name_ends.clear();
-  e.network_positions.clear();
-  e.network_count = 0;
+  std::vector<uint32_t> cabled;
+  std::vector<int32_t> positions;
+  std::vector<uint32_t> ends;
+  std::string names;
+  uint32_t network = 0;
   for (std::size_t p = 0; p < ports.size(); ++p) {
-    const bool network = is_network_medium(ports[p].medium);
+    const bool is_network = is_network_medium(ports[p].medium);
     if (ports[p].link) {
-      e.cabled.push_back(static_cast<uint16_t>(p));
-      e.network_positions.push_back(network ? static_cast<int32_t>(e.network_count) : -1);
+      cabled.push_back(static_cast<uint32_t>(p));
+      positions.push_back(is_network ? static_cast<int32_t>(network) : -1);
     }
-    if (network) e.network_count += 1;
-    e.names += ports[p].name.short_text();
-    e.name_ends.push_back(static_cast<uint32_t>(e.names.size()));
+    if (is_network) network += 1;
+    names += ports[p].name.short_text();
+    ends.push_back(static_cast<uint32_t>(names.size()));
   }
+  e.count = static_cast<uint32_t>(ports.size());
+  e.network_count = network;
+  e.cabled_count = static_cast<uint32_t>(cabled.size());
+  const std::size_t words = 2 * cabled.size() + ends.size() + (names.size() + 3) / 4;
+  uint32_t* block = e.local;
+  if (words > std::size(e.local)) {
+    e.heap = std::make_unique<uint32_t[]>(words);
+    block = e.heap.get();
+  } else {
+    e.heap.reset();
+    std::memset(e.local, 0, sizeof e.local);
+  }
+  copy_into(block, positions.data(), positions.size() * sizeof(int32_t));
+  copy_into(block + cabled.size(), ends.data(), ends.size() * sizeof(uint32_t));
+  copy_into(block + cabled.size() + ends.size(), cabled.data(), cabled.size() * sizeof(uint32_t));
+  copy_into(block + 2 * cabled.size() + ends.size(), names.data(), names.size());
 }
 
 const PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port>& ports) {
@@ -36,7 +58,6 @@ const PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port
   if (e.version != key.version || e.ports != ports.data() || e.count != ports.size()) e.logged_revision = 0;
   e.version = key.version;
   e.ports = ports.data();
-  e.count = ports.size();
   e.revision = revision_;
   fill(e, ports);
   return e;
@@ -45,8 +66,12 @@ const PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port
 void PortIndex::check(const Entry& e, const std::vector<Port>& ports) {
   Entry now;
   fill(now, ports);
-  if (now.cabled == e.cabled && now.names == e.names && now.name_ends == e.name_ends &&
-      now.network_positions == e.network_positions && now.network_count == e.network_count)
+  const auto same = [](const auto* a, const auto* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(*a)) == 0; };
+  const uint32_t text = now.count == 0 ? 0 : now.name_ends()[now.count - 1];
+  if (now.count == e.count && now.network_count == e.network_count && now.cabled_count == e.cabled_count &&
+      same(now.network_positions(), e.network_positions(), now.cabled_count) &&
+      same(now.name_ends(), e.name_ends(), now.count) && same(now.cabled(), e.cabled(), now.cabled_count) &&
+      same(now.names(), e.names(), text))
     return;
   std::fprintf(stderr, "port index: a kept entry no longer matches the ports (a change went unannounced)\n");
   std::abort();

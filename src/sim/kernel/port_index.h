@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +19,8 @@
 namespace qmx {
 
 class PortIndex {
+  struct Entry;
+
  public:
   PortIndex() = default;
   // A copied world's port lists are other storage: the copy starts empty.
@@ -37,34 +39,39 @@ class PortIndex {
   // asked for.
   void changed() { revision_ += 1; }
 
-  // The positions of the device's ports that have a cable, in port order;
-  // valid until the next change.
-  std::span<const uint16_t> cabled(DeviceKey key, const std::vector<Port>& ports) { return entry(key, ports).cabled; }
-  // The port's short name ("Fa0/1"); valid until the next change.
+  // What is kept of one device's ports; valid until the next change.
+  class View {
+   public:
+    // The positions of the ports that have a cable, in port order.
+    std::span<const uint32_t> cabled() const { return {e_->cabled(), e_->cabled_count}; }
+    // The port's short name ("Fa0/1").
+    std::string_view short_name(std::size_t port) const {
+      const uint32_t* ends = e_->name_ends();
+      const uint32_t from = port == 0 ? 0 : ends[port - 1];
+      return {e_->names() + from, ends[port] - from};
+    }
+    // The position of each cabled port (as `cabled` lists them) among the
+    // device's ports of a network medium (copper, fibre, serial), -1 for a
+    // cabled port of another medium; and how many ports of a network medium
+    // the device has.
+    std::span<const int32_t> cabled_network_positions() const { return {e_->network_positions(), e_->cabled_count}; }
+    std::size_t network_port_count() const { return e_->network_count; }
+    // Whether nothing that could change the state of the device's ports
+    // without a cable (cabling, its ports, any configuration) changed since
+    // `mark_logged` was last told of it; the after-event interface check
+    // then needs to look only at the cabled ones.
+    bool logged_and_unchanged() const { return e_->logged_revision == e_->revision; }
+
+   private:
+    friend class PortIndex;
+    explicit View(const Entry& e) : e_(&e) {}
+    const Entry* e_;
+  };
+
+  View view(DeviceKey key, const std::vector<Port>& ports) { return View(entry(key, ports)); }
+  std::span<const uint32_t> cabled(DeviceKey key, const std::vector<Port>& ports) { return view(key, ports).cabled(); }
   std::string_view short_name(DeviceKey key, const std::vector<Port>& ports, std::size_t port) {
-    const Entry& e = entry(key, ports);
-    const uint32_t from = port == 0 ? 0 : e.name_ends[port - 1];
-    return std::string_view(e.names).substr(from, e.name_ends[port] - from);
-  }
-
-  // The position of each cabled port (as `cabled` lists them) among the
-  // device's ports of a network medium (copper, fibre, serial), -1 for a
-  // cabled port of another medium; and how many ports of a network medium
-  // the device has.
-  std::span<const int32_t> cabled_network_positions(DeviceKey key, const std::vector<Port>& ports) {
-    return entry(key, ports).network_positions;
-  }
-  std::size_t network_port_count(DeviceKey key, const std::vector<Port>& ports) {
-    return entry(key, ports).network_count;
-  }
-
-  // Whether nothing that could change the state of the device's ports
-  // without a cable (cabling, its ports, any configuration) changed since
-  // `mark_logged` was last told of it; the after-event interface check then
-  // needs to look only at the cabled ones.
-  bool logged_and_unchanged(DeviceKey key, const std::vector<Port>& ports) {
-    const Entry& e = entry(key, ports);
-    return e.logged_revision == revision_;
+    return view(key, ports).short_name(port);
   }
   void mark_logged(DeviceKey key, const std::vector<Port>& ports) {
     entry(key, ports);
@@ -76,21 +83,32 @@ class PortIndex {
  private:
   // An entry holds for the device it was made for: its key, the storage and
   // length of its port list (ports are rebuilt only as a new list) and the
-  // revision of the moment.
-  struct Entry {
-    uint32_t version = 0;
+  // revision of the moment. One cache line, with its lists in one block
+  // after it: in a big lab a device's entry is cold at every frame, and a
+  // host's whole block fits in the line itself.
+  struct alignas(64) Entry {
     const Port* ports = nullptr;
-    std::size_t count = 0;
     uint64_t revision = 0;
-    std::vector<uint16_t> cabled;
-    std::string names;
-    std::vector<uint32_t> name_ends;
-    std::vector<int32_t> network_positions;
-    std::size_t network_count = 0;
     // The revision at which the device's interfaces were last logged in
     // full; 0 for none.
     uint64_t logged_revision = 0;
+    uint32_t version = 0;
+    uint32_t count = 0;
+    uint32_t network_count = 0;
+    uint32_t cabled_count = 0;
+    // In 32-bit words: the network positions of the cabled ports, the end
+    // of each port's name, the cabled ports, then the names' text.
+    std::unique_ptr<uint32_t[]> heap;
+    uint32_t local[4] = {};
+
+    const uint32_t* block() const { return heap ? heap.get() : local; }
+    const int32_t* network_positions() const { return reinterpret_cast<const int32_t*>(block()); }
+    const uint32_t* name_ends() const { return block() + cabled_count; }
+    const uint32_t* cabled() const { return block() + cabled_count + count; }
+    const char* names() const { return reinterpret_cast<const char*>(block() + 2 * cabled_count + count); }
   };
+  static_assert(sizeof(Entry) == 64);
+
   const Entry& entry(DeviceKey key, const std::vector<Port>& ports) {
     if (key.idx < entries_.size()) {
       const Entry& e = entries_[key.idx];

@@ -77,8 +77,15 @@ TraceName TraceNameCache::refresh(uint32_t slot, const std::string& name) {
   TraceName pooled(name);
   // A key that names nothing has no slot to keep.
   if (slot < (1u << 24)) {
-    if (slot >= names_.size()) names_.resize(slot + 1, nullptr);
-    names_[slot] = pooled.name_;
+    if (slot >= names_.size()) names_.resize(slot + 1);
+    Known& known = names_[slot];
+    known.pooled = pooled.name_;
+    if (name.size() <= sizeof known.text) {
+      known.size = static_cast<uint8_t>(name.size());
+      std::memcpy(known.text, name.data(), name.size());
+    } else {
+      known.size = Known::kLong;
+    }
   }
   return pooled;
 }

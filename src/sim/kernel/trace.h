@@ -70,16 +70,30 @@ class TraceNameCache {
  public:
   TraceName get(uint32_t slot, const std::string& name) {
     if (slot < names_.size()) {
-      const std::string* known = names_[slot];
-      if (known && *known == name) return TraceName(known);
+      const Known& known = names_[slot];
+      if (known.pooled && known.matches(name)) return TraceName(known.pooled);
     }
     return refresh(slot, name);
   }
   friend bool operator==(const TraceNameCache&, const TraceNameCache&) { return true; }
 
  private:
+  // A short name is also kept here, so that the comparison reads this
+  // entry and not the pooled text, which in a big lab is cold at every
+  // frame.
+  struct Known {
+    const std::string* pooled = nullptr;
+    uint8_t size = 0;  // of the kept text; kLong when the name is longer
+    char text[23] = {};
+    static constexpr uint8_t kLong = 0xff;
+    bool matches(const std::string& name) const {
+      if (name.size() > sizeof text) return size == kLong && *pooled == name;
+      return size == name.size() && std::memcmp(text, name.data(), name.size()) == 0;
+    }
+  };
+  static_assert(sizeof(Known) == 32);
   TraceName refresh(uint32_t slot, const std::string& name);
-  std::vector<const std::string*> names_;
+  std::vector<Known> names_;
 };
 
 // One explanation line and the OSI layer it speaks of (1, 2, 3, 4 or 7). A

@@ -168,7 +168,7 @@ struct World {
   std::optional<std::pair<LinkKey, const Link*>> port_link(PortRef port) const;
   // The positions of a live device's ports that have a cable, in port order,
   // and a port's short name: both valid until cabling or ports next change.
-  std::span<const uint16_t> cabled_ports(DeviceKey dev) { return port_index.cabled(dev, device(dev).ports); }
+  std::span<const uint32_t> cabled_ports(DeviceKey dev) { return port_index.cabled(dev, device(dev).ports); }
   std::string_view port_short_name(DeviceKey dev, std::size_t port) {
     return port_index.short_name(dev, device(dev).ports, port);
   }

@@ -98,6 +98,15 @@ TEST(Trace, RecordsKeepTheNamesOfTheirMoment) {
   EXPECT_EQ(copy.trace, w.trace);
   // Names made apart are the same name.
   EXPECT_EQ(TraceName(std::string("Lap") + "top"), copy.trace.records[1].device_name);
+
+  // Names past the length kept beside the pooled one, to and from a short one.
+  const std::string long_a = "Distribution-Switch-Floor-3";
+  const std::string long_b = "Distribution-Switch-Floor-4";
+  const std::string limit(23, 'x');
+  for (const std::string& name : {long_a, long_b, std::string("S"), long_a, limit, limit + "y", limit, std::string()}) {
+    w.device(other).name = name;
+    EXPECT_EQ(send(other, pc), (Names{name, "Laptop"})) << name;
+  }
   EXPECT_TRUE(TraceName("").empty());
   EXPECT_EQ(TraceName(""), TraceName());
 }

@@ -22,8 +22,6 @@ namespace {
 
 bool is_switch(DeviceKind k) { return k == DeviceKind::Switch || k == DeviceKind::L3Switch; }
 
-bool is_network_medium(Medium m) { return m == Medium::Copper || m == Medium::Fibre || m == Medium::Serial; }
-
 void append(ConfigLines& out, ConfigLines more) {
   for (std::string& line : more) out.push_back(std::move(line));
 }
