@@ -76,8 +76,16 @@ struct L2World {
     return 0;
   }
 
-  L2Port& l2(DeviceKey dev, std::size_t port) { return w.device(dev).ports[port].l2; }
-  SwitchFabric& fabric(DeviceKey dev) { return *w.device(dev).l2; }
+  // A port or switch to change straight, as a command would: the port index
+  // is told, as a command's configuration change tells it.
+  L2Port& l2(DeviceKey dev, std::size_t port) {
+    w.port_index.changed();
+    return w.device(dev).ports[port].l2;
+  }
+  SwitchFabric& fabric(DeviceKey dev) {
+    w.port_index.changed();
+    return *w.device(dev).l2;
+  }
 };
 
 inline std::vector<std::string> note_texts(const TraceNotes& notes) {

@@ -33,9 +33,9 @@ void PortIndex::fill(Entry& e, const std::vector<Port>& ports) {
     ends.push_back(static_cast<uint32_t>(names.size()));
   }
   e.count = static_cast<uint32_t>(ports.size());
-  e.network_count = network;
-  e.cabled_count = static_cast<uint32_t>(cabled.size());
-  const std::size_t words = 2 * cabled.size() + ends.size() + (names.size() + 3) / 4;
+  e.network_count = static_cast<uint16_t>(network);
+  e.cabled_count = static_cast<uint16_t>(cabled.size());
+  const std::size_t words = 3 * cabled.size() + ends.size() + (names.size() + 3) / 4;
   uint32_t* block = e.local;
   if (words > std::size(e.local)) {
     e.heap = std::make_unique<uint32_t[]>(words);
@@ -47,10 +47,10 @@ void PortIndex::fill(Entry& e, const std::vector<Port>& ports) {
   copy_into(block, positions.data(), positions.size() * sizeof(int32_t));
   copy_into(block + cabled.size(), ends.data(), ends.size() * sizeof(uint32_t));
   copy_into(block + cabled.size() + ends.size(), cabled.data(), cabled.size() * sizeof(uint32_t));
-  copy_into(block + 2 * cabled.size() + ends.size(), names.data(), names.size());
+  copy_into(block + 3 * cabled.size() + ends.size(), names.data(), names.size());
 }
 
-const PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port>& ports) {
+PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port>& ports) {
   if (key.idx >= entries_.size()) entries_.resize(key.idx + 1);
   Entry& e = entries_[key.idx];
   // Another device in the slot, or ports rebuilt: what was logged was of

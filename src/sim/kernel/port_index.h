@@ -61,11 +61,17 @@ class PortIndex {
     // `mark_logged` was last told of it; the after-event interface check
     // then needs to look only at the cabled ones.
     bool logged_and_unchanged() const { return e_->logged_revision == e_->revision; }
+    // What a switch's flood has worked out of the cabled port at position
+    // `i` (as `cabled` lists them) since the last change: 0 for nothing
+    // yet, else 1 + whether the port is a trunk while its link is up. Trunk
+    // negotiation reads the far end's port and VTP domain, cold lines in a
+    // big lab, and depends only on cabling and configuration.
+    uint32_t& trunk_memo(std::size_t i) const { return e_->memo()[i]; }
 
    private:
     friend class PortIndex;
-    explicit View(const Entry& e) : e_(&e) {}
-    const Entry* e_;
+    explicit View(Entry& e) : e_(&e) {}
+    Entry* e_;
   };
 
   View view(DeviceKey key, const std::vector<Port>& ports) { return View(entry(key, ports)); }
@@ -92,26 +98,29 @@ class PortIndex {
     // The revision at which the device's interfaces were last logged in
     // full; 0 for none.
     uint64_t logged_revision = 0;
+    // In 32-bit words: the network positions of the cabled ports, the end
+    // of each port's name, the cabled ports, the flood's trunk memo of each,
+    // then the names' text.
+    std::unique_ptr<uint32_t[]> heap;
     uint32_t version = 0;
     uint32_t count = 0;
-    uint32_t network_count = 0;
-    uint32_t cabled_count = 0;
-    // In 32-bit words: the network positions of the cabled ports, the end
-    // of each port's name, the cabled ports, then the names' text.
-    std::unique_ptr<uint32_t[]> heap;
-    uint32_t local[4] = {};
+    uint16_t network_count = 0;
+    uint16_t cabled_count = 0;
+    uint32_t local[5] = {};
 
+    uint32_t* block() { return heap ? heap.get() : local; }
     const uint32_t* block() const { return heap ? heap.get() : local; }
     const int32_t* network_positions() const { return reinterpret_cast<const int32_t*>(block()); }
     const uint32_t* name_ends() const { return block() + cabled_count; }
     const uint32_t* cabled() const { return block() + cabled_count + count; }
-    const char* names() const { return reinterpret_cast<const char*>(block() + 2 * cabled_count + count); }
+    uint32_t* memo() { return block() + 2 * cabled_count + count; }
+    const char* names() const { return reinterpret_cast<const char*>(block() + 3 * cabled_count + count); }
   };
   static_assert(sizeof(Entry) == 64);
 
-  const Entry& entry(DeviceKey key, const std::vector<Port>& ports) {
+  Entry& entry(DeviceKey key, const std::vector<Port>& ports) {
     if (key.idx < entries_.size()) {
-      const Entry& e = entries_[key.idx];
+      Entry& e = entries_[key.idx];
       if (e.version == key.version && e.ports == ports.data() && e.count == ports.size() &&
           e.revision == revision_) {
 #ifndef NDEBUG
@@ -122,7 +131,7 @@ class PortIndex {
     }
     return refresh(key, ports);
   }
-  const Entry& refresh(DeviceKey key, const std::vector<Port>& ports);
+  Entry& refresh(DeviceKey key, const std::vector<Port>& ports);
   static void fill(Entry& e, const std::vector<Port>& ports);
   // Stops the program when a kept entry differs from the ports: a change of
   // cabling or ports that did not say so.

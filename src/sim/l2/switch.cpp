@@ -3,6 +3,8 @@
 #include "sim/l2/switch.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <variant>
 
@@ -40,6 +42,25 @@ bool port_is_trunk(const World& world, DeviceKey dev, std::size_t port) {
   return fl2.mode == SwitchportMode::DynamicAuto && l2.mode == SwitchportMode::DynamicDesirable;
 }
 
+namespace {
+
+// port_is_trunk for a flood, through the port index's memo.
+bool flood_port_is_trunk(const World& world, DeviceKey dev, std::size_t port, uint32_t& memo) {
+  if (memo == 0) {
+    memo = port_is_trunk(world, dev, port) ? 2 : 1;
+  } else {
+#ifndef NDEBUG
+    if ((memo == 2) != port_is_trunk(world, dev, port)) {
+      std::fprintf(stderr, "flood: a port's trunk state changed without a change the port index was told of\n");
+      std::abort();
+    }
+#endif
+  }
+  return memo == 2;
+}
+
+}  // namespace
+
 bool port_carries_vlan(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan) {
   const Device& d = world.device(dev);
   const Port& p = d.ports[port];
@@ -66,7 +87,7 @@ struct Egress {
 enum class Bundles : uint8_t { AnyMember, Representative };
 
 std::optional<Egress> egress_for(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan,
-                                 Bundles bundles) {
+                                 Bundles bundles, uint32_t* trunk_memo = nullptr) {
   const Device& d = world.device(dev);
   const Port& p = d.ports[port];
   if (p.l2.routed) return std::nullopt;
@@ -78,7 +99,7 @@ std::optional<Egress> egress_for(const World& world, DeviceKey dev, std::size_t 
   if (member == ChannelMemberState::Suspended) return std::nullopt;
   if (!d.l2 || !d.l2->vlans.contains(vlan)) return std::nullopt;
   Egress e;
-  e.trunk = port_is_trunk(world, dev, port);
+  e.trunk = trunk_memo ? flood_port_is_trunk(world, dev, port, *trunk_memo) : port_is_trunk(world, dev, port);
   if (e.trunk ? !vlan_ranges::contains(p.l2.allowed, vlan) : p.l2.access_vlan != vlan) return std::nullopt;
   e.aggregated = member == ChannelMemberState::Aggregated;
   if (e.aggregated && bundles == Bundles::Representative && channel_representative_port(world, dev, port) != port)
@@ -173,10 +194,13 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
   // Only a port with a cable can send; sending changes no cabling, so the
   // list stays valid through the loop.
   std::size_t sent = 0;
-  for (const std::size_t p : world.cabled_ports(dev)) {
+  const PortIndex::View kept = world.port_index.view(dev, world.device(dev).ports);
+  const auto cabled = kept.cabled();
+  for (std::size_t i = 0; i < cabled.size(); ++i) {
+    const std::size_t p = cabled[i];
     if (ingress && p == *ingress) continue;
     if (!world.port_link_up(dev, p)) continue;
-    const auto egress = egress_for(world, dev, p, vlan, Bundles::Representative);
+    const auto egress = egress_for(world, dev, p, vlan, Bundles::Representative, &kept.trunk_memo(i));
     if (!egress) continue;
     send_prepared(world, dev, p, vlan, frame, *egress);
     sent += 1;

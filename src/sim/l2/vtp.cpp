@@ -125,6 +125,8 @@ void vtp_propagate(World& world) {
         SwitchFabric& dst = *world.device(t).l2;
         if (dst.vtp.domain.empty()) {
           dst.vtp.domain = src.vtp.domain;
+          // Trunk negotiation reads the domain.
+          world.port_index.changed();
           changed = true;
         }
         if (dst.vtp.domain != src.vtp.domain || dst.vtp.password != src.vtp.password ||

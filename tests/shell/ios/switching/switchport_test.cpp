@@ -3,6 +3,7 @@
 
 #include "shell/session_fixture.h"
 #include "sim/devices/device_defaults.h"
+#include "sim/l2_fixture.h"
 
 namespace qmx::test {
 namespace {
@@ -187,6 +188,57 @@ TEST(Switchport, EmptyPortChannelMode) {
     }
     for (const Port& p : f.device().ports) EXPECT_EQ(p.l2.mode, SwitchportMode::DynamicAuto) << model;
   }
+}
+
+// A flood keeps what it worked out of each port's trunk negotiation between
+// changes: a command at either end negotiates anew.
+TEST(Switchport, AFloodFollowsTheTrunkTheCommandsNegotiate) {
+  L2World t;
+  const DeviceKey s0 = t.add("switch-24");
+  const DeviceKey s1 = t.add("switch-24");
+  const DeviceKey pc0 = t.add("pc");
+  const DeviceKey pc1 = t.add("pc");
+  t.link(s0, 0, s1, 0);
+  t.link(pc0, 0, s0, 1);
+  t.link(pc1, 0, s1, 1);
+  // The replies, but for the three lines that enter configuration mode.
+  const auto type = [&](DeviceKey dev, std::initializer_list<const char*> lines) {
+    auto session = IosSession::create(dev, AccessKind::CliTab);
+    (void)session->start(t.w);
+    for (const char* line : {"", "enable", "configure terminal"}) session->execute(t.w, line);
+    Lines replies;
+    for (const char* line : lines)
+      for (std::string& reply : session->execute(t.w, line)) replies.push_back(std::move(reply));
+    return replies;
+  };
+  for (DeviceKey s : {s0, s1})
+    EXPECT_EQ(type(s, {"vlan 10", "exit", "interface fa0/2", "switchport mode access", "switchport access vlan 10"}),
+              Lines{});
+  // VLAN 10 crosses between the switches only on a trunk.
+  const auto crosses = [&] {
+    const uint64_t seq = t.send(pc0, t.frame_from(pc0, kBroadcast));
+    return !t.records_at(pc1, seq).empty();
+  };
+  t.run_seconds(5);
+  EXPECT_FALSE(crosses());  // dynamic auto at both ends: an access link
+  EXPECT_EQ(type(s0, {"interface fa0/1", "switchport mode dynamic desirable"}), Lines{});
+  t.run_seconds(5);
+  EXPECT_TRUE(crosses());
+  // The far end's mode decides as much as the near end's.
+  EXPECT_EQ(type(s1, {"interface fa0/1", "switchport mode access"}), Lines{});
+  t.run_seconds(5);
+  EXPECT_FALSE(crosses());
+  EXPECT_EQ(type(s1, {"interface fa0/1", "switchport mode dynamic auto"}), Lines{});
+  t.run_seconds(5);
+  EXPECT_TRUE(crosses());
+  // So do the VTP domains: two that differ stop the negotiation.
+  type(s0, {"vtp domain OTHER"});
+  type(s1, {"vtp domain LAB"});
+  t.run_seconds(5);
+  EXPECT_FALSE(crosses());
+  type(s1, {"vtp domain OTHER"});
+  t.run_seconds(5);
+  EXPECT_TRUE(crosses());
 }
 
 }  // namespace
