@@ -260,7 +260,7 @@ std::string device_display_name(const Device& d) {
   return d.name;
 }
 
-void duplex_messages(World& world, DeviceKey dev, std::vector<std::string>& out) {
+void look_for_duplex_mismatches(World& world, DeviceKey dev, std::vector<std::string>& out) {
   const Device& d = world.device(dev);
   // This runs after every event of a switch or router: the neighbours are
   // visited in place, and the list of mismatches is written only when it
@@ -297,6 +297,27 @@ void duplex_messages(World& world, DeviceKey dev, std::vector<std::string>& out)
   if (same) mismatches.assign(d.logged_state.duplex_mismatches.begin(),
                               d.logged_state.duplex_mismatches.begin() + static_cast<std::ptrdiff_t>(seen));
   world.device(dev).logged_state.duplex_mismatches = std::move(mismatches);
+}
+
+// Whether two ends mismatch depends only on cabling, links and
+// configuration, and each of these tells the port index when it changes:
+// while none did, the neighbours are not visited again.
+void duplex_messages(World& world, DeviceKey dev, std::vector<std::string>& out) {
+  const bool unchanged = world.port_index.view(dev, world.device(dev).ports).duplex_unchanged();
+#ifndef NDEBUG
+  if (unchanged) {
+    const std::vector<std::size_t> known = world.device(dev).logged_state.duplex_mismatches;
+    const std::size_t said = out.size();
+    look_for_duplex_mismatches(world, dev, out);
+    if (out.size() != said || world.device(dev).logged_state.duplex_mismatches != known) {
+      std::fprintf(stderr, "duplex check: a mismatch changed without a change the port index was told of\n");
+      std::abort();
+    }
+  }
+#endif
+  if (unchanged) return;
+  look_for_duplex_mismatches(world, dev, out);
+  world.port_index.mark_duplex_checked(dev, world.device(dev).ports);
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ void World::update_links() {
     const bool up = link_should_be_up(*this, link);
     if (up == link.up) continue;
     link.up = up;
+    port_index.changed();
     const PortRef a = link.a;
     const PortRef b = link.b;
     schedule(ev::PortChange{a}, 0);

@@ -55,12 +55,22 @@ PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port>& por
   Entry& e = entries_[key.idx];
   // Another device in the slot, or ports rebuilt: what was logged was of
   // other ports.
-  if (e.version != key.version || e.ports != ports.data() || e.count != ports.size()) e.logged_revision = 0;
+  if (e.version != key.version || e.ports != ports.data() || e.count != ports.size()) {
+    e.logged_revision = 0;
+    e.duplex_revision = 0;
+  }
   e.version = key.version;
   e.ports = ports.data();
   e.revision = revision_;
   fill(e, ports);
   return e;
+}
+
+void PortIndex::wrapped() {
+  // Occupied slots have odd versions: 0 matches no key, so every entry is
+  // made again, and what it logged is forgotten with it.
+  for (Entry& e : entries_) e.version = 0;
+  revision_ = 1;
 }
 
 void PortIndex::check(const Entry& e, const std::vector<Port>& ports) {

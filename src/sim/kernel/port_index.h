@@ -34,10 +34,12 @@ class PortIndex {
   PortIndex& operator=(PortIndex&&) noexcept = default;
   ~PortIndex() = default;
 
-  // Cabling changed somewhere, a device's ports were rebuilt or its
-  // configuration changed: every device's entry is made again when next
-  // asked for.
-  void changed() { revision_ += 1; }
+  // Cabling changed somewhere, a link came up or went down, a device's
+  // ports were rebuilt or its configuration changed: every device's entry
+  // is made again when next asked for.
+  void changed() {
+    if (++revision_ == 0) wrapped();
+  }
 
   // What is kept of one device's ports; valid until the next change.
   class View {
@@ -61,6 +63,9 @@ class PortIndex {
     // `mark_logged` was last told of it; the after-event interface check
     // then needs to look only at the cabled ones.
     bool logged_and_unchanged() const { return e_->logged_revision == e_->revision; }
+    // Whether nothing changed since `mark_duplex_checked` was last told of
+    // the device: its duplex mismatches are then as last found.
+    bool duplex_unchanged() const { return e_->duplex_revision == e_->revision; }
     // What a switch's flood has worked out of the cabled port at position
     // `i` (as `cabled` lists them) since the last change: 0 for nothing
     // yet, else 1 + whether the port is a trunk while its link is up. Trunk
@@ -79,9 +84,9 @@ class PortIndex {
   std::string_view short_name(DeviceKey key, const std::vector<Port>& ports, std::size_t port) {
     return view(key, ports).short_name(port);
   }
-  void mark_logged(DeviceKey key, const std::vector<Port>& ports) {
-    entry(key, ports);
-    entries_[key.idx].logged_revision = revision_;
+  void mark_logged(DeviceKey key, const std::vector<Port>& ports) { entry(key, ports).logged_revision = revision_; }
+  void mark_duplex_checked(DeviceKey key, const std::vector<Port>& ports) {
+    entry(key, ports).duplex_revision = revision_;
   }
 
   friend bool operator==(const PortIndex&, const PortIndex&) { return true; }
@@ -94,19 +99,20 @@ class PortIndex {
   // host's whole block fits in the line itself.
   struct alignas(64) Entry {
     const Port* ports = nullptr;
-    uint64_t revision = 0;
-    // The revision at which the device's interfaces were last logged in
-    // full; 0 for none.
-    uint64_t logged_revision = 0;
     // In 32-bit words: the network positions of the cabled ports, the end
     // of each port's name, the cabled ports, the flood's trunk memo of each,
     // then the names' text.
     std::unique_ptr<uint32_t[]> heap;
+    uint32_t revision = 0;
+    // The revisions at which the device's interfaces were last logged in
+    // full and its duplex mismatches last looked for; 0 for none.
+    uint32_t logged_revision = 0;
+    uint32_t duplex_revision = 0;
     uint32_t version = 0;
     uint32_t count = 0;
     uint16_t network_count = 0;
     uint16_t cabled_count = 0;
-    uint32_t local[5] = {};
+    uint32_t local[6] = {};
 
     uint32_t* block() { return heap ? heap.get() : local; }
     const uint32_t* block() const { return heap ? heap.get() : local; }
@@ -136,11 +142,13 @@ class PortIndex {
   // Stops the program when a kept entry differs from the ports: a change of
   // cabling or ports that did not say so.
   static void check(const Entry& e, const std::vector<Port>& ports);
+  // After 2^32 changes: no entry may match a revision of the last round.
+  void wrapped();
 
   // By device slot; a deque, so that an entry stays where it is while others
   // are added.
   std::deque<Entry> entries_;
-  uint64_t revision_ = 1;
+  uint32_t revision_ = 1;
 };
 
 }  // namespace qmx

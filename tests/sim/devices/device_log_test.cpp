@@ -245,18 +245,23 @@ TEST(DeviceLog, DuplexMismatchesLogOncePerAppearance) {
     return "%CDP-4-DUPLEX_MISMATCH: duplex mismatch discovered on GigabitEthernet0/" + std::string(local) +
            " (not full duplex), with " + net.w.device(far).ios.hostname + " GigabitEthernet0/0 (full duplex).";
   };
-  net.w.device(r2).ports[0].duplex = Duplex::Full;
+  // Straight into the port, as the duplex command sets it and says so.
+  const auto set_duplex = [&](DeviceKey dev, Duplex duplex) {
+    net.w.device(dev).ports[0].duplex = duplex;
+    net.w.port_index.changed();
+  };
+  set_duplex(r2, Duplex::Full);
   EXPECT_EQ(console(), (Lines{mismatch("1", r2)}));
   EXPECT_TRUE(console().empty());
-  net.w.device(r1).ports[0].duplex = Duplex::Full;
+  set_duplex(r1, Duplex::Full);
   EXPECT_EQ(console(), (Lines{mismatch("0", r1)}));
-  net.w.device(r2).ports[0].duplex = Duplex::Auto;
+  set_duplex(r2, Duplex::Auto);
   EXPECT_TRUE(console().empty());
   EXPECT_EQ(net.w.device(r0).logged_state.duplex_mismatches, (std::vector<std::size_t>{0}));
-  net.w.device(r2).ports[0].duplex = Duplex::Full;
+  set_duplex(r2, Duplex::Full);
   EXPECT_EQ(console(), (Lines{mismatch("1", r2)}));
-  net.w.device(r1).ports[0].duplex = Duplex::Auto;
-  net.w.device(r2).ports[0].duplex = Duplex::Auto;
+  set_duplex(r1, Duplex::Auto);
+  set_duplex(r2, Duplex::Auto);
   EXPECT_TRUE(console().empty());
   EXPECT_TRUE(net.w.device(r0).logged_state.duplex_mismatches.empty());
 }
