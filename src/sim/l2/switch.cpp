@@ -44,18 +44,16 @@ bool port_is_trunk(const World& world, DeviceKey dev, std::size_t port) {
 
 namespace {
 
-// port_is_trunk for a flood, through the port index's memo.
+// port_is_trunk for a flood, through the port index's memo (0 unknown,
+// 1 access, 2 trunk), which holds while the port's link is up.
 bool flood_port_is_trunk(const World& world, DeviceKey dev, std::size_t port, uint32_t& memo) {
-  if (memo == 0) {
-    memo = port_is_trunk(world, dev, port) ? 2 : 1;
-  } else {
+  if (memo == 0) memo = port_is_trunk(world, dev, port) ? 2 : 1;
 #ifndef NDEBUG
-    if ((memo == 2) != port_is_trunk(world, dev, port)) {
-      std::fprintf(stderr, "flood: a port's trunk state changed without a change the port index was told of\n");
-      std::abort();
-    }
-#endif
+  if ((memo == 2) != port_is_trunk(world, dev, port)) {
+    std::fprintf(stderr, "flood: a port's trunk state changed without a change the port index was told of\n");
+    std::abort();
   }
+#endif
   return memo == 2;
 }
 
@@ -191,8 +189,9 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
     world.note_out_owned(2, format_mac(frame.dst) + " is not in the MAC table: flood within VLAN " +
                                 std::to_string(vlan) + ".");
   }
-  // Only a port with a cable can send; sending changes no cabling, so the
-  // list stays valid through the loop.
+  // Only a port with a cable can send. Sending changes no cabling, link or
+  // configuration, so the cabled list and each port's trunk memo stay valid
+  // through the loop; the memo is asked only of a port whose link is up.
   std::size_t sent = 0;
   const PortIndex::View kept = world.port_index.view(dev, world.device(dev).ports);
   const auto cabled = kept.cabled();
