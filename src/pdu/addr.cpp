@@ -151,14 +151,17 @@ void write_hex_bytes(std::span<const uint8_t> bytes, std::string& out) {
 }
 
 std::string Ipv4Addr::to_text() const {
-  auto o = octets();
-  std::string out;
-  out.reserve(15);
-  for (size_t i = 0; i < 4; ++i) {
-    if (i > 0) out.push_back('.');
-    out += std::to_string(o[i]);
+  // At most 15 characters: written in place and made a string once, which
+  // keeps them inside the string.
+  char text[15];
+  char* at = text;
+  for (uint8_t octet : octets()) {
+    if (at != text) *at++ = '.';
+    if (octet >= 100) *at++ = static_cast<char>('0' + octet / 100);
+    if (octet >= 10) *at++ = static_cast<char>('0' + octet / 10 % 10);
+    *at++ = static_cast<char>('0' + octet % 10);
   }
-  return out;
+  return std::string(text, at);
 }
 
 std::optional<Ipv4Addr> Ipv4Addr::parse(std::string_view text) {

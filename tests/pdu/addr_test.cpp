@@ -61,6 +61,10 @@ TEST(Ipv4Addr, ParseAndPrint) {
   EXPECT_EQ(ip("255.255.255.255").value, 0xFFFFFFFFu);
   EXPECT_EQ(ip("10.0.0.1"), Ipv4Addr::from_octets(10, 0, 0, 1));
   EXPECT_EQ(Ipv4Addr::from_octets(192, 168, 1, 10).to_text(), "192.168.1.10");
+  // Every digit count, at both ends of each.
+  for (const char* text : {"0.0.0.0", "9.10.99.100", "255.255.255.255", "1.20.109.250", "100.0.90.9"}) {
+    EXPECT_EQ(ip(text).to_text(), text);
+  }
   for (const char* text : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.256", "01.2.3.4", "1.2.3.04",
                            "1.2.3.4 ", " 1.2.3.4", "1..2.3", "1.2.3.", ".1.2.3", "+1.2.3.4", "-1.2.3.4",
                            "1.2.3.4/24", "1234.1.1.1", "1.2.3.4\xc3\xa9", "0x1.2.3.4", "1.2.3.00"}) {

@@ -27,17 +27,13 @@ std::string trace_outcome_text(const TraceOutcome& outcome) {
   }
 }
 
-namespace {
-
-void set_dropped(TraceRecord& record, std::string_view text) {
-  if (auto* dropped = std::get_if<outcome::Dropped>(&record.outcome)) {
+void TraceRecord::set_dropped(std::string_view text) {
+  if (auto* dropped = std::get_if<outcome::Dropped>(&outcome)) {
     dropped->text.assign(text);
     return;
   }
-  record.outcome.emplace<outcome::Dropped>().text.assign(text);
+  outcome.emplace<outcome::Dropped>().text.assign(text);
 }
-
-}  // namespace
 
 // --- Names ---
 
@@ -94,8 +90,13 @@ TraceName TraceNameCache::refresh(uint32_t slot, const std::string& name) {
 
 void TraceText::assign(std::string_view text) {
   if (!on_heap_ && text.size() <= kInline) {
-    // `text` may lie inside this text: move, not copy.
-    std::memmove(inline_, text.data(), text.size());
+    // `text` may lie inside this text: then move, not copy.
+    const bool inside = std::less_equal<>()(inline_, text.data()) && std::less<>()(text.data(), inline_ + kInline);
+    if (inside) {
+      std::memmove(inline_, text.data(), text.size());
+    } else {
+      small_text::copy(inline_, text.data(), text.size());
+    }
     size_ = static_cast<uint32_t>(text.size());
     return;
   }
@@ -350,29 +351,10 @@ void World::note_in(uint8_t layer, std::string_view text) {
 
 void World::note_in_owned(uint8_t layer, std::string text) { note_in(layer, text); }
 
-void World::note_in_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
-  if (current_record) current_record->in_notes.push_back_joined(layer, parts);
-}
-
-void World::note_out_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
-  if (current_record) {
-    current_record->out_notes.push_back_joined(layer, parts);
-  } else {
-    pending_out_notes.push_back_joined(layer, parts);
-  }
-}
-
 void World::note_in_outcome(uint8_t layer, std::string_view text) {
   if (!current_record) return;
   current_record->in_notes.push_back(layer, text);
-  set_dropped(*current_record, current_record->in_notes.back().text);
-}
-
-void World::note_in_outcome_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
-  if (!current_record) return;
-  TraceRecord& r = *current_record;
-  r.in_notes.push_back_joined(layer, parts);
-  set_dropped(r, r.in_notes.back().text);
+  current_record->set_dropped(current_record->in_notes.back().text);
 }
 
 void World::note_in_outcome_owned(uint8_t layer, std::string text) { note_in_outcome(layer, text); }
@@ -389,7 +371,7 @@ void World::note_out_owned(uint8_t layer, std::string text) { note_out(layer, te
 
 void World::set_trace_outcome(std::string_view text) {
   if (!current_record) return;
-  set_dropped(*current_record, text);
+  current_record->set_dropped(text);
 }
 
 }  // namespace qmx

@@ -26,6 +26,60 @@
 
 namespace qmx {
 
+// Copying and comparing the few characters of a name or a note's piece with
+// a handful of wide moves the compiler places inline: a call into the C
+// library costs more than the copy for the short texts every record writes.
+// Neither reads or writes a byte outside the `n` it is given.
+namespace small_text {
+
+template <std::size_t N>
+inline void move_block(char* to, const char* from) {
+  char block[N];
+  std::memcpy(block, from, N);
+  std::memcpy(to, block, N);
+}
+
+// `to` and `from` do not overlap.
+inline void copy(char* to, const char* from, std::size_t n) {
+  if (n > 64) {
+    std::memcpy(to, from, n);
+  } else if (n > 32) {
+    move_block<32>(to, from);
+    move_block<32>(to + n - 32, from + n - 32);
+  } else if (n >= 16) {
+    move_block<16>(to, from);
+    move_block<16>(to + n - 16, from + n - 16);
+  } else if (n >= 8) {
+    move_block<8>(to, from);
+    move_block<8>(to + n - 8, from + n - 8);
+  } else if (n >= 4) {
+    move_block<4>(to, from);
+    move_block<4>(to + n - 4, from + n - 4);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+template <std::size_t N>
+inline bool same_block(const char* a, const char* b) {
+  return std::memcmp(a, b, N) == 0;  // a fixed size compiles to loads
+}
+
+inline bool equal(const char* a, const char* b, std::size_t n) {
+  if (n > 32) return std::memcmp(a, b, n) == 0;
+  if (n >= 16) return same_block<16>(a, b) && same_block<16>(a + n - 16, b + n - 16);
+  if (n >= 8) return same_block<8>(a, b) && same_block<8>(a + n - 8, b + n - 8);
+  if (n >= 4) return same_block<4>(a, b) && same_block<4>(a + n - 4, b + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace small_text
+
 // A device's name as a record keeps it. The characters of every name live
 // once in a pool of names that only grows (a lab has a few hundred names,
 // and a rename adds one), so a record holds where they are and copying a
@@ -88,7 +142,7 @@ class TraceNameCache {
     static constexpr uint8_t kLong = 0xff;
     bool matches(const std::string& name) const {
       if (name.size() > sizeof text) return size == kLong && *pooled == name;
-      return size == name.size() && std::memcmp(text, name.data(), name.size()) == 0;
+      return size == name.size() && small_text::equal(text, name.data(), name.size());
     }
   };
   static_assert(sizeof(Known) == 32);
@@ -223,7 +277,7 @@ class TraceNotes {
     if (fits_inline(total)) {
       char* at = inline_text_ + text_size_;
       for (std::string_view p : parts) {
-        std::memcpy(at, p.data(), p.size());
+        small_text::copy(at, p.data(), p.size());
         at += p.size();
       }
       add_inline_span(total, layer);
@@ -269,10 +323,12 @@ class TraceNotes {
     uint8_t size = 0;
     uint8_t layer = 1;
   };
-  // Room for what a switch's flood out of a few ports says: the heap room of
-  // a reused record was last touched a ring's length ago and is slow to reach.
+  // Room for what a switch's flood out of eight ports says (the flood's note
+  // and one "Port Fa0/21 sends the frame." per port: some 240 characters):
+  // the heap room of a reused record was last touched a ring's length ago
+  // and is slow to reach. Offsets into the inline text fit a byte.
   static constexpr std::size_t kInlineSpans = 10;
-  static constexpr std::size_t kInlineText = 221;
+  static constexpr std::size_t kInlineText = 255;
   static_assert(kInlineText <= 255);
 
   bool fits_inline(std::size_t more) const {
@@ -350,6 +406,8 @@ struct TraceRecord {
   // The one-line text of the event list, made from the frame when asked
   // rather than for every record.
   std::string summary() const { return frame ? frame->summary() : std::string(); }
+  // Ends the record dropped, for the reason `text` gives.
+  void set_dropped(std::string_view text);
   friend bool operator==(const TraceRecord& a, const TraceRecord& b);
 };
 

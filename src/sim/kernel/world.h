@@ -214,10 +214,23 @@ struct World {
   void note_out_owned(uint8_t layer, std::string text);
   // A note made of pieces, joined straight into the open record: for the
   // notes every frame gets, where building the text first would allocate.
-  void note_in_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
-  void note_out_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
+  // Defined here so that each caller's few pieces are copied without a loop.
+  void note_in_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+    if (current_record) current_record->in_notes.push_back_joined(layer, parts);
+  }
+  void note_out_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+    if (current_record) {
+      current_record->out_notes.push_back_joined(layer, parts);
+    } else {
+      pending_out_notes.push_back_joined(layer, parts);
+    }
+  }
   // A joined note that also ends the open record dropped, with the note's text.
-  void note_in_outcome_joined(uint8_t layer, std::initializer_list<std::string_view> parts);
+  void note_in_outcome_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+    if (!current_record) return;
+    current_record->in_notes.push_back_joined(layer, parts);
+    current_record->set_dropped(current_record->in_notes.back().text);
+  }
   void set_trace_outcome(std::string_view text);
 
   // --- Device creation, modules and loading ---

@@ -248,6 +248,24 @@ TEST(Trace, TextsKeepTheirCharactersShortOrLong) {
   EXPECT_EQ(back, std::string(50, 'a'));
 }
 
+// The inline copy and compare of short texts, at every length around their
+// block sizes: every byte is copied once and none past the end is touched.
+TEST(Trace, ShortTextsCopyAndCompareEveryByte) {
+  std::string from;
+  for (int i = 0; i < 80; ++i) from.push_back(static_cast<char>('!' + i));
+  for (std::size_t n = 0; n <= from.size(); ++n) {
+    std::string to(n + 2, '#');
+    small_text::copy(to.data() + 1, from.data(), n);
+    EXPECT_EQ(to, "#" + from.substr(0, n) + "#") << n;
+    EXPECT_TRUE(small_text::equal(to.data() + 1, from.data(), n)) << n;
+    for (std::size_t at = 0; at < n; ++at) {
+      std::string other = from.substr(0, n);
+      other[at] = '~';
+      EXPECT_FALSE(small_text::equal(other.data(), from.data(), n)) << n << " at " << at;
+    }
+  }
+}
+
 // The records from a number on, across a wrapped ring and a step back.
 TEST(Trace, FirstFromFindsTheNumberInAWrappedRing) {
   TraceRing ring;
