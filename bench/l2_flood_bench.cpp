@@ -148,10 +148,14 @@ void BM_FloodTree4xTraceOn(benchmark::State& st) { flood(st, 20'000, 4 * kSwitch
 // guard allows (10,000), so the 4x run above refuses most of its floods
 // part of the way. The scaling figure compares the two sizes with the
 // broadcasts spread through each second, where every flood reaches every
-// device; fifteen seconds are plenty for a cost per arrival.
+// device; fifteen seconds are plenty for a cost per arrival. A second of
+// the 4x network makes sixteen times the arrivals of the small one (four
+// times the broadcasts, each reaching four times the devices), so the small
+// network runs sixteen times as long: both repetitions then last about as
+// long and meet a shared machine's good and bad moments alike.
 constexpr int kSpreadSeconds = 15;
 void BM_FloodTreeSpreadTraceOn(benchmark::State& st) {
-  flood(st, 20'000, kSwitches, Sends::Spread, kSpreadSeconds);
+  flood(st, 20'000, kSwitches, Sends::Spread, 16 * kSpreadSeconds);
 }
 void BM_FloodTree4xSpreadTraceOn(benchmark::State& st) {
   flood(st, 20'000, 4 * kSwitches, Sends::Spread, kSpreadSeconds);
