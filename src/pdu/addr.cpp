@@ -1,5 +1,7 @@
 #include "pdu/addr.h"
 
+#include <charconv>
+#include <iterator>
 #include <vector>
 
 namespace qmx {
@@ -157,9 +159,7 @@ std::string Ipv4Addr::to_text() const {
   char* at = text;
   for (uint8_t octet : octets()) {
     if (at != text) *at++ = '.';
-    if (octet >= 100) *at++ = static_cast<char>('0' + octet / 100);
-    if (octet >= 10) *at++ = static_cast<char>('0' + octet / 10 % 10);
-    *at++ = static_cast<char>('0' + octet % 10);
+    at = std::to_chars(at, std::end(text), octet).ptr;
   }
   return std::string(text, at);
 }
