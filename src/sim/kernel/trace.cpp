@@ -90,13 +90,7 @@ TraceName TraceNameCache::refresh(uint32_t slot, const std::string& name) {
 
 void TraceText::assign(std::string_view text) {
   if (!on_heap_ && text.size() <= kInline) {
-    // `text` may lie inside this text: then move, not copy.
-    const bool inside = std::less_equal<>()(inline_, text.data()) && std::less<>()(text.data(), inline_ + kInline);
-    if (inside) {
-      std::memmove(inline_, text.data(), text.size());
-    } else {
-      small_text::copy(inline_, text.data(), text.size());
-    }
+    small_text::move(inline_, text.data(), text.size());  // `text` may lie inside this text
     size_ = static_cast<uint32_t>(text.size());
     return;
   }

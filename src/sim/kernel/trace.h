@@ -32,33 +32,36 @@ namespace qmx {
 // Neither reads or writes a byte outside the `n` it is given.
 namespace small_text {
 
+// Both ends of a text are read before either is written, so `to` and
+// `from` may overlap, as with memmove.
 template <std::size_t N>
-inline void move_block(char* to, const char* from) {
-  char block[N];
-  std::memcpy(block, from, N);
-  std::memcpy(to, block, N);
+inline void move_ends(char* to, const char* from, std::size_t n) {
+  char head[N];
+  char tail[N];
+  std::memcpy(head, from, N);
+  std::memcpy(tail, from + n - N, N);
+  std::memcpy(to, head, N);
+  std::memcpy(to + n - N, tail, N);
 }
 
-// `to` and `from` do not overlap.
-inline void copy(char* to, const char* from, std::size_t n) {
+inline void move(char* to, const char* from, std::size_t n) {
   if (n > 64) {
-    std::memcpy(to, from, n);
+    std::memmove(to, from, n);
   } else if (n > 32) {
-    move_block<32>(to, from);
-    move_block<32>(to + n - 32, from + n - 32);
+    move_ends<32>(to, from, n);
   } else if (n >= 16) {
-    move_block<16>(to, from);
-    move_block<16>(to + n - 16, from + n - 16);
+    move_ends<16>(to, from, n);
   } else if (n >= 8) {
-    move_block<8>(to, from);
-    move_block<8>(to + n - 8, from + n - 8);
+    move_ends<8>(to, from, n);
   } else if (n >= 4) {
-    move_block<4>(to, from);
-    move_block<4>(to + n - 4, from + n - 4);
+    move_ends<4>(to, from, n);
   } else if (n != 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
+    const char first = from[0];
+    const char middle = from[n / 2];
+    const char last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
   }
 }
 
@@ -277,7 +280,7 @@ class TraceNotes {
     if (fits_inline(total)) {
       char* at = inline_text_ + text_size_;
       for (std::string_view p : parts) {
-        small_text::copy(at, p.data(), p.size());
+        small_text::move(at, p.data(), p.size());
         at += p.size();
       }
       add_inline_span(total, layer);

@@ -248,15 +248,25 @@ TEST(Trace, TextsKeepTheirCharactersShortOrLong) {
   EXPECT_EQ(back, std::string(50, 'a'));
 }
 
-// The inline copy and compare of short texts, at every length around their
-// block sizes: every byte is copied once and none past the end is touched.
-TEST(Trace, ShortTextsCopyAndCompareEveryByte) {
+// The inline move and compare of short texts, at every length around their
+// block sizes: every byte is moved once, none past the end is touched, and a
+// text moved within itself, back or ahead, arrives whole.
+TEST(Trace, ShortTextsMoveAndCompareEveryByte) {
   std::string from;
   for (int i = 0; i < 80; ++i) from.push_back(static_cast<char>('!' + i));
   for (std::size_t n = 0; n <= from.size(); ++n) {
     std::string to(n + 2, '#');
-    small_text::copy(to.data() + 1, from.data(), n);
+    small_text::move(to.data() + 1, from.data(), n);
     EXPECT_EQ(to, "#" + from.substr(0, n) + "#") << n;
+    for (const std::size_t shift : {1u, 7u}) {
+      std::string ahead = "#" + from.substr(0, n) + std::string(shift, '#') + "#";
+      small_text::move(ahead.data() + 1 + shift, ahead.data() + 1, n);
+      EXPECT_EQ(ahead.substr(1 + shift), from.substr(0, n) + "#") << n << " ahead by " << shift;
+      std::string back = "#" + std::string(shift, '#') + from.substr(0, n) + "#";
+      small_text::move(back.data() + 1, back.data() + 1 + shift, n);
+      EXPECT_EQ(back.substr(0, 1 + n), "#" + from.substr(0, n)) << n << " back by " << shift;
+      EXPECT_EQ(back.back(), '#') << n;
+    }
     EXPECT_TRUE(small_text::equal(to.data() + 1, from.data(), n)) << n;
     for (std::size_t at = 0; at < n; ++at) {
       std::string other = from.substr(0, n);
