@@ -52,6 +52,25 @@ void stp_receive_bpdu(World& world, DeviceKey dev, std::size_t port, const Bpdu&
 
 bool stp_port_forwarding(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan);
 bool stp_port_learning(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan);
+
+// The permissions above for the ports of one VLAN on one switch, with the
+// VLAN's instance found once: a flood asks them of every port. A port given
+// here stands for itself or for its channel (a representative). Valid while
+// the switch's spanning tree is unchanged.
+class StpVlanView {
+ public:
+  StpVlanView(const World& world, DeviceKey dev, uint16_t vlan);
+  bool forwarding(std::size_t rep) const;
+  bool learning(std::size_t rep) const;
+
+ private:
+  // The port's record; `unrestricted` is set when spanning tree has no say
+  // over the port.
+  const StpPortInfo* record(std::size_t rep, bool& unrestricted) const;
+  const Device* device_ = nullptr;
+  bool unrestricted_ = true;  // spanning tree is off, or the device has none
+  const StpInstance* instance_ = nullptr;
+};
 // Drops instances and port records that no longer apply.
 void stp_port_states(World& world, DeviceKey dev);
 

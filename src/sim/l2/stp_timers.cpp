@@ -11,36 +11,41 @@
 
 namespace qmx {
 
-namespace {
-
-// The port's record in the VLAN's instance; `unrestricted` is set when spanning tree
-// has no say over the port.
-const StpPortInfo* port_record(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan,
-                               bool& unrestricted) {
-  const Device& d = world.device(dev);
-  const std::size_t rep = channel_representative_port(world, dev, port);
-  unrestricted = !d.l2 || !d.l2->stp.enabled || d.ports[rep].l2.routed;
-  if (unrestricted) return nullptr;
+StpVlanView::StpVlanView(const World& world, DeviceKey dev, uint16_t vlan) : device_(&world.device(dev)) {
+  const Device& d = *device_;
+  unrestricted_ = !d.l2 || !d.l2->stp.enabled;
+  if (unrestricted_) return;
   const auto it = d.l2->stp.instances.find(vlan);
-  if (it == d.l2->stp.instances.end()) return nullptr;
-  const auto p = it->second.ports.find(rep);
-  return p == it->second.ports.end() ? nullptr : &p->second;
+  if (it != d.l2->stp.instances.end()) instance_ = &it->second;
 }
 
-}  // namespace
+const StpPortInfo* StpVlanView::record(std::size_t rep, bool& unrestricted) const {
+  unrestricted = unrestricted_ || device_->ports[rep].l2.routed;
+  if (unrestricted || !instance_) return nullptr;
+  const auto p = instance_->ports.find(rep);
+  return p == instance_->ports.end() ? nullptr : &p->second;
+}
 
-bool stp_port_forwarding(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan) {
+bool StpVlanView::forwarding(std::size_t rep) const {
   bool unrestricted = false;
-  const StpPortInfo* rec = port_record(world, dev, port, vlan, unrestricted);
+  const StpPortInfo* rec = record(rep, unrestricted);
   if (unrestricted) return true;
   return rec && rec->state == StpPortState::Forwarding;
 }
 
-bool stp_port_learning(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan) {
+bool StpVlanView::learning(std::size_t rep) const {
   bool unrestricted = false;
-  const StpPortInfo* rec = port_record(world, dev, port, vlan, unrestricted);
+  const StpPortInfo* rec = record(rep, unrestricted);
   if (unrestricted) return true;
   return rec && (rec->state == StpPortState::Learning || rec->state == StpPortState::Forwarding);
+}
+
+bool stp_port_forwarding(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan) {
+  return StpVlanView(world, dev, vlan).forwarding(channel_representative_port(world, dev, port));
+}
+
+bool stp_port_learning(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan) {
+  return StpVlanView(world, dev, vlan).learning(channel_representative_port(world, dev, port));
 }
 
 bool stp_port_state(const World& world, DeviceKey dev, std::size_t port) {

@@ -78,6 +78,16 @@ struct Egress {
   bool aggregated = false;
 };
 
+// What the egress of every port asks of the switch and the VLAN, found once
+// for a flood: whether the VLAN exists here and its spanning-tree
+// permissions. Sending changes neither.
+struct VlanScope {
+  VlanScope(const World& world, DeviceKey dev, uint16_t vlan)
+      : known(world.device(dev).l2 && world.device(dev).l2->vlans.contains(vlan)), stp(world, dev, vlan) {}
+  bool known;
+  StpVlanView stp;
+};
+
 // The tests of port_carries_vlan and stp_port_forwarding in one pass, so that
 // flooding asks each port's trunk and channel state only once. With
 // `Bundles::Representative` an aggregated member other than its channel's
@@ -85,7 +95,7 @@ struct Egress {
 enum class Bundles : uint8_t { AnyMember, Representative };
 
 std::optional<Egress> egress_for(const World& world, DeviceKey dev, std::size_t port, uint16_t vlan,
-                                 Bundles bundles, uint32_t* trunk_memo = nullptr) {
+                                 const VlanScope& scope, Bundles bundles, uint32_t* trunk_memo = nullptr) {
   const Device& d = world.device(dev);
   const Port& p = d.ports[port];
   if (p.l2.routed) return std::nullopt;
@@ -95,14 +105,24 @@ std::optional<Egress> egress_for(const World& world, DeviceKey dev, std::size_t 
                                         ? channel_member_state(world, dev, port).value_or(ChannelMemberState::Down)
                                         : ChannelMemberState::Down;
   if (member == ChannelMemberState::Suspended) return std::nullopt;
-  if (!d.l2 || !d.l2->vlans.contains(vlan)) return std::nullopt;
+  if (!scope.known) return std::nullopt;
   Egress e;
   e.trunk = trunk_memo ? flood_port_is_trunk(world, dev, port, *trunk_memo) : port_is_trunk(world, dev, port);
   if (e.trunk ? !vlan_ranges::contains(p.l2.allowed, vlan) : p.l2.access_vlan != vlan) return std::nullopt;
   e.aggregated = member == ChannelMemberState::Aggregated;
-  if (e.aggregated && bundles == Bundles::Representative && channel_representative_port(world, dev, port) != port)
-    return std::nullopt;
-  if (!stp_port_forwarding(world, dev, port, vlan)) return std::nullopt;
+  // Only an aggregated member has a representative other than itself.
+  const std::size_t rep = e.aggregated ? channel_representative_port(world, dev, port) : port;
+  if (bundles == Bundles::Representative && rep != port) return std::nullopt;
+  const bool forwarding = scope.stp.forwarding(rep);
+#ifndef NDEBUG
+  if (forwarding != stp_port_forwarding(world, dev, port, vlan) ||
+      rep != channel_representative_port(world, dev, port) ||
+      scope.known != (d.l2 && d.l2->vlans.contains(vlan))) {
+    std::fprintf(stderr, "flood: a switch's VLANs or spanning tree changed while it sent\n");
+    std::abort();
+  }
+#endif
+  if (!forwarding) return std::nullopt;
   return e;
 }
 
@@ -137,7 +157,7 @@ bool is_broadcast(const MacAddr& mac) {
 }  // namespace
 
 void switch_send_on_port(World& world, DeviceKey dev, std::size_t port, uint16_t vlan, Frame frame) {
-  const auto egress = egress_for(world, dev, port, vlan, Bundles::AnyMember);
+  const auto egress = egress_for(world, dev, port, vlan, VlanScope(world, dev, vlan), Bundles::AnyMember);
   if (!egress) return;
   send_prepared(world, dev, port, vlan, std::move(frame), *egress);
 }
@@ -195,11 +215,12 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
   std::size_t sent = 0;
   const PortIndex::View kept = world.port_index.view(dev, world.device(dev).ports);
   const auto cabled = kept.cabled();
-  for (std::size_t i = 0; i < cabled.size(); ++i) {
+  const VlanScope scope(world, dev, vlan);
+  for (std::size_t i = 0; i < cabled.size() && scope.known; ++i) {
     const std::size_t p = cabled[i];
     if (ingress && p == *ingress) continue;
     if (!world.port_link_up(dev, p)) continue;
-    const auto egress = egress_for(world, dev, p, vlan, Bundles::Representative, &kept.trunk_memo(i));
+    const auto egress = egress_for(world, dev, p, vlan, scope, Bundles::Representative, &kept.trunk_memo(i));
     if (!egress) continue;
     send_prepared(world, dev, p, vlan, frame, *egress);
     sent += 1;
