@@ -216,7 +216,7 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
   const PortIndex::View kept = world.port_index.view(dev, world.device(dev).ports);
   const auto cabled = kept.cabled();
   const VlanScope scope(world, dev, vlan);
-  for (std::size_t i = 0; i < cabled.size() && scope.known; ++i) {
+  for (std::size_t i = 0; i < cabled.size(); ++i) {
     const std::size_t p = cabled[i];
     if (ingress && p == *ingress) continue;
     if (!world.port_link_up(dev, p)) continue;
