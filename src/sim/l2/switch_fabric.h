@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <optional>
@@ -65,10 +67,13 @@ struct MacEntry {
 using MacTableKey = std::pair<uint16_t, MacAddr>;
 
 // A switch's MAC address table: the entries in key order in one array, with
-// their keys packed into numbers beside them, so that the lookup every frame
-// makes is a binary search over a few cache lines rather than a walk through
-// scattered tree nodes. Learning a new address moves the entries after it,
-// which tables of a switch's size afford. It reads like a std::map.
+// their keys packed into numbers beside them, and a hash index of the packed
+// keys, so that the lookup every frame makes (and the learning of its
+// source) reads one slot of the index and the entry, however many addresses
+// a big lab's switch has learned, rather than a binary search whose steps
+// grow with the table. Learning a new address moves the entries after it and
+// their positions in the index, which tables of a switch's size afford. It
+// reads like a std::map.
 class MacTable {
  public:
   using value_type = std::pair<MacTableKey, MacEntry>;
@@ -84,15 +89,12 @@ class MacTable {
   void clear() {
     entries_.clear();
     keys_.clear();
+    index_.clear();
   }
 
-  iterator find(const MacTableKey& key) {
-    const std::size_t i = position(key);
-    return i < keys_.size() && keys_[i] == packed(key) ? entries_.begin() + static_cast<std::ptrdiff_t>(i) : end();
-  }
+  iterator find(const MacTableKey& key) { return entries_.begin() + static_cast<std::ptrdiff_t>(located(packed(key))); }
   const_iterator find(const MacTableKey& key) const {
-    const std::size_t i = position(key);
-    return i < keys_.size() && keys_[i] == packed(key) ? entries_.begin() + static_cast<std::ptrdiff_t>(i) : end();
+    return entries_.begin() + static_cast<std::ptrdiff_t>(located(packed(key)));
   }
   bool contains(const MacTableKey& key) const { return find(key) != end(); }
   const MacEntry& at(const MacTableKey& key) const {
@@ -108,11 +110,14 @@ class MacTable {
   MacEntry& operator[](const MacTableKey& key) { return try_emplace(key, MacEntry{}).first->second; }
 
   std::pair<iterator, bool> try_emplace(const MacTableKey& key, const MacEntry& entry) {
+    const uint64_t k = packed(key);
+    if (const std::size_t found = located(k); found < entries_.size())
+      return {entries_.begin() + static_cast<std::ptrdiff_t>(found), false};
     const std::size_t i = position(key);
-    const auto at = entries_.begin() + static_cast<std::ptrdiff_t>(i);
-    if (i < keys_.size() && keys_[i] == packed(key)) return {at, false};
-    keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), packed(key));
-    return {entries_.insert(at, value_type{key, entry}), true};
+    keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), k);
+    const auto it = entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), value_type{key, entry});
+    indexed_insert(i, k);
+    return {it, true};
   }
   void insert_or_assign(const MacTableKey& key, const MacEntry& entry) {
     auto [it, inserted] = try_emplace(key, entry);
@@ -121,7 +126,9 @@ class MacTable {
   iterator erase(const_iterator it) {
     const auto i = it - entries_.cbegin();
     keys_.erase(keys_.begin() + i);
-    return entries_.erase(it);
+    const auto next = entries_.erase(it);
+    reindex();
+    return next;
   }
   std::size_t erase(const MacTableKey& key) {
     const auto it = find(key);
@@ -143,6 +150,7 @@ class MacTable {
     const std::size_t removed = table.entries_.size() - kept;
     table.entries_.resize(kept);
     table.keys_.resize(kept);
+    if (removed > 0) table.reindex();
     return removed;
   }
 
@@ -159,8 +167,62 @@ class MacTable {
     return static_cast<std::size_t>(std::lower_bound(keys_.begin(), keys_.end(), packed(key)) - keys_.begin());
   }
 
+  // A slot of the index: a packed key and its entry's position + 1, 0 for
+  // an empty slot. The index has a power of two of slots, at most half of
+  // them in use, probed one after another from the key's hash.
+  struct Slot {
+    uint64_t key = 0;
+    std::size_t pos = 0;
+  };
+  static std::size_t first_slot(uint64_t k, std::size_t mask) {
+    return static_cast<std::size_t>((k * 0x9e3779b97f4a7c15ull) >> 32) & mask;
+  }
+  // The position of the entry of packed key `k`, or size() for none.
+  std::size_t located(uint64_t k) const {
+    std::size_t found = entries_.size();
+    if (!index_.empty()) {
+      const std::size_t mask = index_.size() - 1;
+      for (std::size_t s = first_slot(k, mask); index_[s].pos != 0; s = (s + 1) & mask) {
+        if (index_[s].key == k) {
+          found = index_[s].pos - 1;
+          break;
+        }
+      }
+    }
+#ifndef NDEBUG
+    const auto i = static_cast<std::size_t>(std::lower_bound(keys_.begin(), keys_.end(), k) - keys_.begin());
+    if (found != (i < keys_.size() && keys_[i] == k ? i : entries_.size())) {
+      std::fprintf(stderr, "MAC table: the index disagrees with the entries\n");
+      std::abort();
+    }
+#endif
+    return found;
+  }
+  void place(uint64_t k, std::size_t i) {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t s = first_slot(k, mask);
+    while (index_[s].pos != 0) s = (s + 1) & mask;
+    index_[s] = Slot{k, i + 1};
+  }
+  // After an entry was inserted at position `i`: the entries after it moved
+  // up by one.
+  void indexed_insert(std::size_t i, uint64_t k) {
+    if (2 * entries_.size() > index_.size()) return reindex();
+    if (i + 1 < entries_.size())
+      for (Slot& slot : index_)
+        if (slot.pos > i) slot.pos += 1;
+    place(k, i);
+  }
+  void reindex() {
+    std::size_t slots = 16;
+    while (slots < 2 * entries_.size()) slots *= 2;
+    index_.assign(slots, Slot{});
+    for (std::size_t i = 0; i < keys_.size(); ++i) place(keys_[i], i);
+  }
+
   std::vector<value_type> entries_;
   std::vector<uint64_t> keys_;
+  std::vector<Slot> index_;
 };
 
 struct Vlan {

@@ -1,6 +1,10 @@
 // The MAC address table: key order, lookups and removal as a map's.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "sim/l2/switch_fabric.h"
@@ -51,6 +55,53 @@ TEST(MacTable, KeepsKeyOrderThroughInsertsAndRemovals) {
   MacTable other;
   other.try_emplace(d, MacEntry{4, 9, MacKind::Secure});
   EXPECT_EQ(t, other);
+}
+
+// A big lab's table: thousands of addresses learned in random order, some
+// removed one by one and some aged out together, every key looked up after
+// each change (the index moves every position after an insert or removal).
+TEST(MacTable, AgreesWithAMapThroughGrowthAndRemovals) {
+  std::mt19937_64 rng(7);
+  std::map<MacTableKey, MacEntry> map;
+  MacTable t;
+  const auto random_key = [&] {
+    const uint64_t n = rng();
+    return key(static_cast<uint16_t>(1 + n % 3), {0x00, 0x50, 0x0f, static_cast<uint8_t>(n >> 8),
+                                                   static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24 & 7)});
+  };
+  const auto agree = [&] {
+    ASSERT_EQ(t.size(), map.size());
+    auto it = t.begin();
+    for (const auto& [k, e] : map) {
+      ASSERT_EQ(it->first, k);
+      ASSERT_EQ(it->second, e);
+      ASSERT_EQ(t.find(k), it);
+      ++it;
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 1500; ++i) {
+      const MacTableKey k = random_key();
+      const MacEntry e{static_cast<std::size_t>(i % 24), static_cast<uint64_t>(i), MacKind::Dynamic};
+      EXPECT_EQ(t.try_emplace(k, e).second, map.try_emplace(k, e).second);
+      if (i % 97 == 0) agree();
+    }
+    agree();
+    for (int i = 0; i < 300; ++i) {
+      // Half of them an address the table has.
+      const MacTableKey k = i % 2 ? random_key() : std::next(map.begin(), static_cast<long>(rng() % map.size()))->first;
+      EXPECT_FALSE(t.contains(k) != map.contains(k));
+      EXPECT_EQ(t.erase(k), map.erase(k));
+    }
+    agree();
+    const auto old = [&](const auto& entry) { return entry.second.port % 3 == static_cast<std::size_t>(round); };
+    EXPECT_EQ(erase_if(t, old), std::erase_if(map, old));
+    agree();
+  }
+  t.clear();
+  EXPECT_EQ(t.find(key(1, {})), t.end());
+  EXPECT_TRUE(t.try_emplace(key(1, {}), MacEntry{}).second);
+  EXPECT_TRUE(t.contains(key(1, {})));
 }
 
 }  // namespace
