@@ -6,6 +6,8 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,9 +79,19 @@ class SlotTable {
     return out;
   }
 
+  // Told by the version alone: a slot is occupied exactly when its version
+  // is odd, and the value's own flag lies past the end of a large value, a
+  // line of memory of its own that a look-up need not read.
   bool contains(K key) const {
-    return key.idx < slots_.size() && key.idx != 0 && slots_[key.idx].version == key.version &&
-           slots_[key.idx].value.has_value();
+    if (key.idx >= slots_.size() || key.idx == 0) return false;
+    const Slot& s = slots_[key.idx];
+#ifndef NDEBUG
+    if (s.value.has_value() != (s.version % 2 == 1)) {
+      std::fprintf(stderr, "slot table: a slot's version and occupation disagree\n");
+      std::abort();
+    }
+#endif
+    return s.version == key.version && key.version % 2 == 1;
   }
 
   T* get(K key) { return contains(key) ? &*slots_[key.idx].value : nullptr; }
