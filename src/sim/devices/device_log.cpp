@@ -98,12 +98,19 @@ bool interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<I
 // port without a cable then keeps the state logged (its administrative
 // state, with link and line protocol down), so only the cabled ports and
 // the interfaces of no port are looked at.
+//
+// A cabled port's state can change only with its link, which tells the
+// port index too; its line protocol follows the link unless an interface is
+// bound to the port. So a device that binds no interface to a port (a
+// switch) has every port as logged, and only its other interfaces are
+// looked at.
 bool cabled_interfaces_unchanged(const World& world, DeviceKey dev, const PortIndex::View& kept,
                                  const std::vector<IfLogState>& before) {
   const Device& d = world.device(dev);
   const std::size_t network = kept.network_port_count();
   if (before.size() < network) return false;
   const bool ports_bound = binds_ports(d);
+  if (!ports_bound) return other_interfaces_unchanged(world, dev, before, network);
   const auto cabled = kept.cabled();
   const auto positions = kept.cabled_network_positions();
   for (std::size_t i = 0; i < cabled.size(); ++i) {
