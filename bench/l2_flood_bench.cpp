@@ -4,7 +4,8 @@
 // it: the same run with a trace ring of one record (what keeping the trace
 // costs), with no trace at all (what making the records costs), and the
 // same scenario at four times the size (the cost per arrival must not grow
-// with the network), also with the broadcasts spread through each second.
+// with the network), also with the broadcasts spread through each second,
+// and the spread cost per arrival at sizes from half to four times.
 // Every run counts the heap allocations per arrival.
 #include <benchmark/benchmark.h>
 
@@ -183,5 +184,26 @@ FLOOD_BENCH(BM_FloodTreeNoTrace);
 FLOOD_BENCH(BM_FloodTree4xTraceOn);
 FLOOD_BENCH(BM_FloodTreeSpreadTraceOn);
 FLOOD_BENCH(BM_FloodTree4xSpreadTraceOn);
+
+// The cost per arrival against the size of the network, spread as above:
+// 25 to 200 switches, each run making about three million arrivals (a
+// second of n switches makes 4n broadcasts reaching 5n devices each). Where
+// the curve bends tells at what size a network's devices stop fitting the
+// machine's caches, which a count of instructions cannot show.
+void BM_FloodTreeSpreadBySize(benchmark::State& st) {
+  const int switches = static_cast<int>(st.range(0));
+  const int seconds = std::max(2, 3'000'000 / (20 * switches * switches));
+  flood(st, 20'000, switches, Sends::Spread, seconds);
+}
+BENCHMARK(BM_FloodTreeSpreadBySize)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", smallest)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(75)
+    ->Arg(100)
+    ->Arg(200);
 
 }  // namespace
