@@ -66,14 +66,14 @@ struct MacEntry {
 // (VLAN, address): ordered by VLAN, then by the address read as a big-endian number.
 using MacTableKey = std::pair<uint16_t, MacAddr>;
 
-// A switch's MAC address table: the entries in key order in one array, with
-// their keys packed into numbers beside them, and a hash index of the packed
-// keys, so that the lookup every frame makes (and the learning of its
-// source) reads one slot of the index and the entry, however many addresses
-// a big lab's switch has learned, rather than a binary search whose steps
-// grow with the table. Learning a new address moves the entries after it and
-// their positions in the index, which tables of a switch's size afford. It
-// reads like a std::map.
+// A switch's MAC address table: the entries in key order in one array and a
+// hash index of their keys, each packed into one number, so that the lookup
+// every frame makes (and the learning of its source) reads one slot of the
+// index and the entry, however many addresses a big lab's switch has
+// learned, rather than a binary search whose steps grow with the table.
+// Learning a new address moves the entries after it and their positions in
+// the index, which tables of a switch's size afford. It reads like a
+// std::map.
 class MacTable {
  public:
   using value_type = std::pair<MacTableKey, MacEntry>;
@@ -88,7 +88,6 @@ class MacTable {
   bool empty() const { return entries_.empty(); }
   void clear() {
     entries_.clear();
-    keys_.clear();
     index_.clear();
   }
 
@@ -113,8 +112,7 @@ class MacTable {
     const uint64_t k = packed(key);
     if (const std::size_t found = located(k); found < entries_.size())
       return {entries_.begin() + static_cast<std::ptrdiff_t>(found), false};
-    const std::size_t i = position(key);
-    keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(i), k);
+    const std::size_t i = position(k);
     const auto it = entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), value_type{key, entry});
     indexed_insert(i, k);
     return {it, true};
@@ -124,8 +122,6 @@ class MacTable {
     if (!inserted) it->second = entry;
   }
   iterator erase(const_iterator it) {
-    const auto i = it - entries_.cbegin();
-    keys_.erase(keys_.begin() + i);
     const auto next = entries_.erase(it);
     reindex();
     return next;
@@ -141,15 +137,11 @@ class MacTable {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < table.entries_.size(); ++i) {
       if (pred(std::as_const(table.entries_[i]))) continue;
-      if (kept != i) {
-        table.entries_[kept] = std::move(table.entries_[i]);
-        table.keys_[kept] = table.keys_[i];
-      }
+      if (kept != i) table.entries_[kept] = std::move(table.entries_[i]);
       ++kept;
     }
     const std::size_t removed = table.entries_.size() - kept;
     table.entries_.resize(kept);
-    table.keys_.resize(kept);
     if (removed > 0) table.reindex();
     return removed;
   }
@@ -163,8 +155,11 @@ class MacTable {
     for (uint8_t b : key.second.bytes) n = (n << 8) | b;
     return n;
   }
-  std::size_t position(const MacTableKey& key) const {
-    return static_cast<std::size_t>(std::lower_bound(keys_.begin(), keys_.end(), packed(key)) - keys_.begin());
+  // Where an entry of packed key `k` is or would go, in key order.
+  std::size_t position(uint64_t k) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
+                                     [](const value_type& e, uint64_t v) { return packed(e.first) < v; });
+    return static_cast<std::size_t>(it - entries_.begin());
   }
 
   // A slot of the index: a packed key and its entry's position + 1, 0 for
@@ -190,8 +185,8 @@ class MacTable {
       }
     }
 #ifndef NDEBUG
-    const auto i = static_cast<std::size_t>(std::lower_bound(keys_.begin(), keys_.end(), k) - keys_.begin());
-    if (found != (i < keys_.size() && keys_[i] == k ? i : entries_.size())) {
+    const std::size_t i = position(k);
+    if (found != (i < entries_.size() && packed(entries_[i].first) == k ? i : entries_.size())) {
       std::fprintf(stderr, "MAC table: the index disagrees with the entries\n");
       std::abort();
     }
@@ -217,11 +212,10 @@ class MacTable {
     std::size_t slots = 16;
     while (slots < 2 * entries_.size()) slots *= 2;
     index_.assign(slots, Slot{});
-    for (std::size_t i = 0; i < keys_.size(); ++i) place(keys_[i], i);
+    for (std::size_t i = 0; i < entries_.size(); ++i) place(packed(entries_[i].first), i);
   }
 
   std::vector<value_type> entries_;
-  std::vector<uint64_t> keys_;
   std::vector<Slot> index_;
 };
 
