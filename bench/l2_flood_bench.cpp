@@ -149,17 +149,24 @@ void BM_FloodTree4xTraceOn(benchmark::State& st) { flood(st, 20'000, 4 * kSwitch
 // guard allows (10,000), so the 4x run above refuses most of its floods
 // part of the way. The scaling figure compares the two sizes with the
 // broadcasts spread through each second, where every flood reaches every
-// device; fifteen seconds are plenty for a cost per arrival. A second of
-// the 4x network makes sixteen times the arrivals of the small one (four
-// times the broadcasts, each reaching four times the devices), so the small
-// network runs sixteen times as long: both repetitions then last about as
-// long and meet a shared machine's good and bad moments alike.
-constexpr int kSpreadSeconds = 15;
+// device. A second of the 4x network makes sixteen times the arrivals of
+// the small one (four times the broadcasts, each reaching four times the
+// devices), so the small network runs sixteen times as long and both
+// repetitions last about as long.
+//
+// The 4x network's state does not fit a core's own cache, so its figure
+// leans on the cache and memory the machine's other work shares: on a busy
+// shared host one second of it took from 0.9 to 2.6 us per arrival, minute
+// by minute, for the same code. Its repetitions are therefore short (two
+// seconds, 1.6 M arrivals) and many, so that some of them meet a quiet
+// moment, and the fastest of each case is what the code costs. (The run's
+// first second, which fills the tables, is not timed.)
+constexpr int kSpreadSeconds = 2;
 void BM_FloodTreeSpreadTraceOn(benchmark::State& st) {
-  flood(st, 20'000, kSwitches, Sends::Spread, 16 * kSpreadSeconds);
+  flood(st, 20'000, kSwitches, Sends::Spread, 16 * kSpreadSeconds + 1);
 }
 void BM_FloodTree4xSpreadTraceOn(benchmark::State& st) {
-  flood(st, 20'000, 4 * kSwitches, Sends::Spread, kSpreadSeconds);
+  flood(st, 20'000, 4 * kSwitches, Sends::Spread, kSpreadSeconds + 1);
 }
 
 // A shared machine's memory bandwidth comes and goes; each case is run
@@ -170,20 +177,20 @@ void BM_FloodTree4xSpreadTraceOn(benchmark::State& st) {
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-#define FLOOD_BENCH(fn)                                                   \
+#define FLOOD_BENCH(fn, reps)                                             \
   BENCHMARK(fn)                                                           \
       ->Unit(benchmark::kMillisecond)                                     \
       ->Iterations(1)                                                     \
-      ->Repetitions(7)                                                    \
+      ->Repetitions(reps)                                                 \
       ->ComputeStatistics("min", smallest)                                \
       ->ComputeStatistics("max", largest)
 
-FLOOD_BENCH(BM_FloodTreeTraceOn);
-FLOOD_BENCH(BM_FloodTreeBaselineRingOfOne);
-FLOOD_BENCH(BM_FloodTreeNoTrace);
-FLOOD_BENCH(BM_FloodTree4xTraceOn);
-FLOOD_BENCH(BM_FloodTreeSpreadTraceOn);
-FLOOD_BENCH(BM_FloodTree4xSpreadTraceOn);
+FLOOD_BENCH(BM_FloodTreeTraceOn, 7);
+FLOOD_BENCH(BM_FloodTreeBaselineRingOfOne, 7);
+FLOOD_BENCH(BM_FloodTreeNoTrace, 7);
+FLOOD_BENCH(BM_FloodTree4xTraceOn, 7);
+FLOOD_BENCH(BM_FloodTreeSpreadTraceOn, 15);
+FLOOD_BENCH(BM_FloodTree4xSpreadTraceOn, 15);
 
 // The cost per arrival against the size of the network, spread as above:
 // 25 to 200 switches, each run making about three million arrivals (a
