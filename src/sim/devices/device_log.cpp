@@ -109,14 +109,14 @@ bool cabled_interfaces_unchanged(const World& world, DeviceKey dev, const PortIn
   const Device& d = world.device(dev);
   const std::size_t network = kept.network_port_count();
   if (before.size() < network) return false;
-  const bool ports_bound = binds_ports(d);
-  if (!ports_bound) return other_interfaces_unchanged(world, dev, before, network);
-  const auto cabled = kept.cabled();
-  const auto positions = kept.cabled_network_positions();
-  for (std::size_t i = 0; i < cabled.size(); ++i) {
-    if (positions[i] < 0) continue;
-    if (!port_as_logged(world, dev, d, ports_bound, cabled[i], before[static_cast<std::size_t>(positions[i])]))
-      return false;
+  if (binds_ports(d)) {
+    const auto cabled = kept.cabled();
+    const auto positions = kept.cabled_network_positions();
+    for (std::size_t i = 0; i < cabled.size(); ++i) {
+      if (positions[i] < 0) continue;
+      if (!port_as_logged(world, dev, d, true, cabled[i], before[static_cast<std::size_t>(positions[i])]))
+        return false;
+    }
   }
   return other_interfaces_unchanged(world, dev, before, network);
 }
