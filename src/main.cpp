@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/huge_pages.h"
+
 #ifdef QMX_HAVE_GUI
 #include "gui/platform/program.h"
 #endif
@@ -28,6 +30,7 @@ int run_window(const char* startup_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qmx::use_large_pages_for_heap();
   const char* arg = argc > 1 ? argv[1] : nullptr;
   if (arg != nullptr) {
     if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {

@@ -1,0 +1,50 @@
+#include "base/huge_pages.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace qmx {
+
+std::size_t use_large_pages_for_heap() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  constexpr std::size_t kReserve = std::size_t{256} << 20;
+  constexpr std::size_t kHeapBlocksBelow = std::size_t{32} << 20;
+  // Once only: a second call would find the reserve in use.
+  static const std::size_t advised = []() -> std::size_t {
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlocksBelow)) == 0 ||
+        mallopt(M_TOP_PAD, static_cast<int>(kReserve)) == 0)
+      return 0;
+    void* const before = sbrk(0);
+    if (before == reinterpret_cast<void*>(-1)) return 0;
+    // A block the heap's free end cannot hold makes it grow by the reserve;
+    // freed, it returns to that end, which trimming keeps at the reserve's
+    // size. Written to, so that the compiler keeps the pair.
+    const std::size_t size = mallinfo2().keepcost + (std::size_t{1} << 20);
+    if (size >= kHeapBlocksBelow) return 0;
+    char* volatile block = static_cast<char*>(std::malloc(size));
+    if (block == nullptr) return 0;
+    block[0] = 1;
+    std::free(block);
+    void* const after = sbrk(0);
+    const auto lo = (reinterpret_cast<std::uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto hi = reinterpret_cast<std::uintptr_t>(after) & ~(kLargePage - 1);
+    // The heap did not grow where it was (the allocator is another one, or
+    // it took a mapping instead): nothing of ours to advise.
+    if (after == reinterpret_cast<void*>(-1) || hi <= lo) return 0;
+    if (madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE) != 0) return 0;
+    return hi - lo;
+  }();
+  return advised;
+#else
+  return 0;
+#endif
+}
+
+}  // namespace qmx
