@@ -19,8 +19,10 @@ std::size_t use_large_pages_for_heap() {
   // Once only: a second call would find the reserve in use.
   static const std::size_t advised = []() -> std::size_t {
     // Where the heap cannot take the reserve, or the kernel the advice, the
-    // allocator goes back to its own settings (both 128 KiB): a reserve kept
-    // without large pages would only hold memory the system could have back.
+    // allocator goes back to its starting values (both 128 KiB; only the
+    // mapping threshold no longer rises by itself after large frees): a
+    // reserve kept without large pages would only hold memory the system
+    // could have back.
     const auto as_before = [] {
       mallopt(M_TOP_PAD, 128 << 10);
       mallopt(M_MMAP_THRESHOLD, 128 << 10);
