@@ -32,22 +32,26 @@ void PortIndex::fill(Entry& e, const std::vector<Port>& ports) {
     names += ports[p].name.short_text();
     ends.push_back(static_cast<uint32_t>(names.size()));
   }
-  e.count = static_cast<uint32_t>(ports.size());
+  e.count = static_cast<uint16_t>(ports.size());
   e.network_count = static_cast<uint16_t>(network);
   e.cabled_count = static_cast<uint16_t>(cabled.size());
   const std::size_t words = 3 * cabled.size() + ends.size() + (names.size() + 3) / 4;
-  uint32_t* block = e.local;
-  if (words > std::size(e.local)) {
-    e.heap = std::make_unique<uint32_t[]>(words);
-    block = e.heap.get();
-  } else {
-    e.heap.reset();
-    std::memset(e.local, 0, sizeof e.local);
-  }
+  uint32_t* block = e.make_block(words);
   copy_into(block, positions.data(), positions.size() * sizeof(int32_t));
   copy_into(block + cabled.size(), ends.data(), ends.size() * sizeof(uint32_t));
   copy_into(block + cabled.size() + ends.size(), cabled.data(), cabled.size() * sizeof(uint32_t));
   copy_into(block + 3 * cabled.size() + ends.size(), names.data(), names.size());
+}
+
+uint32_t* PortIndex::Entry::make_block(std::size_t words) {
+  release();
+  if (words > std::size(local)) {
+    heap = new uint32_t[words]();
+    on_heap = true;
+    return heap;
+  }
+  std::memset(local, 0, sizeof local);
+  return local;
 }
 
 PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port>& ports) {

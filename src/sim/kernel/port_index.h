@@ -7,10 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
-#include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sim/devices/device.h"
@@ -94,28 +95,67 @@ class PortIndex {
  private:
   // An entry holds for the device it was made for: its key, the storage and
   // length of its port list (ports are rebuilt only as a new list) and the
-  // revision of the moment. One cache line, with its lists in one block
-  // after it: in a big lab a device's entry is cold at every frame, and a
-  // host's whole block fits in the line itself.
+  // revision of the moment. One cache line, with its lists in one block: in a
+  // big lab a device's entry is cold at every frame, so a block as small as
+  // a host's (one cabled port, a few ports in all) lies in the line itself,
+  // and a larger one in storage of its own after it.
   struct alignas(64) Entry {
+    Entry() = default;
+    Entry(Entry&& other) noexcept { *this = std::move(other); }
+    Entry& operator=(Entry&& other) noexcept {
+      if (this == &other) return *this;
+      release();
+      ports = other.ports;
+      if (other.on_heap) {
+        heap = other.heap;
+      } else {
+        std::memcpy(local, other.local, sizeof local);
+      }
+      revision = other.revision;
+      logged_revision = other.logged_revision;
+      duplex_revision = other.duplex_revision;
+      version = other.version;
+      count = other.count;
+      network_count = other.network_count;
+      cabled_count = other.cabled_count;
+      on_heap = other.on_heap;
+      // What is left matches no key and holds no block.
+      other.on_heap = false;
+      other.version = 0;
+      other.count = other.network_count = other.cabled_count = 0;
+      return *this;
+    }
+    ~Entry() { release(); }
+
     const Port* ports = nullptr;
     // In 32-bit words: the network positions of the cabled ports, the end
     // of each port's name, the cabled ports, the flood's trunk memo of each,
     // then the names' text.
-    std::unique_ptr<uint32_t[]> heap;
+    union {
+      uint32_t local[8] = {};
+      uint32_t* heap;
+    };
     uint32_t revision = 0;
     // The revisions at which the device's interfaces were last logged in
     // full and its duplex mismatches last looked for; 0 for none.
     uint32_t logged_revision = 0;
     uint32_t duplex_revision = 0;
     uint32_t version = 0;
-    uint32_t count = 0;
+    // Ports come from the catalogue's models, a few dozen at most.
+    uint16_t count = 0;
     uint16_t network_count = 0;
     uint16_t cabled_count = 0;
-    uint32_t local[6] = {};
+    // Whether the block is `heap` rather than `local`.
+    bool on_heap = false;
 
-    uint32_t* block() { return heap ? heap.get() : local; }
-    const uint32_t* block() const { return heap ? heap.get() : local; }
+    // Makes the block room for `words` words, zeroed.
+    uint32_t* make_block(std::size_t words);
+    void release() {
+      if (on_heap) delete[] heap;
+      on_heap = false;
+    }
+    uint32_t* block() { return on_heap ? heap : local; }
+    const uint32_t* block() const { return on_heap ? heap : local; }
     const int32_t* network_positions() const { return reinterpret_cast<const int32_t*>(block()); }
     const uint32_t* name_ends() const { return block() + cabled_count; }
     const uint32_t* cabled() const { return block() + cabled_count + count; }
