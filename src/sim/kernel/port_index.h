@@ -7,11 +7,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "sim/devices/device.h"
@@ -101,30 +99,10 @@ class PortIndex {
   // and a larger one in storage of its own after it.
   struct alignas(64) Entry {
     Entry() = default;
-    Entry(Entry&& other) noexcept { *this = std::move(other); }
-    Entry& operator=(Entry&& other) noexcept {
-      if (this == &other) return *this;
-      release();
-      ports = other.ports;
-      if (other.on_heap) {
-        heap = other.heap;
-      } else {
-        std::memcpy(local, other.local, sizeof local);
-      }
-      revision = other.revision;
-      logged_revision = other.logged_revision;
-      duplex_revision = other.duplex_revision;
-      version = other.version;
-      count = other.count;
-      network_count = other.network_count;
-      cabled_count = other.cabled_count;
-      on_heap = other.on_heap;
-      // What is left matches no key and holds no block.
-      other.on_heap = false;
-      other.version = 0;
-      other.count = other.network_count = other.cabled_count = 0;
-      return *this;
-    }
+    // An entry stays where it was made: the deque grows and shrinks at its
+    // end only, and a world's copy starts with none.
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
     ~Entry() { release(); }
 
     const Port* ports = nullptr;
