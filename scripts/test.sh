@@ -14,13 +14,17 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-# GCC 12 at -O3 reports false array-bounds warnings in string moves when the
-# world's header comes precompiled, so the Release build parses it per file.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_PCH=OFF "${launcher[@]}"
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+# Both builds compile their files in batches (QMX_UNITY), which parses the
+# simulator's headers once per batch rather than once per file; the
+# program's everyday build (scripts/run.sh) and the benchmarks compile file
+# by file. GCC 12 at -O3 reports false array-bounds warnings in string moves
+# when the world's header comes precompiled, so the Release build parses it
+# per batch.
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_PCH=OFF -DQMX_UNITY=ON "${launcher[@]}"
+cmake --build build/test-release -j "$jobs"
+ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQMX_BUILD_GUI=OFF -DQMX_PCH=ON "${launcher[@]}"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Asan -DQMX_BUILD_GUI=OFF -DQMX_PCH=ON -DQMX_UNITY=ON "${launcher[@]}"
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"

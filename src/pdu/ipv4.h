@@ -66,3 +66,6 @@ struct Schema<Ipv4Packet> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Ipv4Packet);

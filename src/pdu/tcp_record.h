@@ -182,3 +182,6 @@ struct Schema<TcpSegment> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::TcpPayload);

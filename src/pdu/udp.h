@@ -56,3 +56,6 @@ struct Schema<UdpDatagram> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::UdpPayload);

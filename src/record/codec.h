@@ -61,6 +61,20 @@ Status write_one(Out& out, const T& v) {
   return Codec<T>::write(out, v);
 }
 
+// A large record family is compiled once: its header declares the reader and
+// writer of its top record with QMX_RECORD_EXTERN, right after the record's
+// Schema, and one unit of its layer instantiates them with
+// QMX_RECORD_INSTANTIATE. Every other unit that reads or writes the family
+// (or a record holding it) then calls those two functions instead of building
+// the whole family's readers and writers again. A family inside another is
+// sealed the same way, so that each unit builds only its own family's records.
+#define QMX_RECORD_EXTERN(...)                                                                      \
+  extern template ::qmx::Status qmx::rec::read_into<__VA_ARGS__>(::qmx::rec::In&, __VA_ARGS__&); \
+  extern template ::qmx::Status qmx::rec::write_one<__VA_ARGS__>(::qmx::rec::Out&, const __VA_ARGS__&)
+#define QMX_RECORD_INSTANTIATE(...)                                                          \
+  template ::qmx::Status qmx::rec::read_into<__VA_ARGS__>(::qmx::rec::In&, __VA_ARGS__&); \
+  template ::qmx::Status qmx::rec::write_one<__VA_ARGS__>(::qmx::rec::Out&, const __VA_ARGS__&)
+
 // ---- scalars ----
 
 template <>

@@ -12,6 +12,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
+#include "sim/trace_notes.h"
 
 namespace qmx::test {
 
@@ -138,12 +139,6 @@ inline std::vector<std::string> texts(const TraceNotes& notes) {
   std::vector<std::string> out;
   for (const TraceNote& n : notes) out.emplace_back(n.text);
   return out;
-}
-
-inline bool has_note(const TraceRecord& r, std::string_view text) {
-  auto match = [&](const TraceNote& n) { return n.text == text; };
-  return std::any_of(r.in_notes.begin(), r.in_notes.end(), match) ||
-         std::any_of(r.out_notes.begin(), r.out_notes.end(), match);
 }
 
 inline bool any_note(const std::vector<TraceRecord>& records, std::string_view text) {

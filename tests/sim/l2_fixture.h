@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/kernel/world.h"
+#include "sim/trace_notes.h"
 
 namespace qmx::test {
 
@@ -92,12 +93,6 @@ inline std::vector<std::string> note_texts(const TraceNotes& notes) {
   std::vector<std::string> out;
   for (const TraceNote& n : notes) out.emplace_back(n.text);
   return out;
-}
-
-inline bool has_note(const TraceRecord& r, std::string_view text) {
-  auto match = [&](const TraceNote& n) { return n.text == text; };
-  return std::any_of(r.in_notes.begin(), r.in_notes.end(), match) ||
-         std::any_of(r.out_notes.begin(), r.out_notes.end(), match);
 }
 
 inline std::string dropped_text(const TraceRecord& r) {

@@ -40,3 +40,6 @@ struct qmx::rec::Schema<qmx::CloudConfig> {
   static constexpr std::string_view name = "CloudConfig";
   static constexpr auto fields = std::make_tuple(rec::field("pairs", &T::pairs, rec::Required));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::CloudConfig);

@@ -167,3 +167,6 @@ struct qmx::rec::Schema<qmx::Device> {
       rec::field("clock", &T::clock, rec::Defaulted), rec::field("flash", &T::flash, rec::Defaulted),
       rec::field("iot", &T::iot, rec::Defaulted));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Device);

@@ -163,3 +163,6 @@ struct qmx::rec::Schema<qmx::IosConfig> {
       rec::field("aaa", &T::aaa, rec::Defaulted), rec::field("login", &T::login, rec::Defaulted),
       rec::field("no_service_dhcp", &T::no_service_dhcp, rec::Defaulted));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::IosConfig);

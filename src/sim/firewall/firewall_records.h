@@ -150,3 +150,6 @@ struct qmx::rec::Schema<qmx::FirewallConfig> {
       rec::field("same_security", &T::same_security, rec::Required),
       rec::field("dhcpd", &T::dhcpd, rec::Required), rec::field("dhcpd_dns", &T::dhcpd_dns, rec::Optional));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::FirewallConfig);

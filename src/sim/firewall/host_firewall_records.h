@@ -141,3 +141,8 @@ struct Schema<HostFirewall> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::HostFirewall);
+QMX_RECORD_EXTERN(qmx::FwRule);
+QMX_RECORD_EXTERN(qmx::PortRange);

@@ -135,3 +135,7 @@ struct Schema<IotService> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::IotService);
+QMX_RECORD_EXTERN(qmx::IotRule);

@@ -131,3 +131,7 @@ struct Schema<IotThing> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::IotThing);
+QMX_RECORD_EXTERN(qmx::IotServerSetting);

@@ -209,3 +209,7 @@ struct Schema<AclTable> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::AclTable);
+QMX_RECORD_EXTERN(qmx::AclEntry);

@@ -57,3 +57,7 @@ struct Schema<Pending> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::ArpEntry);
+QMX_RECORD_EXTERN(qmx::Pending);

@@ -91,3 +91,6 @@ struct Schema<IpStack> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::IpStack);

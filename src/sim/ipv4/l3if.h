@@ -118,3 +118,7 @@ struct Schema<L3If> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::L3If);
+QMX_RECORD_EXTERN(qmx::Bind);

@@ -163,3 +163,8 @@ struct Schema<NatConfig> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::NatConfig);
+QMX_RECORD_EXTERN(qmx::NatRule);
+QMX_RECORD_EXTERN(qmx::StaticPort);

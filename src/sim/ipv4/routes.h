@@ -122,3 +122,8 @@ struct Schema<Route> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Route);
+QMX_RECORD_EXTERN(qmx::RouteSource);
+QMX_RECORD_EXTERN(qmx::StaticRoute);

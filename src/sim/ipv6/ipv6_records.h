@@ -223,3 +223,6 @@ struct Schema<V6Stack> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::V6Stack);

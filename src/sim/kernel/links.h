@@ -119,3 +119,6 @@ struct qmx::rec::Schema<qmx::Link> {
       std::make_tuple(rec::field("a", &T::a, rec::Required), rec::field("b", &T::b, rec::Required),
                       rec::field("cable", &T::cable, rec::Required), rec::field("up", &T::up, rec::Required));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Link);

@@ -308,3 +308,6 @@ struct qmx::rec::Schema<qmx::World> {
       rec::field("places", &T::places, rec::Defaulted));
   static Status validate(const T& world) { return qmx::check_loaded_indexes(world); }
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::World);

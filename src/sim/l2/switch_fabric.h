@@ -382,3 +382,6 @@ struct qmx::rec::Schema<qmx::SwitchFabric> {
       rec::field("vtp", &T::vtp, rec::Defaulted), rec::field("snooping", &T::snooping, rec::Defaulted),
       rec::field("dai", &T::dai, rec::Defaulted));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::SwitchFabric);

@@ -83,3 +83,7 @@ struct Schema<AaaConfig> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::AaaConfig);
+QMX_RECORD_EXTERN(qmx::AaaServer);

@@ -153,3 +153,6 @@ struct qmx::rec::Schema<qmx::DhcpClient> {
       rec::field("xid", &T::xid, rec::Required), rec::field("offer", &T::offer, rec::Optional),
       rec::field("tries", &T::tries, rec::Required), rec::field("server", &T::server, rec::Optional));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::DhcpClient);

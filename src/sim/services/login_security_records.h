@@ -52,3 +52,6 @@ struct Schema<LoginSecurity> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::LoginSecurity);

@@ -34,3 +34,6 @@ struct Schema<NtpConfig> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::NtpConfig);

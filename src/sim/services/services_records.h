@@ -97,3 +97,6 @@ struct qmx::rec::Schema<qmx::Services> {
       rec::field("files", &T::files, rec::Defaulted), rec::field("firewall", &T::firewall, rec::Defaulted),
       rec::field("iot", &T::iot, rec::Defaulted));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Services);

@@ -87,3 +87,7 @@ struct Schema<TcpTable> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::TcpTable);
+QMX_RECORD_EXTERN(qmx::TcpConn);

@@ -74,3 +74,6 @@ struct Schema<HomeSettings> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::HomeSettings);

@@ -189,3 +189,6 @@ struct qmx::rec::Schema<qmx::Wireless> {
       rec::field("lap", &T::lap, rec::Optional), rec::field("controller", &T::controller, rec::Optional),
       rec::field("home", &T::home, rec::Optional));
 };
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Wireless);

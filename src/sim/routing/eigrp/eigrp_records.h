@@ -162,3 +162,6 @@ struct Schema<EigrpIf> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Eigrp);

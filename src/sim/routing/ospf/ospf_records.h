@@ -152,3 +152,6 @@ struct Schema<OspfIf> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Ospf);

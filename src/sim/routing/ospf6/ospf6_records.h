@@ -138,3 +138,6 @@ struct Schema<Ospf6If> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Ospf6);

@@ -71,3 +71,6 @@ struct Schema<Rip> {
 };
 
 }  // namespace qmx::rec
+
+// Compiled once, in this family's own unit.
+QMX_RECORD_EXTERN(qmx::Rip);

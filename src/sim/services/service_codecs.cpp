@@ -1,0 +1,16 @@
+// The services' records' readers and writers, compiled here once.
+#include "sim/services/aaa_records.h"
+#include "sim/services/dhcp_records.h"
+#include "sim/services/login_security_records.h"
+#include "sim/services/ntp_records.h"
+#include "sim/services/services_records.h"
+#include "sim/services/tcp_records.h"
+
+QMX_RECORD_INSTANTIATE(qmx::Services);
+QMX_RECORD_INSTANTIATE(qmx::TcpTable);
+QMX_RECORD_INSTANTIATE(qmx::DhcpClient);
+QMX_RECORD_INSTANTIATE(qmx::AaaConfig);
+QMX_RECORD_INSTANTIATE(qmx::TcpConn);
+QMX_RECORD_INSTANTIATE(qmx::NtpConfig);
+QMX_RECORD_INSTANTIATE(qmx::LoginSecurity);
+QMX_RECORD_INSTANTIATE(qmx::AaaServer);
