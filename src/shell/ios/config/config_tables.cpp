@@ -369,6 +369,7 @@ constexpr CommandSpec kRipRows[] = {
 
 constexpr CommandSpec kVlanRows[] = {
     row("name <word>", vlan_name, Negatable::Yes),
+    row("name", vlan_name, Negatable::Yes),
 };
 
 // One table for standard and extended named lists; the mode carries which.

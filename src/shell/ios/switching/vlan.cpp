@@ -1,5 +1,7 @@
 // VLAN commands: creating, naming and deleting the VLANs of a switch's VLAN
 // database, the VLAN configuration mode, and the three show vlan layouts.
+#include <algorithm>
+
 #include "base/text.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/switching/switching_commands.h"
@@ -96,7 +98,13 @@ std::optional<std::string> cfg_vlan(CommandContext& ctx) {
   return std::nullopt;
 }
 
+// "no name" stands alone as well and gives each VLAN its default name back;
+// a bare "name" is incomplete.
 std::optional<std::string> vlan_name(CommandContext& ctx) {
+  const auto& values = ctx.args.values();
+  const bool named =
+      std::any_of(values.begin(), values.end(), [](const Arg& a) { return std::holds_alternative<arg::Word>(a); });
+  if (!ctx.no && !named) return "% Incomplete command.";
   const auto* mode = std::get_if<mode::VlanConfig>(&ctx.session.mode);
   Device& d = ctx.device_mut();
   if (!mode || !d.l2) return std::nullopt;
