@@ -342,6 +342,7 @@ constexpr CommandSpec kOspf6Rows[] = {
     row("passive-interface default", ospf6_passive_interface, Negatable::Yes),
     row("default-information originate", ospf6_default_information, Negatable::Yes),
     row("auto-cost reference-bandwidth <num:1-4294967>", ospf6_auto_cost, Negatable::Yes),
+    row("auto-cost reference-bandwidth", ospf6_auto_cost, Negatable::Yes),
     row("log-adjacency-changes", cfg_no_effect, Negatable::Yes),
 };
 

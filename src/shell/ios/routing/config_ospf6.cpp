@@ -77,7 +77,10 @@ std::optional<std::string> ospf6_default_information(CommandContext& ctx) {
   return std::nullopt;
 }
 
+// The no form also stands alone and goes back to 100 whatever number it
+// names; the bare positive form is incomplete.
 std::optional<std::string> ospf6_auto_cost(CommandContext& ctx) {
+  if (!ctx.no && ctx.args.num_args().empty()) return "% Incomplete command.";
   if (Ospf6* ospf = process(ctx)) ospf->ref_bw_mbps = ctx.no ? 100 : ctx.args.num_arg(0);
   return std::nullopt;
 }
