@@ -14,21 +14,20 @@ FwResult fw_dhcpd_address(CommandContext& ctx) {
   std::vector<Dhcpd>& ranges = ctx.device_mut().firewall.dhcpd;
   const bool enabled =
       std::any_of(ranges.begin(), ranges.end(), [&](const Dhcpd& r) { return r.nameif == nameif && r.enabled; });
-  const auto drop_old = [&] { std::erase_if(ranges, [&](const Dhcpd& r) { return r.nameif == nameif; }); };
+  // The interface's old ranges go first, whatever the new one turns out to
+  // be: a refused range leaves the interface without one, and its pool
+  // stands until the next command that rebuilds the pools.
+  std::erase_if(ranges, [&](const Dhcpd& r) { return r.nameif == nameif; });
   if (ctx.no) {
-    drop_old();
     sync_fw_dhcpd_pools(ctx.world, ctx.key);
     return std::nullopt;
   }
-  // The new range is checked before the old one goes: a mistyped range
-  // leaves the interface's range and pool as they were.
   const std::size_t dash = range.find('-');
   if (dash == std::string::npos) return "ERROR: % Invalid input detected at '^' marker.";
   const auto start = Ipv4Addr::parse(std::string_view(range).substr(0, dash));
   const auto end = Ipv4Addr::parse(std::string_view(range).substr(dash + 1));
   if (!start || !end) return "ERROR: % Invalid input detected at '^' marker.";
   if (end->value < start->value) return "ERROR: Invalid address range";
-  drop_old();
   ranges.push_back(Dhcpd{nameif, *start, *end, enabled});
   sync_fw_dhcpd_pools(ctx.world, ctx.key);
   return std::nullopt;

@@ -36,7 +36,7 @@ struct Firewall : ConsoleFixture {
 
 Ipv4Addr ip(std::string_view text) { return Ipv4Addr::parse(text).value(); }
 
-TEST(FirewallDhcpd, RangeBecomesThePoolAndABadRangeChangesNothing) {
+TEST(FirewallDhcpd, RangeBecomesThePoolAndABadRangeStillDropsTheOld) {
   Firewall f;
   f.named("g1/1", "inside", "192.168.1.1 255.255.255.0");
   EXPECT_EQ(f.type("dhcpd address 192.168.1.5-192.168.1.254 inside"), Lines{});
@@ -52,6 +52,9 @@ TEST(FirewallDhcpd, RangeBecomesThePoolAndABadRangeChangesNothing) {
   EXPECT_EQ(pool.max_users, 250u);
   EXPECT_TRUE(s.dhcp_on);
 
+  // The interface's ranges go before the new one is read, so a refused
+  // range leaves the interface without any; another interface keeps its own.
+  f.type("dhcpd address 10.9.9.1-10.9.9.9 dmz");
   const std::pair<const char*, const char*> bad_ranges[] = {
       {"10.0.0.9-10.0.0.5", "ERROR: Invalid address range"},
       {"10.0.0.9", "ERROR: % Invalid input detected at '^' marker."},
@@ -59,16 +62,26 @@ TEST(FirewallDhcpd, RangeBecomesThePoolAndABadRangeChangesNothing) {
   };
   for (const auto& [range, error] : bad_ranges) {
     SCOPED_TRACE(range);
+    f.type("dhcpd address 192.168.1.5-192.168.1.254 inside");
+    f.type("dhcpd enable inside");
+    ASSERT_TRUE(f.has_line("dhcpd enable inside"));
     EXPECT_EQ(f.type(std::string("dhcpd address ") + range + " inside"), Lines{error});
-    EXPECT_TRUE(f.has_line("dhcpd address 192.168.1.5-192.168.1.254 inside"));
-    EXPECT_TRUE(f.has_line("dhcpd enable inside"));
-    EXPECT_EQ(f.device().services.dhcp_pools.size(), 1u);
+    EXPECT_FALSE(f.has_line("dhcpd address 192.168.1.5-192.168.1.254 inside"));
+    EXPECT_FALSE(f.has_line("dhcpd enable inside"));
+    EXPECT_TRUE(f.has_line("dhcpd address 10.9.9.1-10.9.9.9 dmz"));
+    EXPECT_EQ(f.type("dhcpd enable inside"),
+              Lines{"ERROR: DHCPD address range is not configured for interface inside"});
+    // With the old range gone the next range starts switched off.
+    f.type("dhcpd address 192.168.1.100-192.168.1.109 inside");
+    EXPECT_FALSE(f.has_line("dhcpd enable inside"));
+    EXPECT_FALSE(f.device().services.dhcp_on);
   }
   // A new range keeps the interface enabled.
-  f.type("dhcpd address 192.168.1.100-192.168.1.109 inside");
-  EXPECT_EQ(f.device().services.dhcp_pools.at(0).max_users, 10u);
-  EXPECT_EQ(f.type("dhcpd enable dmz"), Lines{"ERROR: DHCPD address range is not configured for interface dmz"});
-  EXPECT_EQ(f.type("no dhcpd enable dmz"), Lines{});
+  f.type("dhcpd enable inside");
+  f.type("dhcpd address 192.168.1.100-192.168.1.119 inside");
+  EXPECT_EQ(f.device().services.dhcp_pools.at(0).max_users, 20u);
+  EXPECT_EQ(f.type("dhcpd enable lan"), Lines{"ERROR: DHCPD address range is not configured for interface lan"});
+  EXPECT_EQ(f.type("no dhcpd enable lan"), Lines{});
   f.type("dhcpd dns 8.8.8.8 8.8.4.4");
   EXPECT_EQ(f.device().services.dhcp_pools.at(0).dns, ip("8.8.8.8"));
   f.type("no dhcpd enable inside");
