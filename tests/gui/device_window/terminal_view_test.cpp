@@ -128,12 +128,12 @@ TEST(TerminalSession, StartsOnceWithPagingOnAndGreets) {
 
 TEST(TerminalSubmit, PasswordEchoesThePromptAloneAndStaysOutOfHistoryAndLog) {
   RouterTerminal t;
-  t.world.device(t.dev).ios.enable_password = "cisco";
+  t.world.device(t.dev).ios.enable_password = "lab42";
   t.type("");
   t.type("enable");
   ASSERT_EQ(t.prompt(), "Password: ");
   EXPECT_TRUE(t.view.session->is_secret_input());
-  t.type("cisco");
+  t.type("lab42");
   EXPECT_EQ(t.prompt(), "Router#");
   EXPECT_EQ(t.view.history, Lines{"enable"});
   ASSERT_EQ(t.view.log_entries.size(), 1u);
@@ -144,7 +144,7 @@ TEST(TerminalSubmit, PasswordEchoesThePromptAloneAndStaysOutOfHistoryAndLog) {
   ASSERT_NE(echo, t.view.lines.end());
   ASSERT_NE(echo + 1, t.view.lines.end());
   EXPECT_EQ(*(echo + 1), "Password: ");
-  for (const std::string& l : t.view.lines) EXPECT_EQ(l.find("cisco"), std::string::npos) << l;
+  for (const std::string& l : t.view.lines) EXPECT_EQ(l.find("lab42"), std::string::npos) << l;
 }
 
 TEST(TerminalSubmit, BlankLinesAreNotRememberedButDuplicatesAre) {

@@ -9,17 +9,17 @@ namespace {
 TEST(IosLogin, LinePasswordThreeWrongAnswersEndTheAttempt) {
   ConsoleFixture f;
   f.device().ios.console.login = LoginMode::Line;
-  f.device().ios.console.password = "cisco ";  // the trailing blank is part of it
+  f.device().ios.console.password = "lab42 ";  // the trailing blank is part of it
   EXPECT_EQ(f.type(""), (Lines{"", "User Access Verification", ""}));
   EXPECT_EQ(f.prompt(), "Password: ");
   EXPECT_TRUE(f.s->is_secret_input());
   EXPECT_EQ(f.s->log_context(), std::nullopt);
-  EXPECT_EQ(f.type("cisco"), Lines{});
+  EXPECT_EQ(f.type("lab42"), Lines{});
   EXPECT_EQ(f.type("wrong"), Lines{});
   EXPECT_EQ(f.type("again"), (Lines{"", "% Bad passwords", ""}));
   EXPECT_TRUE(std::holds_alternative<login::AwaitReturn>(f.s->login_state));
   f.type("");
-  EXPECT_EQ(f.type("cisco "), Lines{});
+  EXPECT_EQ(f.type("lab42 "), Lines{});
   EXPECT_EQ(f.prompt(), "Router>");
   EXPECT_EQ(f.s->log_context(), f.dev);
 }

@@ -24,7 +24,7 @@ TEST(CommandLogMask, SecretArgumentsOfGlobalConfigurationRows) {
   const MaskCase cases[] = {
       {"enable secret class9", "enable secret *****"},
       {"enable secret 5 $1$abcd$xyz", "enable secret *****"},
-      {"enable password   cisco  ", "enable password   *****"},
+      {"enable password   lab42  ", "enable password   *****"},
       {"enable sec class9", "enable sec *****"},
       {"username admin secret s3cret", "username admin secret *****"},
       {"username admin password two words", "username admin password *****"},
@@ -46,7 +46,7 @@ TEST(CommandLogMask, LinePasswordAndTheGlobalFallbackFromASubMode) {
   ConsoleFixture f;
   f.to_config();
   f.type("line vty 0 4");
-  EXPECT_EQ(f.s->log_line(f.world, "password cisco"), "password *****");
+  EXPECT_EQ(f.s->log_line(f.world, "password lab42"), "password *****");
   EXPECT_EQ(f.s->log_line(f.world, "login"), "login");
   // Typed in line mode, a global row is matched as the dispatcher matches it.
   EXPECT_EQ(f.s->log_line(f.world, "enable secret class9"), "enable secret *****");

@@ -90,7 +90,7 @@ TEST(SwitchingSavedForms, DefaultAndFilledRecordsRoundTrip) {
   expect_round_trip(LldpPort{});
   expect_round_trip(LineConfig{});
   expect_round_trip(LineConfig{
-      "cisco", LoginMode::Local, {"ssh", "telnet"}, std::pair{10u, 0u}, true, "10", 15, 256, "VTY"});
+      "lab42", LoginMode::Local, {"ssh", "telnet"}, std::pair{10u, 0u}, true, "10", 15, 256, "VTY"});
   expect_round_trip(User{});
   expect_round_trip(User{"admin", 15, "$1$x", true});
   expect_round_trip(Dhcp6Pool{});

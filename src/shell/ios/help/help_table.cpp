@@ -108,7 +108,7 @@ constexpr HelpRow kRows[] = {
     {"ip arp inspection trust", "Configure Trust state"},
     {"ip arp inspection validate", "Validate addresses"},
     {"ip arp inspection vlan", "Enable/Disable ARP Inspection on vlans"},
-    {"ip cef", "Cisco Express Forwarding"},
+    {"ip cef", "Express Forwarding"},
     {"ip classless", "Follow classless routing forwarding rules"},
     {"ip default-gateway", "Specify default gateway (if not routing IP)"},
     {"ip default-gateway *", "IP address of default gateway"},

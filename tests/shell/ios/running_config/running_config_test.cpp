@@ -134,9 +134,9 @@ const Case kCases[] = {
      [](Device& d) {
        d.ios.service_password_encryption = true;
        d.ios.enable_secret = "$1$abcd$0123456789012345678901";
-       d.ios.enable_password = "cisco";
+       d.ios.enable_password = "lab42";
        d.ios.min_password_length = 6;
-       d.ios.users = {{"admin", 15, "$1$salt$hash", true}, {"guest", 1, "cisco", false}};
+       d.ios.users = {{"admin", 15, "$1$salt$hash", true}, {"guest", 1, "lab42", false}};
        d.ios.login.block = BlockFor{60, 3, 30};
        d.ios.login.on_failure_log = true;
        d.services.ip_hosts = {{"srv", Ipv4Addr::from_octets(10, 0, 0, 9)}};
@@ -150,12 +150,12 @@ const Case kCases[] = {
       "hostname Router",
       "!",
       "enable secret 5 $1$abcd$0123456789012345678901",
-      "enable password 7 01100F175804",
+      "enable password 7 0507070D751E",
       "!",
       "security passwords min-length 6",
       "!",
       "username admin privilege 15 secret 5 $1$salt$hash",
-      "username guest password 7 01100F175804",
+      "username guest password 7 0507070D751E",
       "login block-for 60 attempts 3 within 30",
       "login on-failure log",
       "ip host srv 10.0.0.9",
@@ -543,13 +543,13 @@ TEST(RunningConfig, RouterNeverPrintsIpRoutingAndSwitchesPrintNoClassless) {
 }
 
 TEST(RunningConfig, PasswordEncryptionIsStableAndKeepsTheStoredText) {
-  EXPECT_EQ(type7_encode("cisco", 8), "0822455D0A16");
+  EXPECT_EQ(type7_encode("lab42", 8), "082D4D4C5D4B");
   EXPECT_EQ(type7_encode("", 3), "03");
-  EXPECT_EQ(format_password_value(false, "cisco"), "cisco");
-  // The offset is the byte sum modulo 16 (529 for "cisco"), so the same text
+  EXPECT_EQ(format_password_value(false, "lab42"), "lab42");
+  // The offset is the byte sum modulo 16 (405 for "lab42"), so the same text
   // always renders alike.
-  EXPECT_EQ(format_password_value(true, "cisco"), "7 " + type7_encode("cisco", 1));
-  EXPECT_EQ(format_password_value(true, "cisco"), "7 01100F175804");
+  EXPECT_EQ(format_password_value(true, "lab42"), "7 " + type7_encode("lab42", 5));
+  EXPECT_EQ(format_password_value(true, "lab42"), "7 0507070D751E");
   Fixture f("router-2g");
   f.d().ios.service_password_encryption = true;
   f.d().ios.vty.password = "vtypass";

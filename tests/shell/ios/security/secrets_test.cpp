@@ -38,7 +38,7 @@ TEST(Secrets, HashingTwiceSaltsApartAndBothVerify) {
 }
 
 TEST(Type7, DecodesWhatItEncodesAndRefusesMalformedTexts) {
-  for (const char* clear : {"", "cisco", "Lab pass 2024!"}) {
+  for (const char* clear : {"", "lab42", "Lab pass 2024!"}) {
     for (uint8_t offset : {0, 7, 15}) {
       EXPECT_EQ(type7_decode(type7_encode(clear, offset)), std::optional<std::string>(clear));
     }
