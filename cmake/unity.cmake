@@ -1,7 +1,8 @@
 # Batched compilation for the test script's builds (QMX_UNITY).
 #
 # CMake joins a target's files, in order, into units of QMX_UNITY_BATCH files
-# each (QMX_UNITY_TEST_BATCH for the test programs, whose files are heavier).
+# each (QMX_UNITY_TEST_BATCH for the test programs, whose files are heavier,
+# and QMX_UNITY_GUI_TEST_BATCH for the window tests, the heaviest).
 # A file is kept out of the batches when
 # - it instantiates a record family's readers and writers (the *_codecs.cpp
 #   units) or tests many records' saved forms (the record tests): each is a
@@ -11,6 +12,8 @@
 #   file the two never meet, in one batch they would collide.
 set(QMX_UNITY_BATCH 8 CACHE STRING "Files per unit in a batched build of the layers")
 set(QMX_UNITY_TEST_BATCH 4 CACHE STRING "Files per unit in a batched build of the tests")
+# The window tests include the GUI layer and Dear ImGui besides the world.
+set(QMX_UNITY_GUI_TEST_BATCH 2 CACHE STRING "Files per unit in a batched build of the window tests")
 if(QMX_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QMX_UNITY_BATCH})
