@@ -6,7 +6,8 @@
 # A file is kept out of the batches when
 # - it instantiates a record family's readers and writers (the *_codecs.cpp
 #   units) or tests many records' saved forms (the record tests): each is a
-#   long compile of its own and would make its batch the build's slowest unit;
+#   long compile of its own and would make its batch the build's slowest unit
+#   (so is the workspace archive, which opens and saves every part of a lab);
 # - or it defines, for its own use, a helper that a neighbouring file defines
 #   as well (a `print_all`, a `Candidate`, a fixture's `has_note`): file by
 #   file the two never meet, in one batch they would collide.
@@ -56,6 +57,7 @@ set(QMX_UNITY_ALONE
   src/sim/routing/ospf6/ospf6_neighbors.cpp
   src/sim/routing/ospf6/ospf6_spf.cpp
   src/sim/routing/rip/rip_engine.cpp
+  src/workspace/archive.cpp
   tests/gui/desktop/page_scan_test.cpp
   tests/pdu/describe_test.cpp
   tests/pdu/frame_test.cpp
