@@ -7,7 +7,8 @@
 # - it instantiates a record family's readers and writers (the *_codecs.cpp
 #   units) or tests many records' saved forms (the record tests): each is a
 #   long compile of its own and would make its batch the build's slowest unit
-#   (so is the workspace archive, which opens and saves every part of a lab);
+#   (so are the workspace archive, which opens and saves every part of a lab,
+#   and the TCP tests; both stand in the list below);
 # - or it defines, for its own use, a helper that a neighbouring file defines
 #   as well (a `print_all`, a `Candidate`, a fixture's `has_note`): file by
 #   file the two never meet, in one batch they would collide.

@@ -62,8 +62,8 @@ Status write_one(Out& out, const T& v) {
 }
 
 // A large record family is compiled once: its header declares the reader and
-// writer of its top record with QMX_RECORD_EXTERN, right after the record's
-// Schema, and one unit of its layer instantiates them with
+// writer of its top record with QMX_RECORD_EXTERN, at the end of the header
+// (outside every namespace), and one unit of its layer instantiates them with
 // QMX_RECORD_INSTANTIATE. Every other unit that reads or writes the family
 // (or a record holding it) then calls those two functions instead of building
 // the whole family's readers and writers again. A family inside another is
