@@ -9,6 +9,12 @@
 
 namespace qmx {
 
+App::App() = default;
+App::App(bool dark) : dark_theme(dark) {}
+App::App(App&&) noexcept = default;
+App& App::operator=(App&&) noexcept = default;
+App::~App() = default;
+
 App App::create(const std::optional<std::filesystem::path>& startup_file,
                 const std::optional<std::filesystem::path>& settings_path, WorkspaceIo& io) {
   App app = settings_path ? load_settings(*settings_path) : App(false);

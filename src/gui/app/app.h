@@ -151,8 +151,13 @@ struct App {
 
   bool first_frame_done = false;
 
-  App() = default;
-  explicit App(bool dark) : dark_theme(dark) {}
+  // Built and dropped in app.cpp: the window's state holds the world, its
+  // history and every panel's model, too much to compile in each user.
+  App();
+  explicit App(bool dark);
+  App(App&&) noexcept;
+  App& operator=(App&&) noexcept;
+  ~App();
 
   // The App the program starts with: preferences from `settings_path` (none:
   // defaults, never written), then the start-up file opened as File > Open

@@ -67,6 +67,16 @@ struct Port {
 };
 
 struct Device {
+  // Compiled once, in device.cpp: a device holds every configuration
+  // record, and these would otherwise be built in each file that copies,
+  // compares or drops one.
+  Device();
+  Device(const Device&);
+  Device(Device&&) noexcept;
+  Device& operator=(const Device&);
+  Device& operator=(Device&&) noexcept;
+  ~Device();
+
   std::string name;
   DeviceKind kind = DeviceKind::Pc;
   std::string model;
@@ -119,7 +129,7 @@ struct Device {
   // The first port that is neither a console nor an RS-232 port.
   std::optional<std::size_t> first_network_port() const;
 
-  friend bool operator==(const Device&, const Device&) = default;
+  friend bool operator==(const Device&, const Device&);
 };
 
 }  // namespace qmx

@@ -103,6 +103,16 @@ struct PaletteEntry;
 struct ConfigCapture;
 
 struct World {
+  // The world's members hold most of the simulator's types: their copies,
+  // moves, destruction and comparison are compiled once, in world.cpp,
+  // rather than in every file that holds a world.
+  World();
+  World(const World&);
+  World(World&&) noexcept;
+  World& operator=(const World&);
+  World& operator=(World&&) noexcept;
+  ~World();
+
   // saved
   SlotTable<DeviceKey, Device> devices;
   SlotTable<LinkKey, Link> links;
@@ -259,7 +269,7 @@ struct World {
   static void snapshot(SnapshotHistory& history, World& world);
   static bool restore_snapshot(SnapshotHistory& history, World& world);
 
-  friend bool operator==(const World&, const World&) = default;
+  friend bool operator==(const World&, const World&);
 
  private:
   // The ICMP echo that a ping or traceroute sends from the device.
