@@ -33,7 +33,9 @@ void reset_app(App& app) {
   // dropped at the next frame.
   const bool physical_ready = app.physical_ready;
   auto current_place = std::move(app.current_place);
+  const SidePanelWidths side_widths = app.side_widths;
   app = App(dark);
+  app.side_widths = side_widths;
   app.physical_ready = physical_ready;
   app.current_place = std::move(current_place);
   app.clipboard = std::move(clipboard);

@@ -48,6 +48,9 @@ struct App {
   bool dirty = false;
 
   bool show_activity = false;
+  // How wide the user has dragged the two side panels; kept by New and Open,
+  // like the window itself.
+  SidePanelWidths side_widths;
   bool sim_mode = false;
   bool paused = false;
   float speed = 1.0f;  // simulated time per wall-clock time in realtime mode

@@ -1,6 +1,7 @@
 #include "gui/app/frame.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <optional>
@@ -68,6 +69,38 @@ bool begin_panel(const char* id, const Rect& r, ImGuiWindowFlags extra = 0,
   const bool open = ImGui::Begin(id, nullptr, kPanelFlags | extra);
   ImGui::PopStyleVar(padding ? 2 : 1);
   return open;
+}
+
+constexpr float kEdgeGrip = 6.0f;
+
+// The inner edge of a resizable side panel, drawn inside the panel after its
+// content: dragging it gives the panel a new width, at least the minimum
+// and at most `room`. The left panel's inner edge is its right one.
+void side_panel_edge(const char* id, const Rect& panel, bool panel_on_right, float room, float& width) {
+  const float x = panel_on_right ? panel.x : panel.x + panel.w - kEdgeGrip;
+  // The panel's padding clips its own items; the edge lies inside it.
+  ImGui::PushClipRect(ImVec2(panel.x, panel.y), ImVec2(panel.x + panel.w, panel.y + panel.h), false);
+  // The edge is no content: the panel's scrolling range stays its own.
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImVec2 back = ImGui::GetCursorScreenPos();
+  const ImVec2 content_max = window->DC.CursorMaxPos, ideal_max = window->DC.IdealMaxPos;
+  ImGui::SetCursorScreenPos(ImVec2(x, panel.y));
+  const ImGuiID iid = ImGui::GetID(id);
+  ImGui::InvisibleButton(id, ImVec2(kEdgeGrip, std::max(panel.h, 1.0f)));
+  mark_widget(id);
+  ImGuiStorage* memory = ImGui::GetStateStorage();
+  if (ImGui::IsItemActivated()) memory->SetFloat(iid, panel.w);
+  if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+  if (ImGui::IsItemActive()) {
+    const float moved = ImGui::GetMouseDragDelta(ImGuiMouseButton_Left, 0.0f).x;
+    const float from = memory->GetFloat(iid, panel.w);
+    width = std::clamp(from + (panel_on_right ? -moved : moved), kSidePanelMinWidth,
+                       std::max(room, kSidePanelMinWidth));
+  }
+  ImGui::SetCursorScreenPos(back);
+  window->DC.CursorMaxPos = content_max;
+  window->DC.IdealMaxPos = ideal_max;
+  ImGui::PopClipRect();
 }
 
 std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
@@ -208,7 +241,8 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     ImGui::EndMainMenuBar();
   }
   const ImVec2 size = ImGui::GetIO().DisplaySize;
-  const PanelRects p = layout_panels(size.x, size.y, menu_h, app.sim_mode, app.show_activity);
+  const PanelRects p =
+      layout_panels(size.x, size.y, menu_h, app.sim_mode, app.show_activity, app.side_widths);
   const ImVec2 bar_padding(8.0f, 0.0f);
   if (begin_panel("toolbar", p.toolbar, ImGuiWindowFlags_NoScrollbar, bar_padding))
     toolbar_row_ui(app, services, now);
@@ -220,11 +254,18 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     tool_strip_ui(app);
   ImGui::End();
   if (p.has_simpanel) {
-    if (begin_panel("simpanel", p.simpanel)) simulation_panel(app);
+    if (begin_panel("simpanel", p.simpanel)) {
+      simulation_panel(app);
+      side_panel_edge("edge:simpanel", p.simpanel, true, p.tools.x, app.side_widths.simpanel);
+    }
     ImGui::End();
   }
   if (p.has_activity) {
-    if (begin_panel("activity", p.activity)) activity_panel(app);
+    if (begin_panel("activity", p.activity)) {
+      activity_panel(app);
+      side_panel_edge("edge:activity", p.activity, false, p.has_simpanel ? p.simpanel.x : p.tools.x,
+                      app.side_widths.activity);
+    }
     ImGui::End();
   }
   if (!app.physical_mode) edit_shortcuts(app);

@@ -6,7 +6,16 @@ namespace qmx {
 
 float palette_height(float free_height) { return std::clamp(0.3f * free_height, 120.0f, 176.0f); }
 
-PanelRects layout_panels(float width, float height, float menu_height, bool sim_mode, bool show_activity) {
+namespace {
+
+float side_width(float wanted, float room) {
+  return std::min(std::max(wanted, kSidePanelMinWidth), std::max(room, 0.0f));
+}
+
+}  // namespace
+
+PanelRects layout_panels(float width, float height, float menu_height, bool sim_mode, bool show_activity,
+                         const SidePanelWidths& sides) {
   PanelRects p;
   const float menu_h = std::max(menu_height, 20.0f);
   p.menu = {0, 0, width, menu_h};
@@ -20,13 +29,14 @@ PanelRects layout_panels(float width, float height, float menu_height, bool sim_
   right = p.tools.x;
   if (sim_mode) {
     p.has_simpanel = true;
-    p.simpanel = {std::max(right - kSimPanelWidth, 0.0f), top, std::min(kSimPanelWidth, right), mid_h};
+    const float w = side_width(sides.simpanel, right);
+    p.simpanel = {std::max(right - w, 0.0f), top, w, mid_h};
     right = p.simpanel.x;
   }
   float left = 0;
   if (show_activity) {
     p.has_activity = true;
-    p.activity = {0, top, std::min(kActivityWidth, right), mid_h};
+    p.activity = {0, top, side_width(sides.activity, right), mid_h};
     left = p.activity.w;
   }
   p.central = {left, top, std::max(right - left, 0.0f), mid_h};

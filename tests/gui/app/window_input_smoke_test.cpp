@@ -6,7 +6,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -366,6 +368,62 @@ TEST(WindowSmoke, InspectWindowShowsItsTables) {
 }
 
 // --- Layout ---
+
+// The simulation panel and the activity panel are resized by dragging their
+// inner edges, never below 96 wide, and the canvas takes what they leave.
+TEST(WindowSmoke, SidePanelsResizeByTheirInnerEdges) {
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  d.app.sim_mode = true;
+  d.app.show_activity = true;
+  // Where the drag begins, taken when it starts: the edge moves with it.
+  auto grip = std::make_shared<XPoint>();
+  auto from_grip = [grip](float dx) -> test::XScript::Where {
+    return [grip, dx]() -> std::optional<XPoint> { return XPoint{grip->x + dx, grip->y}; };
+  };
+  auto take_grip = [grip](const char* edge) {
+    return [grip, edge] {
+      const std::optional<ProbeRect> r = widget_rect(edge);
+      *grip = r ? XPoint{r->cx(), r->cy()} : XPoint{};
+    };
+  };
+  auto near = [](float a, float b) { return std::abs(a - b) <= 1.0f; };
+  float canvas_w = 0;
+  d.script.wait_for_window()
+      .until("both side panels", [] { return widget_rect("edge:simpanel") && widget_rect("edge:activity"); })
+      .frames(2)
+      .expect("the edges add nothing to scroll",
+              [] {
+                ImGuiWindow* sim = window_named("simpanel");
+                ImGuiWindow* act = window_named("activity");
+                return sim && act && !sim->ScrollbarY && !act->ScrollbarY;
+              })
+      .run([&] { canvas_w = d.app.canvas_rect->w; })
+      .run(take_grip("edge:simpanel"))
+      .drag("the simulation panel's edge", from_grip(0), from_grip(-100))
+      .until("the simulation panel 100 wider", [&] { return near(d.app.side_widths.simpanel, 460); })
+      .frames(2)
+      .expect("the canvas narrower by as much", [&] { return near(d.app.canvas_rect->w, canvas_w - 100); })
+      .run(take_grip("edge:simpanel"))
+      .drag("the simulation panel's edge far right", from_grip(0), from_grip(600))
+      .until("the simulation panel at its least", [&] { return d.app.side_widths.simpanel == 96.0f; })
+      .run(take_grip("edge:activity"))
+      .drag("the activity panel's edge", from_grip(0), from_grip(80))
+      .until("the activity panel 80 wider", [&] { return near(d.app.side_widths.activity, 400); })
+      .frames(2)
+      .expect("the canvas between the two panels",
+              [&] {
+                const Rect& c = *d.app.canvas_rect;
+                return near(c.x, 400) && near(c.w, canvas_w + 360 - 96 - 80);
+              })
+      .run([&] { reset_app(d.app); })
+      .frames(2)
+      .expect("the widths kept by New",
+              [&] { return d.app.side_widths.simpanel == 96.0f && near(d.app.side_widths.activity, 400); });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
+}
 
 // The hover box holds its three lines; the port chooser its whole labels.
 TEST(WindowSmoke, HoverBoxAndPortChooserHoldTheirText) {
