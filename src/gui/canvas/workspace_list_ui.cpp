@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
 #include "gui/canvas/add_device.h"
 #include "gui/canvas/canvas_ui.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/painters.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/workspace_list.h"
+#include "gui/device_tabs/tab_pages.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
 
@@ -29,6 +31,22 @@ void strong(const char* text) {
   if (t.heading) ImGui::PushFont(t.heading);
   ImGui::TextUnformatted(text);
   if (t.heading) ImGui::PopFont();
+}
+
+// The device name drawn as a hyperlink: the link colour, underlined and
+// with a pointing hand while the pointer is on it. True when clicked.
+bool device_name_link(const std::string& name) {
+  const ImU32 link = ImGui::GetColorU32(v4(theme_colors().accent));
+  ImGui::PushStyleColor(ImGuiCol_Text, link);
+  ImGui::TextUnformatted(name.c_str());
+  ImGui::PopStyleColor();
+  mark_widget("ws-name:", name);
+  if (!ImGui::IsItemHovered()) return false;
+  const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(lo.x, hi.y - 1.0f), ImVec2(hi.x, hi.y - 1.0f), link, 1.0f);
+  ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  ImGui::SetTooltip("Open the device's window");
+  return ImGui::IsItemClicked();
 }
 
 void weak(const char* text) { ImGui::TextColored(v4(theme_colors().text_weak), "%s", text); }
@@ -164,9 +182,7 @@ void workspace_list_ui(App& app) {
                             ImVec2(0, 22)))
         actions.push_back(wl::Select{k});
       ImGui::SameLine();
-      ImGui::TextColored(v4(theme_colors().accent), "%s", d.name.c_str());
-      if (ImGui::IsItemHovered()) ImGui::SetTooltip("Open the device's window");
-      if (ImGui::IsItemClicked()) actions.push_back(wl::OpenWindow{k});
+      if (device_name_link(d.name)) actions.push_back(wl::OpenWindow{k});
       ImGui::TableNextColumn();
       ImGui::TextUnformatted(model_display_name(app, d).name.c_str());
       ImGui::TableNextColumn();
@@ -189,8 +205,12 @@ void workspace_list_ui(App& app) {
         actions.push_back(wl::Move{k, x, y});
       ImGui::TableNextColumn();
       ImGui::TextColored(v4(theme_colors().accent), "Quick info");
-      if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s\n%s", d.name.c_str(), model_display_name(app, d).name.c_str());
+      mark_widget("ws-info:", d.name);
+      if (ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        device_info_page(app, k);
+        ImGui::EndTooltip();
+      }
       ImGui::PopID();
     }
     ImGui::EndTable();

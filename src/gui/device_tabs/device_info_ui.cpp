@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
 #include "gui/device_tabs/device_info.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/tab_pages.h"
@@ -64,6 +65,7 @@ void device_info_page(App& app, DeviceKey dev) {
   for (const auto& [label, value] : device_info_lines(app.world, dev, app.model_names)) {
     if (!label.empty()) {
       two_tone_line(c, label, value);
+      mark_widget("info:", label);
       continue;
     }
     ImGui::Dummy(ImVec2(0, 8));

@@ -425,6 +425,37 @@ TEST(WindowSmoke, SidePanelsResizeByTheirInnerEdges) {
   EXPECT_EQ(d.script.failure(), "");
 }
 
+// A device's name in the Workspace List is a link that opens its window;
+// "Quick info" shows the device's information page.
+TEST(WindowSmoke, WorkspaceListNameLinkAndQuickInfo) {
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  const auto router = place_device(d.app, "router-2g", Point{160, 160});
+  ASSERT_TRUE(router.has_value());
+  const std::string name = d.app.world.device(*router).name;
+  d.app.show_workspace_list = true;
+  auto inside_tooltip = [](const char* widget) {
+    ImGuiWindow* tip = window_named("##Tooltip_00");
+    const std::optional<ProbeRect> r = widget_rect(widget);
+    return tip && r && r->x0 >= tip->Pos.x && r->x1 <= tip->Pos.x + tip->Size.x && r->y0 >= tip->Pos.y &&
+           r->y1 <= tip->Pos.y + tip->Size.y;
+  };
+  d.script.wait_for_window()
+      .move("Quick info", widget_at("ws-info:" + name))
+      .until("the device's information page in the hover box",
+             [&] { return inside_tooltip("info:Device Name") && inside_tooltip("info:Device Model"); })
+      .move("the device's name", widget_at("ws-name:" + name))
+      .until("a pointing hand over the link", [] { return GImGui->MouseCursor == ImGuiMouseCursor_Hand; })
+      .click("the device's name", widget_at("ws-name:" + name))
+      .until("its window open and the device selected alone", [&] {
+        return d.app.device_windows.size() == 1 && d.app.selection.devices.size() == 1 &&
+               d.app.selection.devices.count(*router) == 1;
+      });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
+}
+
 // The hover box holds its three lines; the port chooser its whole labels.
 TEST(WindowSmoke, HoverBoxAndPortChooserHoldTheirText) {
   QMX_REQUIRE_X();
