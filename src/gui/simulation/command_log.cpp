@@ -91,7 +91,7 @@ void clear_command_log(App& app) {
 
 void command_log_window(App& app, std::optional<std::string>& clipboard_text) {
   if (!app.show_command_log) return;
-  float left = 600.0f, top = 60.0f;
+  float left = 600.0f, top = 120.0f;
   if (app.canvas_rect) {
     const Rect& r = *app.canvas_rect;
     left = std::max(r.x + r.w - 664.0f, r.x);

@@ -1,10 +1,13 @@
 // The IOS command log end to end: lines typed at a router's terminal, moved
 // into the App's log by the frame's merge, filtered, copied and cleared.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
 #include "gui/app/app.h"
+#include "gui/app_frame.h"
 #include "gui/app/view_commands.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/terminal_view.h"
@@ -50,6 +53,38 @@ TEST(CommandLog, CapFilterCopyAndClear) {
   clear_command_log(app);
   EXPECT_TRUE(app.command_log.empty());
   EXPECT_FALSE(app.command_log_filter.has_value());
+}
+
+// The window opens 664 left of the canvas's right edge (never left of the
+// canvas) and 24 below its top; with no canvas drawn yet, at (600, 120).
+class CommandLogWindow : public test::AppFrameTest {};
+
+TEST_F(CommandLogWindow, OpensByTheCanvasOrAtItsFixedPlace) {
+  app.physical_mode = true;  // the physical view leaves the canvas undrawn
+  app.show_command_log = true;
+  app_frame(0.0, 0.1);
+  ImGuiWindow* w = ImGui::FindWindowByName("IOS Command Log###ios-command-log");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Pos.x, 600.0f);
+  EXPECT_EQ(w->Pos.y, 120.0f);
+  EXPECT_EQ(w->Size.x, 640.0f);
+  EXPECT_EQ(w->Size.y, 380.0f);
+
+  // In a fresh run the canvas is known by the time the window first shows.
+  ImGui::DestroyContext(ctx);
+  ctx = ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::GetIO().DisplaySize = ImVec2(1280, 800);
+  ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+  app.first_frame_done = false;
+  app.physical_mode = false;
+  app_frame(0.0, 0.1);  // the canvas is drawn before the floating windows
+  ASSERT_TRUE(app.canvas_rect.has_value());
+  const Rect c = *app.canvas_rect;
+  w = ImGui::FindWindowByName("IOS Command Log###ios-command-log");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Pos.x, std::max(c.x + c.w - 664.0f, c.x));
+  EXPECT_EQ(w->Pos.y, c.y + 24.0f);
 }
 
 }  // namespace
