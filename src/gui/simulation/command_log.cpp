@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 
 #include "gui/app/app.h"
 #include "gui/app/view_commands.h"
@@ -105,6 +106,7 @@ void command_log_window(App& app, std::optional<std::string>& clipboard_text) {
     toolbar(app, rows, clipboard_text);
     ImGui::Dummy(ImVec2(0, 4));
     const ThemeColors& c = theme_colors();
+    const TextStyles& t = text_styles();
     if (app.command_log.empty()) {
       ImGui::TextColored(col(c.text_weak), "%s",
                          "Commands typed into a router or switch (CLI tab, console, Telnet or SSH, or the Config "
@@ -116,16 +118,23 @@ void command_log_window(App& app, std::optional<std::string>& clipboard_text) {
       ImGui::TableSetupColumn("Device", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("Prompt", ImGuiTableColumnFlags_WidthFixed, 150);
       ImGui::TableSetupColumn("Command", ImGuiTableColumnFlags_WidthStretch);
-      ImGui::TableHeadersRow();
+      // The header and every row are one line of monospace text plus 6 high.
+      const float row_h = (t.mono ? t.mono->FontSize : ImGui::GetTextLineHeight()) + 6.0f;
+      ImGui::TableNextRow(ImGuiTableRowFlags_Headers, row_h);
+      for (int column = 0; column < 4; ++column) {
+        ImGui::TableSetColumnIndex(column);
+        ImGui::TableHeader(ImGui::TableGetColumnName(column));
+      }
       const bool at_end = ImGui::GetScrollY() >= ImGui::GetScrollMaxY();
       ImGuiListClipper clipper;
       clipper.Begin(static_cast<int>(rows.size()));
       while (clipper.Step())
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
           const CommandLogEntry& e = *rows[static_cast<std::size_t>(i)];
-          ImGui::TableNextRow();
+          ImGui::TableNextRow(0, row_h);
           ImGui::TableNextColumn();
           mono_text(format_sim_time(e.time_us));
+          mark_widget("log-row:", std::to_string(i));
           ImGui::TableNextColumn();
           ImGui::TextUnformatted(e.device.c_str());
           ImGui::TableNextColumn();

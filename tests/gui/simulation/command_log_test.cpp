@@ -7,11 +7,12 @@
 #include <algorithm>
 
 #include "gui/app/app.h"
-#include "gui/app_frame.h"
 #include "gui/app/view_commands.h"
+#include "gui/app_frame.h"
 #include "gui/device_window/device_window.h"
 #include "gui/device_window/terminal_view.h"
 #include "gui/simulation/command_log.h"
+#include "gui/theme/theme.h"
 #include "shell/ios/ios_session.h"
 
 namespace qmx {
@@ -85,6 +86,23 @@ TEST_F(CommandLogWindow, OpensByTheCanvasOrAtItsFixedPlace) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Pos.x, std::max(c.x + c.w - 664.0f, c.x));
   EXPECT_EQ(w->Pos.y, c.y + 24.0f);
+}
+
+// Every row is one line of monospace text plus 6 points high.
+TEST_F(CommandLogWindow, RowsAreAMonospaceLinePlusSixHigh) {
+  for (int i = 0; i < 3; ++i)
+    append_command_log(app.command_log, CommandLogEntry{"R1", "R1#", "show " + std::to_string(i), 0});
+  app.show_command_log = true;
+  enable_widget_probe(true);
+  app_frame(0.0, 0.1);
+  app_frame(0.0, 0.1);
+  const auto first = widget_rect("log-row:0"), second = widget_rect("log-row:1"),
+             third = widget_rect("log-row:2");
+  ASSERT_TRUE(first && second && third);
+  ASSERT_NE(text_styles().mono, nullptr);
+  const float row_h = text_styles().mono->FontSize + 6.0f;
+  EXPECT_FLOAT_EQ(second->y0 - first->y0, row_h);
+  EXPECT_FLOAT_EQ(third->y0 - second->y0, row_h);
 }
 
 }  // namespace
