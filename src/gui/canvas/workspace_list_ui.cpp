@@ -157,7 +157,9 @@ constexpr ImGuiTableFlags kTableFlags =
 }  // namespace
 
 void workspace_list_ui(App& app) {
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, 3.0f));
+  // Buttons, combo boxes and value fields 22 high: the 14-point text and 4
+  // above and below.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, 4.0f));
   strong("Devices");
   const std::vector<DeviceKey> keys = app.world.devices.keys();
   std::vector<WorkspaceListAction> actions;
@@ -188,7 +190,9 @@ void workspace_list_ui(App& app) {
       ImGui::TableNextColumn();
       ImGui::SetNextItemWidth(56);
       ImGui::PushID("power");
-      if (ImGui::BeginCombo("##p", d.powered ? "On" : "Off")) {
+      const bool power_open = ImGui::BeginCombo("##p", d.powered ? "On" : "Off");
+      mark_widget("ws-power:", d.name);
+      if (power_open) {
         if (ImGui::Selectable("On", d.powered) && !d.powered) actions.push_back(wl::TogglePower{k});
         if (ImGui::Selectable("Off", !d.powered) && d.powered) actions.push_back(wl::TogglePower{k});
         ImGui::EndCombo();

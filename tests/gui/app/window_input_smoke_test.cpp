@@ -425,9 +425,9 @@ TEST(WindowSmoke, SidePanelsResizeByTheirInnerEdges) {
   EXPECT_EQ(d.script.failure(), "");
 }
 
-// A device's name in the Workspace List is a link that opens its window;
-// "Quick info" shows the device's information page.
-TEST(WindowSmoke, WorkspaceListNameLinkAndQuickInfo) {
+// In the Workspace List a device row's fields are 22 high, its name is a
+// link that opens its window, and "Quick info" shows its information page.
+TEST(WindowSmoke, WorkspaceListRowsNameLinkAndQuickInfo) {
   QMX_REQUIRE_X();
   test::DrivenWindow d;
   const auto router = place_device(d.app, "router-2g", Point{160, 160});
@@ -441,6 +441,8 @@ TEST(WindowSmoke, WorkspaceListNameLinkAndQuickInfo) {
            r->y1 <= tip->Pos.y + tip->Size.y;
   };
   d.script.wait_for_window()
+      .until("the device's row", [&] { return widget_rect("ws-power:" + name).has_value(); })
+      .expect("its fields 22 high", [&] { return widget_rect("ws-power:" + name)->height() == 22.0f; })
       .move("Quick info", widget_at("ws-info:" + name))
       .until("the device's information page in the hover box",
              [&] { return inside_tooltip("info:Device Name") && inside_tooltip("info:Device Model"); })
