@@ -67,7 +67,7 @@ void osi_column(const char* heading, const TraceNotes& notes) {
   for (uint8_t layer : {7, 4, 3, 2, 1}) {
     const std::string title = "Layer " + std::to_string(layer);
     const bool any = std::any_of(notes.begin(), notes.end(), [&](const TraceNote& n) { return n.layer == layer; });
-    layer_box(title.c_str(), any ? c.accent_bg : c.base_alt, std::nullopt, [&] {
+    layer_box(title.c_str(), any ? c.accent_bg : c.panel, std::nullopt, [&] {
       ImGui::TextUnformatted(title.c_str());
       for (const TraceNote& n : notes)
         if (n.layer == layer) ImGui::TextWrapped("%.*s", static_cast<int>(n.text.size()), n.text.data());

@@ -1,12 +1,16 @@
 // Simulation mode on a whole App: the mode switch, Forward and Back with the
 // PDU information window, the envelope tool's PDU and the PDU list.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "gui/app/app.h"
 #include "gui/app/view_commands.h"
+#include "gui/app_frame.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/simulation/pdu_windows.h"
 #include "gui/simulation/simulation_panel.h"
+#include "gui/theme/theme_colors.h"
 #include "sim/kernel/event_rows.h"
 #include "workspace/lab_fixture.h"
 
@@ -81,6 +85,40 @@ TEST(SimulationApp, CreatePduFromTheFormAndItsErrors) {
   EXPECT_EQ(s.app.extras.pdus[0].dst_label, "10.0.0.99");
   for (int i = 0; i < 20 && s.app.extras.pdus[0].state == PduState::InProgress; ++i) s.forward();
   EXPECT_EQ(s.app.extras.pdus[0].state, PduState::Failed);
+}
+
+// On the OSI Model tab a layer box with notes takes the accent background
+// and one without takes the theme's faint background.
+class PduInfoWindow : public test::AppFrameTest {};
+
+TEST_F(PduInfoWindow, LayerBoxesWithoutNotesTakeTheFaintBackground) {
+  test::TwoPcs lab;
+  app.world = lab.w;
+  enter_simulation_mode(app);
+  fire_user_pdu(app, lab.pc0, *Ipv4Addr::parse("10.0.0.2"), "10.0.0.2", 32, 32, 1);
+  forward_step(app);
+  while (app.simpanel.step_until) forward_step(app);
+  collect_event_rows(app);
+  ASSERT_FALSE(app.event_rows.empty());
+  const TraceRecord& made = app.world.trace.records[app.event_rows[0]];
+  ASSERT_TRUE(made.in_notes.empty());  // made here: nothing arrived
+  ASSERT_FALSE(made.out_notes.empty());
+  app.simpanel.inspected = made.seq;
+  app_frame(0.0, 0.1);
+  app_frame(0.0, 0.1);
+  ImGuiWindow* w = ImGui::FindWindowByName("PDU Information at Device: PC0###pdu-info");
+  ASSERT_NE(w, nullptr);
+  const ThemeColors& c = theme_colors(false);
+  auto painted = [&](Rgb col) {
+    const ImU32 want = IM_COL32(col.r, col.g, col.b, 255);
+    int n = 0;
+    for (const ImDrawVert& v : w->DrawList->VtxBuffer) n += v.col == want;
+    return n;
+  };
+  // The five empty boxes of the In Layers column, each a rounded fill.
+  EXPECT_GE(painted(c.panel), 5 * 8);
+  EXPECT_GT(painted(c.accent_bg), 0);
+  EXPECT_EQ(painted(c.base_alt), 0);
 }
 
 }  // namespace
