@@ -23,6 +23,8 @@ namespace {
 
 ImVec4 col(Rgb c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f); }
 
+constexpr float kActivityTitleSize = 16.0f;
+
 constexpr std::array<const char*, 7> kKindLabels{"Hostname",     "Config line",  "Interface IP", "Interface up",
                                                  "Cable",        "Connectivity", "Config saved"};
 
@@ -287,9 +289,17 @@ void activity_panel(App& app) {
   } else {
     if (a.title.empty() && a.items.empty())
       ImGui::TextColored(col(c.text_weak), "%s", "No activity in this file. Switch on Author mode to create one.");
-    if (t.heading) ImGui::PushFont(t.heading);
+    // The title in the strong style at 16 points: the heading face, scaled.
+    if (t.heading) {
+      ImGui::PushFont(t.heading);
+      ImGui::SetWindowFontScale(kActivityTitleSize / t.heading->FontSize);
+    }
     ImGui::TextWrapped("%s", a.title.c_str());
-    if (t.heading) ImGui::PopFont();
+    mark_widget("activity:title-text");
+    if (t.heading) {
+      ImGui::SetWindowFontScale(1.0f);
+      ImGui::PopFont();
+    }
     std::size_t from = 0;
     while (from <= a.instructions.size() && !a.instructions.empty()) {
       const std::size_t cut = a.instructions.find("\n\n", from);

@@ -1,8 +1,10 @@
 // The activity panel's actions on a whole App: the author's form, items,
 // the starting network and Reset Activity, and what a save keeps.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "gui/app/app.h"
+#include "gui/app_frame.h"
 #include "gui/drawing/drawings_record.h"
 #include "gui/device_window/device_window.h"
 #include "gui/simulation/activity_panel.h"
@@ -109,6 +111,20 @@ TEST(ActivityCheckResults, GradesTheLiveNetworkWithoutChangingIt) {
   EXPECT_EQ(app.points_total, 3u);
   EXPECT_EQ(app.world.clock, clock);
   EXPECT_FALSE(app.dirty);
+}
+
+// The learner sees the title at 16 points, however long it is.
+class ActivityPanelFrame : public test::AppFrameTest {};
+
+TEST_F(ActivityPanelFrame, TitleIsSixteenPointsHigh) {
+  app.show_activity = true;
+  app.activity.title = "Subnetting";
+  enable_widget_probe(true);
+  app_frame(0.0, 0.1);
+  app_frame(0.0, 0.1);
+  const auto title = widget_rect("activity:title-text");
+  ASSERT_TRUE(title.has_value());
+  EXPECT_FLOAT_EQ(title->height(), 16.0f);
 }
 
 }  // namespace
