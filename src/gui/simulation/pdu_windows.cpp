@@ -23,6 +23,8 @@ namespace {
 ImVec4 col(Rgb c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f); }
 ImU32 col32(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
+constexpr float kListTitleSize = 11.0f;
+
 Rgb state_color(PduState s) {
   const ThemeColors& c = theme_colors();
   switch (s) {
@@ -230,12 +232,27 @@ std::string record_place_text(const TraceRecord& record) {
 void scenario_pdu_list(App& app) {
   const ThemeColors& c = theme_colors();
   const TextStyles& t = text_styles();
-  if (t.small) ImGui::PushFont(t.small);
+  // The title at 11 points: the small face, scaled.
+  if (t.small) {
+    ImGui::PushFont(t.small);
+    ImGui::SetWindowFontScale(kListTitleSize / t.small->FontSize);
+  }
   ImGui::TextColored(col(c.text_weak), "SCENARIO PDUS");
-  if (t.small) ImGui::PopFont();
-  const float h = std::clamp(ImGui::GetContentRegionAvail().y - 36.0f, 20.0f, 100.0f);
+  mark_widget("pdus:title");
+  if (t.small) {
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+  }
+  // The list shrinks to its rows (as tall as they were last frame), up to
+  // its most.
+  const float most = std::clamp(ImGui::GetContentRegionAvail().y - 36.0f, 20.0f, 100.0f);
+  ImGuiStorage* memory = ImGui::GetStateStorage();
+  const ImGuiID rows_height = ImGui::GetID("pdu-list-rows");
+  const float h = std::min(memory->GetFloat(rows_height, most), most);
   std::optional<uint32_t> fire, remove;
   if (ImGui::BeginChild("pdu-list", ImVec2(0, h))) {
+    const float top = ImGui::GetCursorPosY();
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4.0f, 1.0f));  // 8 x 2 between cells
     if (app.extras.pdus.empty()) {
       ImGui::TextColored(col(c.text_weak), "Use the envelope tools on the right to create test PDUs.");
     } else if (ImGui::BeginTable("pdus", 5, ImGuiTableFlags_SizingFixedFit)) {
@@ -259,6 +276,9 @@ void scenario_pdu_list(App& app) {
       }
       ImGui::EndTable();
     }
+    ImGui::PopStyleVar();
+    memory->SetFloat(rows_height,
+                     std::max(ImGui::GetCursorPosY() - top - ImGui::GetStyle().ItemSpacing.y, 1.0f));
   }
   ImGui::EndChild();
   if (fire) fire_again(app.simpanel, app.world, app.extras.pdus, *fire);

@@ -87,11 +87,12 @@ TEST(SimulationApp, CreatePduFromTheFormAndItsErrors) {
   EXPECT_EQ(s.app.extras.pdus[0].state, PduState::Failed);
 }
 
+// The simulation windows drawn by whole App frames.
+class SimulationFrame : public test::AppFrameTest {};
+
 // On the OSI Model tab a layer box with notes takes the accent background
 // and one without takes the theme's faint background.
-class PduInfoWindow : public test::AppFrameTest {};
-
-TEST_F(PduInfoWindow, LayerBoxesWithoutNotesTakeTheFaintBackground) {
+TEST_F(SimulationFrame, LayerBoxesWithoutNotesTakeTheFaintBackground) {
   test::TwoPcs lab;
   app.world = lab.w;
   enter_simulation_mode(app);
@@ -119,6 +120,26 @@ TEST_F(PduInfoWindow, LayerBoxesWithoutNotesTakeTheFaintBackground) {
   EXPECT_GE(painted(c.panel), 5 * 8);
   EXPECT_GT(painted(c.accent_bg), 0);
   EXPECT_EQ(painted(c.base_alt), 0);
+}
+
+// The "SCENARIO PDUS" list: its title at 11 points, its rows 8 x 2 apart,
+// and the mode switch right under the rows while they need less than the
+// list's most.
+TEST_F(SimulationFrame, PduListTitleRowsAndTheModeSwitchUnderThem) {
+  test::TwoPcs lab;
+  app.world = lab.w;
+  for (int i = 0; i < 2; ++i)
+    fire_user_pdu(app, lab.pc0, *Ipv4Addr::parse("10.0.0.2"), "10.0.0.2", 32, 32, 1);
+  enable_widget_probe(true);
+  for (int i = 0; i < 3; ++i) app_frame(0.0, 0.1, true);
+  const auto title = widget_rect("pdus:title");
+  const auto first = widget_rect("pdu:fire:1"), second = widget_rect("pdu:fire:2");
+  const auto mode = widget_rect("mode:Simulation");
+  ASSERT_TRUE(title && first && second && mode);
+  EXPECT_FLOAT_EQ(title->height(), 11.0f);
+  EXPECT_FLOAT_EQ(second->y0 - first->y0, first->height() + 2.0f);
+  EXPECT_GT(mode->y0, second->y1);
+  EXPECT_LE(mode->y0 - second->y1, ImGui::GetStyle().ItemSpacing.y + 2.0f);
 }
 
 }  // namespace
