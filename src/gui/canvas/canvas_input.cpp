@@ -9,6 +9,7 @@
 #include "gui/drawing/shapes.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/app/status.h"
+#include "sim/iot/iot.h"
 
 namespace qmx {
 
@@ -40,6 +41,14 @@ std::optional<LinkKey> link_at(const App& app, const CanvasView& view, Point p) 
     if (point_segment_distance(p, sa, sb) < kLinkHitDistance) return lk;
   }
   return std::nullopt;
+}
+
+bool iot_indicator_lit(const Device& d) {
+  if (!d.powered || !d.iot) return false;
+  const std::vector<ThingProperty>& props = thing_type_info(d.iot->thing).properties;
+  for (std::size_t i = 0; i < props.size() && i < d.iot->state.size(); ++i)
+    if (!props[i].is_number() && props[i].name != "Lock" && d.iot->state[i] != 0) return true;
+  return false;
 }
 
 bool select_mode(const App& app) { return app.tool == Tool::Select && !app.cable_tool; }

@@ -12,6 +12,7 @@
 namespace qmx {
 
 struct App;
+struct Device;
 
 inline constexpr float kLinkHitDistance = 6.0f;
 
@@ -23,6 +24,11 @@ std::optional<DeviceKey> device_at(const App& app, const CanvasView& view, Point
 // The first link, in slot order, with both ends live, whose line passes
 // closer than 6 points to the screen point.
 std::optional<LinkKey> link_at(const App& app, const CanvasView& view, Point p);
+
+// Whether a device's tile carries the IoT indicator: the device is on and
+// one of its thing's choice properties other than "Lock" holds a value other
+// than its first choice. Number properties never count.
+bool iot_indicator_lit(const Device& d);
 
 // Select tool and no cable armed.
 bool select_mode(const App& app);

@@ -18,6 +18,10 @@
 #include "gui/drawing/shapes.h"
 #include "gui/drawing/style_bar.h"
 #include "gui/canvas/simple_pdu.h"
+#include "gui/chrome/palette_ui.h"
+#include "gui/device_tabs/tab_pages.h"
+#include "sim/devices/catalogue.h"
+#include "sim/devices/palette.h"
 #include "gui/theme/icons.h"
 #include "gui/app/status.h"
 #include "gui/theme/theme.h"
@@ -133,7 +137,7 @@ void paint_links(App& app, ImDrawList* dl, const ThemeColors& c, const CanvasVie
     }
     if (wireless || !(L > 60.0f * z)) continue;
     bool show = app.prefs.port_labels == PortLabelMode::Always;
-    if (app.prefs.port_labels == PortLabelMode::OnHover)
+    if (app.prefs.port_labels == PortLabelMode::OnHover && !app.export_job)
       show = hovered_link == lk || (hovered_dev && (*hovered_dev == l.a.dev || *hovered_dev == l.b.dev));
     if (!show) continue;
     const float e = lights ? std::max(z, 0.75f) * 22.0f : 0.0f;
@@ -145,12 +149,27 @@ void paint_links(App& app, ImDrawList* dl, const ThemeColors& c, const CanvasVie
   }
 }
 
-void device_tooltip(const App& app, const Device& d) {
-  ImGui::BeginTooltip();
-  ImGui::TextUnformatted(d.name.c_str());
-  ImGui::TextUnformatted(model_display_name(app, d).name.c_str());
-  ImGui::TextUnformatted(d.powered ? "Power: on" : "Power: off");
-  ImGui::EndTooltip();
+// The device's context menu: the menu of its palette entry, which names
+// the model for every device of that entry. Only for devices that match an
+// entry. Returns whether the menu is open.
+bool device_menu(App& app, const Device& d, bool open) {
+  const uint32_t owner = ImGui::GetID("entry_menu");
+  auto closed = [&] {
+    if (app.rename_edit && app.rename_edit->owner == owner) app.rename_edit.reset();
+    return false;
+  };
+  if (!open && !ImGui::IsPopupOpen("entry_menu")) return closed();
+  const PaletteEntry* e = palette_entry(d.model, d.modules);
+  const DeviceModel* model = DeviceModel::by_key(d.model);
+  if (e == nullptr || model == nullptr) return closed();
+  if (open) ImGui::OpenPopup("entry_menu");
+  if (!ImGui::BeginPopup("entry_menu")) return closed();
+  const ModelDisplayName shown = model_display_name(app, d);
+  const EntryMenuResult res =
+      palette_entry_menu_ui(*e, *model, shown.name, shown.custom, d.name, owner, app.rename_edit);
+  apply_entry_menu_result(app, e->id, res);
+  ImGui::EndPopup();
+  return true;
 }
 
 struct Clicked {
@@ -204,7 +223,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   const CanvasView view = canvas_view(app);
   const float z = view.zoom;
 
-  paint_grid_dots(dl, c, view);
+  if (!app.export_job) paint_grid_dots(dl, c, view);
 
   // Step 6: the device under the pointer wins over the links it covers.
   std::optional<DeviceKey> hovered_dev;
@@ -246,6 +265,10 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
       const float p = 7.0f * z;
       paint_icon(dl, icon_source("power"), ImVec2(tmax.x - p, tmin.y - p), ImVec2(tmax.x + p, tmin.y + p),
                  c.red);
+    } else if (iot_indicator_lit(d)) {
+      const ImVec2 at(tmax.x - 6.0f * z, tmin.y + 6.0f * z);
+      dl->AddCircleFilled(at, 5.0f * z, IM_COL32(245, 197, 66, 255));
+      dl->AddCircle(at, 5.0f * z, IM_COL32(0, 0, 0, 140), 0, 1.0f);
     }
     const CaptionLayout lab = labels_of(app, d, iv(s));
     paint_caption(dl, c, lab);
@@ -256,6 +279,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     const ImVec2 cmin(std::max(tmin.x, rmin.x), std::max(tmin.y, rmin.y));
     const ImVec2 cmax(std::min(tmax.x, rmax.x), std::min(tmax.y, rmax.y));
     const Response r = interact("##area", cmin, cmax, ImGuiButtonFlags_MouseButtonLeft);
+    const bool menu_open = device_menu(app, d, r.secondary);
     ImGui::PopID();
     ImGui::PopID();
     ImGui::PopID();
@@ -277,12 +301,16 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
         clicked = Clicked{key, pointer_known ? mp : s};
       }
     }
-    if (app.selection.devices.count(key)) {
+    if (app.selection.devices.count(key) && !app.export_job) {
       const float g = 4.0f;
       dl->AddRect(ImVec2(tmin.x - g, tmin.y - g), ImVec2(tmax.x + g, tmax.y + g), col(c.accent),
                   tile_radius(z, 14.0f), 0, 2.0f);
     }
-    if (r.hovered && !r.dragged && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) device_tooltip(app, d);
+    if (r.hovered && !r.dragged && !menu_open && !app.export_job && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+      ImGui::BeginTooltip();
+      device_info_page(app, key);
+      ImGui::EndTooltip();
+    }
   }
 
   for (const PortLabel& l : labels) paint_port_label(dl, c, l.at, l.text, z);
@@ -443,7 +471,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
 
   // Step 17: the status pill.
   std::optional<double> repaint;
-  if (update_status(app, app.gui_now)) {
+  if (!app.export_job && update_status(app, app.gui_now)) {
     const float px = 13.0f;
     const ImVec2 ts = font->CalcTextSizeA(px, 1e9f, 0, app.status->c_str());
     const float w = ts.x + 24, h = ts.y + 14;

@@ -440,6 +440,29 @@ TEST(CanvasPaint, SwitchedOffTilesAndTranslucentColoursArePremultiplied) {
   EXPECT_EQ(pdu_kind_color(PduKind::Iot), (Rgb{46, 158, 91}));
 }
 
+// The tile's IoT indicator: a choice other than the first lights it, except
+// the door's lock; a temperature never does; nor a thing switched off.
+TEST(CanvasPaint, IotIndicatorFollowsChoicesOtherThanTheLock) {
+  App app;
+  const DeviceKey door = place(app, "iot-door", 0, 0);
+  const DeviceKey temp = place(app, "iot-temperature", 80, 0);
+  Device& d = app.world.device(door);
+  struct Case {
+    std::vector<int32_t> state;
+    bool powered, lit;
+  };
+  for (const Case& c : {Case{{0, 0}, true, false}, Case{{0, 1}, true, false}, Case{{1, 0}, true, true},
+                        Case{{1, 1}, false, false}, Case{{1}, true, true}, Case{{}, true, false}}) {
+    d.iot->state = c.state;
+    d.powered = c.powered;
+    EXPECT_EQ(iot_indicator_lit(d), c.lit) << c.state.size() << " " << c.powered;
+  }
+  Device& t = app.world.device(temp);
+  t.iot->state = {45};
+  EXPECT_FALSE(iot_indicator_lit(t));
+  EXPECT_FALSE(iot_indicator_lit(app.world.device(place(app, "pc", 160, 0))));
+}
+
 }  // namespace
 }  // namespace qmx
 
