@@ -72,6 +72,7 @@ void device_info_page(App& app, DeviceKey dev) {
     interface_table(app.world, dev, c);
     ImGui::Dummy(ImVec2(0, 8));
   }
+  mark_widget("info:", app.world.device(dev).name);
 }
 
 }  // namespace qmx
