@@ -306,7 +306,8 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
       dl->AddRect(ImVec2(tmin.x - g, tmin.y - g), ImVec2(tmax.x + g, tmax.y + g), col(c.accent),
                   tile_radius(z, 14.0f), 0, 2.0f);
     }
-    if (r.hovered && !r.dragged && !menu_open && !app.export_job && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    if (r.hovered && !r.dragged && !menu_open && !app.export_job &&
+        !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
       ImGui::BeginTooltip();
       device_info_page(app, key);
       ImGui::EndTooltip();

@@ -46,7 +46,8 @@ class CanvasFrame : public test::AppFrameTest {
     ImDrawData* dd = ImGui::GetDrawData();
     for (int l = 0; l < dd->CmdListsCount; ++l)
       for (const ImDrawVert& v : dd->CmdLists[l]->VtxBuffer)
-        if (v.col == want && v.pos.x > r.x && v.pos.x < r.x + r.w && v.pos.y > r.y && v.pos.y < r.y + r.h) ++n;
+        if (v.col == want && v.pos.x > r.x && v.pos.x < r.x + r.w && v.pos.y > r.y && v.pos.y < r.y + r.h)
+          ++n;
     return n;
   }
 };

@@ -30,14 +30,16 @@ TEST(WindowSmoke, RightClickOnADeviceRenamesItsModelForEveryDevice) {
       .type("Lab PC")
       .key("Return")
       .until("the menu closed", [] { return !popup_open(); })
-      .expect("the name kept for the entry", [&] {
-        const auto it = d.app.model_names.find("pc");
-        return it != d.app.model_names.end() && it->second == "Lab PC";
-      })
-      .expect("both PCs show it, the router does not", [&] {
-        return model_display_name(d.app, d.app.world.device(*other)).name == "Lab PC" &&
-               model_display_name(d.app, d.app.world.device(*router)).name != "Lab PC";
-      })
+      .expect("the name kept for the entry",
+              [&] {
+                const auto it = d.app.model_names.find("pc");
+                return it != d.app.model_names.end() && it->second == "Lab PC";
+              })
+      .expect("both PCs show it, the router does not",
+              [&] {
+                return model_display_name(d.app, d.app.world.device(*other)).name == "Lab PC" &&
+                       model_display_name(d.app, d.app.world.device(*router)).name != "Lab PC";
+              })
       .click("the router with the right button", test::tile(d.app, *router), 3)
       .until("the router's menu", popup_open)
       .click("an empty spot of the canvas",
