@@ -1,11 +1,12 @@
-// One OSPFv3 area of 100 routers in a 10 x 10 grid: "router-2g" with a
-// two-port Fast Ethernet card, so four routed Ethernet ports each (180
-// links, one /64 each), a loopback /128 per router, router IDs set, trace
-// on. From link-up the world runs until every router holds an OSPFv3 route
-// to each of the 99 other loopbacks; reported are the simulated seconds
+// One OSPFv3 area of side x side routers in a grid (the benchmark's
+// argument: 10 x 10 is 100 routers and 180 links, 20 x 20 is 400 routers):
+// "router-2g" with a two-port Fast Ethernet card, so four routed Ethernet
+// ports each, one /64 per link, a loopback /128 per router, router IDs set,
+// trace on. From link-up the world runs until every router holds an OSPFv3
+// route to each of the other loopbacks; reported are the simulated seconds
 // that took, the events run, the LS Updates delivered and the SPF runs. The
-// second benchmark then pings corner to corner and reports events per wall
-// second.
+// second benchmark then pings corner to corner on the 10 x 10 grid and
+// reports events per wall second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kSide = 10;
-constexpr int kRouters = kSide * kSide;
 constexpr uint64_t kCheckEvery = 100'000;  // µs of simulated time
 constexpr uint64_t kGiveUp = 300'000'000;
 
@@ -33,6 +32,7 @@ qmx::Ipv6Addr loopback_of(int r) {
 
 struct Grid {
   qmx::World w = qmx::World::create();
+  int side = 0;
   std::vector<qmx::DeviceKey> routers;
 };
 
@@ -67,9 +67,11 @@ std::vector<std::size_t> ethernet_ports(const qmx::Device& d) {
   return out;
 }
 
-Grid build() {
+Grid build(int side) {
   Grid g;
-  for (int i = 0; i < kRouters; ++i) {
+  g.side = side;
+  const int routers = side * side;
+  for (int i = 0; i < routers; ++i) {
     const qmx::DeviceKey k = *g.w.add_device("router-2g", 0, 0);
     g.w.device(k).phys_pos = qmx::Point{10, 10};
     g.w.set_power(k, false);
@@ -93,13 +95,13 @@ Grid build() {
     g.w.connect(pa, pb, *g.w.auto_cable(pa, pb));
     ++link;
   };
-  for (int r = 0; r < kSide; ++r)
-    for (int c = 0; c < kSide; ++c) {
-      const int i = r * kSide + c;
-      if (c + 1 < kSide) join(i, 0, i + 1, 1);
-      if (r + 1 < kSide) join(i, 2, i + kSide, 3);
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      const int i = r * side + c;
+      if (c + 1 < side) join(i, 0, i + 1, 1);
+      if (r + 1 < side) join(i, 2, i + side, 3);
     }
-  for (int i = 0; i < kRouters; ++i) {
+  for (int i = 0; i < routers; ++i) {
     qmx::IpStack& ip = *g.w.device(g.routers[i]).l3;
     qmx::L3If lo;
     lo.name = qmx::IfName::make(qmx::IfKind::Loopback, {0});
@@ -124,7 +126,7 @@ bool converged(const Grid& g) {
     int found = 0;
     for (const qmx::Route6& route : g.w.device(r).l3->ospf6->routes)
       if (route.len == 128 && route.prefix.bytes[4] == 0xff && route.prefix.bytes[5] == 0xff) ++found;
-    if (found < kRouters - 1) return false;
+    if (found + 1 < static_cast<int>(g.routers.size())) return false;
   }
   return true;
 }
@@ -174,7 +176,7 @@ void BM_Ospf6GridConverges(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     grid.reset();
-    Grid& g = grid.emplace(build());
+    Grid& g = grid.emplace(build(static_cast<int>(st.range(0))));
     st.ResumeTiming();
     last = converge(g);
   }
@@ -186,7 +188,7 @@ void BM_Ospf6GridConverges(benchmark::State& st) {
 }
 
 void BM_Ospf6GridCornerPings(benchmark::State& st) {
-  Grid g = build();
+  Grid g = build(10);
   converge(g);
   // The last updates settle before the pings are timed.
   g.w.advance(10'000'000);
@@ -194,7 +196,7 @@ void BM_Ospf6GridCornerPings(benchmark::State& st) {
   double wall = 0;
   for (auto _ : st) {
     const qmx::JobKey job =
-        qmx::start_ping6_job(g.w, g.routers.front(), loopback_of(kRouters - 1), 5, 100, 2'000'000, 0);
+        qmx::start_ping6_job(g.w, g.routers.front(), loopback_of(static_cast<int>(g.routers.size()) - 1), 5, 100, 2'000'000, 0);
     const auto t0 = std::chrono::steady_clock::now();
     uint64_t n = 0;
     while (g.w.step()) {
@@ -210,5 +212,12 @@ void BM_Ospf6GridCornerPings(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_Ospf6GridConverges)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Ospf6GridConverges)
+    ->ArgName("side")
+    ->Arg(10)
+    ->Arg(12)
+    ->Arg(14)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Ospf6GridCornerPings)->Unit(benchmark::kMillisecond)->Iterations(3);

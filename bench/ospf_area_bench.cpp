@@ -1,7 +1,8 @@
-// One OSPF area of 100 "router-3g": a ring, plus a chord from each router to
-// the one opposite (150 /30 links), a loopback on each. From power-on the
-// world runs, trace on, until every router has an OSPF route to each of the
-// 99 other loopbacks. Reports the simulated seconds that took, the events
+// One OSPF area of "router-3g" (the benchmark's argument: 100, 200 or 400
+// routers): a ring, plus a chord from each router to the one opposite (150
+// /30 links for 100 routers), a loopback on each. From power-on the world
+// runs, trace on, until every router has an OSPF route to each of the other
+// loopbacks. Reports the simulated seconds that took, the events
 // run, the LS Updates delivered and the SPF runs (in total and the most on
 // one router); the benchmark's own time is the wall time of the run.
 #include <benchmark/benchmark.h>
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kRouters = 100;
 constexpr uint64_t kCheckEvery = 100'000;  // µs of simulated time
 constexpr uint64_t kGiveUp = 300'000'000;
 
@@ -42,9 +42,9 @@ void set_address(qmx::World& w, qmx::DeviceKey dev, std::size_t port, qmx::Ipv4A
   }
 }
 
-Area build() {
+Area build(int routers) {
   Area a;
-  for (int i = 0; i < kRouters; ++i) {
+  for (int i = 0; i < routers; ++i) {
     const qmx::DeviceKey k = *a.w.add_device("router-3g", 0, 0);
     a.w.device(k).phys_pos = qmx::Point{10, 10};
     a.routers.push_back(k);
@@ -61,9 +61,9 @@ Area build() {
     a.w.connect(pa, pb, *a.w.auto_cable(pa, pb));
     ++link;
   };
-  for (int i = 0; i < kRouters; ++i) join(i, 0, (i + 1) % kRouters, 1);
-  for (int i = 0; i < kRouters / 2; ++i) join(i, 2, i + kRouters / 2, 2);
-  for (int i = 0; i < kRouters; ++i) {
+  for (int i = 0; i < routers; ++i) join(i, 0, (i + 1) % routers, 1);
+  for (int i = 0; i < routers / 2; ++i) join(i, 2, i + routers / 2, 2);
+  for (int i = 0; i < routers; ++i) {
     qmx::IpStack& ip = *a.w.device(a.routers[i]).l3;
     qmx::L3If lo;
     lo.name = qmx::IfName::make(qmx::IfKind::Loopback, {0});
@@ -87,7 +87,7 @@ bool converged(const Area& a) {
     int found = 0;
     for (const qmx::Route& route : a.w.device(r).l3->dynamic_routes)
       if (route.net.len == 32 && (route.net.addr.value >> 16) == 0x0AFF) ++found;
-    if (found < kRouters - 1) return false;
+    if (found + 1 < static_cast<int>(a.routers.size())) return false;
   }
   return true;
 }
@@ -104,11 +104,12 @@ void BM_OspfRingConverges(benchmark::State& st) {
   uint64_t updates = 0;
   uint64_t spf_total = 0;
   uint64_t spf_max = 0;
+  bool done = false;
   std::optional<Area> area;
   for (auto _ : st) {
     st.PauseTiming();
     area.reset();
-    Area& a = area.emplace(build());
+    Area& a = area.emplace(build(static_cast<int>(st.range(0))));
     st.ResumeTiming();
     uint64_t next_check = a.w.clock + kCheckEvery;
     uint64_t seen = a.w.trace.next_seq;
@@ -121,7 +122,10 @@ void BM_OspfRingConverges(benchmark::State& st) {
       }
       if (a.w.clock < next_check) continue;
       next_check = a.w.clock + kCheckEvery;
-      if (converged(a)) break;
+      if (converged(a)) {
+        done = true;
+        break;
+      }
     }
     st.PauseTiming();
     sim_us = a.w.clock;
@@ -133,6 +137,7 @@ void BM_OspfRingConverges(benchmark::State& st) {
     st.ResumeTiming();
   }
   const double n = static_cast<double>(st.iterations());
+  st.counters["converged"] = done ? 1 : 0;
   st.counters["sim_s"] = static_cast<double>(sim_us) / 1e6;
   st.counters["events"] = static_cast<double>(events) / n;
   st.counters["ls_updates"] = static_cast<double>(updates) / n;
@@ -142,4 +147,10 @@ void BM_OspfRingConverges(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_OspfRingConverges)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OspfRingConverges)
+    ->ArgName("routers")
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
