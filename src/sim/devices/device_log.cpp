@@ -11,6 +11,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/l2/lldp.h"
+#include "sim/routing/routing_interfaces.h"
 #include "sim/kernel/world.h"
 #include "sim/services/udp_service.h"
 
@@ -223,7 +224,11 @@ void ospf_messages(World& world, DeviceKey dev, bool report, std::vector<std::st
     }
     for (const OspfAdjRow& r : before) {
       if (!r.full || full_in(rows, r)) continue;
-      const bool alive = interface_named_passes_traffic(world, dev, r.iface);
+      // A neighbour on an interface that turned passive is dropped at once,
+      // as on one that went down.
+      const auto name = IfName::parse(r.iface);
+      const bool passive = name && interface_passive(ospf.passive, ospf.passive_default, *name);
+      const bool alive = !passive && interface_named_passes_traffic(world, dev, r.iface);
       out.push_back(process + r.rid.to_text() + " on " + r.iface + " from FULL to DOWN, Neighbor Down: " +
                     (alive ? "Dead timer expired" : "Interface down or detached"));
     }

@@ -266,5 +266,40 @@ TEST(OspfAreas, BorderRouterSummarisesARangeAndAnnouncesADefault) {
   EXPECT_EQ(t.route(r1, "0.0.0.0/0"), nullptr);
 }
 
+// R1 - R2 - R3 in a line, where R1 and R2 each hold themselves DR of their
+// segment (the state a flap used to leave): each announces its own Network
+// LSA and a Transit link to it. R2 does not link back to R1's network, so
+// nothing is reached through it, and no route ever leaves Gi0/0 for an
+// address beyond its own subnet.
+TEST(OspfRoutes, ARouterThatNamesAnotherDrIsNotReachedThroughTheSegment) {
+  OspfWorld t;
+  const auto [r1, r2] = t.pair();
+  const DeviceKey r3 = t.router();
+  t.link(r2, 1, r3, 0);
+  t.address(r2, t.iface(r2, "Gi0/1"), "10.0.23.2/24");
+  t.address(r3, t.iface(r3, "Gi0/0"), "10.0.23.3/24");
+  t.loopback(r3, 0, "3.3.3.3/32");
+  for (DeviceKey r : {r1, r2, r3}) t.ospf(r);
+  t.run_seconds(60);
+  const std::size_t gi = t.iface(r1, "Gi0/0");
+  ASSERT_NE(t.route(r1, "3.3.3.3/32"), nullptr);
+  ASSERT_EQ(t.process(r1).dr_bdr[gi].first, ip("10.0.0.2"));
+
+  t.process(r1).dr_bdr[gi] = {ip("10.0.0.1"), Ipv4Addr{}};
+  ospf_build_lsas(t.w, r1);
+  t.run_seconds(5);
+  EXPECT_EQ(ospf_lsa_list(t.process(r1), 0, LsaType::Network).size(), 3u);
+  ospf_run_spf(t.w, r1);
+  for (const Route& r : t.stack(r1).dynamic_routes) {
+    ASSERT_TRUE(r.iface && r.next_hop) << r.net.to_text();
+    const auto& own = t.stack(r1).ifaces[*r.iface].v4;
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(Ipv4Cidr::make(*r.next_hop, own->len).network(), own->network())
+        << r.net.to_text() << " via " << r.next_hop->to_text();
+  }
+  EXPECT_EQ(t.route(r1, "3.3.3.3/32"), nullptr);
+  EXPECT_EQ(t.route(r1, "2.2.2.2/32"), nullptr);
+}
+
 }  // namespace
 }  // namespace qmx::test

@@ -48,9 +48,12 @@ uint64_t hello_period(const L3If& iface) { return std::max<uint64_t>(iface.ospf.
 void send_hello(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr router_id) {
   IpStack& ip = *world.device(dev).l3;
   Ospf& ospf = *ip.ospf;
-  ospf.hello_started.try_emplace(iface, world.clock);
   const L3If& i = ip.ifaces[iface];
-  if (interface_passive(ospf.passive, ospf.passive_default, i.name) || !i.v4) return;
+  // A passive interface sends no Hellos, so its wait starts only once it
+  // is active again.
+  if (interface_passive(ospf.passive, ospf.passive_default, i.name)) return;
+  ospf.hello_started.try_emplace(iface, world.clock);
+  if (!i.v4) return;
   OspfHello hello;
   hello.mask = i.v4->mask();
   hello.hello_interval = i.ospf.hello;
@@ -337,10 +340,12 @@ void ospf_elect_dr(World& world, DeviceKey dev, std::size_t iface) {
   } else if (!declared.empty()) {
     dr = best_of(declared)->addr;
   } else {
+    // A passive interface hears no Hellos, so there is nobody to wait for.
+    const bool passive = interface_passive(ospf.passive, ospf.passive_default, ip.ifaces[iface].name);
     const auto started = ospf.hello_started.find(iface);
     const uint64_t start = started == ospf.hello_started.end() ? world.clock : started->second;
     const uint64_t waited = world.clock > start ? world.clock - start : 0;
-    if (waited < uint64_t{ip.ifaces[iface].ospf.dead} * kSecond) {
+    if (!passive && waited < uint64_t{ip.ifaces[iface].ospf.dead} * kSecond) {
       ospf.dr_bdr[iface] = {};
       return;
     }
@@ -425,9 +430,19 @@ void ospf_refresh(World& world, DeviceKey dev) {
   Ospf* ospf = ospf_of(world, dev);
   if (!ospf) return;
   const std::vector<std::size_t> up = ospf_interface_positions(world, dev);
-  const auto gone = [&](std::size_t iface) { return !std::binary_search(up.begin(), up.end(), iface); };
+  const IpStack& ip = *world.device(dev).l3;
+  // An interface that went down, left the process or turned passive starts
+  // afresh when it comes back: no neighbours, no DR, and the full wait
+  // before it elects one. One that is back and has not sent its first Hello
+  // yet drops what it elected while passive.
+  const auto gone = [&](std::size_t iface) {
+    return !std::binary_search(up.begin(), up.end(), iface) ||
+           interface_passive(ospf->passive, ospf->passive_default, ip.ifaces[iface].name);
+  };
+  const auto fresh = [&](std::size_t iface) { return gone(iface) || !ospf->hello_started.contains(iface); };
   std::erase_if(ospf->neighbors, [&](const OspfNeighbor& n) { return gone(n.iface); });
-  std::erase_if(ospf->dr_bdr, [&](const auto& e) { return gone(e.first); });
+  std::erase_if(ospf->dr_bdr, [&](const auto& e) { return fresh(e.first); });
+  std::erase_if(ospf->hello_started, [&](const auto& e) { return gone(e.first); });
   std::erase_if(ospf->hello_due, [&](const auto& e) { return gone(e.first); });
   ospf_build_lsas(world, dev);
   ospf_run_spf(world, dev);

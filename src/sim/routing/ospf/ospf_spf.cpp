@@ -14,6 +14,7 @@
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
+#include "sim/routing/routing_interfaces.h"
 
 namespace qmx {
 
@@ -229,17 +230,23 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
     const NetworkLsa* net = network_lsa(v, vertex.second);
     if (!net) continue;
     for (Ipv4Addr m : net->attached) {
-      NextHop next = hop;
-      if (hop.kind == NextHop::Kind::Direct) {
-        if (const RouterLsa* lsa = router_lsa(v, m)) {
-          for (const RouterLink& link : lsa->links) {
-            const auto* t = std::get_if<TransitLink>(&link);
-            if (!t || t->dr_ip != vertex.second) continue;
-            next = NextHop{NextHop::Kind::Via, hop.iface, t->iface_ip};
-            break;
-          }
-        }
+      // A router is reached through the network only when its own LSA links
+      // back to it: one that still names another DR for the segment (two
+      // routers that both think they are DR) is not on this network as far
+      // as paths go. Its address on the network is the next hop when the
+      // network is one of this router's own.
+      const RouterLsa* lsa = router_lsa(v, m);
+      if (!lsa) continue;
+      const TransitLink* back = nullptr;
+      for (const RouterLink& link : lsa->links) {
+        const auto* t = std::get_if<TransitLink>(&link);
+        if (!t || t->dr_ip != vertex.second) continue;
+        back = t;
+        break;
       }
+      if (!back) continue;
+      NextHop next = hop;
+      if (hop.kind == NextHop::Kind::Direct) next = NextHop{NextHop::Kind::Via, hop.iface, back->iface_ip};
       relax({VertexKind::Router, m}, cost, next);
     }
   }
@@ -318,7 +325,15 @@ void area_routes(const Context& c, const AreaView& v, const SpfResult& spf, cons
   table.erase_if([&](const Table::Entry& e) { return contains(connected, e.first); });
 }
 
-bool has_address(const NextHop& hop) { return hop.kind == NextHop::Kind::Via; }
+// Whether the path leaves through a neighbour on the outgoing interface's
+// own network (on a serial link, whoever is at the other end): a route
+// through an address the interface cannot reach directly is never made.
+bool has_address(const Context& c, const NextHop& hop) {
+  if (hop.kind != NextHop::Kind::Via || hop.iface >= c.ip.ifaces.size()) return false;
+  const auto& v4 = c.ip.ifaces[hop.iface].v4;
+  if (v4 && ((hop.addr.value ^ v4->addr.value) & v4->mask().value) == 0) return true;
+  return on_serial_link(c.world, c.dev, hop.iface);
+}
 
 Prefix range_prefix(const OspfRange& range) {
   return prefix_of(std::get<1>(range), std::get<2>(range), MaskUse::Host);
@@ -395,7 +410,7 @@ void ospf_run_spf(World& world, DeviceKey dev) {
   table.clear();
   for (const Area& a : areas) {
     for (const auto& [p, cand] : a.intra) {
-      if (contains(connected, p) || !has_address(cand.hop)) continue;
+      if (contains(connected, p) || !has_address(c, cand.hop)) continue;
       Candidate* have = table.find(p);
       if (!have) {
         table.emplace(p, cand);
@@ -418,7 +433,7 @@ void ospf_run_spf(World& world, DeviceKey dev) {
       const Prefix p = prefix_of(lsa->header.key.link_state_id, body->mask, MaskUse::Host);
       const Candidate cand{ospf_cost_add(via_abr->cost, body->metric), RouteClass::Inter, via_abr->hop};
       inter_routes.emplace_back(p, cand.cost);
-      if (contains(connected, p) || !has_address(cand.hop)) continue;
+      if (contains(connected, p) || !has_address(c, cand.hop)) continue;
       Candidate* have = table.find(p);
       if (!have) {
         table.emplace(p, cand);
@@ -454,7 +469,7 @@ void ospf_run_spf(World& world, DeviceKey dev) {
     }
     if (!best) continue;
     const Prefix p = prefix_of(lsa.header.key.link_state_id, body->mask, MaskUse::External);
-    if (contains(connected, p) || !has_address(best->hop)) continue;
+    if (contains(connected, p) || !has_address(c, best->hop)) continue;
     const Candidate cand{body->metric, RouteClass::External, best->hop};
     Candidate* have = table.find(p);
     if (!have) {

@@ -307,10 +307,12 @@ void ospf6_elect_dr(World& world, DeviceKey dev, std::size_t iface) {
   } else if (!declared.empty()) {
     dr = best_of(declared)->router_id;
   } else {
+    // A passive interface hears no Hellos, so there is nobody to wait for.
+    const bool passive = interface_passive(ospf.passive, ospf.passive_default, ip.ifaces[iface].name);
     const auto started = ospf.wait_started.find(iface);
     const uint64_t start = started == ospf.wait_started.end() ? world.clock : started->second;
     const uint64_t waited = world.clock > start ? world.clock - start : 0;
-    if (waited < kElectionWait) {
+    if (!passive && waited < kElectionWait) {
       ospf.dr_bdr[iface] = {};
       return;
     }
@@ -405,13 +407,18 @@ void ospf6_refresh(World& world, DeviceKey dev) {
   const auto passive = [&](std::size_t iface) {
     return iface < ip.ifaces.size() && interface_passive(ospf->passive, ospf->passive_default, ip.ifaces[iface].name);
   };
-  std::erase_if(ospf->neighbors,
-                [&](const Ospf6Neighbor& n) { return !is_active(active, n.iface) || passive(n.iface); });
-  const auto gone = [&](const auto& e) { return !is_active(active, e.first); };
-  std::erase_if(ospf->dr_bdr, gone);
-  std::erase_if(ospf->wait_started, gone);
-  std::erase_if(ospf->hello_due, gone);
+  // An interface that went down, left the process or turned passive starts
+  // afresh when it comes back: no neighbours, no DR, and the full wait
+  // before it elects one. One that is back drops what it elected while
+  // passive.
+  const auto gone = [&](std::size_t iface) { return !is_active(active, iface) || passive(iface); };
+  std::erase_if(ospf->neighbors, [&](const Ospf6Neighbor& n) { return gone(n.iface); });
+  std::erase_if(ospf->dr_bdr,
+                [&](const auto& e) { return gone(e.first) || !ospf->wait_started.contains(e.first); });
+  std::erase_if(ospf->wait_started, [&](const auto& e) { return gone(e.first); });
+  std::erase_if(ospf->hello_due, [&](const auto& e) { return gone(e.first); });
   for (std::size_t iface : active) {
+    if (passive(iface)) continue;
     ospf->wait_started.try_emplace(iface, world.clock);
     ospf->hello_due.try_emplace(iface, world.clock);
   }
