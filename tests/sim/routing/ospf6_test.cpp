@@ -321,6 +321,7 @@ TEST(Ospf6Engine, ARestartedRouterNumbersPastItsOldInstances) {
 std::vector<std::size_t> updates_received(const Ospf6World& net, DeviceKey dev, uint64_t from) {
   std::vector<std::size_t> out;
   for (const TraceRecord& r : net.records_at(dev, from)) {
+    if (!r.from) continue;  // one it sent
     const auto* p = std::get_if<Ipv6Packet>(&r.frame->payload);
     const auto* o = p ? std::get_if<Ospf3Packet>(&p->payload) : nullptr;
     const auto* u = o ? std::get_if<Ospf3LsUpdate>(&o->body) : nullptr;
@@ -329,7 +330,7 @@ std::vector<std::size_t> updates_received(const Ospf6World& net, DeviceKey dev, 
   return out;
 }
 
-TEST(Ospf6Engine, AnUpdateFloodsOnlyItsNewsAndABurstCostsOneHeldBackSpfRun) {
+TEST(Ospf6Engine, ABurstOfNewsCostsEachNeighbourTwoWholeDatabasesAndOneHeldBackSpfRun) {
   // R1 - R2 - R3 on two Ethernets of area 0.
   Ospf6World net;
   const DeviceKey r1 = net.router();
@@ -352,35 +353,46 @@ TEST(Ospf6Engine, AnUpdateFloodsOnlyItsNewsAndABurstCostsOneHeldBackSpfRun) {
   ASSERT_NE(net.route(r3, "2001:db8:12::/64"), nullptr);
   ASSERT_GT(net.ospf(r2).lsdb.size(), 3u);
 
-  // Two newer instances of R1's prefix LSA reach R2 at one instant, each
-  // adding a prefix.
-  const Ospf6LsdbKey key{0, Ospf3LsaType::IntraAreaPrefix, 0, ip("1.1.1.1")};
-  Ospf3Lsa lsa = net.ospf(r2).lsdb.at(key);
-  const auto& body = std::get<Ospf3IntraAreaPrefixLsa>(*lsa.body);
-  Ospf3IntraAreaPrefixLsa grown = body;
+  // Three instances of a prefix LSA of a router beyond R1 reach R2 at one
+  // instant, each adding a prefix: the first goes on at once, the others
+  // join the held-back flood.
+  const Ospf6LsdbKey key{0, Ospf3LsaType::IntraAreaPrefix, 0, ip("9.9.9.9")};
+  Ospf3Lsa lsa = net.ospf(r2).lsdb.at(Ospf6LsdbKey{0, Ospf3LsaType::IntraAreaPrefix, 0, ip("1.1.1.1")});
+  lsa.adv_router = key.adv_router;
+  lsa.seq = 0x8000'0000u;
+  Ospf3IntraAreaPrefixLsa grown;
   const uint32_t spf_before = net.ospf(r2).spf_runs;
   const uint64_t from = net.w.trace.next_seq;
-  for (const char* prefix : {"2001:db8:77::", "2001:db8:78::"}) {
+  for (const char* prefix : {"2001:db8:77::", "2001:db8:78::", "2001:db8:79::"}) {
     grown.prefixes.push_back(Ospf3Prefix{ip6(prefix), 64, 1});
     lsa.body = grown;
     lsa.seq += 1;
     ospf6_receive_update(net.w, r2, 0, ip("1.1.1.1"), {lsa});
   }
-  // The run waits for the rest of the burst.
+  const std::size_t database = net.ospf(r2).lsdb.size();
+  net.run_us(1'000);
+  // R3 (and R1) have the whole database with the first instance; the run
+  // waits for the rest of the burst.
+  EXPECT_EQ(updates_received(net, r3, from), (std::vector<std::size_t>{database}));
+  EXPECT_EQ(updates_received(net, r1, from), (std::vector<std::size_t>{database}));
+  EXPECT_EQ(net.ospf(r3).lsdb.at(key).seq, 0x8000'0001u);
   EXPECT_EQ(net.ospf(r2).spf_runs, spf_before);
-  EXPECT_EQ(net.route(r2, "2001:db8:77::/64"), nullptr);
-  net.run_us(kOspf6SpfHold - 1);
+  net.run_us(kOspf6SpfHold - 1'001);
   EXPECT_EQ(net.ospf(r2).spf_runs, spf_before);
   net.run_us(1);
   EXPECT_EQ(net.ospf(r2).spf_runs, spf_before + 1);
-  EXPECT_NE(net.route(r2, "2001:db8:77::/64"), nullptr);
-  EXPECT_NE(net.route(r2, "2001:db8:78::/64"), nullptr);
+  net.run_us(1'000);
+  // Then the whole database once more, with the last instance in it.
+  EXPECT_EQ(updates_received(net, r3, from), (std::vector<std::size_t>{database, database}));
+  EXPECT_EQ(net.ospf(r3).lsdb.at(key).seq, lsa.seq);
+
+  // The same instance again is nothing new and goes nowhere.
   net.run_seconds(1);
-  EXPECT_NE(net.route(r3, "2001:db8:78::/64"), nullptr);
-  // R3 was sent each new instance alone, not the database; the sender
-  // was sent nothing back.
-  EXPECT_EQ(updates_received(net, r3, from), (std::vector<std::size_t>{1, 1}));
-  EXPECT_TRUE(updates_received(net, r1, from).empty());
+  const uint64_t quiet = net.w.trace.next_seq;
+  ospf6_receive_update(net.w, r2, 0, ip("1.1.1.1"), {lsa});
+  net.run_seconds(1);
+  EXPECT_TRUE(updates_received(net, r3, quiet).empty());
+  EXPECT_TRUE(updates_received(net, r1, quiet).empty());
 }
 
 TEST(Ospf6Engine, PositionsPastTheInterfaceListAreNeverRead) {
@@ -414,6 +426,65 @@ TEST(Ospf6Engine, PositionsPastTheInterfaceListAreNeverRead) {
   net.run_seconds(45);
   ASSERT_NE(net.neighbor(r1, "2.2.2.2"), nullptr);
   EXPECT_EQ(net.neighbor(r1, "2.2.2.2")->state, OspfNeighborState::Full);
+}
+
+// A 12 x 12 grid of routers, each with a four-port Ethernet side and a
+// loopback, all started at one instant so that every adjacency comes up in
+// the same second: every update reaches every router, and each one holds a
+// route to every other loopback.
+TEST(Ospf6Engine, AGridOfOneHundredAndFortyFourRoutersConverges) {
+  constexpr int kSide = 12;
+  Ospf6World net;
+  std::vector<DeviceKey> routers;
+  std::vector<std::vector<std::size_t>> ports;  // east, west, south, north
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const DeviceKey r = net.add("router-2g");
+    net.w.set_power(r, false);
+    ASSERT_TRUE(net.w.set_module(r, 0, std::string("fe-2")).ok());
+    net.w.set_power(r, true);
+    routers.push_back(r);
+    std::vector<std::size_t>& own = ports.emplace_back();
+    for (std::size_t p = 0; p < net.w.device(r).ports.size(); ++p) {
+      const IfKind kind = net.w.device(r).ports[p].name.kind;
+      if (kind != IfKind::GigabitEthernet && kind != IfKind::FastEthernet) continue;
+      own.push_back(p);
+      if (!interface_for_port(net.stack(r), p))
+        add_interface(net.stack(r), net.w.device(r).ports[p].name, p, net.w.device(r).ports[p].mac);
+    }
+    ASSERT_EQ(own.size(), 4u);
+    net.process(r, "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256 + 1));
+  }
+  int link = 0;
+  const auto join = [&](int x, int px, int y, int py) {
+    const std::size_t ix = *interface_for_port(net.stack(routers[x]), ports[x][px]);
+    const std::size_t iy = *interface_for_port(net.stack(routers[y]), ports[y][py]);
+    net.link(routers[x], ports[x][px], routers[y], ports[y][py]);
+    const std::string prefix = "2001:db8:" + std::to_string(link++) + "::";
+    net.address6(routers[x], ix, prefix + "1/64");
+    net.address6(routers[y], iy, prefix + "2/64");
+    net.stack(routers[x]).ifaces[ix].ospf6.area = Ospf6IfArea{1, 0};
+    net.stack(routers[y]).ifaces[iy].ospf6.area = Ospf6IfArea{1, 0};
+  };
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide; ++c) {
+      const int i = r * kSide + c;
+      if (c + 1 < kSide) join(i, 0, i + 1, 1);
+      if (r + 1 < kSide) join(i, 2, i + kSide, 3);
+    }
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const std::size_t lo = net.loopback6(routers[i], "2001:db8:ffff::" + std::to_string(i + 1) + "/128");
+    net.stack(routers[i]).ifaces[lo].ospf6.area = Ospf6IfArea{1, 0};
+  }
+  for (DeviceKey r : routers) ospf6_refresh(net.w, r);
+
+  const auto loopbacks = [&](DeviceKey r) {
+    return std::count_if(net.ospf(r).routes.begin(), net.ospf(r).routes.end(), [](const Route6& route) {
+      return route.len == 128 && route.prefix.bytes[4] == 0xff && route.prefix.bytes[5] == 0xff;
+    });
+  };
+  net.run_seconds(60);
+  for (int i = 0; i < kSide * kSide; ++i)
+    EXPECT_EQ(loopbacks(routers[i]), kSide * kSide - 1) << "router " << i;
 }
 
 }  // namespace

@@ -65,12 +65,14 @@ struct Own6Lsa {
 void ospf6_build_lsas(World& world, DeviceKey dev);
 // Makes the database's own LSAs of the given kinds equal to `lsas`: changed
 // ones get new instances, vanished ones withdrawn instances, and what was
-// created is flooded.
+// created goes out to the neighbours with the database.
 void ospf6_install_own_lsas(World& world, DeviceKey dev, const std::vector<Own6Lsa>& lsas,
                             const std::vector<Ospf3LsaType>& kinds);
 // LS Updates to the Full neighbours, except `exclude` {interface, router ID}.
 void ospf6_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32_t, Ospf3Lsa>>& lsas,
                  std::optional<std::pair<std::size_t, Ipv4Addr>> exclude);
+// The whole database, each entry with its area, to every Full neighbour.
+void ospf6_flood_database(World& world, DeviceKey dev);
 // Towards a neighbour that has just become Full: a database description and
 // an LS Update with every entry of the interface's area and of the AS scope.
 void ospf6_exchange_database(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor);
@@ -84,14 +86,17 @@ std::vector<const Ospf3Lsa*> ospf6_lsa_list(const Ospf6& ospf, uint32_t area, Os
 
 // --- Shortest paths and routes ---
 
+// Joins the held-back run instead when one is waiting.
 void ospf6_run_spf(World& world, DeviceKey dev);
-// How long a run asked for by a received LS Update is held back, so that the
-// rest of a flooding burst joins it.
+// How long the news that follows the start of a burst (a received LS Update
+// that changed the database, or a new own instance) is held back, so that
+// the rest of the burst joins one flood and one SPF run.
 inline constexpr uint64_t kOspf6SpfHold = 50'000;  // µs
-// Asks for a run kOspf6SpfHold from now, unless one is already waiting.
+// Asks for the held-back flood and run kOspf6SpfHold from now, unless one is
+// already waiting.
 void ospf6_schedule_spf(World& world, DeviceKey dev);
-// Device timer of the held-back run: runs it when it is still wanted (a run
-// in the meantime did its work).
+// Device timer of the held-back work: floods the whole database to the Full
+// neighbours, then runs the SPF.
 void ospf6_spf_timer(World& world, DeviceKey dev);
 // The link-state ID of an Inter-Area-Prefix LSA: FNV-1a over the 16 address
 // bytes and the length byte.

@@ -2,7 +2,9 @@
 // instances are numbered, replaced and withdrawn, the database exchange with
 // a new adjacency, received LS Updates and flooding. No ages, no
 // acknowledgements, no retransmission: a neighbour that reaches Full is given
-// the whole relevant database at once.
+// the whole relevant database at once, and news (received or the router's
+// own) goes out as the whole database, so that an update lost on the way is
+// made good by the next one.
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -63,6 +65,19 @@ SharedList<Ospf3Lsa> database_selection(const Ospf6& ospf, std::optional<uint32_
 
 Ospf3Lsa make_lsa(const Ospf6LsdbKey& key, SharedValue<Ospf3LsaBody> body, uint32_t seq, bool withdrawn) {
   return Ospf3Lsa{std::move(body), seq, key.link_state_id, key.adv_router, key.kind, withdrawn};
+}
+
+// News in the database (received or the router's own) goes out at once as
+// the whole database when it starts a burst; what follows within the hold
+// joins the held-back flood, so a burst costs each neighbour two updates at
+// most and an update lost on the way is made good by the next one.
+void share_news(World& world, DeviceKey dev) {
+  const Device* d = world.devices.get(dev);
+  if (!d || !d->l3 || !d->l3->ospf6) return;
+  const std::optional<uint64_t>& due = d->l3->ospf6->spf_due;
+  if (due && *due >= world.clock) return;
+  ospf6_flood_database(world, dev);
+  ospf6_schedule_spf(world, dev);
 }
 
 }  // namespace
@@ -160,13 +175,8 @@ void ospf6_install_own_lsas(World& world, DeviceKey dev, const std::vector<Own6L
     area_it = ospf.lsdb.lower_bound(Ospf6LsdbKey{area + 1, Ospf3LsaType::Router, 0, {}});
   }
   if (created.empty()) return;
-  std::vector<std::pair<uint32_t, Ospf3Lsa>> flood;
-  flood.reserve(created.size());
-  for (auto& [key, lsa] : created) {
-    flood.emplace_back(key.area, lsa);
-    ospf.lsdb.insert_or_assign(key, std::move(lsa));
-  }
-  ospf6_flood(world, dev, flood, std::nullopt);
+  for (auto& [key, lsa] : created) ospf.lsdb.insert_or_assign(key, std::move(lsa));
+  share_news(world, dev);
 }
 
 void ospf6_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32_t, Ospf3Lsa>>& lsas,
@@ -199,6 +209,15 @@ void ospf6_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32
   }
 }
 
+void ospf6_flood_database(World& world, DeviceKey dev) {
+  const Ospf6* ospf = ospf6_of(world, dev);
+  if (!ospf) return;
+  std::vector<std::pair<uint32_t, Ospf3Lsa>> all;
+  all.reserve(ospf->lsdb.size());
+  for (const auto& [key, lsa] : ospf->lsdb) all.emplace_back(key.area, lsa);
+  ospf6_flood(world, dev, all, std::nullopt);
+}
+
 void ospf6_exchange_database(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor) {
   const Ospf6* ospf = ospf6_of(world, dev);
   if (!ospf) return;
@@ -216,8 +235,8 @@ void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
   const auto id = ospf6_router_id(world, dev);
   const uint32_t area = ospf6_interface_area(world, dev, iface).value_or(0);
   Ospf6& ospf = *ospf6_of(world, dev);
-  // What was news here goes on to the other neighbours; the rest they have.
-  std::vector<std::pair<uint32_t, Ospf3Lsa>> stored;
+  // What is news here goes on to the neighbours with the rest of the burst.
+  bool stored = false;
   std::vector<std::pair<Ospf6LsdbKey, Ospf3Lsa>> renewed;
   // An update lists its entries in database order, so each is looked for a
   // few steps on from the one before instead of from the root.
@@ -253,25 +272,20 @@ void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
       it = ospf.lsdb.emplace_hint(hint, key, lsa);
     }
     hint = it;
-    stored.emplace_back(key.area, lsa);
+    stored = true;
   }
   if (!renewed.empty()) {
     world.note_in_owned(3, "OSPFv3 LSU from " + sender.to_text() +
                                " holds an old instance of my own LSA: originate it anew.");
-    std::vector<std::pair<uint32_t, Ospf3Lsa>> flood;
-    for (auto& [key, lsa] : renewed) {
-      flood.emplace_back(key.area, lsa);
-      ospf.lsdb.insert_or_assign(key, std::move(lsa));
-    }
-    ospf6_flood(world, dev, flood, std::nullopt);
+    for (auto& [key, lsa] : renewed) ospf.lsdb.insert_or_assign(key, std::move(lsa));
+    share_news(world, dev);
   }
-  if (stored.empty()) {
+  if (!stored) {
     if (renewed.empty()) world.note_in(3, "OSPFv3 LSU: nothing new.");
     return;
   }
   world.note_in_owned(3, "OSPFv3 LSU from " + sender.to_text() + ": database updated; flood and run SPF.");
-  ospf6_flood(world, dev, stored, std::pair{iface, sender});
-  ospf6_schedule_spf(world, dev);
+  share_news(world, dev);
 }
 
 std::vector<const Ospf3Lsa*> ospf6_lsa_list(const Ospf6& ospf, uint32_t area, Ospf3LsaType kind) {

@@ -228,14 +228,16 @@ void ospf6_schedule_spf(World& world, DeviceKey dev) {
 void ospf6_spf_timer(World& world, DeviceKey dev) {
   Device* d = world.devices.get(dev);
   if (!d || !d->l3 || !d->l3->ospf6 || !d->l3->ospf6->spf_due || *d->l3->ospf6->spf_due > world.clock) return;
+  d->l3->ospf6->spf_due.reset();
+  ospf6_flood_database(world, dev);
   ospf6_run_spf(world, dev);
 }
 
 void ospf6_run_spf(World& world, DeviceKey dev) {
-  if (Device* d = world.devices.get(dev); d && d->l3 && d->l3->ospf6) {
-    // This run covers whatever a held-back one was waiting for.
-    d->l3->ospf6->spf_due.reset();
-  }
+  // A run asked for while held-back news waits joins that run.
+  if (const Device* d = world.devices.get(dev);
+      d && d->l3 && d->l3->ospf6 && d->l3->ospf6->spf_due && *d->l3->ospf6->spf_due >= world.clock)
+    return;
   const auto id = ospf6_router_id(world, dev);
   if (!id) return;
   const std::vector<uint32_t> areas = ospf6_areas(world, dev);
