@@ -67,6 +67,36 @@ Ospf3Lsa make_lsa(const Ospf6LsdbKey& key, SharedValue<Ospf3LsaBody> body, uint3
   return Ospf3Lsa{std::move(body), seq, key.link_state_id, key.adv_router, key.kind, withdrawn};
 }
 
+// An LS Update to every Full neighbour but `exclude` {interface, router
+// ID}, with what `select` picks for the neighbour's interface area: one
+// selection per area, shared by every update that carries it.
+template <typename Select>
+void send_to_full_neighbors(World& world, DeviceKey dev, std::optional<std::pair<std::size_t, Ipv4Addr>> exclude,
+                            Select select) {
+  const Ospf6* ospf = ospf6_of(world, dev);
+  if (!ospf || !ospf6_router_id(world, dev)) return;
+  // Sending may change the neighbour list (a frame delivered at once), so
+  // the recipients are settled first.
+  std::vector<std::pair<std::size_t, Ipv6Addr>> recipients;
+  for (const Ospf6Neighbor& n : ospf->neighbors) {
+    if (n.state != OspfNeighborState::Full) continue;
+    if (exclude && n.iface == exclude->first && n.router_id == exclude->second) continue;
+    recipients.emplace_back(n.iface, n.addr);
+  }
+  std::vector<std::pair<std::optional<uint32_t>, SharedList<Ospf3Lsa>>> selections;
+  for (const auto& [iface, addr] : recipients) {
+    const auto area = ospf6_interface_area(world, dev, iface);
+    auto it =
+        std::find_if(selections.begin(), selections.end(), [&](const auto& e) { return e.first == area; });
+    if (it == selections.end()) {
+      selections.emplace_back(area, select(area));
+      it = std::prev(selections.end());
+    }
+    if (it->second.empty()) continue;
+    ospf6_send_packet(world, dev, iface, addr, Ospf3LsUpdate{it->second});
+  }
+}
+
 // News in the database (received or the router's own) goes out at once as
 // the whole database when it starts a burst; what follows within the hold
 // joins the held-back flood, so a burst costs each neighbour two updates at
@@ -181,41 +211,19 @@ void ospf6_install_own_lsas(World& world, DeviceKey dev, const std::vector<Own6L
 
 void ospf6_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32_t, Ospf3Lsa>>& lsas,
                  std::optional<std::pair<std::size_t, Ipv4Addr>> exclude) {
-  Ospf6* ospf = ospf6_of(world, dev);
-  if (!ospf || !ospf6_router_id(world, dev)) return;
-  // Sending may change the neighbour list (a frame delivered at once), so
-  // the recipients are settled first.
-  std::vector<std::pair<std::size_t, Ipv6Addr>> recipients;
-  for (const Ospf6Neighbor& n : ospf->neighbors) {
-    if (n.state != OspfNeighborState::Full) continue;
-    if (exclude && n.iface == exclude->first && n.router_id == exclude->second) continue;
-    recipients.emplace_back(n.iface, n.addr);
-  }
-  // One selection per interface area, shared by every update that carries it.
-  std::vector<std::pair<std::optional<uint32_t>, SharedList<Ospf3Lsa>>> selections;
-  for (const auto& [iface, addr] : recipients) {
-    const auto area = ospf6_interface_area(world, dev, iface);
-    auto it =
-        std::find_if(selections.begin(), selections.end(), [&](const auto& e) { return e.first == area; });
-    if (it == selections.end()) {
-      std::vector<Ospf3Lsa> selection;
-      for (const auto& [a, lsa] : lsas)
-        if (travels(a, area)) selection.push_back(lsa);
-      selections.emplace_back(area, SharedList<Ospf3Lsa>(std::move(selection)));
-      it = std::prev(selections.end());
-    }
-    if (it->second.empty()) continue;
-    ospf6_send_packet(world, dev, iface, addr, Ospf3LsUpdate{it->second});
-  }
+  send_to_full_neighbors(world, dev, exclude, [&](std::optional<uint32_t> area) {
+    std::vector<Ospf3Lsa> selection;
+    for (const auto& [a, lsa] : lsas)
+      if (travels(a, area)) selection.push_back(lsa);
+    return SharedList<Ospf3Lsa>(std::move(selection));
+  });
 }
 
 void ospf6_flood_database(World& world, DeviceKey dev) {
-  const Ospf6* ospf = ospf6_of(world, dev);
-  if (!ospf) return;
-  std::vector<std::pair<uint32_t, Ospf3Lsa>> all;
-  all.reserve(ospf->lsdb.size());
-  for (const auto& [key, lsa] : ospf->lsdb) all.emplace_back(key.area, lsa);
-  ospf6_flood(world, dev, all, std::nullopt);
+  // Each neighbour is given what a new adjacency on its interface is given.
+  send_to_full_neighbors(world, dev, std::nullopt, [&](std::optional<uint32_t> area) {
+    return database_selection(*ospf6_of(world, dev), area);
+  });
 }
 
 void ospf6_exchange_database(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor) {
