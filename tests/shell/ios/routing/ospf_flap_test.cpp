@@ -102,7 +102,14 @@ struct FlapWorld {
     ASSERT_TRUE(std::holds_alternative<LinkKey>(linked));
   }
 
-  void unplug(PortRef end) { world.disconnect(*world.device(end.dev).ports[end.port].link); }
+  // Pulls the cable out of `end`, or puts it back between `end` and `far`.
+  void replug(PortRef end, PortRef far, bool pull) {
+    if (pull) {
+      world.disconnect(*world.device(end.dev).ports[end.port].link);
+    } else {
+      link(end, far);
+    }
+  }
 
   // Types each line into router n's console; a line that starts a ping is
   // polled until it ends. Returns everything the console printed.
@@ -182,18 +189,10 @@ struct FlapWorld {
                  no + "passive-interface g0/0", "end"});
         return;
       case Flap::PullAtRouter:
-        if (down) {
-          unplug(router_end);
-        } else {
-          link(router_end, router_far);
-        }
+        replug(router_end, router_far, down);
         return;
       case Flap::PullAtSwitch:
-        if (down) {
-          unplug(switch_end);
-        } else {
-          link(switch_end, switch_far);
-        }
+        replug(switch_end, switch_far, down);
         return;
     }
   }
