@@ -7,10 +7,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "gui/app/app.h"
 #include "gui/app/frame.h"
@@ -34,24 +36,33 @@ inline bool have_display() {
     ASSERT_TRUE(::qmx::test::have_xdotool()) << "xdotool is missing: scripts/setup.sh"; \
   } while (false)
 
+// Runs the window until `script` is done or fails. `slow_frame_ms` makes
+// every frame take at least that much longer, as on a busy machine.
+inline Status run_scripted(App& app, FrameServices& services, XScript& script, int max_frames = 1500,
+                           int slow_frame_ms = 0) {
+  enable_widget_probe(true);
+  WindowRun r;
+  r.max_frames = max_frames;
+  r.max_idle_seconds = 0.03;
+  r.after_frame = [&script, slow_frame_ms](int, int) {
+    script.after_frame();
+    if (slow_frame_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slow_frame_ms));
+  };
+  r.finished = [&script] { return script.finished(); };
+  Status s = run_main_window(app, services, r);
+  enable_widget_probe(false);
+  return s;
+}
+
 struct DrivenWindow {
   App app;
   FakeIo io;
   FakeDialog dialog;
   FrameServices services{io, dialog};
   XScript script;
+  int slow_frame_ms = 0;
 
-  Status run(int max_frames = 1500) {
-    enable_widget_probe(true);
-    WindowRun r;
-    r.max_frames = max_frames;
-    r.max_idle_seconds = 0.03;
-    r.after_frame = [this](int, int) { script.after_frame(); };
-    r.finished = [this] { return script.finished(); };
-    Status s = run_main_window(app, services, r);
-    enable_widget_probe(false);
-    return s;
-  }
+  Status run(int max_frames = 1500) { return run_scripted(app, services, script, max_frames, slow_frame_ms); }
 };
 
 // The centre of the widget last marked `name`, once it has been drawn.

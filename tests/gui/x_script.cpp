@@ -75,6 +75,24 @@ std::string coord(float v) { return std::to_string(static_cast<int>(std::lround(
 
 bool have_xdotool() { return run_xdotool({"version"}, nullptr); }
 
+bool run_xdotool_once(const std::vector<std::string>& args) { return run_xdotool(args, nullptr); }
+
+std::vector<std::string> shown_windows_named(const std::string& name_regex) {
+  std::string out;
+  // xdotool fails when nothing matches.
+  run_xdotool({"search", "--onlyvisible", "--name", name_regex}, &out);
+  std::vector<std::string> ids;
+  std::size_t from = 0;
+  while (from < out.size()) {
+    const std::size_t end = out.find('\n', from);
+    const std::string id = out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (!id.empty()) ids.push_back(id);
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  return ids;
+}
+
 bool XScript::xdotool(const std::vector<std::string>& args) { return run_xdotool(args, nullptr); }
 
 XScript& XScript::add(std::string what, std::function<bool()> act, int max_frames) {
@@ -157,6 +175,16 @@ XScript& XScript::key(const std::string& combo, int hold_frames) {
 XScript& XScript::type(const std::string& text) {
   add("typing " + text, [this, text] { return xdotool({"type", "--delay", "8", "--", text}); });
   return frames(3);
+}
+
+XScript& XScript::tap(const std::string& combo) {
+  add("tap " + combo, [this, combo] { return xdotool({"key", "--delay", "2", combo}); });
+  return frames(2);
+}
+
+XScript& XScript::xdo(std::string what, std::vector<std::string> args) {
+  add(std::move(what), [this, args] { return xdotool(args); });
+  return frames(2);
 }
 
 XScript& XScript::resize(int width, int height) {

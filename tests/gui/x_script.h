@@ -43,6 +43,12 @@ class XScript {
   // xdotool key names, "+" between keys held together ("ctrl+a", "Return").
   XScript& key(const std::string& combo, int hold_frames = kKeyHoldFrames);
   XScript& type(const std::string& text);
+  // Keys tapped as quickly as xdotool can: each held about 1 ms, so its
+  // press and release reach the window between two frames.
+  XScript& tap(const std::string& combo);
+  // One xdotool run of chained commands ("type", "--delay", "1", "R1",
+  // "key", ...): everything it sends arrives before the next frame.
+  XScript& xdo(std::string what, std::vector<std::string> args);
   XScript& resize(int width, int height);
   XScript& close_request();
   // Plain code between two steps (a check of the state, a change of it).
@@ -76,5 +82,9 @@ class XScript {
 
 // Whether xdotool can be run at all.
 bool have_xdotool();
+// The X windows shown now whose name matches `name_regex`.
+std::vector<std::string> shown_windows_named(const std::string& name_regex);
+// Runs xdotool once with `args`, as a script step does.
+bool run_xdotool_once(const std::vector<std::string>& args);
 
 }  // namespace qmx::test

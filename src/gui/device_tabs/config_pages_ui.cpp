@@ -40,8 +40,9 @@ void global_settings_page(App& app, DeviceKey dev, ConfigTabForms& forms) {
     display_name_row(app, dev, forms);
     label_cell("Hostname");
     const std::string current = app.world.device(dev).ios.hostname;
-    if (synced_field("##hostname", *forms.hostname_text, current, 220))
-      commit_hostname(app, dev, forms, std::string(*forms.hostname_text));
+    const bool hostname_done = synced_field("##hostname", *forms.hostname_text, current, 220);
+    mark_widget("cfg-field:Hostname");
+    if (hostname_done) commit_hostname(app, dev, forms, std::string(*forms.hostname_text));
     end_grid();
   }
   pop_key_id();

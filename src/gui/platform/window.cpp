@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "gui/app/app.h"
@@ -17,6 +18,7 @@
 #include "gui/theme/icons.h"
 #include "gui/platform/gl_icon_uploader.h"
 #include "gui/platform/icon.h"
+#include "gui/platform/key_queue.h"
 
 namespace qmx {
 
@@ -57,6 +59,32 @@ RgbaImage read_framebuffer(int width, int height) {
 void on_close_request(GLFWwindow* window) {
   glfwSetWindowShouldClose(window, GLFW_FALSE);
   if (auto* app = static_cast<App*>(glfwGetWindowUserPointer(window))) request_quit(*app);
+}
+
+// The window's keys wait here and reach ImGui a frame's worth at a time
+// (see key_queue.h).
+KeyQueue g_keys;
+
+void on_key(GLFWwindow*, int key, int scancode, int action, int mods) {
+  const KeyAction a = action == GLFW_PRESS     ? KeyAction::Press
+                      : action == GLFW_RELEASE ? KeyAction::Release
+                                               : KeyAction::Repeat;
+  g_keys.push(KeyEvent{key, scancode, a, mods});
+}
+
+void on_char(GLFWwindow*, unsigned int codepoint) { g_keys.push(CharEvent{codepoint}); }
+
+void hand_keys_to_imgui(GLFWwindow* window) {
+  for (const InputEvent& e : g_keys.take_frame()) {
+    if (const auto* k = std::get_if<KeyEvent>(&e)) {
+      const int action = k->action == KeyAction::Press     ? GLFW_PRESS
+                         : k->action == KeyAction::Release ? GLFW_RELEASE
+                                                           : GLFW_REPEAT;
+      ImGui_ImplGlfw_KeyCallback(window, k->key, k->scancode, action, k->mods);
+    } else {
+      ImGui_ImplGlfw_CharCallback(window, std::get<CharEvent>(e).codepoint);
+    }
+  }
 }
 
 // Frames drawn after input when nothing else asks for one, so that ImGui's
@@ -100,6 +128,11 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   io.IniFilename = nullptr;  // nothing of the GUI's state is kept between runs
   io.LogFilename = nullptr;
   ImGui_ImplGlfw_InitForOpenGL(window, true);
+  // The back end's own key and character callbacks are called from the
+  // queue instead of straight from the window system.
+  g_keys.clear();
+  glfwSetKeyCallback(window, on_key);
+  glfwSetCharCallback(window, on_char);
   ImGui_ImplOpenGL3_Init("#version 330 core");
 
   // The icon textures belong to this OpenGL context: made inside it, freed
@@ -113,7 +146,11 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   int settle = kFramesAfterInput;
   std::optional<double> repaint_within;
   while (!glfwWindowShouldClose(window)) {
-    if (repaint_within) {
+    if (!g_keys.empty()) {
+      // Keys left over from the last frame are the next frame's input.
+      glfwPollEvents();
+      settle = kFramesAfterInput;
+    } else if (repaint_within) {
       glfwWaitEventsTimeout(run.max_idle_seconds > 0.0 ? std::min(*repaint_within, run.max_idle_seconds)
                                                        : *repaint_within);
     } else if (settle > 0) {
@@ -127,6 +164,7 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
       settle = kFramesAfterInput;
     }
 
+    hand_keys_to_imgui(window);
     prepare_frame(app);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
@@ -151,6 +189,7 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
     if (run.finished && run.finished()) break;
   }
 
+  g_keys.clear();
   set_icon_textures(nullptr);
   textures.reset();
   ImGui_ImplOpenGL3_Shutdown();
