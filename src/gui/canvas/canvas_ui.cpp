@@ -26,6 +26,7 @@
 #include "gui/app/status.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
+#include "gui/widgets/escape_keeps_text.h"
 
 namespace qmx {
 
@@ -183,7 +184,11 @@ void note_editor_ui(std::string& text, bool& finished) {
   const float rows = std::max(3.0f, static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1));
   const float h = rows * ImGui::GetTextLineHeight() + ImGui::GetStyle().FramePadding.y * 2;
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::InputTextMultiline("##note-text", &text, ImVec2(220.0f, h));
+  {
+    // Escape ends the editing (the canvas sees it) and keeps the text.
+    EscapeKeepsText keep;
+    ImGui::InputTextMultiline("##note-text", &text, ImVec2(220.0f, h));
+  }
   // Typing goes to the note while it is edited, but a press on another
   // widget (Done, a tool button, the canvas) is left to finish as a click:
   // taking the keyboard back while the button is held would take the press

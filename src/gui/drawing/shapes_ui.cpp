@@ -12,6 +12,7 @@
 #include "gui/drawing/shapes.h"
 #include "gui/canvas/view.h"
 #include "gui/theme/theme_colors.h"
+#include "gui/widgets/escape_keeps_text.h"
 
 namespace qmx {
 
@@ -302,8 +303,12 @@ void shape_menu_ui(App& app) {
       app.shape_menu_focus = false;
     }
     ImGui::SetNextItemWidth(200.0f);
-    if (ImGui::InputTextWithHint("##shape-name", "e.g. LAN A", &app.drawings.shapes[index].label))
-      app.dirty = true;
+    {
+      // Escape closes the menu below, keeping the name typed.
+      EscapeKeepsText keep;
+      if (ImGui::InputTextWithHint("##shape-name", "e.g. LAN A", &app.drawings.shapes[index].label))
+        app.dirty = true;
+    }
     mark_widget("shape-menu:name");
     if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false))
       finished = true;

@@ -1,7 +1,8 @@
 // Keys as a learner's fast typing and a busy window give them: taps of
 // about 1 ms, several keys between two frames, and frames made slow on
 // purpose. No press, release or character may be lost or reordered, in
-// form fields, terminals and canvas shortcuts alike.
+// form fields, terminals and canvas shortcuts alike; Escape ends the note
+// editor and the shape menu keeping what was typed.
 #include <gtest/gtest.h>
 
 #include "gui/canvas/edit_ops.h"
@@ -21,6 +22,14 @@ test::XScript::Where empty_canvas(const App& app) {
     if (!app.canvas_rect) return std::nullopt;
     const Rect& r = *app.canvas_rect;
     return XPoint{r.x + r.w - 60.0f, r.y + r.h - 40.0f};
+  };
+}
+
+test::XScript::Where canvas_at(const App& app, float x, float y) {
+  return [&app, x, y]() -> std::optional<XPoint> {
+    if (!app.canvas_rect) return std::nullopt;
+    const Point p = canvas_view(app).to_screen(Point{x, y});
+    return XPoint{p.x, p.y};
   };
 }
 
@@ -61,6 +70,55 @@ TEST(WindowSmoke, QuickTapsOnASlowFrameLoseNoKey) {
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "") << "hostname "
                                     << (d.app.world.devices.contains(*router) ? hostname() : "");
+}
+
+// Escape ends the note's editing and the shape menu; both keep the text,
+// also when a character and the Escape come between the same two frames.
+TEST(WindowSmoke, EscapeKeepsTheTypedNoteAndShapeName) {
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  App& a = d.app;
+  auto note_text = [&](const char* text) {
+    return [&a, text] { return a.drawings.notes.size() == 1 && a.drawings.notes[0].text == text; };
+  };
+  auto note_corner = [&]() -> std::optional<XPoint> {
+    if (!a.canvas_rect || a.drawings.notes.empty()) return std::nullopt;
+    const Point p = canvas_view(a).to_screen(a.drawings.notes[0].pos);
+    return XPoint{p.x + 6, p.y + 6};
+  };
+  d.script.wait_for_window()
+      .click("the Note tool", widget_at("tool:note"))
+      .click("the empty canvas", empty_canvas(a))
+      .until("the note editor", [&] { return a.editing_note && widget_rect("note:Done"); })
+      .type("xyz")
+      .key("Escape")
+      .until("editing ended", [&] { return !a.editing_note; })
+      .expect("the text kept", note_text("xyz"))
+      .click("the Select tool", widget_at("tool:select"))
+      .click("the note", note_corner)
+      .until("the note edited again", [&] { return a.editing_note.has_value(); })
+      .tap("End")
+      .xdo("w and Escape at once", {"key", "--delay", "2", "w", "Escape"})
+      .until("editing ended again", [&] { return !a.editing_note; })
+      .expect("the w kept too", note_text("xyzw"))
+      .click("the Rectangle tool", widget_at("tool:rectangle"))
+      .drag("a rectangle", canvas_at(a, 100, 100), canvas_at(a, 300, 200))
+      .until("a rectangle", [&] { return a.drawings.shapes.size() == 1; })
+      .click("the rectangle's outline", canvas_at(a, 200, 100), 3)
+      .until("the shape menu", [&] { return a.shape_menu && widget_rect("shape-menu:Done"); })
+      .type(" Core ")
+      .key("Escape")
+      .until("the menu closed", [&] { return !a.shape_menu; })
+      .expect("the name kept, trimmed", [&] { return a.drawings.shapes[0].label == "Core"; });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
+  if (!a.drawings.notes.empty()) {
+    EXPECT_EQ(a.drawings.notes[0].text, "xyzw");
+  }
+  if (!a.drawings.shapes.empty()) {
+    EXPECT_EQ(a.drawings.shapes[0].label, "Core");
+  }
 }
 
 }  // namespace
