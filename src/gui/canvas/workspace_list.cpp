@@ -1,6 +1,7 @@
 #include "gui/canvas/workspace_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/app/app.h"
 #include "gui/canvas/device_copy.h"
@@ -46,6 +47,16 @@ float link_table_height(std::size_t n) {
   return std::min(static_cast<float>(std::max<std::size_t>(n, 3)) * 26.0f, 156.0f);
 }
 
+namespace {
+
+// A value that is no number leaves the coordinate as it was.
+float limited_coord(float asked, float was) {
+  if (std::isnan(asked)) return was;
+  return std::clamp(asked, -kCanvasCoordLimit, kCanvasCoordLimit);
+}
+
+}  // namespace
+
 void toggle_device_power(App& app, DeviceKey key) {
   Device* d = app.world.devices.get(key);
   if (!d) return;
@@ -70,7 +81,8 @@ void apply_workspace_list_actions(App& app, const std::vector<WorkspaceListActio
     } else if (const auto* m = std::get_if<wl::Move>(&a)) {
       Device* d = app.world.devices.get(m->key);
       if (!d) continue;
-      const CanvasPos from = d->canvas, to{m->x, m->y};
+      const CanvasPos from = d->canvas;
+      const CanvasPos to{limited_coord(m->x, from.x), limited_coord(m->y, from.y)};
       d->canvas = to;
       auto& j = app.history.journal;
       auto* last = j.empty() ? nullptr : std::get_if<change::MovedDevices>(&j.back().v);

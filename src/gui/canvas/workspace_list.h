@@ -22,6 +22,10 @@ std::string link_type_text(const World& world, const Link& link);
 std::string_view link_state_word(uint8_t state);
 std::string_view link_state_hint(uint8_t state);
 
+// The canvas coordinates the X and Y fields can give: a move asked for
+// beyond them stops at the limit.
+inline constexpr float kCanvasCoordLimit = 100000.0f;
+
 // The body heights of the two tables for n rows.
 float device_table_height(std::size_t n);
 float link_table_height(std::size_t n);

@@ -3,6 +3,7 @@
 // table, so the World never changes while it is being listed.
 #include <imgui.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "gui/canvas/painters.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/workspace_list.h"
+#include "gui/device_tabs/physical_tab.h"
 #include "gui/device_tabs/tab_pages.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
@@ -151,6 +153,72 @@ bool new_link_form_ui(App& app, NewLinkForm& f) {
 // Buttons laid out from the right edge leftwards.
 float right_edge_x(float width) { return ImGui::GetWindowContentRegionMax().x - width; }
 
+// Rows are as high as the header row above them.
+constexpr float kRowHeight = 26.0f;
+
+// The table's outer height: the header row and a body of `body` points,
+// so that the rows the body is meant to show are not cut off.
+float table_outer_height(float body) { return kRowHeight + body; }
+
+void header_row(int columns) {
+  ImGui::TableNextRow(ImGuiTableRowFlags_Headers, kRowHeight);
+  for (int i = 0; i < columns; ++i) {
+    if (!ImGui::TableSetColumnIndex(i)) continue;
+    ImGui::TableHeader(ImGui::TableGetColumnName(i));
+  }
+}
+
+// A row's click target; a chosen row is filled as a chosen tile is, since
+// the toolkit's own fill for it is the panel colour, hardly seen on the
+// window's white.
+bool row_selectable(bool selected) {
+  ImGui::PushStyleColor(ImGuiCol_Header, v4(theme_colors().accent_bg));
+  constexpr ImGuiSelectableFlags flags =
+      ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap;
+  const bool clicked = ImGui::Selectable("##row", selected, flags, ImVec2(0, kRowHeight - 4));
+  ImGui::PopStyleColor();
+  return clicked;
+}
+
+// The module panel: a framed box of `panel` across the window, its
+// content 8 px in from every side.
+void module_panel_ui(App& app, std::optional<DeviceKey> single) {
+  const ThemeColors& c = theme_colors();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  constexpr float pad = 8.0f;
+  dl->ChannelsSplit(2);
+  dl->ChannelsSetCurrent(1);
+  ImGui::SetCursorScreenPos(ImVec2(top.x + pad, top.y + pad));
+  ImGui::BeginGroup();
+  const DeviceModel* model = single ? app.world.device(*single).catalogue_model() : nullptr;
+  const char* shown = "none";
+  if (!single) {
+    weak("Select a device to see its module slots.");
+  } else if (model && !model->slots.empty()) {
+    module_slots_ui(app, *single);
+    shown = "slots";
+  } else {
+    weak("This model has no module slots.");
+    shown = "no-slots";
+  }
+  ImGui::EndGroup();
+  mark_widget("ws-modules:", shown);
+  const float bottom = ImGui::GetItemRectMax().y + pad;
+  dl->ChannelsSetCurrent(0);
+  dl->AddRectFilled(top, ImVec2(top.x + width, bottom), ImGui::GetColorU32(v4(c.panel)), 6.0f);
+  dl->ChannelsMerge();
+  ImGui::SetCursorScreenPos(top);
+  ImGui::Dummy(ImVec2(width, bottom - top.y));
+}
+
+std::optional<DeviceKey> single_selected_device(const App& app) {
+  if (app.selection.devices.size() == 1 && app.world.devices.contains(*app.selection.devices.begin()))
+    return *app.selection.devices.begin();
+  return std::nullopt;
+}
+
 constexpr ImGuiTableFlags kTableFlags =
     ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX;
 
@@ -164,7 +232,8 @@ void workspace_list_ui(App& app) {
   const std::vector<DeviceKey> keys = app.world.devices.keys();
   std::vector<WorkspaceListAction> actions;
   ImGui::PushID("ws-devices");
-  if (ImGui::BeginTable("devices", 6, kTableFlags, ImVec2(0, device_table_height(keys.size())))) {
+  if (ImGui::BeginTable("devices", 6, kTableFlags,
+                        ImVec2(0, table_outer_height(device_table_height(keys.size()))))) {
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthFixed, 130);
     ImGui::TableSetupColumn("Model", ImGuiTableColumnFlags_WidthFixed, 150);
@@ -172,17 +241,14 @@ void workspace_list_ui(App& app) {
     ImGui::TableSetupColumn("X", ImGuiTableColumnFlags_WidthFixed, 70);
     ImGui::TableSetupColumn("Y", ImGuiTableColumnFlags_WidthFixed, 70);
     ImGui::TableSetupColumn("Quick info", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableHeadersRow();
+    header_row(6);
     for (DeviceKey k : keys) {
       const Device& d = app.world.device(k);
       ImGui::PushID(static_cast<int>(k.idx));
-      ImGui::TableNextRow(0, 26);
+      ImGui::TableNextRow(0, kRowHeight);
       ImGui::TableNextColumn();
-      const bool selected = app.selection.devices.count(k) > 0;
-      if (ImGui::Selectable("##row", selected,
-                            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap,
-                            ImVec2(0, 22)))
-        actions.push_back(wl::Select{k});
+      if (row_selectable(app.selection.devices.count(k) > 0)) actions.push_back(wl::Select{k});
+      mark_widget("ws-device-row:", d.name);
       ImGui::SameLine();
       if (device_name_link(d.name)) actions.push_back(wl::OpenWindow{k});
       ImGui::TableNextColumn();
@@ -201,11 +267,15 @@ void workspace_list_ui(App& app) {
       float x = d.canvas.x, y = d.canvas.y;
       ImGui::TableNextColumn();
       ImGui::SetNextItemWidth(-1);
-      if (ImGui::DragFloat("##x", &x, 1.0f, -100000.0f, 100000.0f, "%.0f"))
+      // Typed values are held to the range too, not only dragged ones.
+      if (ImGui::DragFloat("##x", &x, 1.0f, -kCanvasCoordLimit, kCanvasCoordLimit, "%.0f",
+                           ImGuiSliderFlags_AlwaysClamp))
         actions.push_back(wl::Move{k, x, y});
+      mark_widget("ws-x:", d.name);
       ImGui::TableNextColumn();
       ImGui::SetNextItemWidth(-1);
-      if (ImGui::DragFloat("##y", &y, 1.0f, -100000.0f, 100000.0f, "%.0f"))
+      if (ImGui::DragFloat("##y", &y, 1.0f, -kCanvasCoordLimit, kCanvasCoordLimit, "%.0f",
+                           ImGuiSliderFlags_AlwaysClamp))
         actions.push_back(wl::Move{k, x, y});
       ImGui::TableNextColumn();
       ImGui::TextColored(v4(theme_colors().accent), "Quick info");
@@ -223,9 +293,7 @@ void workspace_list_ui(App& app) {
   if (keys.empty()) weak("No devices yet. Add one from the palette or with Add device.");
   apply_workspace_list_actions(app, actions);
 
-  std::optional<DeviceKey> single;
-  if (app.selection.devices.size() == 1 && app.world.devices.contains(*app.selection.devices.begin()))
-    single = *app.selection.devices.begin();
+  std::optional<DeviceKey> single = single_selected_device(app);
   strong(single ? app.world.device(*single).name.c_str() : "No device selected");
   ImGui::SameLine(right_edge_x(220));
   if (ImGui::Button("Add device")) ImGui::OpenPopup("add-device");
@@ -235,11 +303,15 @@ void workspace_list_ui(App& app) {
   }
   ImGui::SameLine(right_edge_x(120));
   ImGui::BeginDisabled(app.selection.devices.empty());
-  if (ImGui::Button("Remove device")) {
+  const bool remove_clicked = ImGui::Button("Remove device");
+  mark_widget("ws:Remove device");
+  if (remove_clicked) {
     delete_devices(app, std::vector<DeviceKey>(app.selection.devices.begin(), app.selection.devices.end()));
     app.selection.devices.clear();
   }
   ImGui::EndDisabled();
+
+  module_panel_ui(app, single_selected_device(app));
 
   ImGui::Dummy(ImVec2(0, 8));
   ImGui::Separator();
@@ -250,23 +322,20 @@ void workspace_list_ui(App& app) {
   const ThemeColors& c = theme_colors();
   ImGui::PushID("ws-links");
   if (ImGui::BeginTable("links", 5, kTableFlags | ImGuiTableFlags_RowBg,
-                        ImVec2(0, link_table_height(links.size())))) {
+                        ImVec2(0, table_outer_height(link_table_height(links.size()))))) {
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, 170);
     ImGui::TableSetupColumn("From port", ImGuiTableColumnFlags_WidthFixed, 200);
     ImGui::TableSetupColumn("State", ImGuiTableColumnFlags_WidthFixed, 80);
     ImGui::TableSetupColumn("To port", ImGuiTableColumnFlags_WidthFixed, 200);
     ImGui::TableSetupColumn("State", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableHeadersRow();
+    header_row(5);
     for (LinkKey lk : links) {
       const Link& l = *app.world.links.get(lk);
       ImGui::PushID(static_cast<int>(lk.idx));
-      ImGui::TableNextRow(0, 26);
+      ImGui::TableNextRow(0, kRowHeight);
       ImGui::TableNextColumn();
-      if (ImGui::Selectable("##row", app.selected_link == lk,
-                            ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowItemOverlap,
-                            ImVec2(0, 22)))
-        actions.push_back(wl::SelectLink{lk});
+      if (row_selectable(app.selected_link == lk)) actions.push_back(wl::SelectLink{lk});
       ImGui::SameLine();
       ImGui::TextUnformatted(link_type_text(app.world, l).c_str());
       ImGui::TableNextColumn();

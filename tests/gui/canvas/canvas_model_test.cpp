@@ -405,6 +405,30 @@ TEST(WorkspaceList, LinkTextsTableHeightsAndMergedMoves) {
   EXPECT_EQ(app.device_windows[0].device, pc);
 }
 
+// Whatever a field reports, a move stays on the canvas's range; what is
+// no number leaves that coordinate alone.
+TEST(WorkspaceList, MovesStayWithinTheCanvasRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float x, y;
+    CanvasPos expected;
+  };
+  const Case cases[] = {
+      {100000, -100000, {100000, -100000}},
+      {999999999.0f, -999999999.0f, {100000, -100000}},
+      {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(), {100000, -100000}},
+      {inf, -inf, {100000, -100000}},
+      {std::nanf(""), 5, {8, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    App app;
+    const DeviceKey pc = place(app, "pc", 8, 8);
+    apply_workspace_list_actions(app, {wl::Move{pc, c.x, c.y}});
+    EXPECT_EQ(app.world.device(pc).canvas, c.expected);
+  }
+}
+
 TEST(SimplePdu, SourceNeedsAnAddressAndTheToolReturnsToSelect) {
   App app;
   const DeviceKey hub = place(app, "hub", 0, 0);
