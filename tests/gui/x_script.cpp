@@ -75,7 +75,9 @@ std::string coord(float v) { return std::to_string(static_cast<int>(std::lround(
 
 bool have_xdotool() { return run_xdotool({"version"}, nullptr); }
 
-bool run_xdotool_once(const std::vector<std::string>& args) { return run_xdotool(args, nullptr); }
+bool run_xdotool_once(const std::vector<std::string>& args, std::string* out) {
+  return run_xdotool(args, out);
+}
 
 std::vector<std::string> shown_windows_named(const std::string& name_regex) {
   std::string out;

@@ -61,6 +61,8 @@ class XScript {
   const std::string& failure() const { return failure_; }
   // The step the script waits in (empty once all ran): a window that closed
   // leaves its script there.
+  // The window's X id, once the first step found it.
+  const std::string& window_id() const { return window_; }
   std::string waiting_in() const { return next_ < steps_.size() ? steps_[next_].what : std::string(); }
 
  private:
@@ -84,7 +86,8 @@ class XScript {
 bool have_xdotool();
 // The X windows shown now whose name matches `name_regex`.
 std::vector<std::string> shown_windows_named(const std::string& name_regex);
-// Runs xdotool once with `args`, as a script step does.
-bool run_xdotool_once(const std::vector<std::string>& args);
+// Runs xdotool once with `args`, as a script step does; its output goes
+// to `out` when given.
+bool run_xdotool_once(const std::vector<std::string>& args, std::string* out = nullptr);
 
 }  // namespace qmx::test

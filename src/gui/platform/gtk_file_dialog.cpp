@@ -23,8 +23,12 @@ bool gtk_ready() {
 }
 
 // The dialog runs its own loop; afterwards GTK still has to take the
-// window off the screen.
+// window off the screen, and nothing else pumps GTK until the next dialog.
+// The X server is waited for too: only then is the window gone, whatever
+// the caller does next (reading a large or damaged file, showing an error).
 void flush_gtk_events() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
@@ -72,6 +76,9 @@ std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, co
       g_free(name);
     }
   }
+  // Closed and destroyed here, on every answer, before anything is read.
+  gtk_native_dialog_hide(GTK_NATIVE_DIALOG(chooser));
+  gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(chooser));
   g_object_unref(chooser);
   flush_gtk_events();
   if (result && proposed != nullptr) {
