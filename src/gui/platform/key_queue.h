@@ -33,22 +33,27 @@ class KeyQueue {
   void push(InputEvent e) { events_.push_back(e); }
   bool empty() const { return events_.empty(); }
   std::size_t size() const { return events_.size(); }
-  void clear() { events_.clear(); }
+  void clear() {
+    events_.clear();
+    typing_down_.clear();
+  }
 
   // Takes the events of the next frame, oldest first; what is left waits
   // for the frame after. A frame holds:
-  // - no key that changes twice (its press and release go to two frames);
-  // - no change of Ctrl, Shift, Alt or Super after another key's press, so
-  //   that a shortcut sees the modifiers it was pressed with;
-  // - at most one press of a key that acts (Return, Backspace, an arrow, a
-  //   shortcut: anything but a press that types a character), and nothing
-  //   typed after it, because ImGui's text fields take the frame's typed
-  //   characters before its keys.
+  // - typed text, or else one press of a key that acts (Return, Backspace,
+  //   an arrow, a shortcut: anything but a press that types a character),
+  //   never both: a text field takes the frame's characters before its
+  //   keys, a terminal its Return before the characters;
+  // - no acting key that changes twice (its press and release go to two
+  //   frames) and no change of Ctrl, Shift, Alt or Super after an acting
+  //   press, so that a shortcut sees the modifiers it was pressed with.
+  // Typed text, whose meaning is its characters, goes in one frame.
   // The first event always fits, so the queue drains.
   std::vector<InputEvent> take_frame();
 
  private:
   std::deque<InputEvent> events_;
+  std::vector<int> typing_down_;  // keys held down since they typed
 };
 
 }  // namespace qmx

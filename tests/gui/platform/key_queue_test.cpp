@@ -72,20 +72,18 @@ TEST(KeyQueue, SplitsWhatImGuiWouldMergeOrLose) {
   };
   const std::vector<Case> cases = {
       {"a tap of Return", {"+>", "->"}, {"+>", "->"}},
-      {"typed keys, each released in the next frame",
-       {"+a", "'a", "-a", "+b", "'b", "-b"},
-       {"+a 'a", "-a +b 'b", "-b"}},
-      {"the same key twice", {"+a", "'a", "-a", "+a", "'a", "-a"}, {"+a 'a", "-a", "+a 'a", "-a"}},
-      {"text after Return waits for the next frame",
+      {"typed text in one frame", {"+a", "'a", "-a", "+a", "'a", "-a"}, {"+a 'a -a +a 'a -a"}},
+      {"a capital, its Shift let go in the next frame",
+       {"+S", "+b", "'B", "-b", "-S", "+c", "'c"},
+       {"+S +b 'B -b", "-S +c 'c"}},
+      {"Return between texts has a frame of its own",
        {"+r", "'r", "-r", "+>", "->", "+e", "'e", "-e"},
-       {"+r 'r", "-r +>", "-> +e 'e", "-e"}},
+       {"+r 'r -r", "+>", "-> +e 'e -e"}},
       {"Backspace between characters",
        {"+x", "'x", "+<", "-x", "-<", "+y", "'y"},
-       {"+x 'x +<", "-x -< +y 'y"}},
+       {"+x 'x", "+< -x", "-< +y 'y"}},
       {"Ctrl+A keeps Ctrl down for the A", {"+C", "+a", "-a", "-C", "+x", "'x"}, {"+C +a", "-a -C +x 'x"}},
-      {"Shift waits for the frame after a typed key",
-       {"+a", "'a", "+S", "-a", "+b", "'B", "-b", "-S"},
-       {"+a 'a", "+S -a +b 'B", "-b -S"}},
+      {"Ctrl let go before the A", {"+C", "+a", "-C", "-a"}, {"+C +a", "-C -a"}},
       {"two acting keys go to two frames", {"+>", "+<", "->", "-<"}, {"+>", "+< ->", "-<"}},
   };
   for (const Case& c : cases) {
