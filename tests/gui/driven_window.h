@@ -84,6 +84,24 @@ inline XScript::Where tile(const App& app, DeviceKey key) {
   };
 }
 
+// An empty spot of the canvas, near its lower right corner.
+inline XScript::Where empty_canvas(const App& app) {
+  return [&app]() -> std::optional<XPoint> {
+    if (!app.canvas_rect) return std::nullopt;
+    const Rect& r = *app.canvas_rect;
+    return XPoint{r.x + r.w - 60.0f, r.y + r.h - 40.0f};
+  };
+}
+
+// The screen point of canvas point (x, y), once the canvas has been drawn.
+inline XScript::Where canvas_at(const App& app, float x, float y) {
+  return [&app, x, y]() -> std::optional<XPoint> {
+    if (!app.canvas_rect) return std::nullopt;
+    const Point p = canvas_view(app).to_screen(Point{x, y});
+    return XPoint{p.x, p.y};
+  };
+}
+
 // A child window drawn in this frame whose id text starts with `id_start`,
 // under any parent (ImGui names a child "parent/id_XXXXXXXX").
 inline ImGuiWindow* child_starting(std::string_view id_start) {

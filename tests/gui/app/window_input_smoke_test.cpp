@@ -23,18 +23,10 @@ namespace qmx {
 namespace {
 
 using test::child_named;
+using test::empty_canvas;
 using test::tile;
 using test::widget_at;
 using test::XPoint;
-
-// An empty spot of the canvas, near its lower right corner.
-test::XScript::Where empty_canvas(const App& app) {
-  return [&app]() -> std::optional<XPoint> {
-    if (!app.canvas_rect) return std::nullopt;
-    const Rect& r = *app.canvas_rect;
-    return XPoint{r.x + r.w - 60.0f, r.y + r.h - 40.0f};
-  };
-}
 
 ImGuiWindow* window_named(const char* name) {
   ImGuiWindow* w = ImGui::FindWindowByName(name);

@@ -13,25 +13,10 @@
 namespace qmx {
 namespace {
 
-using test::tile;
+using test::canvas_at;
+using test::empty_canvas;
 using test::widget_at;
 using test::XPoint;
-
-test::XScript::Where empty_canvas(const App& app) {
-  return [&app]() -> std::optional<XPoint> {
-    if (!app.canvas_rect) return std::nullopt;
-    const Rect& r = *app.canvas_rect;
-    return XPoint{r.x + r.w - 60.0f, r.y + r.h - 40.0f};
-  };
-}
-
-test::XScript::Where canvas_at(const App& app, float x, float y) {
-  return [&app, x, y]() -> std::optional<XPoint> {
-    if (!app.canvas_rect) return std::nullopt;
-    const Point p = canvas_view(app).to_screen(Point{x, y});
-    return XPoint{p.x, p.y};
-  };
-}
 
 // Frames of 50 ms more than they need, and every key a 1 ms tap.
 TEST(WindowSmoke, QuickTapsOnASlowFrameLoseNoKey) {

@@ -9,17 +9,9 @@
 namespace qmx {
 namespace {
 
+using test::canvas_at;
 using test::widget_at;
 using test::XPoint;
-
-// The screen point of canvas point (x, y), once the canvas has been drawn.
-test::XScript::Where canvas_at(const App& app, float x, float y) {
-  return [&app, x, y]() -> std::optional<XPoint> {
-    if (!app.canvas_rect) return std::nullopt;
-    const Point p = canvas_view(app).to_screen(Point{x, y});
-    return XPoint{p.x, p.y};
-  };
-}
 
 TEST(WindowSmoke, ShapesAreDrawnNamedMovedAndDeletedWithThePointer) {
   QMX_REQUIRE_X();
