@@ -67,7 +67,7 @@ struct Port {
 };
 
 struct Device {
-  // Compiled once, in device.cpp: a device holds every configuration
+  // Compiled once, in device_codecs.cpp: a device holds every configuration
   // record, and these would otherwise be built in each file that copies,
   // compares or drops one.
   Device();

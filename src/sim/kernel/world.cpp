@@ -9,14 +9,6 @@
 
 namespace qmx {
 
-World::World() = default;
-World::World(const World&) = default;
-World::World(World&&) noexcept = default;
-World& World::operator=(const World&) = default;
-World& World::operator=(World&&) noexcept = default;
-World::~World() = default;
-bool operator==(const World&, const World&) = default;
-
 World World::create(uint64_t seed) {
   World w;
   w.rng = ChaCha8::seed_from_u64(seed);

@@ -104,7 +104,7 @@ struct ConfigCapture;
 
 struct World {
   // The world's members hold most of the simulator's types: their copies,
-  // moves, destruction and comparison are compiled once, in world.cpp,
+  // moves, destruction and comparison are compiled once, in world_codecs.cpp,
   // rather than in every file that holds a world.
   World();
   World(const World&);
