@@ -195,12 +195,20 @@ bool needs_unicode_escape(char32_t c) {
   return false;
 }
 
-}  // namespace
+// The characters of a found text that a message shows: a damaged file may
+// hold megabytes in one string, and a message stays one short line.
+constexpr std::size_t kShownChars = 60;
+constexpr std::string_view kCut = "…";
 
-std::string debug_quote(std::string_view s) {
-  std::string out = "\"";
+void append_escaped(std::string& out, std::string_view s) {
   std::size_t i = 0;
+  std::size_t chars = 0;
   while (i < s.size()) {
+    if (chars == kShownChars) {
+      out += kCut;
+      return;
+    }
+    ++chars;
     const char32_t c = decode_utf8(s, i);
     switch (c) {
       case '"':
@@ -232,6 +240,19 @@ std::string debug_quote(std::string_view s) {
       append_utf8(out, c);
     }
   }
+}
+
+}  // namespace
+
+std::string shown_text(std::string_view s) {
+  std::string out;
+  append_escaped(out, s);
+  return out;
+}
+
+std::string debug_quote(std::string_view s) {
+  std::string out = "\"";
+  append_escaped(out, s);
   out += "\"";
   return out;
 }

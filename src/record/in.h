@@ -91,7 +91,11 @@ class In {
 // The found part of a message: "null", "boolean `true`", "integer `-7`",
 // "floating point `2.0`", "string \"x\"", "sequence", "map".
 std::string found_text(const In& v);
-// Text in double quotes with the escapes of a debug print.
+// A text taken from a file as a message shows it: control characters,
+// quotes and backslashes escaped as a debug print escapes them, and cut after
+// its first 60 characters with "…", so that the message stays one readable line.
+std::string shown_text(std::string_view s);
+// The same in double quotes (the found part of a string).
 std::string debug_quote(std::string_view s);
 
 Error invalid_type(const In& v, std::string_view expected);

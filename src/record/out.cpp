@@ -164,7 +164,10 @@ void Out::i64(std::int64_t v) {
 }
 
 Status Out::f32(float v) {
-  if (!std::isfinite(v)) return Error{std::string(kNotFinite)};
+  if (!std::isfinite(v)) {
+    null();
+    return {};
+  }
   if (form_ == Form::Value) {
     put(static_cast<double>(v));
     return {};
@@ -175,7 +178,10 @@ Status Out::f32(float v) {
 }
 
 Status Out::f64(double v) {
-  if (!std::isfinite(v)) return Error{std::string(kNotFinite)};
+  if (!std::isfinite(v)) {
+    null();
+    return {};
+  }
   if (form_ == Form::Value) {
     put(v);
     return {};

@@ -7,9 +7,10 @@
 //    itself, f32 widened to f64, u128 above 2^64-1 refused with "number out of
 //    range"). The GUI's kept trees and "gui.json".
 //
-// A float that is not finite is refused in both forms: JSON has no text for it
-// and writing null would give a file that cannot be read back into a float
-// field. Invalid UTF-8 in a string is written as U+FFFD, never refused.
+// A float that is not finite is written as null in both forms (JSON has no
+// text for it); the fields that can meet one read null back as NaN and the
+// world's fix-up makes such a value sound again. Invalid UTF-8 in a string is
+// written as U+FFFD, never refused.
 // A writer stops at the first failure and returns it; the partly written
 // document is dropped with the sink.
 #pragma once
@@ -26,7 +27,6 @@ namespace qmx::rec {
 
 enum class Form { File, Value };
 
-inline constexpr std::string_view kNotFinite = "float must be finite (got NaN or +/-inf)";
 inline constexpr std::string_view kOutOfRange = "number out of range";
 
 class Out {

@@ -32,6 +32,7 @@
 //   static Status validate(const T&);              run after every successful read of a T; its error
 //                                                 ends the read (out-of-table indexes and the like)
 // rec::read_only(field(...)) marks a field that is read but never written.
+// rec::null_as_nan(field(...)) marks a float field that reads null as NaN.
 //
 // Plain enums (enum class with values 0..N-1 in declaration order):
 //   template <> struct qmx::rec::Schema<Duplex> {
@@ -122,14 +123,15 @@ struct Field {
   M T::*member;
   P presence;
   bool written = true;
-  bool index = false;  // a list position: read as "usize"
+  bool index = false;     // a list position: read as "usize"
+  bool null_nan = false;  // a float that reads null (the writer's non-finite value) as NaN
 };
 
 template <typename T, typename M, typename P>
 constexpr Field<T, M, P> field(std::string_view key, M T::*member, P presence) {
   static_assert(!std::is_same_v<P, OptionalT> || is_optional<M>::value,
                 "an Optional field must be a std::optional member");
-  return {key, member, presence, true, false};
+  return {key, member, presence, true, false, false};
 }
 
 // Marks a field that holds a position in a list (see read_as_index).
@@ -137,6 +139,15 @@ template <typename T, typename M, typename P>
 constexpr Field<T, M, P> as_index(Field<T, M, P> f) {
   static_assert(IndexField<M>, "an index field holds std::size_t, optionally in an optional or a vector");
   f.index = true;
+  return f;
+}
+
+// Marks a float field whose null reads as NaN: the writer puts a value that is
+// not finite as null, and the holder's fix-up makes it sound again.
+template <typename T, typename M, typename P>
+constexpr Field<T, M, P> null_as_nan(Field<T, M, P> f) {
+  static_assert(std::is_floating_point_v<M>, "only a float field reads null as NaN");
+  f.null_nan = true;
   return f;
 }
 
@@ -206,8 +217,15 @@ template <typename T, std::size_t I>
 Status read_field(In& v, T& rec) {
   const auto& f = std::get<I>(Schema<T>::fields);
   auto& member = rec.*(f.member);
-  if constexpr (IndexField<std::remove_cvref_t<decltype(member)>>) {
+  using M = std::remove_cvref_t<decltype(member)>;
+  if constexpr (IndexField<M>) {
     if (f.index) return read_as_index(v, member);
+  }
+  if constexpr (std::is_floating_point_v<M>) {
+    if (f.null_nan && v.kind() == Kind::Null) {
+      member = std::numeric_limits<M>::quiet_NaN();
+      return {};
+    }
   }
   return read_into(v, member);
 }
@@ -273,7 +291,7 @@ Status read_object(In& in, T& out) {
   Status st = in.each_member([&](std::string_view key, In v, const KeyWhere&) -> Status {
     const std::size_t idx = field_index<T>(key, Seq{});
     if (idx == M) return {};
-    if (seen[idx]) return v.fail("duplicate field `" + std::string(key) + "`");
+    if (seen[idx]) return v.fail("duplicate field `" + shown_text(key) + "`");
     seen[idx] = true;
     return read_field_at(idx, v, rec, Seq{});
   });
@@ -379,7 +397,7 @@ Status split_tagged(In& in, F&& then) {
 
 inline Error unknown_variant(const In& at, std::string_view name, const std::string_view* names,
                              std::size_t n) {
-  return at.fail("unknown variant `" + std::string(name) + "`, expected " + one_of(names, n));
+  return at.fail("unknown variant `" + shown_text(name) + "`, expected " + one_of(names, n));
 }
 
 inline Status read_unit_payload(In* payload) {

@@ -165,20 +165,25 @@ TEST(RecordWrite, U128InFullInFileFormRefusedInValueForm) {
   EXPECT_EQ(back.error(), "invalid type: floating point `1.8446744073709552e+19`, expected u128");
 }
 
-TEST(RecordWrite, NonFiniteFloatRefusesTheSave) {
-  // null would be written but could never be read back into a float field.
+TEST(RecordWrite, NonFiniteFloatIsWrittenAsNull) {
   for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                     -std::numeric_limits<float>::infinity()}) {
     Nums n{};
     n.g = bad;
     Result<std::string> f = write_file(n);
-    ASSERT_FALSE(f.ok());
-    EXPECT_EQ(f.error(), "float must be finite (got NaN or +/-inf)");
-    EXPECT_FALSE(write_value(n).ok());
+    ASSERT_TRUE(f.ok()) << f.error();
+    EXPECT_NE(f.value().find("\"g\": null,"), std::string::npos) << f.value();
+    Result<nlohmann::json> v = write_value(n);
+    ASSERT_TRUE(v.ok()) << v.error();
+    EXPECT_TRUE(v.value()["g"].is_null());
+    // A plain float field still refuses the null it reads back.
+    EXPECT_EQ(read_document<Nums>(f.value()).error(), "invalid type: null, expected f32");
   }
   Nums raw{};
   raw.raw = nlohmann::json(std::nan(""));
-  EXPECT_FALSE(write_file(raw).ok());
+  Result<std::string> f = write_file(raw);
+  ASSERT_TRUE(f.ok()) << f.error();
+  EXPECT_NE(f.value().find("\"raw\": null,"), std::string::npos) << f.value();
 }
 
 TEST(RecordWrite, StringEscapesAndInvalidUtf8) {

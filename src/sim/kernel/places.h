@@ -158,12 +158,14 @@ std::optional<InRange> in_radio_range(Point from, Point ap, float range_m);
 
 }  // namespace qmx
 
+// A coordinate that was not finite is saved as null and reads back as NaN;
+// the load fix-up brings every position into range again.
 template <>
 struct qmx::rec::Schema<qmx::Point> {
   using T = qmx::Point;
   static constexpr std::string_view name = "Point";
-  static constexpr auto fields =
-      std::make_tuple(rec::field("x", &T::x, rec::Required), rec::field("y", &T::y, rec::Required));
+  static constexpr auto fields = std::make_tuple(rec::null_as_nan(rec::field("x", &T::x, rec::Required)),
+                                                 rec::null_as_nan(rec::field("y", &T::y, rec::Required)));
 };
 
 template <>

@@ -142,14 +142,16 @@ struct Wireless {
 }  // namespace qmx
 
 // Only the radio's reach may be left off the end: older files lack it and
-// read the 50 m a new radio has.
+// read the 50 m a new radio has. A reach saved as null (not finite) reads as
+// NaN, which the load fix-up makes sound.
 template <>
 struct qmx::rec::Schema<qmx::ApRadio> {
   using T = qmx::ApRadio;
   static constexpr std::string_view name = "ApRadio";
   static constexpr auto fields = std::make_tuple(
       rec::field("enabled", &T::enabled, rec::Required), rec::field("wlan", &T::wlan, rec::Required),
-      rec::field("channel", &T::channel, rec::Required), rec::field("range_m", &T::range_m, rec::Defaulted));
+      rec::field("channel", &T::channel, rec::Required),
+      rec::null_as_nan(rec::field("range_m", &T::range_m, rec::Defaulted)));
 };
 
 template <>

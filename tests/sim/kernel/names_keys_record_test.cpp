@@ -123,8 +123,9 @@ TEST(NamesKeysRecords, ReadingRules) {
        "invalid type: string \"10\", expected f32"},
       {"canvas array of one", outcome<CanvasPos>, "[1]",
        "invalid length 1, expected struct CanvasPos with 2 elements"},
-      {"canvas null coordinate", outcome<CanvasPos>, R"({"x":null,"y":0})",
-       "invalid type: null, expected f32"},
+      // null is what a position that was not finite is saved as: it reads as
+      // NaN, which writes back as null
+      {"canvas null coordinate", outcome<CanvasPos>, R"({"x":null,"y":0})", R"({"x":null,"y":0.0})"},
       {"point array", outcome<Point>, "[10, 20.5]", R"({"x":10.0,"y":20.5})"},
       {"point too long", outcome<Point>, "[1,2,3]", "invalid length 3, expected fewer elements in array"},
       {"point missing y", outcome<Point>, R"({"x":1})", "missing field `y`"},
@@ -168,9 +169,9 @@ TEST(NamesKeysRecords, ReadingRules) {
   for (const ReadRow& row : rows) EXPECT_EQ(row.read(row.json), row.expected) << row.what;
 }
 
-// A position that is not finite is refused rather than saved as a null that
-// could never be read back.
-TEST(NamesKeysRecords, FloatsAreWrittenShortestAndNonFiniteRefused) {
+// A position that is not finite is saved as null, and null reads back as NaN
+// (which the load fix-up brings into range); no other kind takes its place.
+TEST(NamesKeysRecords, FloatsAreWrittenShortestAndNonFiniteAsNull) {
   const CanvasPos p{0.1f, 100.0f};
   EXPECT_EQ(rec::write_value(p).value().dump(), R"({"x":0.10000000149011612,"y":100.0})");
   Result<std::string> file = rec::write_file(Point{0.1f, 100.0f});
@@ -179,9 +180,17 @@ TEST(NamesKeysRecords, FloatsAreWrittenShortestAndNonFiniteRefused) {
   EXPECT_NE(file.value().find("\"y\": 100.0"), std::string::npos) << file.value();
 
   const CanvasPos inf{std::numeric_limits<float>::infinity(), 0};
-  EXPECT_EQ(rec::write_file(inf).error(), rec::kNotFinite);
-  EXPECT_EQ(rec::write_value(Place{"Lab", PlaceKind::City, {}, {}, {std::nanf(""), 1}}).error(),
-            rec::kNotFinite);
+  EXPECT_EQ(rec::write_value(inf).value().dump(), R"({"x":null,"y":0.0})");
+  Result<CanvasPos> back = rec::read_document<CanvasPos>(rec::write_file(inf).value());
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_TRUE(std::isnan(back->x));
+  EXPECT_EQ(back->y, 0.0f);
+  const Place nan_size{"Lab", PlaceKind::City, {}, {}, {std::nanf(""), 1}};
+  Result<Place> place = rec::read_tree<Place>(rec::write_value(nan_size).value());
+  ASSERT_TRUE(place.ok()) << place.error();
+  EXPECT_TRUE(std::isnan(place->size.x));
+  EXPECT_EQ(rec::read_tree<CanvasPos>(nlohmann::json::parse(R"({"x":"1","y":null})")).error(),
+            "invalid type: string \"1\", expected f32");
 }
 
 }  // namespace
