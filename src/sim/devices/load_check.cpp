@@ -4,13 +4,19 @@
 #include <variant>
 #include <vector>
 
+#include "record/in.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+// A name from the file, escaped and cut short as every found text is.
+std::string quoted(const std::string& name) { return rec::debug_quote(name); }
+
+std::string port_text(const Device& d, std::size_t port) {
+  return "port " + std::to_string(port) + " of device " + quoted(d.name);
+}
 
 Status check_link_end(const World& world, uint32_t link_idx, char end, const PortRef& ref) {
   const std::string at = "link " + std::to_string(link_idx) + " end " + end;
@@ -32,8 +38,8 @@ Status check_device(const Device& d) {
       if (const auto* p = std::get_if<bind::Port>(&iface.bind)) port = p->port;
       if (const auto* s = std::get_if<bind::Sub>(&iface.bind)) port = s->port;
       if (port && *port >= nports)
-        return Status::err(who + ": interface " + iface.name.to_text() + " is bound to port " +
-                           std::to_string(*port) + of_ports);
+        return Status::err(who + ": interface " + rec::shown_text(iface.name.to_text()) +
+                           " is bound to port " + std::to_string(*port) + of_ports);
     }
     // A client that never started keeps the default position 0 even on a
     // stack without interfaces; any other position must exist.
@@ -46,9 +52,52 @@ Status check_device(const Device& d) {
   return {};
 }
 
+// The cabling both ways, once every link end is known to name a port: each
+// port's link is a live link that ends at that port, and each end of a live
+// link is a port that names that link. So no port holds two links and no
+// link is held by a port it does not join; the engines follow a port to its
+// link and back without looking again.
+Status check_cabling(const World& world) {
+  Status st;
+  world.devices.for_each([&](DeviceKey key, const Device& d) {
+    for (std::size_t i = 0; st && i < d.ports.size(); ++i) {
+      const std::optional<LinkKey>& named = d.ports[i].link;
+      if (!named) continue;
+      const std::string at = port_text(d, i) + " names link " + std::to_string(named->idx);
+      const Link* link = world.links.get(*named);
+      const PortRef self{key, i};
+      if (!link)
+        st = Status::err(at + ", which does not exist");
+      else if (link->a != self && link->b != self)
+        st = Status::err(at + ", which does not end there");
+    }
+  });
+  if (!st) return st;
+  world.links.for_each([&](LinkKey key, const Link& link) {
+    for (const auto& [end, ref] : {std::pair{'a', link.a}, std::pair{'b', link.b}}) {
+      if (!st) return;
+      const Device& d = *world.devices.get(ref.dev);
+      const std::string at =
+          "link " + std::to_string(key.idx) + " end " + end + " names " + port_text(d, ref.port);
+      const std::optional<LinkKey>& back = d.ports[ref.port].link;
+      if (end == 'b' && link.a == link.b)
+        st = Status::err(at + ", as end a does");
+      else if (!back)
+        st = Status::err(at + ", which has no link");
+      else if (*back != key)
+        st = Status::err(at + ", which names link " + std::to_string(back->idx));
+    }
+  });
+  return st;
+}
+
 }  // namespace
 
-Status check_loaded_indexes(const World& world) {
+Status check_loaded_world(const World& world) {
+  if (world.clock > kLatestClock)
+    return Status::err("the world's clock " + std::to_string(world.clock) +
+                       " µs is too late for its timers to run (simulated time ends at " +
+                       std::to_string(kLatestClock) + " µs)");
   Status st;
   world.devices.for_each([&](DeviceKey, const Device& d) {
     if (st) st = check_device(d);
@@ -58,7 +107,8 @@ Status check_loaded_indexes(const World& world) {
     if (st) st = check_link_end(world, key.idx, 'a', link.a);
     if (st) st = check_link_end(world, key.idx, 'b', link.b);
   });
-  return st;
+  if (!st) return st;
+  return check_cabling(world);
 }
 
 std::vector<std::string> loaded_world_warnings(const World& world) {

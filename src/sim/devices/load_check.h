@@ -1,8 +1,11 @@
 // The check a world just read must pass before any other code touches it:
 // every saved position that indexes a table of the same world (a link's
 // ends, a layer-3 interface's port, the DHCP client's interface) must name an
-// entry that exists. The simulation indexes those tables directly, so a
-// damaged or hand-edited file is refused here instead of crashing later.
+// entry that exists, the cabling must agree both ways (a port's link ends at
+// that port, and a link's ends name it), and the clock must leave the timers
+// room to run. The simulation indexes those tables directly and follows the
+// cabling without looking again, so a damaged or hand-edited file is refused
+// here instead of crashing or spinning later.
 //
 // A port-channel's representative and bundled members are only a record of
 // the last recompute: one that names no port is ignored where it is used and
@@ -18,8 +21,8 @@ namespace qmx {
 
 struct World;
 
-// The first out-of-table index found, as a message for "damaged contents".
-Status check_loaded_indexes(const World& world);
+// The first fault found, as a message for "damaged contents".
+Status check_loaded_world(const World& world);
 
 // One status text per stale port-channel entry (representative or member).
 std::vector<std::string> loaded_world_warnings(const World& world);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "base/saturating.h"
 #include "base/text.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
@@ -266,7 +267,7 @@ void iot_thing_message_received(World& world, DeviceKey dev, std::size_t conn, c
       }
       world.note_in_owned(7, "IoT: registration refused (" + r.text + "); close.");
       t.status = iot_status::Refused{r.text};
-      t.retry_at = world.clock + kIotRefusedDelay;
+      t.retry_at = later_by(world.clock, kIotRefusedDelay);
       if (t.connection == job) t.connection.reset();
       tcp_close(world, *job);
       world.remove_job(*job);
@@ -318,7 +319,7 @@ void iot_tick(World& world, DeviceKey dev) {
       d = world.devices.get(dev);
       IotThing& t = *d->iot;
       t.connection.reset();
-      t.retry_at = std::max(t.retry_at, world.clock + kIotRetryDelay);
+      t.retry_at = std::max(t.retry_at, later_by(world.clock, kIotRetryDelay));
       if (!std::holds_alternative<iot_status::Refused>(t.status)) {
         std::string text = "connection closed";
         for (const JobNotice& n : taken.notices) {

@@ -269,6 +269,7 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const PortRef self{dev, port};
   const PortRef far = link.a == self ? link.b : link.a;
   const uint64_t delay = cable_delay(link.cable);
+  if (!has_room(delay)) return;  // the end of simulated time: nothing arrives any more
   if (current_record) {
     current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
   } else {

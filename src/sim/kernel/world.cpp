@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/saturating.h"
 #include "sim/hooks.h"
 
 namespace qmx {
@@ -38,6 +39,10 @@ const Device& World::device(DeviceKey key) const {
 }
 
 void World::schedule(EventKind kind, uint64_t delay) {
+  // An event due past the end of simulated time is dropped: a timer that
+  // wrapped round to a time already gone would run at once and re-arm itself
+  // for ever.
+  if (!has_room(delay)) return;
   event_seq += 1;
   events.push(Event{clock + delay, event_seq, std::move(kind)});
 }
@@ -77,7 +82,8 @@ bool World::step() {
 uint64_t World::advance(uint64_t span) { return advance(span, std::nullopt).clock; }
 
 AdvanceResult World::advance(uint64_t span, std::optional<std::size_t> max_events) {
-  const uint64_t target = clock + span;
+  // Time stops at its end; a clock set beyond it (only by hand) stays put.
+  const uint64_t target = std::min(later_by(clock, span), std::max(clock, kLatestClock));
   std::size_t ran = 0;
   while (true) {
     auto due = events.peek_time();
@@ -105,7 +111,7 @@ CaptureResult World::advance_until(uint64_t limit, const std::function<bool(cons
   while (true) {
     auto due = events.peek_time();
     if (!due) return CaptureResult{false, true};
-    if (*due > c0 + limit) return CaptureResult{false, true};
+    if (*due > later_by(c0, limit)) return CaptureResult{false, true};
     if (max_events && ran >= *max_events) return CaptureResult{false, false};
     step();
     ++ran;

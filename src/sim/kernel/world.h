@@ -40,6 +40,13 @@ namespace qmx {
 // sequence; a saved world carries its generator state instead.
 inline constexpr uint64_t kWorldSeed = 0x514D'5821'0C0F'FEE5ull;
 
+// The end of simulated time, some 146 000 years in: the clock never passes
+// it, an event that would fall due later is dropped, and a saved world whose
+// clock lies beyond it does not open. Timers are armed a bounded time ahead
+// (even a saved timeout of 2^32 minutes is some 8000 years), so no sum of a
+// time and a delay comes near wrapping the 64-bit clock.
+inline constexpr uint64_t kLatestClock = uint64_t{1} << 62;
+
 struct Settings {
   bool fast_stp = false;
   uint64_t trace_cap = 20000;
@@ -147,6 +154,8 @@ struct World {
 
   // --- Events and stepping ---
   void schedule(EventKind kind, uint64_t delay);
+  // Whether an event `delay` after now still falls within simulated time.
+  bool has_room(uint64_t delay) const { return clock <= kLatestClock && delay <= kLatestClock - clock; }
   bool step();
   uint64_t advance(uint64_t span);
   // The same with a budget of events: stops early, leaving the clock at the
@@ -304,8 +313,9 @@ struct qmx::rec::Schema<qmx::Settings> {
 };
 
 // The saved part of a world; the jobs, events and trace start empty. Every
-// read ends with the index check, so no caller ever holds a world whose saved
-// positions point outside their tables.
+// read ends with the load check, so no caller ever holds a world whose saved
+// positions point outside their tables, whose cabling disagrees with itself
+// or whose clock leaves its timers no room.
 template <>
 struct qmx::rec::Schema<qmx::World> {
   using T = qmx::World;
@@ -316,7 +326,7 @@ struct qmx::rec::Schema<qmx::World> {
       rec::field("settings", &T::settings, rec::Required),
       rec::field("next_serial", &T::next_serial, rec::Required),
       rec::field("places", &T::places, rec::Defaulted));
-  static Status validate(const T& world) { return qmx::check_loaded_indexes(world); }
+  static Status validate(const T& world) { return qmx::check_loaded_world(world); }
 };
 
 // Compiled once, in this family's own unit.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/saturating.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
@@ -70,7 +71,8 @@ void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, cons
       // lease of the same address would make the Request bind it twice.
       const bool held = std::any_of(s.leases.begin(), s.leases.end(),
                                     [&](const Lease& l) { return l.mac == mac && l.ip == *address; });
-      if (!held) s.leases.push_back(Lease{*address, mac, pool.name, world.clock + kOfferHold, false});
+      if (!held)
+        s.leases.push_back(Lease{*address, mac, pool.name, later_by(world.clock, kOfferHold), false});
       dhcp_server_reply(world, dev, iface, server, m, DhcpOp::Offer, *address, pool);
       return;
     }
@@ -85,7 +87,7 @@ void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, cons
       for (Lease& l : s.leases) {
         if (l.mac != mac || l.ip != requested) continue;
         l.bound = true;
-        l.expires = world.clock + kBindingTime;
+        l.expires = later_by(world.clock, kBindingTime);
         matched = true;
       }
       if (!matched) {

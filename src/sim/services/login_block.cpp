@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/saturating.h"
 #include "sim/hooks.h"
 #include "sim/kernel/clock.h"
 #include "sim/kernel/world.h"
@@ -45,7 +46,7 @@ void record_login_failure(World& world, DeviceKey dev, std::string_view user, st
   const uint64_t age = now - std::min(now, state.failures.front());
   const uint64_t timeleft = (window > age ? window - age : 0) / kSecond;
   state.failures.clear();
-  state.quiet_until = now + uint64_t{settings.block->block} * kSecond;
+  state.quiet_until = later_by(now, uint64_t{settings.block->block} * kSecond);
   log_device_message(world, dev,
                      "%SEC_LOGIN-1-QUIET_MODE_ON: Still timeleft for watching failures is " +
                          std::to_string(timeleft) + " secs, [user: " + std::string(user) + "] [Source: " + source +

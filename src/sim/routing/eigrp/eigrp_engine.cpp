@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "base/saturating.h"
 #include "sim/devices/config_queries.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
@@ -234,7 +235,8 @@ void send_multicast(World& world, DeviceKey dev) {
     // A saved interval or hold of 0 counts as one second, so a hello never
     // re-arms for the same instant.
     const uint16_t hold = cfg.hold ? std::max<uint16_t>(cfg.hold->second, 1) : kDefaultHold;
-    at = now + (cfg.hello ? uint64_t{std::max<uint16_t>(cfg.hello->second, 1)} * 1'000'000 : kDefaultHelloUs);
+    at = later_by(
+        now, cfg.hello ? uint64_t{std::max<uint16_t>(cfg.hello->second, 1)} * 1'000'000 : kDefaultHelloUs);
     due.emplace_back(iface, hold);
   }
   for (const auto& [iface, hold] : due) send_packet(world, dev, iface, kAllEigrpRouters, EigrpHello{hold});

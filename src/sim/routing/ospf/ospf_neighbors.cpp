@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "base/saturating.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv4/ip_output.h"
@@ -232,7 +233,8 @@ void ospf_send_hellos(World& world, DeviceKey dev) {
     Ospf& ospf = *world.device(dev).l3->ospf;
     // A Hello out of turn starts an interface's timed ones, so it does not
     // send a second one within the same second.
-    ospf.hello_due.try_emplace(iface, world.clock + hello_period(world.device(dev).l3->ifaces[iface]));
+    ospf.hello_due.try_emplace(iface,
+                               later_by(world.clock, hello_period(world.device(dev).l3->ifaces[iface])));
     send_hello(world, dev, iface, *id);
   }
 }
@@ -249,9 +251,10 @@ void ospf_hello_timer(World& world, DeviceKey dev) {
     Ospf& ospf = *world.device(dev).l3->ospf;
     auto [due, fresh] = ospf.hello_due.try_emplace(iface, world.clock);
     // A shortened interval takes effect at once rather than after the old one.
-    if (due->second > world.clock + period) due->second = world.clock + period;
+    const uint64_t next = later_by(world.clock, period);
+    if (due->second > next) due->second = next;
     if (due->second > world.clock) continue;
-    due->second = world.clock + period;
+    due->second = next;
     send_hello(world, dev, iface, *id);
   }
 }

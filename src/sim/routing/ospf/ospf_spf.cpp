@@ -3,14 +3,15 @@
 // IP stack, and an area border router's summaries with its area ranges.
 #include <algorithm>
 #include <bit>
-#include <map>
 #include <functional>
+#include <map>
 #include <set>
 #include <span>
 #include <tuple>
 #include <variant>
 #include <vector>
 
+#include "base/saturating.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
@@ -370,7 +371,7 @@ void ospf_schedule_spf(World& world, DeviceKey dev) {
   // A due time in the past is a run whose timer was voided (a power cycle):
   // ask again.
   if (due && *due >= world.clock) return;
-  due = world.clock + kOspfSpfHold;
+  due = later_by(world.clock, kOspfSpfHold);
   world.schedule_device_timer(dev, timer::OspfSpf{}, kOspfSpfHold);
 }
 

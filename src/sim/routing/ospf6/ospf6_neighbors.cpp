@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "base/saturating.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv6/ipv6.h"
@@ -233,7 +234,7 @@ void ospf6_send_hellos(World& world, DeviceKey dev) {
     if (ospf6_interface_passive(world, dev, world.device(dev).l3->ifaces[iface].name)) continue;
     const auto due = ospf->hello_due.find(iface);
     if (due != ospf->hello_due.end() && world.clock < due->second) continue;
-    ospf->hello_due[iface] = world.clock + kHelloInterval;
+    ospf->hello_due[iface] = later_by(world.clock, kHelloInterval);
     send_hello(world, dev, iface);
   }
 }

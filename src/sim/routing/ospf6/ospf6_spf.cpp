@@ -8,6 +8,7 @@
 #include <tuple>
 #include <variant>
 
+#include "base/saturating.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
@@ -221,7 +222,7 @@ void ospf6_schedule_spf(World& world, DeviceKey dev) {
   // A due time in the past is a run whose timer was voided (a power cycle):
   // ask again.
   if (due && *due >= world.clock) return;
-  due = world.clock + kOspf6SpfHold;
+  due = later_by(world.clock, kOspf6SpfHold);
   world.schedule_device_timer(dev, timer::Ospf6Spf{}, kOspf6SpfHold);
 }
 

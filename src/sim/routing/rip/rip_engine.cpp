@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "base/saturating.h"
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv4/ip_output.h"
@@ -249,7 +250,7 @@ void rip_refresh(World& world, DeviceKey dev) {
   for (const Ipv4Cidr& old : rip.last_connected) {
     if (std::find(nets.begin(), nets.end(), old) != nets.end()) continue;
     std::erase_if(rip.withdrawn, [&](const RipWithdrawn& w) { return w.net == old; });
-    rip.withdrawn.push_back(RipWithdrawn{old, now + kWithdrawnLifetime});
+    rip.withdrawn.push_back(RipWithdrawn{old, later_by(now, kWithdrawnLifetime)});
   }
   std::erase_if(rip.withdrawn,
                 [&](const RipWithdrawn& w) { return std::find(nets.begin(), nets.end(), w.net) != nets.end(); });
@@ -259,7 +260,7 @@ void rip_refresh(World& world, DeviceKey dev) {
     rip_send_update(world, dev);
     return;
   }
-  rip.next_update = now + kRipUpdateInterval;
+  rip.next_update = later_by(now, kRipUpdateInterval);
   const uint8_t version = effective_version(rip);
   for (std::size_t i : ifaces) {
     const IpStack& ip = *ip_stack(world, dev);
@@ -286,7 +287,7 @@ void rip_tick(World& world, DeviceKey dev) {
                 [&](const RipRoute& r) { return r.metric >= kRipInfinity && now >= r.updated + kRipFlushAfter; });
   std::erase_if(rip->withdrawn, [&](const RipWithdrawn& w) { return now >= w.until; });
   if (rip->next_update != 0 && now >= rip->next_update) {
-    rip->next_update = now + kRipUpdateInterval;
+    rip->next_update = later_by(now, kRipUpdateInterval);
     rip_send_update(world, dev);
   } else if (timed_out) {
     rip_send_update(world, dev);
