@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "record/in.h"
 #include "sim/devices/config_queries.h"
 #include "sim/devices/device_defaults.h"
+#include "sim/devices/module_card.h"
+#include "sim/devices/palette.h"
 #include "sim/hooks.h"
 #include "sim/iot/iot.h"
-#include "sim/devices/palette.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
 
@@ -75,6 +77,53 @@ void reset_thing_runtime(IotThing& t) {
   t.dirty = false;
 }
 
+// The kinds whose frames go through a switching part.
+bool kind_switches(DeviceKind kind) {
+  return kind == DeviceKind::Switch || kind == DeviceKind::L3Switch || kind == DeviceKind::AccessPoint ||
+         kind == DeviceKind::WirelessRouter;
+}
+
+// What the engines rely on of a device beyond its saved fields: the model is
+// one of the catalogue's and makes the device's kind, the device has a
+// switching part exactly when its kind switches frames, and every installed
+// module is a known card. The engines pick their paths by kind, so a device
+// that contradicts its model would be run as something it is not.
+Status check_device_model(const Device& d) {
+  const std::string who = "The device " + rec::shown_text(d.name);
+  const DeviceModel* model = d.catalogue_model();
+  if (!model) return Status::err(who + " uses the unknown model " + rec::debug_quote(d.model) + ".");
+  const std::string kind = " is of kind " + std::string(device_kind_name(d.kind));
+  if (model->kind != d.kind)
+    return Status::err(who + kind + ", but its model " + rec::debug_quote(d.model) + " is of kind " +
+                       std::string(device_kind_name(model->kind)) + ".");
+  if (kind_switches(d.kind) && !d.l2) return Status::err(who + kind + " but has no switching part.");
+  if (!kind_switches(d.kind) && d.l2) return Status::err(who + kind + " but has a switching part.");
+  for (std::size_t slot = 0; slot < d.modules.size(); ++slot)
+    if (d.modules[slot] && !module_card(*d.modules[slot]))
+      return Status::err(who + " holds the unknown module " + rec::debug_quote(*d.modules[slot]) +
+                         " in slot " + std::to_string(slot) + ".");
+  return {};
+}
+
+Point point_in_range(Point p) { return {position_in_range(p.x), position_in_range(p.y)}; }
+
+// Positions and sizes from a file can be anything a float holds, NaN and the
+// infinities included (saved as null): each is brought into the range that
+// edits allow, so that lengths and distances stay finite and the world saves
+// back as it reads.
+void bring_positions_into_range(World& w) {
+  for (Place& p : w.places) {
+    p.pos = point_in_range(p.pos);
+    p.size = point_in_range(p.size);
+  }
+  for (DeviceKey key : w.devices.keys()) {
+    Device& d = w.device(key);
+    d.canvas = {position_in_range(d.canvas.x), position_in_range(d.canvas.y)};
+    if (d.phys_pos) d.phys_pos = point_in_range(*d.phys_pos);
+    if (d.wireless.ap) d.wireless.ap->range_m = position_in_range(d.wireless.ap->range_m);
+  }
+}
+
 }  // namespace
 
 void reset_ip_runtime(IpStack& ip) {
@@ -116,14 +165,14 @@ void Device::reset_runtime() {
 
 Status World::after_load() {
   // Ports, slots and images all follow from the model, so a device whose
-  // model the catalogue lacks cannot be repaired; refuse before touching
-  // anything so the caller can keep the network it has.
+  // model the catalogue lacks, or that contradicts it, cannot be repaired;
+  // refuse before touching anything so the caller can keep the network it has.
   for (DeviceKey key : devices.keys()) {
-    const Device& d = device(key);
-    if (!d.catalogue_model())
-      return Status::err("The device " + d.name + " uses the unknown model \"" + d.model + "\".");
+    Status st = check_device_model(device(key));
+    if (!st) return st;
   }
 
+  bring_positions_into_range(*this);
   port_index.changed();
   if (places.empty()) places = default_places();
   for (DeviceKey key : devices.keys()) ensure_place(device(key).location);
