@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -142,26 +141,15 @@ struct Extras {
   std::optional<nlohmann::json> activity;
   std::vector<std::string> locations;  // read, never written
 
-  // runtime, not saved
-  // Elements of the lists ("notes", "shapes", "pdus", "rects", "locations")
-  // that did not read, under their list's key: written back unchanged after
-  // the readable ones, so a damaged element is never lost by a save.
-  std::map<std::string, std::vector<nlohmann::json>> unread;
-
   friend bool operator==(const Extras&, const Extras&) = default;
 };
 
-// An Extras read from "gui.json". `warning` tells what could not be read (and
-// is being kept); none when everything read or the file had no GUI data.
-struct ExtrasRead {
-  Extras extras;
-  std::optional<std::string> warning;
-};
-
-// The value of "gui.json"; the unread elements go back into their lists.
+// The value of "gui.json".
 Result<nlohmann::json> write_extras(const Extras& extras);
-// Never fails: what does not read is kept aside and reported.
-ExtrasRead read_extras(const nlohmann::json& gui);
+// Never fails: a "gui.json" that does not read as a whole gives the defaults,
+// without a word. Nothing of a partly read record is kept, so a save never
+// writes back a value that did not fit.
+Extras read_extras(const nlohmann::json& gui);
 // The strict readers, for the activity panel and the tests.
 Result<Extras> read_extras_strict(const nlohmann::json& gui);
 Result<Activity> read_activity(const nlohmann::json& value);
@@ -169,15 +157,14 @@ Result<nlohmann::json> write_activity(const Activity& activity);
 
 // What opening does with the read-only members and the view: rectangles
 // become Rect shapes, location names become places of the world, a zoom of
-// 0 or less becomes 1.
+// 0 or less (or not finite) becomes 1, and the canvas positions of notes,
+// shapes and the pan come into the range positions keep (NaN to 0), so that
+// what was read saves back as it reads.
 void settle_opened_extras(Extras& extras, World& world);
 
 // The number the next new PDU takes: one more than the largest in use, 1 when
 // there are none; never one already in use.
 uint32_t next_pdu_id(const Extras& extras);
-
-// The text the window shows for a warning of read_extras.
-std::string gui_warning_status(std::string_view warning);
 
 }  // namespace qmx
 

@@ -8,14 +8,11 @@ namespace {
 
 WorkspaceResult<OpenedFile> settle(WorkspaceResult<DecodedWorkspace> decoded) {
   if (!decoded) return decoded.error();
-  OpenedFile out{std::move(decoded->world), std::move(decoded->meta), {}, {}};
-  ExtrasRead extras = read_extras(decoded->gui);
-  out.extras = std::move(extras.extras);
+  OpenedFile out{std::move(decoded->world), std::move(decoded->meta), read_extras(decoded->gui), {}};
   settle_opened_extras(out.extras, out.world);
-  std::vector<std::string> warnings = std::move(decoded->world_warnings);
-  if (extras.warning) warnings.push_back(gui_warning_status(*extras.warning));
-  // The status line holds one text: the warnings joined, world first.
-  for (const std::string& w : warnings) out.warning = out.warning ? *out.warning + "; " + w : w;
+  // The status line holds one text: the warnings joined.
+  for (const std::string& w : decoded->world_warnings)
+    out.warning = out.warning ? *out.warning + "; " + w : w;
   return out;
 }
 

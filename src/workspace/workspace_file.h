@@ -1,6 +1,6 @@
 // Open and Save as the application does them: the archive plus the GUI's
-// extras, read leniently (what does not read is kept and reported) and
-// settled as opening requires.
+// extras (the defaults, silently, when they do not read) settled as opening
+// requires.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ struct OpenedFile {
   World world;
   Meta meta;
   Extras extras;                       // rectangles already shapes, locations places, zoom above 0
-  std::optional<std::string> warning;  // the status text for GUI data that did not read
+  std::optional<std::string> warning;  // the status text for world data that was read but ignored
 };
 
 WorkspaceResult<OpenedFile> open_workspace_file(const std::filesystem::path& path);

@@ -1,5 +1,5 @@
 // The GUI's records of "gui.json": their reading rules, their written form,
-// what opening does with them, and damaged GUI data kept instead of dropped.
+// what opening does with them, and damaged GUI data dropped as a whole.
 #include "workspace/gui_records.h"
 
 #include <gtest/gtest.h>
@@ -126,12 +126,11 @@ TEST(GuiRecords, OneNoteWritesTheNineteenLineFile) {
 
 TEST(GuiRecords, OpeningSettlesRectanglesLocationsAndZoom) {
   World w = World::create();
-  ExtrasRead read = read_extras(parse(R"({"zoom": 0, "rects": [{"min": [1, 2], "max": [3, 4]}],
+  Extras e = read_extras(parse(R"({"zoom": 0, "rects": [{"min": [1, 2], "max": [3, 4]}],
       "shapes": [{"kind": "Line", "points": [], "color": [0, 0, 0]}], "locations": ["Lab 7", "  ", "Main Wiring Closet"],
       "pdus": [{"id": 3, "src": [1, 1], "dst": "1.1.1.1", "dst_label": "", "size": 1, "ttl": 1, "count": 1},
                {"id": 7, "src": [1, 1], "dst": "1.1.1.1", "dst_label": "", "size": 1, "ttl": 1, "count": 1}]})"));
-  ASSERT_FALSE(read.warning);
-  Extras& e = read.extras;
+  ASSERT_EQ(e.pdus.size(), 2u);
   const std::size_t places = w.places.size();
   settle_opened_extras(e, w);
   EXPECT_EQ(e.zoom, 1.0f);
@@ -152,46 +151,49 @@ TEST(GuiRecords, OpeningSettlesRectanglesLocationsAndZoom) {
   EXPECT_EQ(written.size(), 6u);
 }
 
-TEST(GuiRecords, DamagedGuiDataIsKeptAndReported) {
-  const json gui = parse(R"({"notes": [{"pos": [1, 2], "text": "good"}, {"pos": [1, 2]}],
-                            "shapes": "scribble", "activity": "not an activity", "zoom": 1.5})");
-  ExtrasRead read = read_extras(gui);
-  ASSERT_TRUE(read.warning);
-  EXPECT_EQ(*read.warning, "notes: missing field `text`");
-  EXPECT_EQ(read.extras.notes, (std::vector<SavedNote>{{{1, 2}, "good"}}));
-  EXPECT_EQ(read.extras.zoom, 1.5f);
-  // The next save writes the unreadable parts back as they were.
-  read.extras.notes.push_back({{5, 5}, "new"});
-  const json written = write_extras(read.extras).value();
-  EXPECT_EQ(written["notes"], parse(R"([{"pos": [1.0, 2.0], "text": "good"}, {"pos": [5.0, 5.0], "text": "new"},
-                                         {"pos": [1, 2]}])"));
-  EXPECT_EQ(written["shapes"], parse(R"(["scribble"])"));
-  EXPECT_EQ(written["activity"], "not an activity");
-
-  ExtrasRead activity_only = read_extras(parse(R"({"activity": {"title": "T"}})"));
-  EXPECT_EQ(activity_only.warning, "activity: missing field `instructions`");
-  EXPECT_EQ(write_extras(activity_only.extras).value()["activity"], parse(R"({"title": "T"})"));
-
-  EXPECT_FALSE(read_extras(nullptr).warning);
-  EXPECT_EQ(read_extras(json("junk")).warning, "invalid type: string \"junk\", expected struct Extras");
-}
-
-TEST(GuiRecords, OpenThroughTheArchiveReportsDamagedGuiData) {
+// A "gui.json" that does not fit its record opens as the defaults, without a
+// word, and the next save writes the defaults rather than the damage.
+TEST(GuiRecords, DamagedGuiDataOpensAsTheDefaults) {
   const std::string world = rec::write_file(World::create()).value();
   const std::string meta = R"({"format_version": 1, "app_version": "1.2.0", "created": 5, "modified": 6})";
-  WorkspaceResult<OpenedFile> opened = open_workspace_bytes(test::make_zip(
-      {{"meta.json", meta}, {"world.json", world}, {"gui.json", R"({"shapes": [{"kind": "Blob"}], "zoom": -2})"}}));
-  ASSERT_TRUE(opened.ok()) << opened.error().text();
-  EXPECT_EQ(opened->warning, "Opened; some canvas data could not be read and is kept unchanged: shapes: unknown "
-                             "variant `Blob`, expected one of `Line`, `Rect`, `Ellipse`, `Freeform`");
-  EXPECT_EQ(opened->extras.zoom, 1.0f);
-  EXPECT_EQ(opened->extras.unread.at("shapes").size(), 1u);
+  const char* const damaged[] = {
+      R"({"zoom": "big", "notes": 3})",
+      "5",
+      R"({"notes": [{"bad": 1}]})",
+      R"({"notes": [{"pos": [1, 2], "text": "good"}, {"pos": [1, 2]}], "zoom": 1.5})",
+      R"({"shapes": [{"kind": "Blob"}], "zoom": -2})",
+      R"({"activity": {"title": "T"}, "shapes": "scribble"})",
+  };
+  for (const char* gui : damaged) {
+    WorkspaceResult<OpenedFile> opened =
+        open_workspace_bytes(test::make_zip({{"meta.json", meta}, {"world.json", world}, {"gui.json", gui}}));
+    ASSERT_TRUE(opened.ok()) << opened.error().text();
+    EXPECT_FALSE(opened->warning) << gui << ": " << *opened->warning;
+    EXPECT_EQ(opened->extras, Extras{}) << gui;
+    EXPECT_EQ(write_extras(opened->extras).value(), write_extras(Extras{}).value()) << gui;
+  }
+  // An activity that does not read is the activity panel's to handle: the
+  // Extras themselves read, and keep it raw.
+  const Extras raw = read_extras(parse(R"({"activity": {"title": "T"}, "zoom": 1.5})"));
+  EXPECT_EQ(raw.zoom, 1.5f);
+  EXPECT_EQ(raw.activity, parse(R"({"title": "T"})"));
+  EXPECT_EQ(read_extras(nullptr), Extras{});
+}
 
-  WorkspaceResult<OpenedFile> clean =
-      open_workspace_bytes(test::make_zip({{"meta.json", meta}, {"world.json", world}, {"gui.json", "{}"}}));
-  ASSERT_TRUE(clean.ok());
-  EXPECT_FALSE(clean->warning);
-  EXPECT_EQ(clean->extras, Extras{});
+// Positions come into the range edits allow, so that every value read saves
+// back as it reads.
+TEST(GuiRecords, OpeningBringsCanvasPositionsIntoRange) {
+  World w = World::create();
+  Extras e = read_extras(parse(R"({"zoom": 1e39, "pan": [1e39, -1e39],
+      "notes": [{"pos": [100001, -5], "text": "far"}],
+      "shapes": [{"kind": "Line", "points": [[-1e30, 3], [2, 100000]], "color": [0, 0, 0], "width": 1e39}]})"));
+  settle_opened_extras(e, w);
+  EXPECT_EQ(e.zoom, 1.0f);
+  EXPECT_EQ(e.pan, (GuiPoint{100000, -100000}));
+  EXPECT_EQ(e.notes.at(0).pos, (GuiPoint{100000, -5}));
+  EXPECT_EQ(e.shapes.at(0).points, (std::vector<GuiPoint>{{-100000, 3}, {2, 100000}}));
+  EXPECT_EQ(e.shapes.at(0).width, 1.5f);
+  EXPECT_EQ(read_extras(write_extras(e).value()), e);
 }
 
 }  // namespace
