@@ -1,0 +1,280 @@
+// Damaged workspace files, each made here from a small saved lab: every one
+// is either refused with one readable line, or opens into a world that runs,
+// saves and opens again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "record/record.h"
+#include "sim/kernel/world.h"
+#include "workspace/archive.h"
+#include "workspace/lab_fixture.h"
+#include "workspace/workspace_file.h"
+#include "workspace/workspace_fixture.h"
+
+namespace qmx {
+namespace {
+
+using nlohmann::json;
+
+const std::string kMeta = R"({"format_version": 1, "app_version": "1.2.0", "created": 5, "modified": 6})";
+constexpr uint64_t kTenSeconds = 10'000'000;
+constexpr uint64_t kEndOfTime = std::numeric_limits<uint64_t>::max();
+// Where simulated time ends, and how far from 0 a position may lie.
+constexpr uint64_t kLastMicrosecond = uint64_t{1} << 62;
+constexpr float kFarthest = 100000;
+
+// The world's saved form as a tree to damage; devices by slot.
+json tree_of(const World& w) { return rec::write_value(w).value(); }
+json& device_at(json& tree, DeviceKey key) { return tree["devices"][key.idx]["value"]; }
+
+std::string archive(const json& world, const std::string& gui = "null") {
+  return test::make_zip(
+      {{"meta.json", kMeta}, {"world.json", rec::print_tree(world).value()}, {"gui.json", gui}});
+}
+
+std::string open_error(const std::string& bytes) {
+  WorkspaceResult<OpenedFile> r = open_workspace_bytes(bytes);
+  return r.ok() ? std::string("(opened)") : r.error().text();
+}
+
+std::string damaged(const std::string& detail) { return "the file contents are damaged: " + detail; }
+
+// What a learner does with a file that opened: run it, save it, open the
+// save. The second open must give the world that preparing the first one
+// again gives (opening moves every device's power epoch on).
+void run_save_reopen(OpenedFile& opened) {
+  const AdvanceResult ran = opened.world.advance(kTenSeconds, 2'000'000);
+  ASSERT_TRUE(ran.finished) << "ten seconds did not pass within two million events";
+  WorkspaceResult<std::string> saved =
+      encode_workspace(opened.world, write_extras(opened.extras).value(), opened.meta.created, 7);
+  ASSERT_TRUE(saved.ok()) << saved.error().text();
+  WorkspaceResult<OpenedFile> again = open_workspace_bytes(saved.value());
+  ASSERT_TRUE(again.ok()) << again.error().text();
+  World prepared = opened.world;
+  ASSERT_TRUE(prepared.after_load().ok());
+  EXPECT_EQ(rec::write_file(again->world).value(), rec::write_file(prepared).value());
+  EXPECT_EQ(again->extras, opened.extras);
+}
+
+// One damage done to the saved lab, and the refusal it must get.
+struct Refusal {
+  const char* name;
+  std::function<void(json&)> damage;
+  std::string expected;
+};
+
+void expect_refused(const World& w, const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    json tree = tree_of(w);
+    c.damage(tree);
+    EXPECT_EQ(open_error(archive(tree)), damaged(c.expected)) << c.name;
+  }
+}
+
+struct Lab : test::TwoPcs {
+  std::string sw_name = w.device(sw).name;
+  std::string pc0_name = w.device(pc0).name;
+  LinkKey first_link = w.links.keys()[0];
+};
+
+// A position beyond what a float holds opens as an infinity, which used to
+// make every later save fail; such positions now come into the range edits
+// allow (the nearer end, NaN to 0), a null reads as NaN, and the lab saves.
+TEST(DamagedFiles, HugeAndNonFinitePositionsOpenInRangeAndSave) {
+  Lab lab;
+  json tree = tree_of(lab.w);
+  device_at(tree, lab.sw)["canvas"]["x"] = 1e39;
+  device_at(tree, lab.pc0)["canvas"]["y"] = nullptr;
+  device_at(tree, lab.pc1)["canvas"]["x"] = -999999999.0;
+  device_at(tree, lab.pc1)["phys_pos"] = json{{"x", 999999999.0}, {"y", -1e39}};
+  tree["places"][0]["pos"]["x"] = 340282366920938463463374607431768211456.0;  // 2^128
+  tree["places"][1]["size"]["y"] = nullptr;
+
+  WorkspaceResult<OpenedFile> opened = open_workspace_bytes(archive(tree));
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  const World& w = opened->world;
+  EXPECT_EQ(w.device(lab.sw).canvas, (CanvasPos{100000, lab.w.device(lab.sw).canvas.y}));
+  EXPECT_EQ(w.device(lab.pc0).canvas.y, 0.0f);
+  EXPECT_EQ(w.device(lab.pc1).canvas.x, -100000.0f);
+  EXPECT_EQ(w.device(lab.pc1).phys_pos, (Point{100000, -100000}));
+  EXPECT_EQ(w.places[0].pos.x, 100000.0f);
+  EXPECT_EQ(w.places[1].size.y, 0.0f);
+  // The far PC's cable is too long for copper now, and nothing else follows.
+  EXPECT_FALSE(w.port_link_up(lab.pc1, *w.device(lab.pc1).first_network_port()));
+  run_save_reopen(opened.value());
+}
+
+// The largest and the smallest positions edits allow: a cabled switch at the
+// canvas's and the physical view's far corners runs, saves and opens again.
+TEST(DamagedFiles, CabledDevicesAtTheEndsOfTheRangeRun) {
+  for (float at : {kFarthest, -kFarthest}) {
+    Lab lab;
+    for (DeviceKey k : {lab.sw, lab.pc0, lab.pc1}) {
+      lab.w.device(k).canvas = {at, -at};
+      lab.w.device(k).phys_pos = Point{at, at};
+    }
+    lab.w.places[0].pos = {at, -at};
+    lab.w.places[0].size = {kFarthest, kFarthest};
+    lab.w.update_links();
+    WorkspaceResult<OpenedFile> opened = open_workspace_bytes(archive(tree_of(lab.w)));
+    ASSERT_TRUE(opened.ok()) << opened.error().text();
+    const World& w = opened->world;
+    EXPECT_EQ(w.device(lab.sw).canvas, (CanvasPos{at, -at}));
+    EXPECT_TRUE(std::isfinite(w.link_length(*w.links.get(lab.first_link))));
+    run_save_reopen(opened.value());
+  }
+}
+
+// A GUI value nested as deep as the reader allows used to be kept and
+// written back one level deeper, so the save itself could not be opened.
+TEST(DamagedFiles, OverDeepGuiValueIsDroppedAndTheSaveOpens) {
+  Lab lab;
+  // "gui.json" 128 deep: its object, the notes' object and 126 arrays.
+  const std::string deep = "{\"x\": " + std::string(126, '[') + std::string(126, ']') + "}";
+  WorkspaceResult<OpenedFile> opened =
+      open_workspace_bytes(archive(tree_of(lab.w), "{\"notes\": " + deep + "}"));
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  EXPECT_FALSE(opened->warning);
+  EXPECT_EQ(opened->extras, Extras{});
+  run_save_reopen(opened.value());
+}
+
+// Cabling that disagrees with itself used to open and then spin the
+// switching engine for good on the first frame; each way it can disagree is
+// refused, naming the port and the link.
+TEST(DamagedFiles, CablingThatDisagreesWithItselfIsRefused) {
+  Lab lab;
+  const std::string S = "\"" + lab.sw_name + "\"";
+  const std::string P = "\"" + lab.pc0_name + "\"";
+  const json first = {{"idx", lab.first_link.idx}, {"version", lab.first_link.version}};
+  const std::size_t pc_port = *lab.w.device(lab.pc0).first_network_port();
+  const std::string at_pc = "port " + std::to_string(pc_port) + " of device " + P;
+  expect_refused(lab.w,
+                 {
+                     {"every cabled switch port names link 1",
+                      [&](json& t) {
+                        for (int p : {0, 1}) device_at(t, lab.sw)["ports"][p]["link"] = first;
+                      },
+                      "port 1 of device " + S + " names link 1, which does not end there"},
+                     {"a port names a link that does not exist",
+                      [&](json& t) {
+                        device_at(t, lab.sw)["ports"][5]["link"] = {{"idx", 7}, {"version", 1}};
+                      },
+                      "port 5 of device " + S + " names link 7, which does not exist"},
+                     {"a port names the null link",
+                      [&](json& t) {
+                        device_at(t, lab.sw)["ports"][5]["link"] = {{"idx", 4294967295u}, {"version", 1}};
+                      },
+                      "port 5 of device " + S + " names link 4294967295, which does not exist"},
+                     {"a link's port has no link",
+                      [&](json& t) { device_at(t, lab.pc0)["ports"][pc_port]["link"] = nullptr; },
+                      "link 1 end a names " + at_pc + ", which has no link"},
+                     {"two links on one port",
+                      [&](json& t) {
+                        json second = t["links"][1];
+                        second["value"]["b"]["port"] = 9;
+                        t["links"].push_back(second);
+                      },
+                      "link 3 end a names " + at_pc + ", which names link 1"},
+                     {"a link with one port at both ends",
+                      [&](json& t) {
+                        t["links"][1]["value"]["b"] = t["links"][1]["value"]["a"];
+                        device_at(t, lab.sw)["ports"][0]["link"] = nullptr;
+                      },
+                      "link 1 end b names " + at_pc + ", as end a does"},
+                 });
+}
+
+// A clock at the end of the 64-bit range used to open and then never get
+// through its first second, the timers wrapping round to the past.
+TEST(DamagedFiles, ClockTooLateForTheTimersIsRefused) {
+  Lab lab;
+  for (uint64_t clock : {kEndOfTime, kEndOfTime - kTenSeconds, kLastMicrosecond + 1}) {
+    json tree = tree_of(lab.w);
+    tree["clock"] = clock;
+    EXPECT_EQ(
+        open_error(archive(tree)),
+        damaged("the world's clock " + std::to_string(clock) +
+                " µs is too late for its timers to run (simulated time ends at 4611686018427387904 µs)"));
+  }
+  json latest = tree_of(lab.w);
+  latest["clock"] = kLastMicrosecond;
+  WorkspaceResult<OpenedFile> opened = open_workspace_bytes(archive(latest));
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  run_save_reopen(opened.value());
+
+  // At the end of simulated time nothing wraps: events that would fall due
+  // past it are dropped, the clock stops there, and the lab still saves as a
+  // file that opens.
+  World end = lab.w;
+  end.clock = kLastMicrosecond - kTenSeconds / 2;
+  ASSERT_TRUE(end.after_load().ok());
+  const AdvanceResult ran = end.advance(kTenSeconds, 1'000'000);
+  EXPECT_TRUE(ran.finished);
+  EXPECT_EQ(ran.clock, kLastMicrosecond);
+  EXPECT_TRUE(end.events.empty());
+  WorkspaceResult<OpenedFile> reopened = open_workspace_bytes(encode_workspace(end, nullptr, 5, 7).value());
+  ASSERT_TRUE(reopened.ok()) << reopened.error().text();
+  EXPECT_EQ(reopened->world.clock, kLastMicrosecond);
+}
+
+// A device that contradicts its model would be run as something it is not.
+TEST(DamagedFiles, DeviceThatContradictsItsModelIsRefused) {
+  Lab lab;
+  const std::string& S = lab.sw_name;
+  const std::string& P = lab.pc0_name;
+  expect_refused(
+      lab.w,
+      {
+          {"a Switch of model pc", [&](json& t) { device_at(t, lab.pc0)["kind"] = "Switch"; },
+           "The device " + P + " is of kind Switch, but its model \"pc\" is of kind Pc."},
+          {"a switch without its switching part", [&](json& t) { device_at(t, lab.sw)["l2"] = nullptr; },
+           "The device " + S + " is of kind Switch but has no switching part."},
+          {"a PC with a switching part",
+           [&](json& t) { device_at(t, lab.pc0)["l2"] = device_at(t, lab.sw)["l2"]; },
+           "The device " + P + " is of kind Pc but has a switching part."},
+          {"an unknown module", [&](json& t) { device_at(t, lab.pc0)["modules"][0] = "warp-9"; },
+           "The device " + P + " holds the unknown module \"warp-9\" in slot 0."},
+          {"an unknown model", [&](json& t) { device_at(t, lab.sw)["model"] = "switch-2x"; },
+           "The device " + S + " uses the unknown model \"switch-2x\"."},
+      });
+}
+
+// What a file holds is shown escaped and cut short, so that a refusal stays
+// one readable line however the file was damaged.
+TEST(DamagedFiles, ErrorTextsShowTheDamageEscapedAndCut) {
+  Lab lab;
+  const std::string raw = std::string("R\0\x1b[2J", 6) + std::string(5000, '\n');
+  const std::string shown = "R\\0\\u{1b}[2J" + [] {
+    std::string n;
+    for (int i = 0; i < 54; ++i) n += "\\n";
+    return n;
+  }() + "…";
+  json unknown_model = tree_of(lab.w);
+  device_at(unknown_model, lab.sw)["name"] = raw;
+  device_at(unknown_model, lab.sw)["model"] = raw;
+  json bad_duplex = tree_of(lab.w);
+  device_at(bad_duplex, lab.sw)["ports"][0]["duplex"] = raw;
+  json bad_cabling = tree_of(lab.w);
+  device_at(bad_cabling, lab.sw)["name"] = raw;
+  device_at(bad_cabling, lab.sw)["ports"][5]["link"] = {{"idx", 9}, {"version", 1}};
+  const std::pair<json, std::string> cases[] = {
+      {unknown_model, "The device " + shown + " uses the unknown model \"" + shown + "\"."},
+      {bad_duplex, "unknown variant `" + shown + "`, expected one of `Auto`, `Full`, `Half`"},
+      {bad_cabling, "port 5 of device \"" + shown + "\" names link 9, which does not exist"},
+  };
+  for (const auto& [tree, expected] : cases) {
+    const std::string text = open_error(archive(tree));
+    EXPECT_EQ(text, damaged(expected));
+    EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20; })) << text;
+  }
+}
+
+}  // namespace
+}  // namespace qmx
