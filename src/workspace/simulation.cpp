@@ -95,8 +95,17 @@ bool step_back(SimulationPanel& panel, World& world, std::vector<UserPdu>& pdus)
     memory = std::move(panel.pdu_history.back());
     panel.pdu_history.pop_back();
   }
+  panel.orphan_jobs = std::move(memory.orphans);
   for (UserPdu& p : pdus) {
     auto it = std::find_if(memory.pdus.begin(), memory.pdus.end(), [&](const PduRun& r) { return r.id == p.id; });
+    if (p.replies > 0) {
+      // A reply that came back stays counted: the world goes back, the PDU
+      // stays Successful, and the job of that moment runs on only to be
+      // collected.
+      p.job.reset();
+      if (it != memory.pdus.end() && it->job) panel.orphan_jobs.push_back(*it->job);
+      continue;
+    }
     if (it == memory.pdus.end()) {
       // Made after that moment: not sent yet as far as that world knows.
       p.job.reset();
@@ -108,7 +117,6 @@ bool step_back(SimulationPanel& panel, World& world, std::vector<UserPdu>& pdus)
     p.replies = it->replies;
     p.state = it->state;
   }
-  panel.orphan_jobs = std::move(memory.orphans);
   panel.progress = 1.0f;
   panel.auto_play = false;
   return true;

@@ -224,8 +224,10 @@ TEST(ScenarioPdus, SourceWithoutIpStackFailsAtOnce) {
   EXPECT_EQ(s.w.jobs.size(), 0u);
 }
 
-// Back gives each PDU the job, replies and state of that moment.
-TEST(ScenarioPdus, BackRestoresThePduState) {
+// Back takes the world back but not the replies counted: a PDU that has
+// had its reply stays Successful, and the job of that moment, back in the
+// world, is only collected. One still waiting gets its job of that moment.
+TEST(ScenarioPdus, BackKeepsCountedRepliesAndGivesBackTheRest) {
   Sim s;
   s.ping(ip("10.0.0.2"));
   for (int i = 0; i < 400 && s.pdus[0].state == PduState::InProgress; ++i) {
@@ -233,17 +235,30 @@ TEST(ScenarioPdus, BackRestoresThePduState) {
     update_pdu_status(s.panel, s.w, s.pdus);
   }
   ASSERT_EQ(s.pdus[0].state, PduState::Successful);
+  const uint32_t replies = s.pdus[0].replies;
+  const UserPdu& waiting = s.ping(ip("10.0.0.2"));
+  const JobKey waiting_job = *waiting.job;
+  ASSERT_EQ(s.forward(), StepResult::Reached);
+  update_pdu_status(s.panel, s.w, s.pdus);
+  ASSERT_EQ(s.pdus[1].state, PduState::InProgress);
   ASSERT_TRUE(step_back(s.panel, s.w, s.pdus));
-  EXPECT_EQ(s.pdus[0].state, PduState::InProgress);
-  EXPECT_EQ(s.pdus[0].replies, 0u);
-  ASSERT_TRUE(s.pdus[0].job.has_value());
-  EXPECT_TRUE(s.w.jobs.contains(*s.pdus[0].job));
-  // Stepping on from there brings the reply again.
-  for (int i = 0; i < 400 && s.pdus[0].state == PduState::InProgress; ++i) {
-    ASSERT_NE(s.forward(), StepResult::NoEvent);
-    update_pdu_status(s.panel, s.w, s.pdus);
-  }
+  EXPECT_EQ(s.pdus[1].state, PduState::InProgress);
+  EXPECT_EQ(s.pdus[1].job, std::optional<JobKey>(waiting_job));
+  ASSERT_TRUE(step_back(s.panel, s.w, s.pdus));
   EXPECT_EQ(s.pdus[0].state, PduState::Successful);
+  EXPECT_EQ(s.pdus[0].replies, replies);
+  EXPECT_FALSE(s.pdus[0].job.has_value());
+  // Made after that moment: not sent as far as that world knows.
+  EXPECT_EQ(s.pdus[1].state, PduState::Waiting);
+  EXPECT_FALSE(s.w.jobs.contains(waiting_job));
+  for (int i = 0; i < 400 && !s.w.jobs.empty(); ++i) {
+    if (s.forward() == StepResult::NoEvent) (void)s.w.advance(1'000'000);
+    update_pdu_status(s.panel, s.w, s.pdus);
+    EXPECT_EQ(s.pdus[0].state, PduState::Successful);
+  }
+  EXPECT_EQ(s.w.jobs.size(), 0u);
+  EXPECT_TRUE(s.panel.orphan_jobs.empty());
+  EXPECT_EQ(s.pdus[0].replies, replies);
 }
 
 TEST(ScenarioPdus, ComplexFormChecksInOrder) {
