@@ -27,9 +27,16 @@ void dashes(ImDrawList* dl, ImVec2 a, ImVec2 b, float dash, float gap, ImU32 col
 }  // namespace
 
 ImU32 col(Rgb c, float o) {
-  // Premultiplied: every channel, alpha too, scaled by the opacity.
+  if (o >= 1.0f) return rgba(c.r, c.g, c.b, 255);
   auto ch = [&](float v) { return static_cast<int>(std::lround(v * o)); };
-  return rgba(ch(c.r), ch(c.g), ch(c.b), ch(255));
+  return from_premultiplied(ch(c.r), ch(c.g), ch(c.b), ch(255));
+}
+
+ImU32 from_premultiplied(int r, int g, int b, int a) {
+  a = std::clamp(a, 0, 255);
+  if (a == 0) return rgba(0, 0, 0, 0);
+  auto straight = [a](int v) { return std::clamp((v * 255 + a / 2) / a, 0, 255); };
+  return rgba(straight(r), straight(g), straight(b), a);
 }
 
 ImU32 tile_color(DeviceKind kind, bool powered) {

@@ -16,7 +16,14 @@
 
 namespace qmx {
 
+// A colour at an opacity: every channel, alpha too, scaled by it
+// (premultiplied), in the form ImGui blends (see from_premultiplied).
 ImU32 col(Rgb c, float opacity = 1.0f);
+// ImGui's renderer blends straight alpha, source × alpha + screen × (1 −
+// alpha): a premultiplied colour goes over divided back by its alpha, so that
+// the screen shows the colour plus the screen × (1 − alpha), not the colour
+// scaled by its alpha a second time.
+ImU32 from_premultiplied(int r, int g, int b, int a);
 // The kind colour of a device tile; a switched-off device's at 35 %.
 ImU32 tile_color(DeviceKind kind, bool powered);
 

@@ -20,10 +20,11 @@ namespace {
 
 ImVec2 iv(Point p) { return ImVec2(p.x, p.y); }
 
-// A colour at n % opacity, premultiplied: each channel and the alpha scaled.
+// A colour at n % opacity, premultiplied (each channel and the alpha scaled),
+// in the form ImGui blends.
 ImU32 at_opacity(Rgb c, float pct, float alpha = 255.0f) {
-  auto ch = [&](float v) { return static_cast<unsigned>(std::clamp(v * pct / 100.0f + 0.5f, 0.0f, 255.0f)); };
-  return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(alpha));
+  auto ch = [&](float v) { return static_cast<int>(std::clamp(v * pct / 100.0f + 0.5f, 0.0f, 255.0f)); };
+  return from_premultiplied(ch(c.r), ch(c.g), ch(c.b), ch(alpha));
 }
 
 ImU32 opaque(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }

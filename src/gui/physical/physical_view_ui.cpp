@@ -27,7 +27,7 @@ namespace qmx {
 namespace {
 
 ImVec2 iv(Point p) { return ImVec2(p.x, p.y); }
-ImU32 rgba(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+ImU32 rgba(Rgba c) { return from_premultiplied(c.r, c.g, c.b, c.a); }
 
 // Click and drag of one area, with the drag's start and end seen once each.
 struct Response {

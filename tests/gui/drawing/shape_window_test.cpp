@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/driven_window.h"
+#include "gui/pixels.h"
 
 namespace qmx {
 namespace {
@@ -58,6 +59,39 @@ TEST(WindowSmoke, ShapesAreDrawnNamedMovedAndDeletedWithThePointer) {
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "");
+}
+
+// A colour at n % opacity is premultiplied: on screen it is the colour
+// plus the canvas behind times (1 - alpha), not the colour scaled a second
+// time. The default blue at 18 % over the light canvas reads about
+// (208, 222, 246).
+TEST(WindowSmoke, ShapeFillIsBlendedOnceAtItsOpacity) {
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  App& a = d.app;
+  Rgb inside{}, want{};
+  d.script.wait_for_window()
+      .click("the Rectangle tool", widget_at("tool:rectangle"))
+      .drag("a rectangle", canvas_at(a, 100, 100), canvas_at(a, 300, 200))
+      .until("a rectangle", [&] { return a.drawings.shapes.size() == 1 && a.drawings.shapes[0].fill; })
+      .click("the Select tool", widget_at("tool:select"))
+      .frames(2)
+      .run([&] {
+        const Point p = canvas_view(a).to_screen(Point{170, 153});
+        inside = test::pixel_at(p.x, p.y);
+        const Rgb bg = theme_colors(false).base, c = a.drawings.shapes[0].color;
+        auto over = [](int premul, int behind) { return premul + (behind * (255 - 46) + 127) / 255; };
+        auto pm = [](int v) { return static_cast<int>(v * 0.18f + 0.5f); };
+        want = Rgb{static_cast<uint8_t>(over(pm(c.r), bg.r)), static_cast<uint8_t>(over(pm(c.g), bg.g)),
+                   static_cast<uint8_t>(over(pm(c.b), bg.b))};
+      });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_EQ(d.script.failure(), "");
+  EXPECT_TRUE(test::near(inside, want, 3)) << "read " << int(inside.r) << "," << int(inside.g) << ","
+                                           << int(inside.b) << " want " << int(want.r) << "," << int(want.g)
+                                           << "," << int(want.b);
+  EXPECT_TRUE(test::near(inside, Rgb{208, 222, 246}, 4));
 }
 
 }  // namespace

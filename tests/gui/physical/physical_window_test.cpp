@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/driven_window.h"
+#include "gui/physical/physical_view.h"
+#include "gui/pixels.h"
 
 namespace qmx {
 namespace {
@@ -56,6 +58,34 @@ TEST(WindowSmoke, PhysicalViewNavigatesAddsAndRenamesPlacesAndColoursArePicked) 
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "");
+}
+
+// The current place's tint is premultiplied (alpha 46 in the light theme):
+// the view shows it blended once over the view's background.
+TEST(WindowSmoke, PhysicalPlaceTintIsBlendedOnce) {
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  Rgb got{}, want{};
+  d.script.wait_for_window()
+      .click("the Physical view", widget_at("view:Physical"))
+      .until("the area", [] { return widget_rect("phys:area").has_value(); })
+      .frames(2)
+      .run([&] {
+        const ProbeRect r = *widget_rect("phys:area");
+        // Left of the middle, inside the closet and clear of its labels.
+        got = test::pixel_at(r.x0 + r.width() * 0.3f, r.cy() + r.height() * 0.2f);
+        const ThemeColors& c = theme_colors(false);
+        const Rgba t = place_kind_tint(PlaceKind::Closet, c);
+        auto over = [&](int premul, int behind) {
+          return static_cast<uint8_t>(premul + (behind * (255 - t.a) + 127) / 255);
+        };
+        want = Rgb{over(t.r, c.base.r), over(t.g, c.base.g), over(t.b, c.base.b)};
+      });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_EQ(d.script.failure(), "");
+  EXPECT_TRUE(test::near(got, want, 3)) << "read " << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                        << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
 }
 
 }  // namespace
