@@ -3,6 +3,8 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+
 #include "gui/theme/theme.h"
 
 namespace qmx {
@@ -63,5 +65,52 @@ bool begin_grid(const char* id, float across, float down) {
 }
 
 void end_grid() { ImGui::EndTable(); }
+
+bool begin_record_table(const char* id, std::initializer_list<float> text_weights,
+                        std::initializer_list<float> button_widths) {
+  const int columns = static_cast<int>(text_weights.size() + button_widths.size());
+  if (!ImGui::BeginTable(id, columns, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) return false;
+  for (float w : text_weights) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthStretch, w);
+  for (float w : button_widths) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, w);
+  return true;
+}
+
+float small_buttons_width(std::initializer_list<const char*> labels) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float w = 0.0f;
+  for (const char* l : labels) {
+    if (w > 0.0f) w += style.ItemSpacing.x;
+    w += ImGui::CalcTextSize(l, nullptr, true).x + style.FramePadding.x * 2.0f;
+  }
+  return w;
+}
+
+void clipped_text(std::string_view text) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  const ImVec2 size = ImGui::CalcTextSize(b, e);
+  const float avail = ImGui::GetContentRegionAvail().x;
+  if (size.x <= avail) {
+    ImGui::TextUnformatted(b, e);
+    return;
+  }
+  const ImVec2 p = ImGui::GetCursorScreenPos();
+  const float w = std::max(avail, 1.0f);
+  ImGui::Dummy(ImVec2(w, size.y));
+  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), p, ImVec2(p.x + w, p.y + size.y), p.x + w, p.x + w, b, e,
+                            &size);
+  if (ImGui::IsItemHovered()) {
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32.0f);
+    ImGui::TextUnformatted(b, e);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+  }
+}
+
+void clipped_cell(std::string_view text) {
+  ImGui::TableNextColumn();
+  clipped_text(text);
+}
 
 }  // namespace qmx

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,20 @@ inline void pop_key_id() {
 // is clipped away (nothing to end then).
 bool begin_grid(const char* id, float across, float down);
 void end_grid();
+
+// A table of records as wide as the space left: its text columns share the
+// width in the given proportions, and its button columns keep the width
+// their buttons need (`small_buttons_width`), so that however long a text,
+// every row's buttons stay in reach. Cells then take `clipped_cell`. False
+// when the table is clipped away (nothing to end then).
+bool begin_record_table(const char* id, std::initializer_list<float> text_weights,
+                        std::initializer_list<float> button_widths = {});
+// The width of small buttons with these labels side by side.
+float small_buttons_width(std::initializer_list<const char*> labels);
+// A text cut with "..." at the edge of the space left on its line; hovering
+// a cut text shows the whole of it.
+void clipped_text(std::string_view text);
+// The next column's cell holding a clipped text.
+void clipped_cell(std::string_view text);
 
 }  // namespace qmx

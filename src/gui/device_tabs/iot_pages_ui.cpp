@@ -202,26 +202,22 @@ void iot_service_page(World& world, DeviceKey dev, std::string& user, std::strin
     if (s.things.empty()) colored_text(muted_color(), "None yet.");
     remove.reset();
     if (!s.things.empty() &&
-        ImGui::BeginTable(device_widget_id("iot-things", dev).c_str(), 5,
-                          ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+        begin_record_table(device_widget_id("iot-things", dev).c_str(), {1.5f, 1, 1, 0.7f, 1.5f},
+                           {small_buttons_width({"Remove"})})) {
       for (std::size_t i = 0; i < s.things.size(); ++i) {
         const RegisteredThing& t = s.things[i];
         ImGui::PushID(static_cast<int>(i));
         ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        text(t.name);
-        ImGui::TableNextColumn();
-        text(thing_type_info(t.thing).display);
-        ImGui::TableNextColumn();
-        text(t.owner);
+        clipped_cell(t.name);
+        clipped_cell(thing_type_info(t.thing).display);
+        clipped_cell(t.owner);
         ImGui::TableNextColumn();
         if (iot_thing_online(t, world.clock))
           colored_text(colors.green, "online");
         else
           colored_text(muted_color(), "offline");
+        clipped_cell(registered_thing_values(t));
         ImGui::TableNextColumn();
-        text(registered_thing_values(t));
-        ImGui::SameLine();
         if (ImGui::SmallButton("Remove")) remove = i;
         mark_widget("iot-thing-remove:", t.name);
         ImGui::PopID();
@@ -237,19 +233,15 @@ void iot_service_page(World& world, DeviceKey dev, std::string& user, std::strin
     strong_text("Conditions");
     if (s.rules.empty()) colored_text(muted_color(), "None yet. Add them from the web pages.");
     remove.reset();
-    // A long condition wraps in its own column, so that its Delete button
-    // stays in view however narrow the window.
-    if (!s.rules.empty() &&
-        ImGui::BeginTable(device_widget_id("iot-rules", dev).c_str(), 3, ImGuiTableFlags_SizingFixedFit)) {
-      ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed);
-      ImGui::TableSetupColumn("text", ImGuiTableColumnFlags_WidthStretch);
-      ImGui::TableSetupColumn("delete", ImGuiTableColumnFlags_WidthFixed);
+    // A long condition wraps in its own column and a long name is cut, so
+    // that the Delete button stays in view however narrow the window.
+    if (!s.rules.empty() && begin_record_table(device_widget_id("iot-rules", dev).c_str(), {1, 3},
+                                               {small_buttons_width({"Delete"})})) {
       for (std::size_t i = 0; i < s.rules.size(); ++i) {
         const IotRule& r = s.rules[i];
         ImGui::PushID(static_cast<int>(i));
         ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        strong_text(r.name + " (" + r.owner + ")");
+        clipped_cell(r.name + " (" + r.owner + ")");
         ImGui::TableNextColumn();
         ImGui::PushTextWrapPos(0.0f);
         text(iot_rule_text(s, r));

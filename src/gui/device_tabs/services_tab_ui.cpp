@@ -21,8 +21,6 @@ namespace qmx {
 
 namespace {
 
-constexpr ImGuiTableFlags kGrid = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
-
 void space() { ImGui::Dummy(ImVec2(0.0f, 8.0f)); }
 
 void service_switch(bool& on, bool& dirty, const char* label = "Service on") {
@@ -45,10 +43,9 @@ bool button(const char* label) {
 
 bool small_button(const char* label) { return ImGui::SmallButton(label); }
 
-void cell(std::string_view text) {
-  ImGui::TableNextColumn();
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-}
+void cell(std::string_view text) { clipped_cell(text); }
+
+float remove_width() { return small_buttons_width({"Remove"}); }
 
 void wrapped(std::string_view text) {
   ImGui::PushTextWrapPos(0.0f);
@@ -63,7 +60,10 @@ void header_row(std::initializer_list<const char*> titles) {
   ImGui::TableNextRow();
   for (const char* h : titles) {
     ImGui::TableNextColumn();
-    strong_text(h);
+    ImFont* f = text_styles().body;
+    if (f) ImGui::PushFont(f);
+    clipped_text(h);
+    if (f) ImGui::PopFont();
   }
 }
 
@@ -79,6 +79,7 @@ std::optional<std::size_t> removable_rows(const std::vector<T>& items, Cells cel
     cells(items[i]);
     ImGui::TableNextColumn();
     if (small_button("Remove")) remove = i;
+    mark_widget("svc-remove:", std::to_string(i));
     ImGui::PopID();
   }
   return remove;
@@ -158,7 +159,7 @@ void dhcp_page(Services& s, ServicesForm& f, bool& dirty) {
   }
   if (button("Add / Save pool") && f.store_pool(s)) dirty = true;
   std::optional<std::size_t> remove;
-  if (ImGui::BeginTable("pools", 7, kGrid)) {
+  if (begin_record_table("pools", {1.4f, 1, 1, 1, 1, 0.6f}, {small_buttons_width({"Remove", "Edit"})})) {
     ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(muted_color()));
     ImGui::TableNextRow();
     for (const char* h : {"Pool", "Gateway", "DNS", "Start", "Mask", "Max", ""}) cell(h);
@@ -175,8 +176,10 @@ void dhcp_page(Services& s, ServicesForm& f, bool& dirty) {
       cell(p.max_users ? std::to_string(*p.max_users) : std::string());
       ImGui::TableNextColumn();
       if (small_button("Remove")) remove = i;
+      mark_widget("svc-remove:", std::to_string(i));
       ImGui::SameLine();
       if (small_button("Edit")) f.edit_pool(p);
+      mark_widget("svc-edit:", std::to_string(i));
       ImGui::PopID();
     }
     ImGui::EndTable();
@@ -196,7 +199,7 @@ void dns_page(Services& s, ServicesForm& f, bool& dirty) {
   ImGui::SameLine();
   if (button("Add") && f.add_dns_record(s)) dirty = true;
   std::optional<std::size_t> remove;
-  if (ImGui::BeginTable("dns", 3, kGrid)) {
+  if (begin_record_table("dns", {2, 1}, {remove_width()})) {
     remove = removable_rows(s.dns_records, [](const auto& r) {
       cell(r.name);
       cell(r.ip.to_text());
@@ -232,7 +235,7 @@ void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
   if (button("Add") && f.add_aaa_client(s)) dirty = true;
   ImGui::PopID();
   std::optional<std::size_t> remove;
-  if (ImGui::BeginTable("aaac", 4, kGrid)) {
+  if (begin_record_table("aaac", {1.5f, 1, 1}, {remove_width()})) {
     remove = removable_rows(s.aaa.clients, [](const AaaClient& c) {
       cell(c.name);
       cell(c.ip.to_text());
@@ -251,7 +254,7 @@ void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
   if (button("Add") && f.add_aaa_user(s)) dirty = true;
   ImGui::PopID();
   remove.reset();
-  if (ImGui::BeginTable("aaau", 2, kGrid)) {
+  if (begin_record_table("aaau", {1}, {remove_width()})) {
     remove = removable_rows(s.aaa.users, [](const auto& u) { cell(u.name); });
     ImGui::EndTable();
   }
@@ -281,7 +284,7 @@ void syslog_page(Services& s, bool& dirty) {
   wrapped("Messages from routers and switches with `logging host` set to this server.");
   space();
   if (ImGui::BeginChild("syslog", ImVec2(0.0f, 320.0f), false)) {
-    if (ImGui::BeginTable("syslogg", 3, kGrid)) {
+    if (begin_record_table("syslogg", {1.2f, 1, 3})) {
       header_row({"Time", "Host", "Message"});
       // A long log costs only the rows in view.
       ImGuiListClipper clip;
@@ -307,7 +310,7 @@ void tftp_page(Services& s, bool& dirty) {
   space();
   std::optional<std::size_t> remove;
   if (ImGui::BeginChild("tftp", ImVec2(0.0f, 320.0f), false)) {
-    if (ImGui::BeginTable("tftpg", 3, kGrid)) {
+    if (begin_record_table("tftpg", {2, 1}, {remove_width()})) {
       header_row({"File", "Bytes", ""});
       remove = file_rows(s);
       ImGui::EndTable();
@@ -335,7 +338,7 @@ void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
   ImGui::SameLine();
   if (button("Add") && f.add_ftp_user(s)) dirty = true;
   std::optional<std::size_t> remove;
-  if (ImGui::BeginTable("ftpu", 3, kGrid)) {
+  if (begin_record_table("ftpu", {1, 2}, {remove_width()})) {
     header_row({"User", "Permissions", ""});
     remove = removable_rows(s.ftp_users, [](const auto& u) {
       cell(u.name);
@@ -350,7 +353,7 @@ void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
   remove.reset();
   const float h = std::min(200.0f, (ImGui::GetFrameHeightWithSpacing()) * static_cast<float>(s.tftp_files.size()) + 8.0f);
   if (ImGui::BeginChild("ftpf", ImVec2(0.0f, h), false)) {
-    if (ImGui::BeginTable("ftpfg", 3, kGrid)) {
+    if (begin_record_table("ftpfg", {2, 1}, {remove_width()})) {
       remove = file_rows(s);
       ImGui::EndTable();
     }
@@ -378,7 +381,7 @@ void mail_server_page(Services& s, ServicesForm& f, bool& dirty) {
   ImGui::SameLine();
   if (button("Add") && f.add_mail_user(s)) dirty = true;
   std::optional<std::size_t> remove;
-  if (ImGui::BeginTable("mailu", 3, kGrid)) {
+  if (begin_record_table("mailu", {2, 1}, {remove_width()})) {
     header_row({"User", "Waiting messages", ""});
     remove = removable_rows(m.users, [&](const auto& u) {
       cell(mail_user_text(u.name, m.domain));

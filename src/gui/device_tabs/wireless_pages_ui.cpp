@@ -139,18 +139,13 @@ void pc_wireless_page(App& app, DeviceWindow& win) {
   const std::vector<WlanCandidate> seen = wireless_candidates(world, dev);
   if (seen.empty()) {
     muted("None. Move closer to an access point.");
-  } else if (ImGui::BeginTable(key_id("seen", dev).c_str(), 4,
-                               ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+  } else if (begin_record_table(key_id("seen", dev).c_str(), {2, 1.5f, 0.6f}, {small_buttons_width({"Choose"})})) {
     for (std::size_t i = 0; i < seen.size(); ++i) {
       const WlanCandidate& c = seen[i];
       ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      ImGui::TextUnformatted(c.wlan.ssid.c_str());
-      ImGui::TableNextColumn();
-      const std::string sec(security_display_name(c.wlan.security));
-      ImGui::TextUnformatted(sec.c_str());
-      ImGui::TableNextColumn();
-      ImGui::Text("%d%%", signal_percent(c.distance, c.range));
+      clipped_cell(c.wlan.ssid);
+      clipped_cell(security_display_name(c.wlan.security));
+      clipped_cell(std::to_string(signal_percent(c.distance, c.range)) + "%");
       ImGui::TableNextColumn();
       ImGui::PushID(static_cast<int>(i));
       if (ImGui::SmallButton("Choose")) choose_network(f, c);
@@ -257,15 +252,12 @@ void controller_page(App& app, DeviceWindow& win) {
   ImGui::Dummy(ImVec2(0, 8));
   strong_text("WLANs");
   std::optional<std::size_t> remove;
-  if (!wlans.empty() && ImGui::BeginTable(key_id("wlans", dev).c_str(), 4,
-                                          ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+  if (!wlans.empty() && begin_record_table(key_id("wlans", dev).c_str(), {2, 1.5f},
+                                          {small_buttons_width({"Edit"}), small_buttons_width({"Remove"})})) {
     for (std::size_t i = 0; i < wlans.size(); ++i) {
       ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      ImGui::TextUnformatted(wlans[i].ssid.c_str());
-      ImGui::TableNextColumn();
-      const std::string sec(security_display_name(wlans[i].security));
-      ImGui::TextUnformatted(sec.c_str());
+      clipped_cell(wlans[i].ssid);
+      clipped_cell(security_display_name(wlans[i].security));
       ImGui::PushID(static_cast<int>(i));
       ImGui::TableNextColumn();
       if (ImGui::SmallButton("Edit")) f.wlan_editor = WlanForm::from_wlan(wlans[i]);
@@ -385,16 +377,13 @@ void cloud_page(App& app, DeviceWindow& win) {
   ImGui::Dummy(ImVec2(0, 8));
   std::optional<IfName> remove;
   const std::vector<CloudPair> pairs = d.cloud.pairs;
-  if (!pairs.empty() && ImGui::BeginTable(key_id("pairs", dev).c_str(), 3,
-                                          ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+  if (!pairs.empty() &&
+      begin_record_table(key_id("pairs", dev).c_str(), {1, 1}, {small_buttons_width({"Remove"})})) {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       ImGui::TableNextRow();
-      ImGui::TableNextColumn();
       const std::string line = pairs[i].line.to_text();
-      ImGui::TextUnformatted(line.c_str());
-      ImGui::TableNextColumn();
-      const std::string eth = "\xE2\x86\x94 " + pairs[i].ethernet.to_text();
-      ImGui::TextUnformatted(eth.c_str());
+      clipped_cell(line);
+      clipped_cell("\xE2\x86\x94 " + pairs[i].ethernet.to_text());
       ImGui::TableNextColumn();
       ImGui::PushID(static_cast<int>(i));
       if (ImGui::SmallButton("Remove")) remove = pairs[i].line;
