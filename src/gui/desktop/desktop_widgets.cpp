@@ -40,8 +40,14 @@ bool text_button(std::string_view text, const char* id, bool small) {
 bool text_selectable(std::string_view text, const char* id, bool selected, float width) {
   const ImVec2 ts = ImGui::CalcTextSize(text.data(), text.data() + text.size(), false);
   const std::string label = hidden_label(id);
+  // The selectable's frame reaches half an item spacing beyond where it was
+  // placed on every side; its text stands where it was placed, as ImGui's own
+  // label would, and is cut at the frame's right edge.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool clicked = ImGui::Selectable(label.c_str(), selected, 0, ImVec2(width, ts.y));
-  paint_text(ImGui::GetItemRectMin(), text);
+  const ImVec4 clip(at.x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y);
+  ImGui::GetWindowDrawList()->AddText(nullptr, 0.0f, at, ImGui::GetColorU32(ImGuiCol_Text), text.data(),
+                                      text.data() + text.size(), 0.0f, &clip);
   return clicked;
 }
 

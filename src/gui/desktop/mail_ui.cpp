@@ -38,6 +38,10 @@ void inbox_tab(App& app, DeviceWindow& win) {
   const float h = std::min(160.0f, (ImGui::GetTextLineHeightWithSpacing() + 4.0f) * (client.inbox.size() + 1) + 8.0f);
   if (ImGui::BeginChild("inbox", ImVec2(0.0f, h), false)) {
     if (ImGui::BeginTable("inboxg", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
+      // Fixed shares: a label that fills its cell would otherwise claim the
+      // width its first frame saw.
+      ImGui::TableSetupColumn("from", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+      ImGui::TableSetupColumn("subject", ImGuiTableColumnFlags_WidthStretch, 1.6f);
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
       strong_text("From");
@@ -48,13 +52,19 @@ void inbox_tab(App& app, DeviceWindow& win) {
         const bool sel = m.selected == n;
         ImGui::PushID(static_cast<int>(n));
         ImGui::TableNextRow();
+        // The whole row shows the selection in the accent's fill, which the
+        // stripes never take (the plain selection fill is the stripes' own).
+        if (sel) ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg1, to_imcolor(theme_colors().accent_bg));
+        ImGui::PushStyleColor(ImGuiCol_Header, to_imcolor(theme_colors().accent_bg));
         ImGui::TableNextColumn();
         if (text_selectable(mail.from, "from", sel)) m.selected = n;
+        mark_widget("mail-from:", mail.from);
         ImGui::TableNextColumn();
         if (text_selectable(mail.subject.empty() ? std::string_view("(no subject)") : std::string_view(mail.subject),
                             "subject", sel))
           m.selected = n;
         mark_widget("mail-row:", mail.subject);
+        ImGui::PopStyleColor();
         ImGui::PopID();
       }
       ImGui::EndTable();

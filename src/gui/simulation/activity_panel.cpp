@@ -287,8 +287,12 @@ void activity_panel(App& app) {
     ImGui::TextUnformatted("Instructions");
     if (ImGui::InputTextMultiline("##instructions", &a.instructions, ImVec2(-1, 100))) activity_edited(app);
   } else {
-    if (a.title.empty() && a.items.empty())
-      ImGui::TextColored(col(c.text_weak), "%s", "No activity in this file. Switch on Author mode to create one.");
+    if (a.title.empty() && a.items.empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, col(c.text_weak));
+      ImGui::TextWrapped("%s", "No activity in this file. Switch on Author mode to create one.");
+      ImGui::PopStyleColor();
+      mark_widget("activity:empty");
+    }
     // The title in the strong style at 16 points: the heading face, scaled.
     if (t.heading) {
       ImGui::PushFont(t.heading);

@@ -10,6 +10,7 @@
 #include "gui/app/widget_probe.h"
 #include "gui/chrome/palette_ui.h"
 #include "gui/chrome/tool.h"
+#include "gui/device_tabs/form_widgets.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
 #include "pdu/describe.h"
@@ -153,8 +154,9 @@ void complex_pdu_window(App& app) {
   const auto choices = collect_device_choices(app.world);
   bool open = true;
   bool create = false;
-  ImGui::SetNextWindowSize(ImVec2(380, 0), ImGuiCond_FirstUseEver);
-  if (ImGui::Begin("Create Complex PDU", &open)) {
+  // Sized to its content every frame: the error line, when it comes, pushes
+  // the button down instead of under the window's edge.
+  if (ImGui::Begin("Create Complex PDU", &open, ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8, 4));
     if (ImGui::BeginTable("complex-form", 2, ImGuiTableFlags_SizingFixedFit)) {
       auto label = [](const char* text) {
@@ -256,6 +258,13 @@ void scenario_pdu_list(App& app) {
     if (app.extras.pdus.empty()) {
       ImGui::TextColored(col(c.text_weak), "Use the envelope tools on the right to create test PDUs.");
     } else if (ImGui::BeginTable("pdus", 5, ImGuiTableFlags_SizingFixedFit)) {
+      // The route text takes what the others leave and is cut there, so a
+      // narrow panel never cuts the buttons.
+      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("In Progress").x);
+      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthStretch);
+      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize("ICMP").x);
+      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, small_buttons_width({"Fire"}));
+      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, small_buttons_width({"Delete"}));
       for (const UserPdu& p : app.extras.pdus) {
         ImGui::PushID(static_cast<int>(p.id));
         ImGui::TableNextColumn();
@@ -263,7 +272,7 @@ void scenario_pdu_list(App& app) {
                            std::string(kPduStateLabels[static_cast<std::size_t>(p.state)]).c_str());
         ImGui::TableNextColumn();
         const Device* d = app.world.devices.get(p.src);
-        ImGui::Text("%s \u2192 %s", d ? d->name.c_str() : "?", p.dst_label.c_str());
+        clipped_text((d ? d->name : std::string("?")) + " \u2192 " + p.dst_label);
         ImGui::TableNextColumn();
         ImGui::TextUnformatted("ICMP");
         ImGui::TableNextColumn();

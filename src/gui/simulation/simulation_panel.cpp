@@ -67,9 +67,11 @@ void event_table(App& app) {
       ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
       ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
       if (ImGui::SmallButton(std::string(pdu_kind_name(rec.kind)).c_str())) sp.inspected = rec.seq;
-      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", rec.summary().c_str());
       ImGui::PopStyleVar();
       ImGui::PopStyleColor(2);
+      // After the button's white text is popped: the hover box takes the
+      // theme's text colour.
+      if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", rec.summary().c_str());
       ImGui::PopID();
       if (r == 0) mark_widget("event:first-type");
     }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
 
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
 #include "gui/device_window/device_window.h"
 #include "gui/driven_window.h"
+#include "gui/pixels.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 namespace {
@@ -143,6 +147,83 @@ TEST(WindowSmoke, EmailSendsAMail) {
   Status st = n.d.run();
   ASSERT_TRUE(st.ok()) << st.error();
   EXPECT_EQ(n.d.script.failure(), "") << status();
+}
+
+// The right edge of the dark ink of a text label drawn at the left of
+// `r`, and where the body font puts it when the text stands where it was
+// placed: half an item spacing inside a selectable's frame.
+struct InkEdge {
+  float got = -1, want = 0;
+};
+InkEdge label_ink(const ProbeRect& r, std::string_view text) {
+  InkEdge e;
+  const ImFont* f = text_styles().body;
+  const float pos = r.x0 + std::floor(ImGui::GetStyle().ItemSpacing.x * 0.5f);
+  const float advance = f->CalcTextSizeA(f->FontSize, 1e9f, 0.0f, text.data(), text.data() + text.size()).x;
+  const ImFontGlyph* last = f->FindGlyph(static_cast<ImWchar>(text.back()));
+  e.want = pos + advance - last->AdvanceX + last->X1;
+  for (float y = r.y0; y < r.y1; y += 1.0f)
+    for (float x = r.x0; x < e.want + 6.0f; x += 1.0f)
+      if (test::luminance(test::pixel_at(x, y)) < 150) e.got = std::max(e.got, x + 1.0f);
+  return e;
+}
+
+// The Inbox's labels and the HTTP page's file names start where they were
+// placed (no first letter cut off), and a selected Inbox row shows both of
+// its labels highlighted, a striped row as well as a plain one.
+TEST(WindowSmoke, SelectableLabelsAreWholeAndTheInboxRowHighlighted) {
+  QMX_REQUIRE_X();
+  PcAndServer n;
+  MailClient& c = n.d.app.world.device(n.pc).services.mail_client;
+  c.inbox = {{"Walter@mail.lab", "alice@mail.lab", "Minutes", "m"},
+             {"Mallory@mail.lab", "alice@mail.lab", "Weekly report", "w"}};
+  open_device_window(n.d.app, n.pc);
+  InkEdge from;
+  // The cells' right ends, clear of the text, before and after the click.
+  Rgb before[2], after[2];
+  auto cell_ends = [&](Rgb* out) {
+    const ProbeRect f = *widget_rect("mail-from:Mallory@mail.lab"), s = *widget_rect("mail-row:Weekly report");
+    out[0] = test::pixel_at(f.x1 - 6, f.cy());
+    out[1] = test::pixel_at(s.x1 - 6, s.cy());
+  };
+  n.d.script.wait_for_window()
+      .click("the Email tile", widget_at("app:Email"))
+      .until("the Inbox rows", [] { return widget_rect("mail-row:Weekly report").has_value(); })
+      .frames(2)
+      .run([&] {
+        from = label_ink(*widget_rect("mail-from:Walter@mail.lab"), "Walter@mail.lab");
+        cell_ends(before);
+      })
+      .click("the newest mail", widget_at("mail-row:Weekly report"))
+      .until("it is selected", [&] { return n.window()->mail.selected == std::optional<std::size_t>(1); })
+      .move("away from the list", widget_at("mail:Receive"))
+      .frames(2)
+      .run([&] { cell_ends(after); });
+  Status st = n.d.run();
+  ASSERT_TRUE(st.ok()) << st.error();
+  ASSERT_EQ(n.d.script.failure(), "");
+  EXPECT_NEAR(from.got, from.want, 1.5f);
+  EXPECT_FALSE(test::near(after[0], before[0], 2)) << "the From label is not highlighted";
+  EXPECT_FALSE(test::near(after[1], before[1], 2)) << "the Subject label is not highlighted";
+  EXPECT_TRUE(test::near(after[0], after[1], 2));
+}
+
+TEST(WindowSmoke, HttpFileNamesAreWhole) {
+  QMX_REQUIRE_X();
+  PcAndServer n;
+  n.d.app.world.device(n.server).services.pages = {{"index.html", "<p>x</p>"}};
+  open_device_window(n.d.app, n.server);
+  InkEdge page;
+  n.d.script.wait_for_window()
+      .click("the Services tab", widget_at("tab:Services"))
+      .click("the HTTP page", widget_at("svc-page:HTTP"))
+      .until("the file list", [] { return widget_rect("http-page:index.html").has_value(); })
+      .frames(2)
+      .run([&] { page = label_ink(*widget_rect("http-page:index.html"), "index.html"); });
+  Status st = n.d.run();
+  ASSERT_TRUE(st.ok()) << st.error();
+  ASSERT_EQ(n.d.script.failure(), "");
+  EXPECT_NEAR(page.got, page.want, 1.5f);
 }
 
 // A server's DNS page: a wrong address leaves the message, a good one stores
