@@ -4,6 +4,8 @@
 #include <imgui_freetype.h>
 
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "gui/app/app.h"
 #include "gui/theme/assets.h"
@@ -36,15 +38,86 @@ const TextStyles& text_styles() { return g_styles; }
 
 const unsigned short* glyph_ranges() {
   static const ImWchar ranges[] = {
-      0x0020, 0x00FF,  // Latin-1: × ° µ among them
+      0x0020, 0x024F,  // Latin-1 (× ° µ among them) and Latin Extended-A and -B
+      0x0370, 0x03FF,  // Greek
+      0x0400, 0x04FF,  // Cyrillic
       0x2000, 0x206F,  // General Punctuation: — – … • ›
       0x2190, 0x21FF,  // Arrows: → ↔
+      0x2200, 0x22FF,  // Mathematical Operators: ≤ ≥ ≠
+      0x25A0, 0x27BF,  // Geometric Shapes, Miscellaneous Symbols, Dingbats: ● ★ ✓ ✔ ✗
       0x2B06, 0x2B06,  // ⬆
       0xFFFD, 0xFFFD,  // the replacement character
       0,
   };
   return ranges;
 }
+
+namespace {
+
+// Wide-coverage fonts of Debian packages (scripts/setup.sh installs them),
+// merged behind the embedded ones for the characters those lack; a file
+// that is not there is skipped. Each brings only the ranges it is read for,
+// so the atlas stays small and quick to build.
+struct FallbackFont {
+  const char* path;
+  const ImWchar* (*ranges)();
+};
+
+const ImWchar* symbol_ranges() { return glyph_ranges(); }
+
+// CJK punctuation, kana, the half- and full-width forms (full-width digits
+// among them) and the 2500 common ideographs ImGui lists.
+const ImWchar* cjk_ranges() {
+  static const std::vector<ImWchar> ranges = [] {
+    ImFontGlyphRangesBuilder b;
+    static const ImWchar extra[] = {0x3000, 0x30FF, 0x31F0, 0x31FF, 0xFF00, 0xFFEF, 0};
+    b.AddRanges(extra);
+    ImFontAtlas scratch;
+    b.AddRanges(scratch.GetGlyphRangesChineseSimplifiedCommon());
+    ImVector<ImWchar> built;
+    b.BuildRanges(&built);
+    return std::vector<ImWchar>(built.begin(), built.end());
+  }();
+  return ranges.data();
+}
+
+constexpr FallbackFont kFallbackFonts[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", symbol_ranges},
+    {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", cjk_ranges},
+};
+
+// A fall-back font file's bytes, read once per process; empty when absent.
+const std::vector<unsigned char>& fallback_bytes(std::size_t i) {
+  static std::vector<unsigned char> bytes[std::size(kFallbackFonts)];
+  static bool read[std::size(kFallbackFonts)] = {};
+  if (!read[i]) {
+    read[i] = true;
+    if (std::FILE* f = std::fopen(kFallbackFonts[i].path, "rb")) {
+      unsigned char buf[65536];
+      std::size_t n = 0;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes[i].insert(bytes[i].end(), buf, buf + n);
+      std::fclose(f);
+    }
+  }
+  return bytes[i];
+}
+
+void add_fallbacks(ImFontAtlas* atlas, float px) {
+  for (std::size_t i = 0; i < std::size(kFallbackFonts); ++i) {
+    const std::vector<unsigned char>& data = fallback_bytes(i);
+    if (data.empty()) continue;
+    ImFontConfig cfg;
+    cfg.MergeMode = true;
+    cfg.FontDataOwnedByAtlas = false;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 1;
+    std::snprintf(cfg.Name, sizeof cfg.Name, "fall-back %zu, %.0fpx", i, px);
+    atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data.data()), static_cast<int>(data.size()), px, &cfg,
+                                kFallbackFonts[i].ranges());
+  }
+}
+
+}  // namespace
 
 void install_fonts() {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
@@ -57,15 +130,18 @@ void install_fonts() {
   atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   // JetBrains Mono is merged behind each Inter size as the fall-back for the
   // few symbols Inter lacks; merging adds only glyphs still missing.
+  // The system's wide-coverage fonts come last, for the scripts neither has.
   auto proportional = [&](const unsigned char* data, std::size_t size, float px, const char* name) {
     ImFont* f = add_font(atlas, data, size, px, name);
     add_font(atlas, assets::font_jbmono, assets::font_jbmono_size, px, "jbmono fall-back", true);
+    add_fallbacks(atlas, px);
     return f;
   };
   TextStyles s;
   s.body = proportional(assets::font_inter, assets::font_inter_size, 14.0f, "inter, 14px");
   s.small = proportional(assets::font_inter, assets::font_inter_size, 12.0f, "inter, 12px");
   s.mono = add_font(atlas, assets::font_jbmono, assets::font_jbmono_size, 13.0f, "jbmono, 13px");
+  add_fallbacks(atlas, 13.0f);
   s.heading = proportional(assets::font_inter_semibold, assets::font_inter_semibold_size, 18.0f,
                            "inter-semibold, 18px");
   s.button = s.body;

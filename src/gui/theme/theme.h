@@ -19,11 +19,13 @@ struct TextStyles {
 
 const TextStyles& text_styles();
 
-// The glyph ranges every text of the program falls in: Latin-1, General
-// Punctuation, the arrows, the upward arrow U+2B06 and U+FFFD. Zero-ended.
+// The glyph ranges baked from the embedded fonts: Latin-1 and Latin
+// Extended, Greek, Cyrillic, General Punctuation, the arrows, mathematical
+// operators, shapes, symbols and dingbats, U+2B06 and U+FFFD. Zero-ended.
 const unsigned short* glyph_ranges();
 
-// Adds the embedded fonts to the current context's atlas (once per
+// Adds the embedded fonts, and behind them the wide-coverage system fonts
+// that are installed, to the current context's atlas (once per
 // context; a second call does nothing) and makes Inter 14 the default.
 // Must run before the frame's NewFrame.
 void install_fonts();
