@@ -157,6 +157,22 @@ XScript& XScript::drag(std::string what, Where from, Where to, int button) {
   return frames(2);
 }
 
+XScript& XScript::press_and_move(std::string what, Where from, Where to, int button) {
+  const std::string b = std::to_string(button);
+  move(what + " (start)", from);
+  add("a press and a quick move: " + what, [this, b, to] {
+    const std::optional<XPoint> e = to();
+    return e && xdotool({"mousedown", b, "mousemove", "--window", window_, coord(e->x), coord(e->y)});
+  });
+  return frames(2);
+}
+
+XScript& XScript::release(int button) {
+  const std::string b = std::to_string(button);
+  add("a button released", [this, b] { return xdotool({"mouseup", b}); });
+  return frames(2);
+}
+
 XScript& XScript::wheel(std::string what, Where where, int button, int steps) {
   move(std::move(what), std::move(where));
   const std::string b = std::to_string(button);

@@ -38,6 +38,10 @@ class XScript {
   XScript& click(std::string what, Where where, int button = 1);
   // Presses at `from`, moves in steps to `to` and releases there.
   XScript& drag(std::string what, Where from, Where to, int button = 1);
+  // Presses at `from` and moves to `to` in one go, before the window's next
+  // frame, as a quick hand does; the button stays down.
+  XScript& press_and_move(std::string what, Where from, Where to, int button = 1);
+  XScript& release(int button = 1);
   // Pointer buttons: 4 and 5 are the wheel's steps up and down.
   XScript& wheel(std::string what, Where where, int button, int steps);
   // xdotool key names, "+" between keys held together ("ctrl+a", "Return").

@@ -29,7 +29,18 @@ void menu_bar_ui(App& app, FrameServices& services, double now, FrameRequests& r
       }
       const bool enabled = menu_entry_enabled(app, row.entry);
       const bool checked = menu_entry_checked(app, row.entry);
-      if (ImGui::MenuItem(row.label, row.shortcut, checked, enabled)) clicked = row.entry;
+      if (row.kind == EntryKind::Checkbox) {
+        // A real box, drawn empty when off (a menu item shows only a tick).
+        ImGui::BeginDisabled(!enabled);
+        bool box = checked;
+        if (ImGui::Checkbox(row.label, &box)) {
+          clicked = row.entry;
+          ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndDisabled();
+      } else if (ImGui::MenuItem(row.label, row.shortcut, checked, enabled)) {
+        clicked = row.entry;
+      }
       mark_widget("menu-entry:", row.label);
       if (row.hover != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.hover);
     }

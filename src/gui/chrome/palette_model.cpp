@@ -240,6 +240,9 @@ PaletteColumns palette_columns(float width) {
   c.categories = std::min(kCategoryColumnWidth, std::max(width, 0.0f));
   const float a = std::max(width - kCategoryColumnWidth - kColumnSeparator, 0.0f);
   c.tiles = std::max(a - std::clamp(a - 300.0f, 190.0f, 340.0f) - 12.0f, 60.0f);
+  // A narrow window (below about 575) keeps two tiles in view; the PDU list
+  // gives up the room, and goes where none is left.
+  c.tiles = std::max(c.tiles, std::min(kTwoTilesWidth, a));
   c.pdus = std::max(a - c.tiles - kColumnSeparator, 0.0f);
   return c;
 }

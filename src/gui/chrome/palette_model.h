@@ -137,6 +137,7 @@ struct PaletteColumns {
 };
 inline constexpr float kCategoryColumnWidth = 184.0f;
 inline constexpr float kColumnSeparator = 9.0f;  // the line and the spacing either side
+inline constexpr float kTwoTilesWidth = 180.0f;  // two 88-wide tiles and the gap between
 PaletteColumns palette_columns(float width);
 
 // The fill behind a device picture, the same in both themes.

@@ -152,6 +152,7 @@ void device_tiles(App& app) {
   const ThemeColors& c = theme_colors();
   const bool ctrl = ImGui::GetIO().KeyCtrl;
   bool first = true;
+  int shown = 0;
   for (const PaletteEntry* e : palette_entries_of(app.palette_category)) {
     const DeviceModel* model = DeviceModel::by_key(e->model);
     if (model == nullptr) continue;
@@ -165,6 +166,7 @@ void device_tiles(App& app) {
       paint_icon(dl, device_icon_source(model->kind, model->key), ImVec2(a.x + 6, a.y + 6),
                  ImVec2(b.x - 6, b.y - 6), Rgb{255, 255, 255});
     });
+    mark_widget("palette-device:", std::to_string(shown++));
     if (r.drag_started && app.palette_drag != e->id) {
       start_tile_drag(app, e->id);
     } else if (r.cancel) {

@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/app/app.h"
 #include "gui/app/frame.h"
@@ -14,6 +16,7 @@
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
 #include "gui/chrome/tool.h"
+#include "gui/device_tabs/form_widgets.h"
 #include "gui/app/view_commands.h"
 #include "gui/app/workspace_commands.h"
 
@@ -37,40 +40,89 @@ void toolbar_separator() {
                                       col32(theme_colors().border), 1.0f);
 }
 
-// A toolbar button that is drawn greyed out while its target is missing.
-bool bar_button(const char* icon, const char* tooltip, bool selected, bool enabled = true) {
-  ImGui::SameLine();
-  ImGui::BeginDisabled(!enabled);
-  const bool clicked = icon_button(icon, tooltip, selected, kToolbarButton).clicked;
-  mark_widget("bar:", icon);
-  ImGui::EndDisabled();
-  return clicked && enabled;
+// One toolbar button: greyed out while its target is missing.
+struct BarButton {
+  const char* icon;
+  const char* tooltip;
+  bool selected = false;
+  bool enabled = true;
+  bool separator_before = false;
+  std::function<void()> act;
+};
+
+std::vector<BarButton> bar_buttons(App& app, FrameServices& s, double now) {
+  // The same rules as the menu entries that reach these windows and panels.
+  return {
+      {"new", "New", false, true, false, [&app] { request_new(app); }},
+      {"open", "Open (Ctrl+O)", false, true, false, [&app, &s] { request_open(app, s.io, s.dialog); }},
+      {"save", "Save (Ctrl+S)", false, true, false,
+       [&app, &s, now] { save_workspace_ui(app, s.io, s.dialog, now, false); }},
+      {"zoom-in", "Zoom in", false, true, true, [&app] { zoom_in(app); }},
+      {"zoom-out", "Zoom out", false, true, false, [&app] { zoom_out(app); }},
+      {"zoom-reset", "Reset view", false, true, false, [&app] { reset_view(app); }},
+      {"theme", "Light / dark theme", false, true, true, [&app] { toggle_theme(app); }},
+      {"activity", "Activity instructions", app.show_activity, menu_entry_enabled(app, MenuEntry::ActivityPanel),
+       false, [&app] { app.show_activity = !app.show_activity; }},
+      {"workspace-list", "Workspace list: devices and links as tables", app.show_workspace_list,
+       menu_entry_enabled(app, MenuEntry::WorkspaceList), false,
+       [&app] { app.show_workspace_list = !app.show_workspace_list; }},
+      {"command-log", "IOS command log", app.show_command_log, menu_entry_enabled(app, MenuEntry::CommandLog), false,
+       [&app] { app.show_command_log = !app.show_command_log; }},
+  };
+}
+
+constexpr float kBarSpacing = 2.0f;
+
+float button_width(const BarButton& b) {
+  return (b.separator_before ? kSeparatorGap + kBarSpacing : 0.0f) + kToolbarButton + kBarSpacing;
 }
 
 }  // namespace
 
 void toolbar_ui(App& app, FrameServices& s, double now) {
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.0f, 0.0f));
+  const std::vector<BarButton> buttons = bar_buttons(app, s, now);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  auto label_width = [&](const char* label) { return ImGui::CalcTextSize(label).x + style.ItemSpacing.x; };
+  const float view_switch = label_width("Logical") + label_width("Physical");
+  float all = kSeparatorGap + kBarSpacing;
+  for (const BarButton& b : buttons) all += button_width(b);
+  // A narrow window keeps the view switch and as many buttons as fit; the
+  // rest are a click away in the overflow menu at the row's end.
+  const float room = ImGui::GetContentRegionAvail().x;
+  std::size_t shown = buttons.size();
+  if (all + view_switch > room) {
+    float used = kToolbarButton + kBarSpacing + kSeparatorGap + kBarSpacing + view_switch;
+    shown = 0;
+    while (shown < buttons.size() && used + button_width(buttons[shown]) <= room) used += button_width(buttons[shown++]);
+  }
+
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kBarSpacing, 0.0f));
   ImGui::Dummy(ImVec2(0, kToolbarButton));  // the row's start, so every button can follow SameLine
-  if (bar_button("new", "New", false)) request_new(app);
-  if (bar_button("open", "Open (Ctrl+O)", false)) request_open(app, s.io, s.dialog);
-  if (bar_button("save", "Save (Ctrl+S)", false)) save_workspace_ui(app, s.io, s.dialog, now, false);
-  toolbar_separator();
-  if (bar_button("zoom-in", "Zoom in", false)) zoom_in(app);
-  if (bar_button("zoom-out", "Zoom out", false)) zoom_out(app);
-  if (bar_button("zoom-reset", "Reset view", false)) reset_view(app);
-  toolbar_separator();
-  if (bar_button("theme", "Light / dark theme", false)) toggle_theme(app);
-  // The same rules as the menu entries that reach these windows and panels.
-  if (bar_button("activity", "Activity instructions", app.show_activity,
-                 menu_entry_enabled(app, MenuEntry::ActivityPanel)))
-    app.show_activity = !app.show_activity;
-  if (bar_button("workspace-list", "Workspace list: devices and links as tables", app.show_workspace_list,
-                 menu_entry_enabled(app, MenuEntry::WorkspaceList)))
-    app.show_workspace_list = !app.show_workspace_list;
-  if (bar_button("command-log", "IOS command log", app.show_command_log,
-                 menu_entry_enabled(app, MenuEntry::CommandLog)))
-    app.show_command_log = !app.show_command_log;
+  const BarButton* clicked = nullptr;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const BarButton& b = buttons[i];
+    if (b.separator_before) toolbar_separator();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!b.enabled);
+    if (icon_button(b.icon, b.tooltip, b.selected, kToolbarButton).clicked && b.enabled) clicked = &b;
+    mark_widget("bar:", b.icon);
+    ImGui::EndDisabled();
+  }
+  if (shown < buttons.size()) {
+    ImGui::SameLine();
+    if (ImGui::Button("\u00bb", ImVec2(kToolbarButton, kToolbarButton))) ImGui::OpenPopup("bar-more");
+    mark_widget("bar:more");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("More tools");
+    if (ImGui::BeginPopup("bar-more")) {
+      for (std::size_t i = shown; i < buttons.size(); ++i) {
+        const BarButton& b = buttons[i];
+        if (b.separator_before && i > shown) ImGui::Separator();
+        if (ImGui::MenuItem(b.tooltip, nullptr, b.selected, b.enabled)) clicked = &b;
+        mark_widget("bar-more:", b.icon);
+      }
+      ImGui::EndPopup();
+    }
+  }
   toolbar_separator();
   ImGui::PopStyleVar();
 
@@ -89,8 +141,11 @@ void toolbar_ui(App& app, FrameServices& s, double now) {
   ImGui::SetCursorPosY(text_y);
   const Rgb weak = theme_colors().text_weak;
   ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(weak.r / 255.0f, weak.g / 255.0f, weak.b / 255.0f, 1.0f));
-  ImGui::TextUnformatted(location_text(app).c_str());
+  // A long place name ends in "..." short of the clock, whole on hover.
+  clipped_text(location_text(app));
+  mark_widget("bar:location");
   ImGui::PopStyleColor();
+  if (clicked) clicked->act();
 }
 
 float time_controls(App& app, float right, float row_top) {

@@ -235,8 +235,12 @@ void terminal_ui(TerminalView& view, World& world) {
     ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
+    // The theme's selection fill is light in the light theme; the screen
+    // is dark in both, so a selection takes the accent, under light text.
+    ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, IM_COL32(c.accent.r, c.accent.g, c.accent.b, 170));
     ImGui::InputText("input", &view.input, flags, input_callback, &view);
-    ImGui::PopStyleColor(3);
+    mark_widget("terminal-input:", view.id);
+    ImGui::PopStyleColor(4);
     // An inactive field shows the model's text as it is; one about to take
     // the keyboard puts its cursor at the end once it has it.
     if (!ImGui::IsItemActive() && !(want_focus && !focused)) view.input_replaced = false;

@@ -19,6 +19,7 @@
 #include "gui/platform/gl_icon_uploader.h"
 #include "gui/platform/icon.h"
 #include "gui/platform/key_queue.h"
+#include "gui/platform/pointer_press.h"
 
 namespace qmx {
 
@@ -127,6 +128,7 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of the GUI's state is kept between runs
   io.LogFilename = nullptr;
+  track_pointer_presses(window);
   ImGui_ImplGlfw_InitForOpenGL(window, true);
   // The back end's own key and character callbacks are called from the
   // queue instead of straight from the window system.
@@ -168,6 +170,7 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
     prepare_frame(app);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    place_pointer_press(io);
     ImGui::NewFrame();
     FrameRequests req = app_ui(app, services, io.DeltaTime, ImGui::GetTime());
     ImGui::Render();

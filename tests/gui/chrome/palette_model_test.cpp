@@ -188,8 +188,14 @@ TEST(PaletteLayout, ColumnWidths) {
   PaletteColumns c = palette_columns(1280);
   EXPECT_FLOAT_EQ(c.categories, 184);
   EXPECT_FLOAT_EQ(c.tiles, 735);
-  // A narrow window: A = 300 - 193 = 107; the tiles keep 60.
-  EXPECT_FLOAT_EQ(palette_columns(300).tiles, 60);
+  // The smallest window: A = 480 - 193 = 287; two tiles stay in view and
+  // the PDU list has the rest.
+  c = palette_columns(480);
+  EXPECT_FLOAT_EQ(c.tiles, 180);
+  EXPECT_FLOAT_EQ(c.pdus, 98);
+  // Narrower still: A = 300 - 193 = 107, all of it tiles, no PDU list.
+  EXPECT_FLOAT_EQ(palette_columns(300).tiles, 107);
+  EXPECT_FLOAT_EQ(palette_columns(300).pdus, 0);
   EXPECT_FLOAT_EQ(palette_columns(0).pdus, 0);
 }
 
