@@ -83,7 +83,8 @@ void toolbar_ui(App& app, FrameServices& s, double now) {
   const std::vector<BarButton> buttons = bar_buttons(app, s, now);
   const ImGuiStyle& style = ImGui::GetStyle();
   auto label_width = [&](const char* label) { return ImGui::CalcTextSize(label).x + style.ItemSpacing.x; };
-  const float view_switch = label_width("Logical") + label_width("Physical");
+  // The two labels, the spacing before each and before the location.
+  const float view_switch = label_width("Logical") + label_width("Physical") + style.ItemSpacing.x;
   float all = kSeparatorGap + kBarSpacing;
   for (const BarButton& b : buttons) all += button_width(b);
   // A narrow window keeps the view switch and as many buttons as fit; the
