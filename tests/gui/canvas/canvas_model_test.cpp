@@ -455,11 +455,16 @@ TEST(SimplePdu, SourceNeedsAnAddressAndTheToolReturnsToSelect) {
 namespace qmx {
 namespace {
 
+// The colours are premultiplied, and handed to ImGui, which blends straight
+// alpha, divided back by their alpha.
 TEST(CanvasPaint, SwitchedOffTilesAndTranslucentColoursArePremultiplied) {
-  EXPECT_EQ(tile_color(DeviceKind::Router, false), IM_COL32(16, 39, 82, 89));
+  EXPECT_EQ(tile_color(DeviceKind::Router, false), from_premultiplied(16, 39, 82, 89));
+  EXPECT_EQ(from_premultiplied(16, 39, 82, 89), IM_COL32(46, 112, 235, 89));
+  EXPECT_EQ(from_premultiplied(0, 0, 0, 0), IM_COL32(0, 0, 0, 0));
+  EXPECT_EQ(from_premultiplied(200, 0, 0, 100), IM_COL32(255, 0, 0, 100));  // clamped
   EXPECT_EQ(tile_color(DeviceKind::Router, true), IM_COL32(47, 111, 235, 255));
-  EXPECT_EQ(col(theme_colors(false).accent_bg, 0.35f), IM_COL32(77, 81, 89, 89));
-  EXPECT_EQ(col(theme_colors(false).accent, 0.8f), IM_COL32(38, 89, 188, 204));
+  EXPECT_EQ(col(theme_colors(false).accent_bg, 0.35f), from_premultiplied(77, 81, 89, 89));
+  EXPECT_EQ(col(theme_colors(false).accent, 0.8f), from_premultiplied(38, 89, 188, 204));
   EXPECT_EQ(pdu_kind_color(PduKind::Icmp), (Rgb{162, 93, 220}));
   EXPECT_EQ(pdu_kind_color(PduKind::Iot), (Rgb{46, 158, 91}));
 }
