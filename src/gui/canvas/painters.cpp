@@ -14,14 +14,46 @@ namespace {
 
 ImU32 rgba(int r, int g, int b, int a) { return IM_COL32(r, g, b, a); }
 
-void dashes(ImDrawList* dl, ImVec2 a, ImVec2 b, float dash, float gap, ImU32 color, float w) {
+// Calls `mark` with the distance from a of every mark of a pattern repeating
+// each `period` along a→b that falls inside the draw list's clip rectangle
+// (grown by `pad`). Marks are counted from a, so each keeps its place as the
+// view moves, and a cable reaching far out of view costs only what is seen.
+template <typename Mark>
+void pattern_in_view(const ImDrawList* dl, ImVec2 a, ImVec2 b, float period, float pad, Mark mark) {
   const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-  if (len <= 0.0f || dash <= 0.0f) return;
-  const float ux = dx / len, uy = dy / len;
-  for (float t = 0; t < len; t += dash + gap) {
-    const float e = std::min(t + dash, len);
-    dl->AddLine(ImVec2(a.x + ux * t, a.y + uy * t), ImVec2(a.x + ux * e, a.y + uy * e), color, w);
+  if (!(len > 0.0f) || !std::isfinite(len) || !(period > 0.0f)) return;
+  // The part of the segment inside the rectangle, as fractions of it.
+  const ImVec2 lo = dl->GetClipRectMin(), hi = dl->GetClipRectMax();
+  float f0 = 0.0f, f1 = 1.0f;
+  auto clip = [&](float p, float q) {  // keeps the fractions where p·f ≤ q
+    if (p == 0.0f) return q >= 0.0f;
+    const float r = q / p;
+    if (p < 0.0f) {
+      f0 = std::max(f0, r);
+    } else {
+      f1 = std::min(f1, r);
+    }
+    return f0 <= f1;
+  };
+  if (!clip(-dx, a.x - (lo.x - pad)) || !clip(dx, (hi.x + pad) - a.x) || !clip(-dy, a.y - (lo.y - pad)) ||
+      !clip(dy, (hi.y + pad) - a.y))
+    return;
+  const double first = std::floor(static_cast<double>(f0) * len / period);
+  const double last = std::ceil(static_cast<double>(f1) * len / period);
+  for (double i = first; i <= last; ++i) {
+    const float t = static_cast<float>(i * period);
+    if (t > len) break;
+    mark(t, len);
   }
+}
+
+void dashes(ImDrawList* dl, ImVec2 a, ImVec2 b, float dash, float gap, ImU32 color, float w) {
+  if (!(dash > 0.0f)) return;
+  pattern_in_view(dl, a, b, dash + gap, dash + w, [&](float t, float len) {
+    if (t >= len) return;
+    const float ux = (b.x - a.x) / len, uy = (b.y - a.y) / len, e = std::min(t + dash, len);
+    dl->AddLine(ImVec2(a.x + ux * t, a.y + uy * t), ImVec2(a.x + ux * e, a.y + uy * e), color, w);
+  });
 }
 
 }  // namespace
@@ -73,10 +105,9 @@ void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, c
           dl->AddLine(a, b, col(c.orange), k * 2.25f);
         } else if constexpr (std::is_same_v<T, cable::Console>) {
           const float w = k * 1.5f, step = 6 * z;
-          const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-          if (len <= 0 || step <= 0) return;
-          for (float t = 0; t <= len; t += step)
-            dl->AddCircleFilled(ImVec2(a.x + dx / len * t, a.y + dy / len * t), w, col(c.sky));
+          pattern_in_view(dl, a, b, step, w, [&](float t, float len) {
+            dl->AddCircleFilled(ImVec2(a.x + (b.x - a.x) / len * t, a.y + (b.y - a.y) / len * t), w, col(c.sky));
+          });
         } else if constexpr (std::is_same_v<T, cable::Serial>) {
           const float w = k * 1.75f;
           if (!(w > 0)) return;

@@ -492,6 +492,44 @@ TEST(CanvasPaint, IotIndicatorFollowsChoicesOtherThanTheLock) {
   EXPECT_FALSE(iot_indicator_lit(app.world.device(place(app, "pc", 160, 0))));
 }
 
+
+// Dashed and dotted cables are drawn mark by mark, counted from their first
+// end: however far a cable reaches out of the view, a frame draws only the
+// marks in view, and one fully in view keeps every mark.
+TEST(CanvasPaint, PatternedCablesDrawOnlyTheMarksInView) {
+  ImGuiContext* ctx = ImGui::CreateContext();
+  ImGui::GetIO().DisplaySize = ImVec2(800, 600);
+  ImGui::GetIO().Fonts->Build();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const ThemeColors& c = theme_colors(false);
+  auto vertices = [&](ImVec2 a, ImVec2 b, const CableKind& cable, float zoom) {
+    dl->_ResetForNewFrame();
+    dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+    paint_link_line(dl, c, a, b, cable, zoom);
+    return dl->VtxBuffer.Size;
+  };
+  const float big = std::numeric_limits<float>::max();
+  for (const CableKind& cable : {CableKind{cable::Cross{}}, CableKind{cable::Console{}}, CableKind{cable::Wireless{}},
+                                 CableKind{cable::Phone{}}}) {
+    SCOPED_TRACE(cable.index());
+    // A cable of 2e9 points across the view, and ones ending beyond any position.
+    EXPECT_LT(vertices(ImVec2(-1e9f, 300), ImVec2(1e9f, 300), cable, 4.0f), 20000);
+    EXPECT_LT(vertices(ImVec2(-1e9f, -1e9f), ImVec2(1e9f, 1e9f), cable, 1.0f), 20000);
+    EXPECT_EQ(vertices(ImVec2(-big, 300), ImVec2(big, 300), cable, 1.0f), 0);
+    EXPECT_EQ(vertices(ImVec2(-1e9f, -50), ImVec2(1e9f, -50), cable, 1.0f), 0);  // above the view
+    // In view: as many marks as the length holds; a cable half out of view
+    // draws about half of them.
+    const int whole = vertices(ImVec2(100, 300), ImVec2(700, 300), cable, 1.0f);
+    const int half = vertices(ImVec2(500, 300), ImVec2(1100, 300), cable, 1.0f);
+    const int one = vertices(ImVec2(100, 300), ImVec2(101, 300), cable, 1.0f);
+    ASSERT_GT(one, 0);
+    EXPECT_GE(whole / one, 46);  // 600 points at a period of 13 or less
+    EXPECT_NEAR(half, whole / 2, whole / 10);
+  }
+  ImGui::EndFrame();
+  ImGui::DestroyContext(ctx);
+}
 }  // namespace
 }  // namespace qmx
 
