@@ -22,7 +22,8 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kMeta = R"({"format_version": 1, "app_version": "1.2.0", "created": 5, "modified": 6})";
+// The meta entry of every damaged lab here.
+const std::string kDamagedMeta = R"({"format_version": 1, "app_version": "1.2.0", "created": 5, "modified": 6})";
 constexpr uint64_t kTenSeconds = 10'000'000;
 constexpr uint64_t kEndOfTime = std::numeric_limits<uint64_t>::max();
 // Where simulated time ends, and how far from 0 a position may lie.
@@ -35,7 +36,7 @@ json& device_at(json& tree, DeviceKey key) { return tree["devices"][key.idx]["va
 
 std::string archive(const json& world, const std::string& gui = "null") {
   return test::make_zip(
-      {{"meta.json", kMeta}, {"world.json", rec::print_tree(world).value()}, {"gui.json", gui}});
+      {{"meta.json", kDamagedMeta}, {"world.json", rec::print_tree(world).value()}, {"gui.json", gui}});
 }
 
 std::string open_error(const std::string& bytes) {
