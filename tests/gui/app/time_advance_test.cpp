@@ -78,11 +78,11 @@ TEST(RealtimeAdvance, SimulationModeAndPauseHoldTheClock) {
 
 TEST(RealtimeAdvance, ClockNeverWrapsAtTheEndOfTime) {
   App app;
-  app.world.clock = std::numeric_limits<uint64_t>::max() - 10;
+  app.world.clock = kLatestClock - 10;
   advance_time(app, 0.1);
-  EXPECT_EQ(app.world.clock, std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(app.world.clock, kLatestClock);
   advance_time(app, 0.1);
-  EXPECT_EQ(app.world.clock, std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(app.world.clock, kLatestClock);
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST(FastForward, ThirtySecondsOfEventsAndTheClockExactlyThere) {
   EXPECT_FALSE(app.dirty);
 
   app.world.events = EventQueue{};
-  app.world.clock = std::numeric_limits<uint64_t>::max() - 7;  // the end of time does not wrap
+  app.world.clock = kLatestClock - 7;  // the end of simulated time does not wrap
   fast_forward(app);
-  EXPECT_EQ(app.world.clock, std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(app.world.clock, kLatestClock);
   EXPECT_FALSE(app.fast_forward_to);
 }
 
