@@ -2,12 +2,15 @@
 
 #include "sim/devices/load_check.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -52,38 +55,152 @@ struct SourceFree {
 };
 using SourcePtr = std::unique_ptr<zip_source_t, SourceFree>;
 
-WorkspaceStatus add_entry(zip_t* za, std::string_view name, const std::string& text) {
-  zip_source_t* src = zip_source_buffer(za, text.data(), text.size(), 0);
-  if (!src) return WorkspaceError::archive(archive_error_text(za));
-  const zip_int64_t idx = zip_file_add(za, std::string(name).c_str(), src, 0);
-  if (idx < 0) {
-    zip_source_free(src);
-    return WorkspaceError::archive(archive_error_text(za));
+// The archive is written by hand: each entry deflated whole at level 6 by
+// libdeflate (a stream any zip reader inflates), then the local headers,
+// the central directory and its end record as the zip format lays them out.
+// Nothing varies but the entries' contents: no data descriptors, no extra
+// fields, every entry dated 1980-01-01 00:00:00.
+struct Compressor {
+  libdeflate_compressor* c = libdeflate_alloc_compressor(static_cast<int>(kDeflateLevel));
+  Compressor() = default;
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+  ~Compressor() {
+    if (c) libdeflate_free_compressor(c);
   }
-  const auto i = static_cast<zip_uint64_t>(idx);
-  if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, kDeflateLevel) < 0 ||
-      zip_file_set_dostime(za, i, kDosTime, kDosDate, 0) < 0)
-    return WorkspaceError::archive(archive_error_text(za));
-  return Done{};
+};
+
+void put16(std::string& out, uint32_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>((v >> 8) & 0xFF));
 }
 
-// The whole content of a finished in-memory archive.
-WorkspaceResult<std::string> source_bytes(zip_source_t* src) {
-  if (zip_source_open(src) < 0) return WorkspaceError::archive(zip_error_strerror(zip_source_error(src)));
+void put32(std::string& out, uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+constexpr uint32_t kLocalSig = 0x04034b50;
+constexpr uint32_t kCentralSig = 0x02014b50;
+constexpr uint32_t kEndSig = 0x06054b50;
+constexpr uint32_t kZipVersion = 20;  // deflate, no ZIP64
+constexpr uint32_t kMethodDeflate = 8;
+// Sizes and offsets are 32-bit fields; all ones would announce ZIP64.
+constexpr std::size_t kMaxZipField = std::numeric_limits<uint32_t>::max() - 1;
+
+struct WrittenEntry {
+  std::string_view name;
+  uint32_t crc = 0;
+  uint32_t packed = 0;
+  uint32_t size = 0;
+  uint32_t offset = 0;
+};
+
+// The fields local and central headers share, from "version needed" on.
+void put_common(std::string& out, const WrittenEntry& e) {
+  put16(out, kZipVersion);
+  put16(out, 0);  // flags
+  put16(out, kMethodDeflate);
+  put16(out, kDosTime);
+  put16(out, kDosDate);
+  put32(out, e.crc);
+  put32(out, e.packed);
+  put32(out, e.size);
+  put16(out, static_cast<uint32_t>(e.name.size()));
+  put16(out, 0);  // extra field length
+}
+
+WorkspaceResult<std::string> write_archive(const std::pair<std::string_view, const std::string*>* entries,
+                                           std::size_t count) {
+  Compressor comp;
+  if (!comp.c) return WorkspaceError::archive("Malloc failure");
+  std::size_t bound = 22;
+  for (std::size_t i = 0; i < count; ++i)
+    bound += 30 + 46 + 2 * entries[i].first.size() +
+             libdeflate_deflate_compress_bound(comp.c, entries[i].second->size());
   std::string out;
-  char buf[1 << 16];
-  for (;;) {
-    const zip_int64_t n = zip_source_read(src, buf, sizeof buf);
-    if (n < 0) {
-      std::string text = zip_error_strerror(zip_source_error(src));
-      zip_source_close(src);
-      return WorkspaceError::io(text);
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+  out.reserve(bound);
+  std::vector<WrittenEntry> written;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& [name, text] = entries[i];
+    if (text->size() > kMaxZipField || out.size() > kMaxZipField)
+      return WorkspaceError::archive("the workspace is too large for its archive");
+    WrittenEntry e{name, static_cast<uint32_t>(libdeflate_crc32(0, text->data(), text->size())), 0,
+                   static_cast<uint32_t>(text->size()), static_cast<uint32_t>(out.size())};
+    const std::size_t header = out.size();
+    put32(out, kLocalSig);
+    put_common(out, e);
+    out.append(name);
+    const std::size_t data = out.size();
+    out.resize(data + libdeflate_deflate_compress_bound(comp.c, text->size()));
+    const std::size_t packed =
+        libdeflate_deflate_compress(comp.c, text->data(), text->size(), out.data() + data, out.size() - data);
+    if (packed == 0 || packed > kMaxZipField) return WorkspaceError::archive("Zlib error");
+    out.resize(data + packed);
+    e.packed = static_cast<uint32_t>(packed);
+    // The compressed size goes into the local header once it is known.
+    for (int b = 0; b < 4; ++b) out[header + 18 + b] = static_cast<char>((e.packed >> (8 * b)) & 0xFF);
+    written.push_back(e);
   }
-  zip_source_close(src);
+  const std::size_t central = out.size();
+  for (const WrittenEntry& e : written) {
+    put32(out, kCentralSig);
+    put16(out, kZipVersion);  // made by: MS-DOS attributes, zip 2.0
+    put_common(out, e);
+    put16(out, 0);  // comment length
+    put16(out, 0);  // disk number
+    put16(out, 0);  // internal attributes
+    put32(out, 0);  // external attributes
+    put32(out, e.offset);
+    out.append(e.name);
+  }
+  if (out.size() > kMaxZipField) return WorkspaceError::archive("the workspace is too large for its archive");
+  const std::size_t central_size = out.size() - central;
+  put32(out, kEndSig);
+  put16(out, 0);  // this disk
+  put16(out, 0);  // the central directory's disk
+  put16(out, static_cast<uint32_t>(written.size()));
+  put16(out, static_cast<uint32_t>(written.size()));
+  put32(out, static_cast<uint32_t>(central_size));
+  put32(out, static_cast<uint32_t>(central));
+  put16(out, 0);  // comment length
   return out;
+}
+
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// A deflated entry: its compressed bytes read as they are, inflated whole by
+// libdeflate into a text of the declared size, checked against the CRC.
+WorkspaceResult<std::string> inflate_entry(zip_t* za, zip_uint64_t i, const zip_stat_t& st, const std::string& key) {
+  if (st.comp_size > kMaxFileBytes)
+    return WorkspaceError::damaged("the entry \"" + key + "\" is larger than 256 MiB");
+  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(za, i, ZIP_FL_COMPRESSED));
+  if (!file) return WorkspaceError::io(archive_error_text(za));
+  std::string packed(static_cast<std::size_t>(st.comp_size), '\0');
+  std::size_t got = 0;
+  while (got < packed.size()) {
+    const zip_int64_t n = zip_fread(file.get(), packed.data() + got, packed.size() - got);
+    if (n < 0) return WorkspaceError::io(zip_error_strerror(zip_file_get_error(file.get())));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got < packed.size()) return WorkspaceError::io("unexpected end of the entry \"" + key + "\"");
+
+  std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
+  if (!d) return WorkspaceError::io("Malloc failure");
+  std::string text(static_cast<std::size_t>(st.size), '\0');
+  std::size_t in_used = 0, out_len = 0;
+  const libdeflate_result r = libdeflate_deflate_decompress_ex(d.get(), packed.data(), packed.size(), text.data(),
+                                                               text.size(), &in_used, &out_len);
+  if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
+    return WorkspaceError::io("the entry \"" + key + "\" is longer than its declared size");
+  if (r == LIBDEFLATE_SHORT_OUTPUT) return WorkspaceError::io("unexpected end of the entry \"" + key + "\"");
+  if (r != LIBDEFLATE_SUCCESS) return WorkspaceError::io("Zlib error: data error");
+  if (!(st.valid & ZIP_STAT_CRC) || libdeflate_crc32(0, text.data(), text.size()) != st.crc)
+    return WorkspaceError::io("CRC error");
+  return text;
 }
 
 // None for an entry that is not there (the name compared exactly).
@@ -101,6 +218,12 @@ WorkspaceResult<std::optional<std::string>> read_entry_text(zip_t* za, std::stri
     return WorkspaceError::archive(archive_error_text(za));
   if (st.size > kMaxEntryBytes)
     return WorkspaceError::damaged("the entry \"" + key + "\" is larger than 256 MiB");
+  if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_COMP_SIZE) &&
+      (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE) {
+    auto text = inflate_entry(za, i, st, key);
+    if (!text) return text.error();
+    return std::optional<std::string>(std::move(text.value()));
+  }
 
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(za, i, 0));
   if (!file) return WorkspaceError::io(archive_error_text(za));
@@ -176,25 +299,9 @@ WorkspaceResult<std::string> encode_workspace(const World& world, const nlohmann
   Result<std::string> gui_text = rec::print_tree(gui);
   if (!gui_text) return WorkspaceError::damaged(gui_text.error());
 
-  zip_error_t err;
-  zip_error_init(&err);
-  SourcePtr src(zip_source_buffer_create(nullptr, 0, 0, &err));
-  if (!src) return WorkspaceError::archive(zip_error_text(&err));
-  ZipPtr za(zip_open_from_source(src.get(), ZIP_TRUNCATE, &err));
-  if (!za) return WorkspaceError::archive(zip_error_text(&err));
-  zip_error_fini(&err);
-  // The archive takes a reference on open; ours keeps the bytes after close.
-  zip_source_keep(src.get());
-
   const std::pair<std::string_view, const std::string*> entries[] = {
       {kMetaEntry, &meta_text.value()}, {kWorldEntry, &world_text.value()}, {kGuiEntry, &gui_text.value()}};
-  for (const auto& [name, text] : entries) {
-    WorkspaceStatus added = add_entry(za.get(), name, *text);
-    if (!added) return added.error();
-  }
-  if (zip_close(za.get()) < 0) return WorkspaceError::archive(archive_error_text(za.get()));
-  (void)za.release();  // closed: nothing left to discard
-  return source_bytes(src.get());
+  return write_archive(entries, std::size(entries));
 }
 
 WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const nlohmann::json& gui,

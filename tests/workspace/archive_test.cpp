@@ -329,6 +329,49 @@ TEST(WorkspaceArchive, CorruptOrOversizedEntries) {
   EXPECT_EQ(open_error(huge), "the file contents are damaged: the entry \"world.json\" is larger than 256 MiB");
 }
 
+// Archives as libzip writes them (the writer of earlier saves), deflated at
+// level 6 or stored, open to the same world as the program's own archive.
+TEST(WorkspaceArchive, ArchivesOfOtherWritersOpenToTheSameWorld) {
+  const World w = every_kind_world();
+  const std::string own = encode_ok(w);
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"meta.json", entry_text(own, "meta.json")},
+      {"world.json", entry_text(own, "world.json")},
+      {"gui.json", entry_text(own, "gui.json")}};
+  WorkspaceResult<DecodedWorkspace> mine = decode_workspace(own);
+  ASSERT_TRUE(mine.ok()) << mine.error().text();
+  for (const zip_int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
+    WorkspaceResult<DecodedWorkspace> theirs = decode_workspace(make_zip(entries, method, 6));
+    ASSERT_TRUE(theirs.ok()) << theirs.error().text();
+    expect_saved_parts_equal(theirs->world, mine->world);
+    // Saved again, the world gives the program's own bytes.
+    EXPECT_EQ(encode_ok(theirs->world), encode_ok(mine->world)) << method;
+  }
+}
+
+// A deflated entry whose declared size is smaller or larger than what its
+// data unpacks to is refused, whichever header says so.
+TEST(WorkspaceArchive, DeclaredSizesThatDisagreeWithTheData) {
+  const std::string bytes = encode_ok(World::create());
+  const uint32_t real = static_cast<uint32_t>(entry_text(bytes, "world.json").size());
+  const auto with_size = [&](uint32_t size) {
+    std::string out = bytes;
+    auto put32 = [&](std::size_t at) {
+      for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    for (std::size_t at = 0; at + 4 <= out.size(); ++at) {
+      const uint32_t sig = test::le32(out, at);
+      if (sig == 0x04034b50u && out.compare(at + 30, 10, "world.json") == 0) put32(at + 22);
+      if (sig == 0x02014b50u && out.compare(at + 46, 10, "world.json") == 0) put32(at + 24);
+    }
+    return out;
+  };
+  EXPECT_EQ(open_error(with_size(real - 1)),
+            "could not read or write the file: the entry \"world.json\" is longer than its declared size");
+  EXPECT_EQ(open_error(with_size(real + 1)),
+            "could not read or write the file: unexpected end of the entry \"world.json\"");
+}
+
 TEST(WorkspaceArchive, ExtraEntriesAndAbsentGuiOpen) {
   const std::string world = world_text(World::create());
   WorkspaceResult<DecodedWorkspace> r =

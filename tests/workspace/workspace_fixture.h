@@ -50,8 +50,10 @@ inline World every_kind_world() {
   return w;
 }
 
-// An archive holding exactly these entries, in this order.
-inline std::string make_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+// An archive holding exactly these entries, in this order, as libzip writes
+// it (deflated at its default level unless another method is named).
+inline std::string make_zip(const std::vector<std::pair<std::string, std::string>>& entries,
+                            zip_int32_t method = ZIP_CM_DEFAULT, zip_uint32_t level = 0) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -59,7 +61,8 @@ inline std::string make_zip(const std::vector<std::pair<std::string, std::string
   zip_source_keep(src);
   for (const auto& [name, text] : entries) {
     zip_source_t* s = zip_source_buffer(za, text.data(), text.size(), 0);
-    zip_file_add(za, name.c_str(), s, 0);
+    const zip_int64_t idx = zip_file_add(za, name.c_str(), s, 0);
+    if (idx >= 0) zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), method, level);
   }
   zip_close(za);
   zip_source_open(src);
