@@ -16,8 +16,7 @@ Error KeyWhere::fail_at(std::string msg, std::size_t column) const {
   return Error{msg + " at line 1 column " + std::to_string(column)};
 }
 
-Kind In::kind() const {
-  if (node_) return node_->kind;
+Kind In::tree_kind() const {
   switch (json_->type()) {
     case nlohmann::json::value_t::null:
       return Kind::Null;
@@ -40,38 +39,24 @@ Kind In::kind() const {
   }
 }
 
-bool In::get_bool() const { return node_ ? node_->b : json_->get_ref<const bool&>(); }
+bool In::tree_bool() const { return json_->get_ref<const bool&>(); }
 
-std::uint64_t In::get_u64() const {
-  if (node_) return node_->u;
+std::uint64_t In::tree_u64() const {
   if (json_->is_number_unsigned()) return json_->get_ref<const nlohmann::json::number_unsigned_t&>();
   return static_cast<std::uint64_t>(json_->get_ref<const nlohmann::json::number_integer_t&>());
 }
 
-std::int64_t In::get_i64() const {
-  return node_ ? node_->i : json_->get_ref<const nlohmann::json::number_integer_t&>();
-}
+std::int64_t In::tree_i64() const { return json_->get_ref<const nlohmann::json::number_integer_t&>(); }
 
-double In::get_f64() const {
-  return node_ ? node_->f : json_->get_ref<const nlohmann::json::number_float_t&>();
-}
+double In::tree_f64() const { return json_->get_ref<const nlohmann::json::number_float_t&>(); }
 
-const std::string& In::str() const { return node_ ? node_->s : json_->get_ref<const std::string&>(); }
+std::string_view In::tree_str() const { return json_->get_ref<const std::string&>(); }
 
-std::string In::take_string() {
-  if (node_) return std::move(node_->s);
-  return std::move(json_->get_ref<std::string&>());
-}
+std::string In::take_tree_string() { return std::move(json_->get_ref<std::string&>()); }
 
-std::size_t In::size() const {
-  if (node_) return node_->kind == Kind::Array ? node_->items.size() : node_->members.size();
-  return json_->size();
-}
+std::size_t In::tree_size() const { return json_->size(); }
 
-In In::element(std::size_t i) {
-  if (node_) return In(node_->items[i], text_);
-  return In((*json_)[i]);
-}
+In In::tree_element(std::size_t i) { return In((*json_)[i]); }
 
 namespace {
 nlohmann::json to_json(TextNode& n) {
@@ -87,7 +72,7 @@ nlohmann::json to_json(TextNode& n) {
     case Kind::Float:
       return n.f;
     case Kind::String:
-      return std::move(n.s);
+      return std::string(n.s);
     case Kind::Array: {
       nlohmann::json a = nlohmann::json::array();
       for (auto& e : n.items) a.push_back(to_json(e));
@@ -95,7 +80,7 @@ nlohmann::json to_json(TextNode& n) {
     }
     case Kind::Object: {
       nlohmann::json o = nlohmann::json::object();
-      for (auto& m : n.members) o[m.key] = to_json(m.value);
+      for (auto& m : n.members) o[std::string(m.key)] = to_json(m.value);
       return o;
     }
   }

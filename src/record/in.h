@@ -43,18 +43,23 @@ class In {
   // messages carry no position, as a tree's do not.
   explicit In(TextNode& n) : node_(&n) {}
 
-  Kind kind() const;
+  // A document's nodes are read inline; a value tree's through the library.
+  Kind kind() const { return node_ ? node_->kind : tree_kind(); }
   bool text_mode() const { return node_ != nullptr && !text_.empty(); }
 
-  bool get_bool() const;
-  std::uint64_t get_u64() const;  // Kind::UInt
-  std::int64_t get_i64() const;   // Kind::NegInt
-  double get_f64() const;         // Kind::Float
-  const std::string& str() const;
-  std::string take_string();
+  bool get_bool() const { return node_ ? node_->b : tree_bool(); }
+  std::uint64_t get_u64() const { return node_ ? node_->u : tree_u64(); }  // Kind::UInt
+  std::int64_t get_i64() const { return node_ ? node_->i : tree_i64(); }   // Kind::NegInt
+  double get_f64() const { return node_ ? node_->f : tree_f64(); }         // Kind::Float
+  std::string_view str() const { return node_ ? node_->s : tree_str(); }
+  std::string take_string() { return node_ ? std::string(node_->s) : take_tree_string(); }
 
-  std::size_t size() const;  // elements of an array, members of an object
-  In element(std::size_t i);
+  // Elements of an array, members of an object.
+  std::size_t size() const {
+    if (node_) return node_->kind == Kind::Array ? node_->items.size() : node_->members.size();
+    return tree_size();
+  }
+  In element(std::size_t i) { return node_ ? In(node_->items[i], text_) : tree_element(i); }
 
   // Visits the members in the input's order (key order in a tree, text order
   // in a document); stops at the first failing visit and returns its status.
@@ -83,6 +88,16 @@ class In {
   Error fail_end(std::string msg) const;
 
  private:
+  Kind tree_kind() const;
+  bool tree_bool() const;
+  std::uint64_t tree_u64() const;
+  std::int64_t tree_i64() const;
+  double tree_f64() const;
+  std::string_view tree_str() const;
+  std::string take_tree_string();
+  std::size_t tree_size() const;
+  In tree_element(std::size_t i);
+
   nlohmann::json* json_ = nullptr;
   TextNode* node_ = nullptr;
   std::string_view text_;

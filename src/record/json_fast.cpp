@@ -20,10 +20,11 @@ namespace {
 
 class FastReader {
  public:
-  explicit FastReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  FastReader(std::string_view text, TextDoc& doc, bool sorted)
+      : p_(text.data()), end_(text.data() + text.size()), doc_(doc), sorted_(sorted) {}
 
-  bool document(TextNode& out) {
-    if (!value(out, 0)) return false;
+  bool document() {
+    if (!value(doc_.root, 0)) return false;
     skip_space();
     return p_ == end_;
   }
@@ -68,16 +69,35 @@ class FastReader {
   }
 
   // ASCII text with the short escapes; anything else is left to the
-  // general reader, which checks UTF-8 and decodes \u escapes.
-  bool string(std::string& out) {
+  // general reader, which checks UTF-8 and decodes \u escapes. A text
+  // without escapes is a view of the input; one with them is decoded into
+  // the document.
+  bool string(std::string_view& out) {
     ++p_;  // the opening quote
-    const char* run = p_;
-    out.clear();
+    const char* const start = p_;
     while (p_ != end_) {
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
-        out.append(run, p_);
+        out = std::string_view(start, static_cast<std::size_t>(p_ - start));
         ++p_;
+        return true;
+      }
+      if (c < 0x20 || c >= 0x80) return false;
+      if (c == '\\') return escaped(start, out);
+      ++p_;
+    }
+    return false;
+  }
+
+  bool escaped(const char* start, std::string_view& out) {
+    std::string text(start, p_);
+    const char* run = p_;
+    while (p_ != end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        text.append(run, p_);
+        ++p_;
+        out = doc_.keep(std::move(text));
         return true;
       }
       if (c < 0x20 || c >= 0x80) return false;
@@ -85,32 +105,32 @@ class FastReader {
         ++p_;
         continue;
       }
-      out.append(run, p_);
+      text.append(run, p_);
       if (++p_ == end_) return false;
       switch (*p_) {
         case '"':
-          out.push_back('"');
+          text.push_back('"');
           break;
         case '\\':
-          out.push_back('\\');
+          text.push_back('\\');
           break;
         case '/':
-          out.push_back('/');
+          text.push_back('/');
           break;
         case 'b':
-          out.push_back('\b');
+          text.push_back('\b');
           break;
         case 'f':
-          out.push_back('\f');
+          text.push_back('\f');
           break;
         case 'n':
-          out.push_back('\n');
+          text.push_back('\n');
           break;
         case 'r':
-          out.push_back('\r');
+          text.push_back('\r');
           break;
         case 't':
-          out.push_back('\t');
+          text.push_back('\t');
           break;
         default:
           return false;
@@ -238,7 +258,13 @@ class FastReader {
       }
       if (*p_ != '}') return false;
       ++p_;
-      take_sorted(members, first, out.members);
+      if (sorted_) {
+        take_sorted(members, first, out.members);
+      } else {
+        out.members.reserve(members.size() - first);
+        for (std::size_t k = first; k < members.size(); ++k) out.members.push_back(std::move(members[k]));
+        members.resize(first);
+      }
       return true;
     }
   }
@@ -261,6 +287,8 @@ class FastReader {
 
   const char* p_;
   const char* end_;
+  TextDoc& doc_;
+  const bool sorted_;
   std::vector<std::vector<TextNode>> item_scratch_ = std::vector<std::vector<TextNode>>(kMaxDepth + 1);
   std::vector<std::vector<TextMember>> member_scratch_ = std::vector<std::vector<TextMember>>(kMaxDepth + 1);
   std::vector<uint32_t> order_;
@@ -283,10 +311,14 @@ void sort_members(TextNode& obj) {
   m.resize(out);
 }
 
-bool parse_sorted_quick(std::string_view text, TextNode& out) {
+bool parse_sorted_quick(std::string_view text, TextDoc& out) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") return false;
-  FastReader reader(text);
-  return reader.document(out);
+  return FastReader(text, out, true).document();
+}
+
+bool parse_plain_quick(std::string_view text, TextDoc& out) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") return false;
+  return FastReader(text, out, false).document();
 }
 
 }  // namespace qmx::rec

@@ -9,8 +9,10 @@ namespace qmx::rec {
 
 // Reads `text` into `out` when it is plainly valid; false means "ask the
 // general reader" (a fault, or anything it does not handle), with `out` in
-// an unspecified state.
-bool parse_sorted_quick(std::string_view text, TextNode& out);
+// an unspecified state. Sorted: every object's members by key, the last of
+// a repeated key kept; else in text order, repeats included.
+bool parse_sorted_quick(std::string_view text, TextDoc& out);
+bool parse_plain_quick(std::string_view text, TextDoc& out);
 
 // Sorts an object's members by key in byte order and keeps the last of a
 // repeated key, as the value tree does.

@@ -228,7 +228,7 @@ class TreeSax : public SaxBase {
 class DocSax : public SaxBase {
  public:
   DocSax(std::string_view text, bool sorted) : SaxBase(text), sorted_(sorted) {}
-  TextNode root;
+  TextDoc doc;
 
   bool null() { return put(Kind::Null, count); }
   bool boolean(bool v) { return put(Kind::Bool, count)->b = v, true; }
@@ -242,7 +242,7 @@ class DocSax : public SaxBase {
   }
   bool number_unsigned(std::uint64_t v) { return put(Kind::UInt, number_end())->u = v, true; }
   bool number_float(double v, const std::string&) { return put(Kind::Float, number_end())->f = v, true; }
-  bool string(std::string& v) { return put(Kind::String, count)->s = std::move(v), true; }
+  bool string(std::string& v) { return put(Kind::String, count)->s = doc.keep(std::move(v)), true; }
   bool binary(nlohmann::json::binary_t&) { return false; }
   bool start_object(std::size_t) {
     if (!open('{')) return false;
@@ -251,7 +251,7 @@ class DocSax : public SaxBase {
   }
   bool key(std::string& k) {
     after_key_ = true;
-    open_.back()->members.push_back(TextMember{std::move(k), count, TextNode{}});
+    open_.back()->members.push_back(TextMember{doc.keep(std::move(k)), count, TextNode{}});
     return true;
   }
   bool end_object() { return pop(); }
@@ -265,7 +265,7 @@ class DocSax : public SaxBase {
 
  private:
   TextNode* put(Kind kind, std::size_t pos) {
-    TextNode* n = &root;
+    TextNode* n = &doc.root;
     if (!open_.empty()) {
       TextNode& top = *open_.back();
       if (top.kind == Kind::Object) {
@@ -320,17 +320,22 @@ Result<nlohmann::json> parse_json(std::string_view text) {
   return std::move(sax.root);
 }
 
-Result<TextNode> parse_text_doc(std::string_view text) {
+Result<TextDoc> parse_text_doc(std::string_view text) {
   DocSax sax(text, false);
   if (!run(text, sax)) return Error{sax.error};
-  return std::move(sax.root);
+  return std::move(sax.doc);
 }
 
-Result<TextNode> parse_sorted_doc(std::string_view text) {
-  if (TextNode quick; parse_sorted_quick(text, quick)) return quick;
+Result<TextDoc> parse_sorted_doc(std::string_view text) {
+  if (TextDoc quick; parse_sorted_quick(text, quick)) return quick;
   DocSax sax(text, true);
   if (!run(text, sax)) return Error{sax.error};
-  return std::move(sax.root);
+  return std::move(sax.doc);
+}
+
+Result<TextDoc> parse_plain_doc(std::string_view text) {
+  if (TextDoc quick; parse_plain_quick(text, quick)) return quick;
+  return parse_text_doc(text);
 }
 
 }  // namespace qmx::rec

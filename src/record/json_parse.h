@@ -12,11 +12,13 @@
 // members of an object in text order, repeated keys included, and the byte
 // offset of every value: the preferences file is read straight from its text
 // and its messages name the place in the text. parse_sorted_doc() gives a
-// TextNode tree shaped like the value tree, for reading records fast.
+// TextNode tree shaped like the value tree, for reading records fast, and
+// parse_plain_doc() the same tree with the members as the text has them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -34,14 +36,18 @@ struct TextMember;
 
 // One value of a text document. `pos` is the byte offset at which a fault
 // in this value is reported (just past a scalar; the opening bracket of a
-// container), `end` the offset of a container's closing bracket.
+// container), `end` the offset of a container's closing bracket. A string
+// and a member's key are views of the text itself, or of the document's own
+// copy where the text escapes a character.
 struct TextNode {
   Kind kind = Kind::Null;
   bool b = false;
-  std::uint64_t u = 0;
-  std::int64_t i = 0;
-  double f = 0.0;
-  std::string s;
+  union {
+    std::uint64_t u = 0;
+    std::int64_t i;
+    double f;
+  };
+  std::string_view s;
   std::vector<TextNode> items;
   std::vector<TextMember> members;
   std::size_t pos = 0;
@@ -49,17 +55,30 @@ struct TextNode {
 };
 
 struct TextMember {
-  std::string key;
+  std::string_view key;
   std::size_t key_end = 0;  // offset just past the key's closing quote
   TextNode value;
 };
 
+// A document: its root, and the decoded texts of the strings and keys the
+// text escapes (the views of the nodes refer to them, or to the text, which
+// must outlive the document's use).
+struct TextDoc {
+  TextNode root;
+  std::deque<std::string> decoded;
+  // A view of `text` kept by the document.
+  std::string_view keep(std::string text) { return decoded.emplace_back(std::move(text)); }
+};
+
 Result<nlohmann::json> parse_json(std::string_view text);
-Result<TextNode> parse_text_doc(std::string_view text);
+Result<TextDoc> parse_text_doc(std::string_view text);
 // A TextNode tree read by the value tree's rules: the members of every object
 // sorted by key in byte order, the last of a repeated key kept. Reading a
 // large workspace entry this way costs far less than building the value tree.
-Result<TextNode> parse_sorted_doc(std::string_view text);
+Result<TextDoc> parse_sorted_doc(std::string_view text);
+// The members of every object in text order, repeated keys included, as
+// parse_text_doc gives them, by the quick reader where it can.
+Result<TextDoc> parse_plain_doc(std::string_view text);
 
 // " at line L column C" for a byte offset: L counts line feeds before the
 // offset, C the bytes between the last line feed and the offset.

@@ -2,7 +2,9 @@
 
 #include "base/u128.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "record/float_text.h"
 
@@ -59,6 +61,22 @@ std::string repair_utf8(std::string_view s) {
 
 void append_json_string(std::string& out, std::string_view s) {
   static const char* const hex = "0123456789abcdef";
+  // Most texts (every key, most values) are plain ASCII with nothing to
+  // escape: they go on in one piece.
+  bool plain = true;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    plain &= c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+  }
+  if (plain) {
+    const std::size_t at = out.size();
+    out.resize(at + s.size() + 2);
+    char* p = out.data() + at;
+    *p = '"';
+    if (!s.empty()) std::memcpy(p + 1, s.data(), s.size());
+    p[s.size() + 1] = '"';
+    return;
+  }
   out.push_back('"');
   std::size_t run = 0;  // start of the pending run of plain bytes
   std::size_t i = 0;
@@ -147,10 +165,20 @@ void Out::boolean(bool v) {
   text_ += v ? "true" : "false";
 }
 
+namespace {
+// The decimal digits straight onto the text, without a string of their own.
+template <typename I>
+void append_integer(std::string& out, I v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+}  // namespace
+
 void Out::u64(std::uint64_t v) {
   if (form_ == Form::Value) return put(v);
   before_value();
-  text_ += std::to_string(v);
+  append_integer(text_, v);
 }
 
 void Out::i64(std::int64_t v) {
@@ -160,7 +188,7 @@ void Out::i64(std::int64_t v) {
     return put(v);
   }
   before_value();
-  text_ += std::to_string(v);
+  append_integer(text_, v);
 }
 
 Status Out::f32(float v) {

@@ -36,12 +36,23 @@ Result<T> read_tree(nlohmann::json tree) {
   return out;
 }
 
-// Read by the value tree's rules, without building the value tree.
+// Read by the value tree's rules, without building the value tree. The
+// members are first taken as the text has them (the order the writer gave
+// them, in which each record finds its next field at once); a text that
+// does not read that way is read again with every object sorted as the
+// value tree sorts it, which decides repeated keys and which fault is told.
 template <typename T>
 Result<T> read_document(std::string_view text) {
-  Result<TextNode> doc = parse_sorted_doc(text);
+  {
+    Result<TextDoc> doc = parse_plain_doc(text);
+    if (!doc) return Error{doc.error()};
+    In in(doc.value().root);
+    T out{};
+    if (read_into(in, out)) return out;
+  }
+  Result<TextDoc> doc = parse_sorted_doc(text);
   if (!doc) return Error{doc.error()};
-  In in(doc.value());
+  In in(doc.value().root);
   T out{};
   Status st = read_into(in, out);
   if (!st) return Error{st.error()};
@@ -50,9 +61,9 @@ Result<T> read_document(std::string_view text) {
 
 template <typename T>
 Result<T> read_text(std::string_view text) {
-  Result<TextNode> doc = parse_text_doc(text);
+  Result<TextDoc> doc = parse_text_doc(text);
   if (!doc) return Error{doc.error()};
-  In in(doc.value(), text);
+  In in(doc.value().root, text);
   T out{};
   Status st = read_into(in, out);
   if (!st) return Error{st.error()};

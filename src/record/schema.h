@@ -205,12 +205,22 @@ T initial_record() {
     return T{};
 }
 
-// Keys are matched whole: same length, same bytes.
+// The field keys in declaration order, for a look-up that starts where the
+// last one matched: a writer's own text lists them in that order. Keys are
+// matched whole: same length, same bytes.
 template <typename T, std::size_t... I>
-std::size_t field_index(std::string_view key, std::index_sequence<I...>) {
-  std::size_t idx = sizeof...(I);
-  (void)((std::get<I>(Schema<T>::fields).key == key ? (idx = I, true) : false) || ...);
-  return idx;
+constexpr std::array<std::string_view, sizeof...(I)> field_keys(std::index_sequence<I...>) {
+  return {std::get<I>(Schema<T>::fields).key...};
+}
+
+template <typename T, std::size_t M>
+std::size_t field_index_from(std::string_view key, std::size_t hint) {
+  static constexpr std::array<std::string_view, M> keys = field_keys<T>(std::make_index_sequence<M>{});
+  for (std::size_t k = hint; k < M; ++k)
+    if (keys[k] == key) return k;
+  for (std::size_t k = 0; k < hint && k < M; ++k)
+    if (keys[k] == key) return k;
+  return M;
 }
 
 template <typename T, std::size_t I>
@@ -288,9 +298,11 @@ Status read_object(In& in, T& out) {
   using Seq = std::make_index_sequence<M>;
   T rec = initial_record<T>();
   std::array<bool, M> seen{};
+  std::size_t next = 0;
   Status st = in.each_member([&](std::string_view key, In v, const KeyWhere&) -> Status {
-    const std::size_t idx = field_index<T>(key, Seq{});
+    const std::size_t idx = field_index_from<T, M>(key, next);
     if (idx == M) return {};
+    next = idx + 1;
     if (seen[idx]) return v.fail("duplicate field `" + shown_text(key) + "`");
     seen[idx] = true;
     return read_field_at(idx, v, rec, Seq{});
@@ -387,7 +399,7 @@ namespace detail {
 template <typename F>
 Status split_tagged(In& in, F&& then) {
   if (in.kind() == Kind::String) {
-    const std::string name = in.str();
+    const std::string_view name = in.str();
     return then(name, static_cast<In*>(nullptr));
   }
   if (in.kind() != Kind::Object) return invalid_type(in, "string or map");

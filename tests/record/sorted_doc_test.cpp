@@ -28,7 +28,7 @@ TEST(SortedDocument, ReadsLikeTheValueTree) {
     ASSERT_TRUE(tree.ok()) << text;
     auto doc = parse_sorted_doc(text);
     ASSERT_TRUE(doc.ok()) << text;
-    In in(doc.value());
+    In in(doc.value().root);
     const nlohmann::json back = in.take_json();
     EXPECT_EQ(back, tree.value()) << text;
     EXPECT_EQ(back.dump(), tree.value().dump()) << text;  // -0.0 and number kinds too
@@ -65,7 +65,7 @@ TEST(SortedDocument, QuickReaderTakesPlainTextsOnly) {
       {"1e-400", false},          // and numbers that do not fit
   };
   for (const auto& c : cases) {
-    TextNode out;
+    TextDoc out;
     EXPECT_EQ(parse_sorted_quick(c.text, out), c.quick) << c.text;
   }
 }
