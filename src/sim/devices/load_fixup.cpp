@@ -207,15 +207,14 @@ Status World::after_load() {
     if (d.flash.empty() && kind_has_ios_image(d.kind)) d.flash.push_back(ios_image_file(model));
     d.reset_runtime();
     d.epoch += 1;
-    if (d.powered) {
-      arm_device_timers(key);
-      log_state_changes(*this, key);
-    }
+    if (d.powered) arm_device_timers(key);
   }
 
   for (LinkKey key : links.keys()) links.get(key)->up = false;
   update_links();
 
+  // The states logged from here on are those of the links just brought up;
+  // each device is looked at once, after all of them.
   for (DeviceKey key : devices.keys()) {
     device(key).logged_state = LoggedState{};
     log_state_changes(*this, key);
