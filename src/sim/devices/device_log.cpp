@@ -314,8 +314,8 @@ void look_for_duplex_mismatches(World& world, DeviceKey dev, std::vector<std::st
 // Whether two ends mismatch depends only on cabling, links and
 // configuration, and each of these tells the port index when it changes:
 // while none did, the neighbours are not visited again.
-void duplex_messages(World& world, DeviceKey dev, std::vector<std::string>& out) {
-  const bool unchanged = world.port_index.view(dev, world.device(dev).ports).duplex_unchanged();
+void duplex_messages(World& world, DeviceKey dev, const PortIndex::View& kept, std::vector<std::string>& out) {
+  const bool unchanged = kept.duplex_unchanged();
 #ifndef NDEBUG
   if (unchanged) {
     const std::vector<std::size_t> known = world.device(dev).logged_state.duplex_mismatches;
@@ -448,11 +448,11 @@ void log_state_changes(World& world, DeviceKey dev) {
   if (!logged) world.port_index.mark_logged(dev, d->ports);
   ospf_messages(world, dev, report, messages);
   hsrp_messages(world.device(dev), report, messages);
-  duplex_messages(world, dev, messages);
+  duplex_messages(world, dev, kept, messages);
   for (const std::string& m : messages) log_device_message(world, dev, m, 1);
   // A quiet period that is over ends (and says so) after the event that
   // reaches its end.
-  if (world.device(dev).login_block.quiet_until) quiet_mode_remaining(world, dev);
+  if (d->login_block.quiet_until) quiet_mode_remaining(world, dev);
 }
 
 }  // namespace qmx

@@ -142,6 +142,13 @@ std::optional<Event> EventQueue::pop() {
   return out;
 }
 
+bool EventQueue::pop_timer(TimerQueue::Entry& out) {
+  const TimerQueue::Entry* t = timers_.front();
+  if (!timer_first(t, earliest_entry())) return false;
+  out = timers_.pop();
+  return true;
+}
+
 std::optional<Event> EventQueue::peek() const {
   const TimerQueue::Entry* t = timers_.front();
   const Entry* e = earliest_entry();

@@ -164,6 +164,9 @@ class EventQueue {
  public:
   void push(Event&& event);
   std::optional<Event> pop();
+  // Takes the earliest event out when it is a device timer, the most common
+  // case, without making an Event of it; false (nothing taken) otherwise.
+  bool pop_timer(TimerQueue::Entry& out);
   // A copy of the earliest event, without taking it out.
   std::optional<Event> peek() const;
   // Only the due time of the earliest event: what the stepping loops ask.

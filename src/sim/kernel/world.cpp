@@ -48,6 +48,16 @@ void World::schedule(EventKind kind, uint64_t delay) {
 }
 
 bool World::step() {
+  if (TimerQueue::Entry t; events.pop_timer(t)) {
+    clock = std::max(clock, t.time);
+    pending_out_notes.clear();
+    const Device* d = devices.get(t.timer.device);
+    if (d && d->powered && d->epoch == t.timer.epoch) run_device_timer(t.timer.device, t.timer.timer);
+    event_frames.clear();
+    log_state_changes(*this, t.timer.device);
+    send_queued_syslog(*this);
+    return true;
+  }
   std::optional<Event> next = events.pop();
   if (!next) return false;
   clock = std::max(clock, next->time);
