@@ -1,6 +1,8 @@
 #include "sim/ipv4/acl.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -12,6 +14,10 @@
 #include "sim/ipv4/forward.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qmx {
 namespace {
@@ -166,6 +172,98 @@ bool full_match(const Compiled& c, const PacketView& v) {
 
 uint64_t bucket_key(uint32_t src, uint32_t dst) { return (uint64_t{src} << 32) | dst; }
 
+// The entries of one bucket share their masked addresses, so a packet that
+// reaches the bucket matches all of their address conditions; what is left
+// (protocol, ports, ICMP kind, established) is laid out column by column in
+// 16-bit lanes and tested eight entries at a time, every entry of the bucket
+// looked at without a branch of its own.
+class BucketScan {
+ public:
+  static constexpr std::size_t kLanes = 8;
+
+  void add(const Compiled& c) {
+    uint16_t classes = c.classes;
+    // A port condition holds only for TCP and UDP; an empty range never.
+    if (c.ports) classes &= kClassTcp | kClassUdp;
+    if ((!c.sneg && c.slo > c.shi) || (!c.dneg && c.dlo > c.dhi)) classes = 0;
+    const auto clamp16 = [](int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); };
+    const std::size_t at = size_;
+    if (at == cls_.size()) grow();
+    cls_[at] = classes;
+    slo_[at] = biased(clamp16(c.slo));
+    shi_[at] = biased(clamp16(c.shi));
+    dlo_[at] = biased(clamp16(c.dlo));
+    dhi_[at] = biased(clamp16(c.dhi));
+    sneg_[at] = c.sneg ? 0xFFFF : 0;
+    dneg_[at] = c.dneg ? 0xFFFF : 0;
+    icmp_[at] = static_cast<uint16_t>(c.icmp);
+    est_[at] = c.established ? 0xFFFF : 0;
+    ++size_;
+  }
+
+  std::size_t size() const { return size_; }
+
+  // The first entry at or after `from` (a multiple of kLanes) that the
+  // packet matches, or size().
+  std::size_t first(const PacketView& v, std::size_t from) const {
+    const bool icmp_packet = v.cls == kClassIcmp;
+    const bool est_ok = v.cls == kClassTcp && v.ack_or_rst;
+#if defined(__SSE2__)
+    const __m128i vcls = _mm_set1_epi16(static_cast<int16_t>(v.cls));
+    const __m128i sp = _mm_set1_epi16(static_cast<int16_t>(biased(v.sport)));
+    const __m128i dp = _mm_set1_epi16(static_cast<int16_t>(biased(v.dport)));
+    const __m128i vicmp = _mm_set1_epi16(static_cast<int16_t>(v.icmp));
+    const __m128i zero = _mm_setzero_si128();
+    const auto load = [](const std::vector<uint16_t>& col, std::size_t i) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(col.data() + i));
+    };
+    for (std::size_t i = from; i < size_; i += kLanes) {
+      __m128i fail = _mm_cmpeq_epi16(_mm_and_si128(load(cls_, i), vcls), zero);
+      const __m128i s_out = _mm_or_si128(_mm_cmpgt_epi16(load(slo_, i), sp), _mm_cmpgt_epi16(sp, load(shi_, i)));
+      const __m128i d_out = _mm_or_si128(_mm_cmpgt_epi16(load(dlo_, i), dp), _mm_cmpgt_epi16(dp, load(dhi_, i)));
+      fail = _mm_or_si128(fail, _mm_xor_si128(s_out, load(sneg_, i)));
+      fail = _mm_or_si128(fail, _mm_xor_si128(d_out, load(dneg_, i)));
+      if (icmp_packet) {
+        const __m128i e = load(icmp_, i);
+        fail = _mm_or_si128(fail, _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(e, zero), _mm_cmpeq_epi16(e, vicmp)),
+                                                   _mm_set1_epi16(-1)));
+      }
+      if (!est_ok) fail = _mm_or_si128(fail, load(est_, i));
+      const unsigned hits = ~static_cast<unsigned>(_mm_movemask_epi8(fail)) & 0xFFFFu;
+      if (hits) return std::min(size_, i + static_cast<std::size_t>(std::countr_zero(hits)) / 2);
+    }
+    return size_;
+#else
+    const auto out = [](uint16_t lo, uint16_t hi, uint16_t p) {
+      return static_cast<int16_t>(lo) > static_cast<int16_t>(biased(p)) ||
+             static_cast<int16_t>(biased(p)) > static_cast<int16_t>(hi);
+    };
+    for (std::size_t i = from; i < size_; ++i) {
+      if ((cls_[i] & v.cls) == 0) continue;
+      if (out(slo_[i], shi_[i], v.sport) != (sneg_[i] != 0)) continue;
+      if (out(dlo_[i], dhi_[i], v.dport) != (dneg_[i] != 0)) continue;
+      if (icmp_packet && icmp_[i] != 0 && icmp_[i] != static_cast<uint16_t>(v.icmp)) continue;
+      if (!est_ok && est_[i]) continue;
+      return i;
+    }
+    return size_;
+#endif
+  }
+
+ private:
+  // Unsigned 16-bit values moved so that signed comparisons order them.
+  static uint16_t biased(uint16_t v) { return static_cast<uint16_t>(v ^ 0x8000u); }
+
+  // The columns grow a block of lanes at a time; the padding never matches.
+  void grow() {
+    const std::size_t n = cls_.size() + kLanes;
+    for (auto* col : {&cls_, &slo_, &shi_, &dlo_, &dhi_, &sneg_, &dneg_, &icmp_, &est_}) col->resize(n, 0);
+  }
+
+  std::size_t size_ = 0;
+  std::vector<uint16_t> cls_, slo_, shi_, dlo_, dhi_, sneg_, dneg_, icmp_, est_;
+};
+
 // Below this many entries, or with this many distinct wildcard pairs, a
 // plain walk over the compiled entries is the faster lookup.
 constexpr std::size_t kLinearEntries = 8;
@@ -183,7 +281,11 @@ struct AclMatchIndex::Impl {
     uint32_t scare = 0;
     uint32_t dcare = 0;
     uint32_t first = 0;  // the lowest list position in the group
-    std::unordered_map<uint64_t, std::vector<uint32_t>> buckets;  // positions in `compiled`
+    struct Bucket {
+      std::vector<uint32_t> at;  // positions in `compiled`, in list order
+      BucketScan scan;           // the same entries' conditions beyond the addresses
+    };
+    std::unordered_map<uint64_t, Bucket> buckets;
   };
   const AclEntry* data = nullptr;
   std::size_t size = 0;
@@ -214,7 +316,9 @@ struct AclMatchIndex::Impl {
         }
         groups.push_back(Group{c.scare, c.dcare, c.entry, {}});
       }
-      groups[it->second].buckets[bucket_key(c.sval, c.dval)].push_back(static_cast<uint32_t>(ci));
+      Group::Bucket& b = groups[it->second].buckets[bucket_key(c.sval, c.dval)];
+      b.at.push_back(static_cast<uint32_t>(ci));
+      b.scan.add(c);
     }
   }
 
@@ -229,14 +333,9 @@ struct AclMatchIndex::Impl {
       if (g.first >= best) break;
       const auto it = g.buckets.find(bucket_key(v.src & g.scare, v.dst & g.dcare));
       if (it == g.buckets.end()) continue;
-      for (uint32_t ci : it->second) {
-        const Compiled& c = compiled[ci];
-        if (c.entry >= best) break;
-        if (full_match(c, v)) {
-          best = c.entry;
-          break;
-        }
-      }
+      const Group::Bucket& b = it->second;
+      const std::size_t k = b.scan.first(v, 0);
+      if (k < b.at.size()) best = std::min(best, compiled[b.at[k]].entry);
     }
     if (best == std::numeric_limits<uint32_t>::max()) return std::nullopt;
     return best;

@@ -109,6 +109,13 @@ Ipv4Packet tcp(std::string_view src, uint16_t sport, std::string_view dst, uint1
   return Ipv4Packet{ip(src), ip(dst), 64, 0, s};
 }
 
+Ipv4Packet udp(std::string_view src, uint16_t sport, std::string_view dst, uint16_t dport) {
+  UdpDatagram u;
+  u.src_port = sport;
+  u.dst_port = dport;
+  return Ipv4Packet{ip(src), ip(dst), 64, 0, u};
+}
+
 Ipv4Packet icmp(std::string_view src, std::string_view dst, IcmpMessage m) {
   return Ipv4Packet{ip(src), ip(dst), 64, 0, std::move(m)};
 }
@@ -167,7 +174,26 @@ TEST(AclMatch, LookupAgreesWithAWalkDownTheList) {
         return "10." + std::to_string(pick(2)) + ".0.0 0.0.255.255";
     }
   };
-  for (int round = 0; round < 20; ++round) {
+  // Every port condition, with the edges of the port range among its values.
+  static constexpr uint32_t kPorts[] = {0, 1, 2, 65534, 65535};
+  auto port_condition = [&]() -> std::string {
+    const std::string v = std::to_string(kPorts[pick(5)]);
+    switch (pick(7)) {
+      case 0:
+        return " eq " + v;
+      case 1:
+        return " neq " + v;
+      case 2:
+        return " gt " + v;
+      case 3:
+        return " lt " + v;
+      case 4:
+        return " range " + v + " " + std::to_string(kPorts[pick(5)]);
+      default:
+        return "";
+    }
+  };
+  for (int round = 0; round < 40; ++round) {
     Acl acl;
     acl.extended = true;
     const uint32_t size = 5 + pick(200);
@@ -177,17 +203,33 @@ TEST(AclMatch, LookupAgreesWithAWalkDownTheList) {
         continue;
       }
       const std::string proto = protos[pick(4)];
+      const bool ports = proto == "tcp" || proto == "udp";
       std::string line = std::string(pick(2) ? "permit " : "deny ") + proto + " " + address();
-      if ((proto == "tcp" || proto == "udp") && pick(3) == 0) line += " eq " + std::to_string(pick(3));
+      if (ports) line += port_condition();
       line += " " + address();
-      if ((proto == "tcp" || proto == "udp") && pick(3) == 0) line += " range 1 " + std::to_string(pick(3));
+      if (ports) line += port_condition();
+      if (proto == "tcp" && pick(4) == 0) line += " established";
+      if (proto == "icmp" && pick(3) == 0) line += pick(2) ? " echo" : " echo-reply";
       acl.insert_entry(entry(line));
     }
     for (int p = 0; p < 300; ++p) {
       const std::string src = "10." + std::to_string(pick(2)) + "." + std::to_string(pick(4)) + "." + std::to_string(pick(4));
       const std::string dst = "10.0." + std::to_string(pick(4)) + "." + std::to_string(pick(4));
-      Ipv4Packet packet = pick(2) ? tcp(src, static_cast<uint16_t>(pick(3)), dst, static_cast<uint16_t>(pick(3)))
-                                  : icmp(src, dst, IcmpEchoRequest{1, 1, 1});
+      const auto port = [&] { return static_cast<uint16_t>(kPorts[pick(5)]); };
+      Ipv4Packet packet = icmp(src, dst, IcmpEchoRequest{1, 1, 1});
+      switch (pick(4)) {
+        case 0:
+          packet = tcp(src, port(), dst, port(), pick(2) == 0);
+          break;
+        case 1:
+          packet = udp(src, port(), dst, port());
+          break;
+        case 2:
+          packet = icmp(src, dst, IcmpEchoReply{1, 1, 1});
+          break;
+        default:
+          break;
+      }
       ASSERT_EQ(acl.first_match(packet), walk_down(acl, packet)) << "round " << round;
     }
     // A copy (a world snapshot) and an edit behind the list's back both
