@@ -1,6 +1,7 @@
 #include "gui/canvas/canvas_ui.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -83,6 +84,16 @@ Response interact(const char* id, ImVec2 min, ImVec2 max, ImGuiButtonFlags flags
   return r;
 }
 
+// Whether an area may skip its interaction this frame: the pointer is not
+// over it and no press or drag of it is under way, so that it would answer
+// nothing. A big network has hundreds of such areas in every frame.
+bool idle_area(const char* id, ImVec2 min, ImVec2 max) {
+  if (max.x - min.x < 1.0f || max.y - min.y < 1.0f) return true;
+  const ImGuiID iid = ImGui::GetID(id);
+  if (ImGui::GetActiveID() == iid || ImGui::GetStateStorage()->GetBool(iid, false)) return false;
+  return !ImGui::IsMouseHoveringRect(min, max, false);
+}
+
 bool rect_has(const Rect& r, Point p) {
   return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
@@ -90,15 +101,49 @@ bool rect_has(const Rect& r, Point p) {
 float tile_radius(float zoom, float base) { return std::trunc(std::clamp(base * zoom, 0.0f, 255.0f)); }
 
 CaptionLayout labels_of(const App& app, const Device& d, ImVec2 centre) {
-  std::optional<std::string> model, name;
-  if (app.prefs.model_names) model = model_display_name(app, d).name;
+  std::optional<std::string_view> model, name;
+  if (app.prefs.model_names) model = model_display_text(app, d);
   if (app.prefs.device_names) name = d.name;
-  return device_caption_layout(std::move(model), std::move(name), centre, app.zoom);
+  return device_caption_layout(model, name, centre, app.zoom);
 }
+
+// The captions of this frame, each laid out once, the first time a link end
+// or the device itself asks: a device with many links would otherwise
+// measure its texts once for every one of them.
+class FrameCaptions {
+ public:
+  FrameCaptions(const App& app, std::size_t slots) : app_(app), laid_(slots, false), layouts_(slots) {}
+  const CaptionLayout& of(DeviceKey key, const Device& d, ImVec2 centre) {
+    if (key.idx >= laid_.size()) {
+      extra_ = labels_of(app_, d, centre);
+      return extra_;
+    }
+    if (!laid_[key.idx]) {
+      layouts_[key.idx] = labels_of(app_, d, centre);
+      laid_[key.idx] = true;
+    }
+    return layouts_[key.idx];
+  }
+
+ private:
+  const App& app_;
+  std::vector<bool> laid_;
+  std::vector<CaptionLayout> layouts_;
+  CaptionLayout extra_;
+};
+
+// Whether a box meets the canvas grown by `margin` on every side.
+bool meets(const Rect& r, ImVec2 min, ImVec2 max, float margin) {
+  return max.x >= r.x - margin && min.x <= r.x + r.w + margin && max.y >= r.y - margin &&
+         min.y <= r.y + r.h + margin;
+}
+
+// How far a caption may reach beyond its tile, for culling before it is laid out.
+constexpr float kCaptionReach = 400.0f;
 
 struct PortLabel {
   ImVec2 at;
-  std::string text;
+  const IfName* name;
 };
 
 // How far from an end a link's marker sits: past the end's labels, never
@@ -115,8 +160,10 @@ float marker_distance(Point a, Point u, float L, const CaptionLayout& lab, float
 
 void paint_links(App& app, ImDrawList* dl, const ThemeColors& c, const CanvasView& view,
                  std::optional<DeviceKey> hovered_dev, std::optional<LinkKey> hovered_link,
-                 std::vector<PortLabel>& labels) {
+                 FrameCaptions& captions, std::vector<PortLabel>& labels) {
   const float z = view.zoom;
+  // Lights and labels stay within this distance of the line.
+  const float reach = 40.0f * std::max(z, 0.75f) + 40.0f;
   for (LinkKey lk : app.world.links.keys()) {
     const Link& l = *app.world.links.get(lk);
     const Device* da = app.world.devices.get(l.a.dev);
@@ -124,29 +171,35 @@ void paint_links(App& app, ImDrawList* dl, const ThemeColors& c, const CanvasVie
     if (!da || !db) continue;
     const Point a = view.to_screen(Point{da->canvas.x, da->canvas.y});
     const Point b = view.to_screen(Point{db->canvas.x, db->canvas.y});
+    if (!meets(view.rect, ImVec2(std::min(a.x, b.x), std::min(a.y, b.y)), ImVec2(std::max(a.x, b.x), std::max(a.y, b.y)),
+               reach))
+      continue;
     paint_link_line(dl, c, iv(a), iv(b), l.cable, z);
     const float L = std::hypot(b.x - a.x, b.y - a.y);
-    const Point u = L > 0 ? Point{(b.x - a.x) / L, (b.y - a.y) / L} : Point{b.x - a.x, b.y - a.y};
-    const float ta = marker_distance(a, u, L, labels_of(app, *da, iv(a)), z);
-    const float tb = marker_distance(b, Point{-u.x, -u.y}, L, labels_of(app, *db, iv(b)), z);
     const bool console = std::holds_alternative<cable::Console>(l.cable);
     const bool wireless = std::holds_alternative<cable::Wireless>(l.cable);
     const bool lights = L > 88.0f * z && !console && !wireless;
+    bool show = false;
+    if (!wireless && L > 60.0f * z) {
+      show = app.prefs.port_labels == PortLabelMode::Always;
+      if (app.prefs.port_labels == PortLabelMode::OnHover && !app.export_job)
+        show = hovered_link == lk || (hovered_dev && (*hovered_dev == l.a.dev || *hovered_dev == l.b.dev));
+    }
+    if (!lights && !show) continue;
+    const Point u = L > 0 ? Point{(b.x - a.x) / L, (b.y - a.y) / L} : Point{b.x - a.x, b.y - a.y};
+    const float ta = marker_distance(a, u, L, captions.of(l.a.dev, *da, iv(a)), z);
+    const float tb = marker_distance(b, Point{-u.x, -u.y}, L, captions.of(l.b.dev, *db, iv(b)), z);
     if (lights) {
       paint_port_light(dl, c, ImVec2(a.x + u.x * ta, a.y + u.y * ta), app.world.port_light(l.a), z);
       paint_port_light(dl, c, ImVec2(b.x - u.x * tb, b.y - u.y * tb), app.world.port_light(l.b), z);
     }
-    if (wireless || !(L > 60.0f * z)) continue;
-    bool show = app.prefs.port_labels == PortLabelMode::Always;
-    if (app.prefs.port_labels == PortLabelMode::OnHover && !app.export_job)
-      show = hovered_link == lk || (hovered_dev && (*hovered_dev == l.a.dev || *hovered_dev == l.b.dev));
     if (!show) continue;
     const float e = lights ? std::max(z, 0.75f) * 22.0f : 0.0f;
     const float la = std::min(ta + e, L / 2 - 4), lb = std::min(tb + e, L / 2 - 4);
     if (l.a.port < da->ports.size())
-      labels.push_back({ImVec2(a.x + u.x * la, a.y + u.y * la), da->ports[l.a.port].name.short_text()});
+      labels.push_back({ImVec2(a.x + u.x * la, a.y + u.y * la), &da->ports[l.a.port].name});
     if (l.b.port < db->ports.size())
-      labels.push_back({ImVec2(b.x - u.x * lb, b.y - u.y * lb), db->ports[l.b.port].name.short_text()});
+      labels.push_back({ImVec2(b.x - u.x * lb, b.y - u.y * lb), &db->ports[l.b.port].name});
   }
 }
 
@@ -241,8 +294,9 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   // Step 5: drawn shapes lie under everything else.
   paint_shapes(app, dl, view, over && ImGui::IsWindowHovered() && !hovered_dev);
 
+  FrameCaptions captions(app, app.world.devices.slot_count());
   std::vector<PortLabel> labels;
-  paint_links(app, dl, c, view, hovered_dev, hovered_link, labels);
+  paint_links(app, dl, c, view, hovered_dev, hovered_link, captions, labels);
 
   if (app.cable_tool && app.cable_first && pointer_known) {
     if (const Device* d = app.world.devices.get(app.cable_first->dev))
@@ -262,6 +316,10 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     const Device& d = *dp;
     const Point s = view.to_screen(Point{d.canvas.x, d.canvas.y});
     const ImVec2 tmin(s.x - half, s.y - half), tmax(s.x + half, s.y + half);
+    // Out of view, a device is neither drawn nor under the pointer.
+    if (!meets(R, tmin, tmax, kCaptionReach)) continue;
+    const CaptionLayout& lab = captions.of(key, d, iv(s));
+    if (!meets(R, tmin, tmax, 4.0f) && !meets(R, lab.min, lab.max, 0.0f)) continue;
     dl->AddRectFilled(tmin, tmax, tile_color(d.kind, d.powered), tile_radius(z, 12.0f));
     const float in = 8.0f * z;
     paint_icon(dl, device_icon_source(d.kind, d.model), ImVec2(tmin.x + in, tmin.y + in),
@@ -275,7 +333,6 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
       dl->AddCircleFilled(at, 5.0f * z, IM_COL32(245, 197, 66, 255));
       dl->AddCircle(at, 5.0f * z, IM_COL32(0, 0, 0, 140), 0, 1.0f);
     }
-    const CaptionLayout lab = labels_of(app, d, iv(s));
     paint_caption(dl, c, lab);
 
     ImGui::PushID("dev");
@@ -283,7 +340,9 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     ImGui::PushID(static_cast<int>(key.version));
     const ImVec2 cmin(std::max(tmin.x, rmin.x), std::max(tmin.y, rmin.y));
     const ImVec2 cmax(std::min(tmax.x, rmax.x), std::min(tmax.y, rmax.y));
-    const Response r = interact("##area", cmin, cmax, ImGuiButtonFlags_MouseButtonLeft);
+    const Response r = idle_area("##area", cmin, cmax)
+                           ? Response{}
+                           : interact("##area", cmin, cmax, ImGuiButtonFlags_MouseButtonLeft);
     const bool menu_open = device_menu(app, d, r.secondary);
     ImGui::PopID();
     ImGui::PopID();
@@ -319,7 +378,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     }
   }
 
-  for (const PortLabel& l : labels) paint_port_label(dl, c, l.at, l.text, z);
+  for (const PortLabel& l : labels) paint_port_label(dl, c, l.at, l.name->short_text(), z);
 
   // Step 12: a hovered cable longer than its kind allows says why it is down.
   if (hovered_link && !app.export_job) {

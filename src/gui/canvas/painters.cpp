@@ -94,17 +94,21 @@ void paint_grid_dots(ImDrawList* dl, const ThemeColors& c, const CanvasView& v) 
 void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable,
                      float z) {
   const float k = std::max(z, 0.6f);
+  // Like the lights and labels, dash patterns stop shrinking below three
+  // quarters zoom: a big network seen whole would otherwise draw each of its
+  // dashed cables as scores of dots.
+  const float d = std::max(z, 0.75f);
   std::visit(
       [&](const auto& cb) {
         using T = std::decay_t<decltype(cb)>;
         if constexpr (std::is_same_v<T, cable::Straight>) {
           dl->AddLine(a, b, col(c.slate), k * 1.75f);
         } else if constexpr (std::is_same_v<T, cable::Cross>) {
-          dashes(dl, a, b, 8 * z, 5 * z, col(c.slate), k * 1.75f);
+          dashes(dl, a, b, 8 * d, 5 * d, col(c.slate), k * 1.75f);
         } else if constexpr (std::is_same_v<T, cable::Fibre>) {
           dl->AddLine(a, b, col(c.orange), k * 2.25f);
         } else if constexpr (std::is_same_v<T, cable::Console>) {
-          const float w = k * 1.5f, step = 6 * z;
+          const float w = k * 1.5f, step = 6 * d;
           pattern_in_view(dl, a, b, step, w, [&](float t, float len) {
             dl->AddCircleFilled(ImVec2(a.x + (b.x - a.x) / len * t, a.y + (b.y - a.y) / len * t), w, col(c.sky));
           });
@@ -121,9 +125,9 @@ void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, c
               b};
           dl->AddPolyline(pts, 6, col(c.rose), 0, w);
         } else if constexpr (std::is_same_v<T, cable::Wireless>) {
-          dashes(dl, a, b, 3 * z, 4 * z, col(c.accent, 0.8f), k * 1.25f);
+          dashes(dl, a, b, 3 * d, 4 * d, col(c.accent, 0.8f), k * 1.25f);
         } else if constexpr (std::is_same_v<T, cable::Phone>) {
-          dashes(dl, a, b, 8 * z, 5 * z, col(c.text_weak), k * 1.5f);
+          dashes(dl, a, b, 8 * d, 5 * d, col(c.text_weak), k * 1.5f);
         } else {
           dl->AddLine(a, b, col(c.text_weak), k * 2.75f);
         }
@@ -171,17 +175,17 @@ void paint_envelope(ImDrawList* dl, ImVec2 p, Rgb fill, float zoom) {
   dl->AddLine(ImVec2(mx.x - 1.5f, mn.y + 1.5f), ImVec2(p.x, p.y + 1.5f), white, 1.2f);
 }
 
-CaptionLayout device_caption_layout(std::optional<std::string> model, std::optional<std::string> name,
+CaptionLayout device_caption_layout(std::optional<std::string_view> model, std::optional<std::string_view> name,
                                     ImVec2 anchor, float zoom) {
   CaptionLayout l;
   ImFont* f = ImGui::GetFont();
   const float s = std::max(zoom, 0.7f), wrap = 120.0f * zoom;
   l.model_px = 11.5f * s;
   l.name_px = 13.0f * s;
-  if (model) l.model_size = f->CalcTextSizeA(l.model_px, 1e9f, wrap, model->c_str());
-  if (name) l.name_size = f->CalcTextSizeA(l.name_px, 1e9f, wrap, name->c_str());
-  l.model = std::move(model);
-  l.name = std::move(name);
+  if (model) l.model_size = f->CalcTextSizeA(l.model_px, 1e9f, wrap, model->data(), model->data() + model->size());
+  if (name) l.name_size = f->CalcTextSizeA(l.name_px, 1e9f, wrap, name->data(), name->data() + name->size());
+  l.model = model;
+  l.name = name;
   const float top = anchor.y + 26.0f * zoom;
   if (!l.model && !l.name) {
     l.min = l.max = ImVec2(anchor.x, top);
@@ -201,13 +205,13 @@ void paint_caption(ImDrawList* dl, const ThemeColors& c, const CaptionLayout& l)
   const float cx = (l.min.x + l.max.x) / 2;
   float y = l.min.y + 1;
   if (l.model) {
-    dl->AddText(f, l.model_px, ImVec2(cx - l.model_size.x / 2, y), col(c.text_weak), l.model->c_str(),
-                nullptr, l.model_size.x + 1);
+    dl->AddText(f, l.model_px, ImVec2(cx - l.model_size.x / 2, y), col(c.text_weak), l.model->data(),
+                l.model->data() + l.model->size(), l.model_size.x + 1);
     y += l.model_size.y;
   }
   if (l.name)
-    dl->AddText(f, l.name_px, ImVec2(cx - l.name_size.x / 2, y), col(c.text), l.name->c_str(), nullptr,
-                l.name_size.x + 1);
+    dl->AddText(f, l.name_px, ImVec2(cx - l.name_size.x / 2, y), col(c.text), l.name->data(),
+                l.name->data() + l.name->size(), l.name_size.x + 1);
 }
 
 std::optional<KindAndModel> palette_model_kind(std::string_view palette_id) {

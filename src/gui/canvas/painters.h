@@ -34,13 +34,15 @@ void paint_port_light(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, uint8
 void paint_port_label(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, std::string_view text, float zoom);
 void paint_envelope(ImDrawList* dl, ImVec2 centre, Rgb fill, float zoom);
 
+// The texts are views of the world's and the catalogue's own strings, which
+// outlive the frame that lays them out.
 struct CaptionLayout {
-  std::optional<std::string> model, name;
+  std::optional<std::string_view> model, name;
   ImVec2 model_size, name_size;
   float model_px = 0, name_px = 0;
   ImVec2 min, max;  // the block
 };
-CaptionLayout device_caption_layout(std::optional<std::string> model, std::optional<std::string> name,
+CaptionLayout device_caption_layout(std::optional<std::string_view> model, std::optional<std::string_view> name,
                                     ImVec2 anchor, float zoom);
 void paint_caption(ImDrawList* dl, const ThemeColors& c, const CaptionLayout& l);
 

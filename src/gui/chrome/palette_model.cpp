@@ -212,14 +212,22 @@ void set_model_display_name(App& app, std::string_view palette_id, std::string_v
   save_settings(app);
 }
 
-ModelDisplayName model_display_name(const App& app, const Device& device) {
+std::string_view model_display_text(const App& app, const Device& device, bool* custom) {
+  if (custom) *custom = false;
   if (const PaletteEntry* e = palette_entry(device.model, device.modules)) {
     auto it = app.model_names.find(e->id);
-    if (it != app.model_names.end()) return {it->second, true};
-    return {e->label, false};
+    if (it == app.model_names.end()) return e->label;
+    if (custom) *custom = true;
+    return it->second;
   }
-  if (const DeviceModel* m = DeviceModel::by_key(device.model)) return {m->display_name, false};
-  return {device.model, false};
+  if (const DeviceModel* m = DeviceModel::by_key(device.model)) return m->display_name;
+  return device.model;
+}
+
+ModelDisplayName model_display_name(const App& app, const Device& device) {
+  bool custom = false;
+  const std::string_view text = model_display_text(app, device, &custom);
+  return {std::string(text), custom};
 }
 
 EntryMenuResult rename_from_field(std::string_view text) {

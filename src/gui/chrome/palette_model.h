@@ -117,6 +117,9 @@ struct ModelDisplayName {
 // The model name shown for a device: by its palette entry (model and cards),
 // else the catalogue's display name of its model, else its model key.
 ModelDisplayName model_display_name(const App& app, const Device& device);
+// The same name as a view of the App's, the catalogue's or the device's own
+// text, for the canvas, which shows it for every device in every frame.
+std::string_view model_display_text(const App& app, const Device& device, bool* custom = nullptr);
 
 // The palette entry menu's answer.
 struct EntryMenuReset {
