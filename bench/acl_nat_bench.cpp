@@ -1,15 +1,18 @@
 // Access lists and NAT under load. first_match on a 5,000-entry list whose
 // only matching line is the last one, or that matches nothing, or whose
-// first line matches; then a router whose inside interface carries that
+// first line matches, and on one whose every line has to be looked at (all
+// name any source and destination, each its own port); then a router whose inside interface carries that
 // list inbound and whose outside interface overloads 10,000 inside hosts'
 // flows on its address, fed frame arrivals through World::step with the
 // trace on: packets per wall second for new flows and for flows with a
 // translation (per-packet time at 1,000 against 10,000 translations), and
-// the wall time of building 10,000 translations.
+// the wall time of building 10,000 translations. The router is built once
+// per case; between repetitions only its translations are cleared.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "sim/hooks.h"
@@ -56,6 +59,24 @@ void BM_FirstMatchNoLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FirstMatchNoLine);
+
+// 4,999 lines deny TCP from any host to any host on ports 1,000 to 5,998;
+// the packet goes to port 80, so no index over the addresses can pass a
+// line by, and the last line (permit tcp any any) is the one that matches.
+void BM_FirstMatchEveryLineLookedAt(benchmark::State& state) {
+  Acl acl;
+  acl.extended = true;
+  for (int i = 0; i < kEntries - 1; ++i) acl.insert_entry(parsed("deny tcp any any eq " + std::to_string(1000 + i)));
+  acl.insert_entry(parsed("permit tcp any any"));
+  TcpSegment s;
+  s.src_port = 5000;
+  s.dst_port = 80;
+  const Ipv4Packet p{Ipv4Addr::from_octets(172, 16, 0, 1), Ipv4Addr::from_octets(8, 8, 8, 8), 64, 1, s};
+  if (acl.first_match(p) != std::optional<std::size_t>(kEntries - 1)) state.SkipWithError("the last line did not match");
+  for (auto _ : state) benchmark::DoNotOptimize(acl.first_match(p));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FirstMatchEveryLineLookedAt);
 
 void BM_FirstMatchFirstLine(benchmark::State& state) {
   const Acl acl = long_list("permit ip any any");
@@ -113,20 +134,28 @@ struct PatRouter {
   // Runs the arrivals and the frames they send on (the devices' own timers
   // keep the queue from ever running dry).
   void run() { w.advance(1'000); }
+
+  // The translations the flows made (none configured here).
+  void forget_translations() {
+    std::erase_if(w.device(r1).l3->nat.translations, [](const NatTranslation& t) { return !t.configured; });
+  }
 };
 
 void BM_PatThroughTheList(benchmark::State& state) {
   const int hosts = static_cast<int>(state.range(0));
   const bool existing = state.range(1) != 0;
+  PatRouter r;
+  if (existing) {
+    for (int h = 0; h < hosts; ++h) r.arrive(h);
+    r.run();
+  }
   for (auto _ : state) {
-    state.PauseTiming();
-    PatRouter r;
-    if (existing) {
-      for (int h = 0; h < hosts; ++h) r.arrive(h);
-      r.run();
+    if (!existing) {
+      state.PauseTiming();
+      r.forget_translations();
+      state.ResumeTiming();
     }
     for (int h = 0; h < hosts; ++h) r.arrive(h);
-    state.ResumeTiming();
     r.run();
   }
   state.SetItemsProcessed(state.iterations() * hosts);
@@ -141,9 +170,10 @@ BENCHMARK(BM_PatThroughTheList)
 
 // 10,000 new translations through nat_translate_outbound alone.
 void BM_BuildTenThousandTranslations(benchmark::State& state) {
+  PatRouter r;
   for (auto _ : state) {
     state.PauseTiming();
-    PatRouter r;
+    r.forget_translations();
     state.ResumeTiming();
     for (int h = 0; h < 10000; ++h)
       benchmark::DoNotOptimize(nat_translate_outbound(

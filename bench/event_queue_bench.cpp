@@ -1,5 +1,6 @@
 // Scheduling and dispatching device-timer events with 100,000 pending: the
-// cost of one World::step plus one World::schedule, against the bare queue.
+// cost of one World::step (which schedules the timer's next run), against
+// the bare queue.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -27,17 +28,19 @@ uint64_t next_delay(uint64_t& state) {
   return (state >> 33) % 1'000'000;
 }
 
+// The world as it runs: 100,000 device timers pending, due over the first
+// second; each step runs the earliest, which re-arms itself one period on
+// (a timer's own schedule), so the queue holds 100,000 all through the loop.
 void BM_WorldStepAndSchedule(benchmark::State& st) {
   qmx::DeviceKey dev;
   qmx::World w = timer_world(dev);
   uint64_t rng = 1;
   for (int i = 0; i < kPending; ++i) w.schedule_device_timer(dev, qmx::timer::RipTick{}, next_delay(rng));
-  for (auto _ : st) {
-    w.step();
-    w.schedule_device_timer(dev, qmx::timer::RipTick{}, next_delay(rng));
-  }
+  const std::size_t held = w.events.size();
+  for (auto _ : st) w.step();
   st.SetItemsProcessed(st.iterations());
   st.counters["pending"] = static_cast<double>(w.events.size());
+  if (w.events.size() != held) st.SkipWithError("the queue did not stay at its size");
 }
 BENCHMARK(BM_WorldStepAndSchedule);
 

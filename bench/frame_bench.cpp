@@ -3,7 +3,9 @@
 // extra chords each, three PCs on every switch. The frame runs the App's
 // whole per-frame operation between ImGui's NewFrame and Render on a
 // context with the real fonts and icons (textures only numbered). The
-// baseline is the frame of an empty network in the same run.
+// baseline is the frame of an empty network in the same run. The big lab
+// (bench/big_lab.h: 500 devices of every kind, 1,000 links) is framed the
+// same way, fitted to the window.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app_frames.h"
+#include "big_lab.h"
 #include "gui/app/app.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/view.h"
@@ -51,20 +54,23 @@ void build_network(qmx::App& app) {
     for (int step = 1; step <= 3; ++step) link(app.world, switches[i], switches[(i + step) % kSwitches]);
 }
 
+enum class Network { None, Ring, BigLab };
+
 // The frame on a network of its own, or on an empty one.
 class Frames : public qmx::bench::AppFrames {
  public:
   // The pointer over the canvas, so hover tests run.
-  explicit Frames(bool with_network) : AppFrames(ImVec2(640, 400)) {
-    if (with_network) build_network(app());
+  explicit Frames(Network network) : AppFrames(ImVec2(640, 400)) {
+    if (network == Network::Ring) build_network(app());
+    if (network == Network::BigLab) app().world = qmx::bench::big_lab();
     frame();
     qmx::fit_network_to_window(app());
     frame();
   }
 };
 
-void run(benchmark::State& st, bool with_network, bool paused) {
-  Frames f(with_network);
+void run(benchmark::State& st, Network network, bool paused) {
+  Frames f(network);
   f.app().paused = paused;
   for (auto _ : st) f.frame();
   st.counters["devices"] = double(f.app().world.devices.size());
@@ -73,14 +79,18 @@ void run(benchmark::State& st, bool with_network, bool paused) {
 }
 
 // Time held: the drawing alone.
-void BM_FrameNetworkPaused(benchmark::State& st) { run(st, true, true); }
+void BM_FrameNetworkPaused(benchmark::State& st) { run(st, Network::Ring, true); }
 BENCHMARK(BM_FrameNetworkPaused)->Unit(benchmark::kMillisecond);
 
 // Realtime: the frame's sixtieth of a second of spanning tree and the rest.
-void BM_FrameNetworkRealtime(benchmark::State& st) { run(st, true, false); }
+void BM_FrameNetworkRealtime(benchmark::State& st) { run(st, Network::Ring, false); }
 BENCHMARK(BM_FrameNetworkRealtime)->Unit(benchmark::kMillisecond);
 
-void BM_BaselineFrameEmptyNetwork(benchmark::State& st) { run(st, false, true); }
+// 500 devices and 1,000 links, time held.
+void BM_FrameBigLabPaused(benchmark::State& st) { run(st, Network::BigLab, true); }
+BENCHMARK(BM_FrameBigLabPaused)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineFrameEmptyNetwork(benchmark::State& st) { run(st, Network::None, true); }
 BENCHMARK(BM_BaselineFrameEmptyNetwork)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 // 100 PCs behind a router open 10 FTP sessions each (1,000 connections) to
-// 4 servers and fetch a 64 KiB file 10 times per session before they quit.
+// 4 servers and fetch a 64 KiB file 10 times per session before they quit;
+// the bulk case fetches a 1 MiB file once per session instead (1,000
+// connections each moving 1 MiB in segments).
 // Measures events per wall second of World::step with the trace on, and
 // checks that no live connection or client entry is left once every session
 // has ended.
@@ -19,7 +21,6 @@ constexpr int kPcs = 100;
 constexpr int kPcsPerSwitch = 20;
 constexpr int kServers = 4;
 constexpr int kSessionsPerPc = 10;
-constexpr int kFetches = 10;
 
 qmx::Ipv4Addr addr(int net, int host) {
   return qmx::Ipv4Addr::from_octets(10, static_cast<uint8_t>(net), 0, static_cast<uint8_t>(host));
@@ -47,7 +48,7 @@ struct Net {
   std::vector<qmx::DeviceKey> pcs, servers;
 };
 
-Net build() {
+Net build(uint64_t file_bytes) {
   Net n;
   n.w.settings.fast_stp = true;
   qmx::World& w = n.w;
@@ -77,7 +78,7 @@ Net build() {
     const qmx::DeviceKey server = add(w, "server");
     set_address(w, server, addr(2, 10 + s));
     w.device(server).l3->default_gateway = addr(2, 1);
-    w.device(server).services.tftp_files.push_back(qmx::FileData{"big.bin", 64 * 1024, std::nullopt});
+    w.device(server).services.tftp_files.push_back(qmx::FileData{"big.bin", file_bytes, std::nullopt});
     cable(w, server, 0, farm, static_cast<std::size_t>(s) + 1);
     n.servers.push_back(server);
   }
@@ -93,10 +94,10 @@ struct Session {
   bool over = false;
 };
 
-qmx::FtpCommand next_command(int replies) {
+qmx::FtpCommand next_command(int replies, int fetches) {
   if (replies == 1) return qmx::FtpUserCommand{"ruvel"};
   if (replies == 2) return qmx::FtpPass{"ruvel"};
-  if (replies < 3 + kFetches) return qmx::FtpGet{"big.bin"};
+  if (replies < 3 + fetches) return qmx::FtpGet{"big.bin"};
   return qmx::FtpQuit{};
 }
 
@@ -114,6 +115,8 @@ uint64_t run_until(qmx::World& w, uint64_t until) {
 }
 
 void BM_FtpTransfersTraceOn(benchmark::State& st) {
+  const uint64_t file_bytes = static_cast<uint64_t>(st.range(0)) * 1024;
+  const int fetches = static_cast<int>(st.range(1));
   uint64_t events = 0;
   uint64_t fetched = 0;
   uint64_t left_live = 0;
@@ -124,7 +127,7 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     net.reset();
-    Net& n = net.emplace(build());
+    Net& n = net.emplace(build(file_bytes));
     qmx::World& w = n.w;
     st.ResumeTiming();
     std::vector<Session> sessions;
@@ -150,10 +153,10 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
           if (!reply) continue;
           s.replies += 1;
           if (reply->reply.file) fetched += 1;
-          if (reply->reply.code != 221) qmx::ftp_send_command(w, s.job, next_command(s.replies));
+          if (reply->reply.code != 221) qmx::ftp_send_command(w, s.job, next_command(s.replies, fetches));
         }
         if (got.finished) {
-          if (s.replies != 3 + kFetches + 1) failed += 1;
+          if (s.replies != 3 + fetches + 1) failed += 1;
           s.over = true;
           open -= 1;
         }
@@ -183,4 +186,8 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_FtpTransfersTraceOn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FtpTransfersTraceOn)
+    ->ArgNames({"file_kib", "fetches"})
+    ->Args({64, 10})
+    ->Args({1024, 1})
+    ->Unit(benchmark::kMillisecond);
