@@ -196,7 +196,8 @@ WorkspaceResult<std::string> inflate_entry(zip_t* za, zip_uint64_t i, const zip_
                                                                text.size(), &in_used, &out_len);
   if (r == LIBDEFLATE_INSUFFICIENT_SPACE)
     return WorkspaceError::io("the entry \"" + key + "\" is longer than its declared size");
-  if (r == LIBDEFLATE_SHORT_OUTPUT) return WorkspaceError::io("unexpected end of the entry \"" + key + "\"");
+  if (r == LIBDEFLATE_SHORT_OUTPUT || (r == LIBDEFLATE_SUCCESS && out_len < text.size()))
+    return WorkspaceError::io("unexpected end of the entry \"" + key + "\"");
   if (r != LIBDEFLATE_SUCCESS) return WorkspaceError::io("Zlib error: data error");
   if (!(st.valid & ZIP_STAT_CRC) || libdeflate_crc32(0, text.data(), text.size()) != st.crc)
     return WorkspaceError::io("CRC error");
