@@ -115,11 +115,15 @@ void BM_FreshUdpFlows(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * packets);
 }
+// Each repetition builds its world and table untimed, so the count of them
+// is fixed: left to itself the library would build a 100,000-entry table
+// for minutes to time a few milliseconds.
 BENCHMARK(BM_FreshUdpFlows)
     ->ArgNames({"table", "packets"})
     ->Args({1000, 1000})
     ->Args({100000, 1000})
     ->Args({100000, 4000})
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
