@@ -171,6 +171,20 @@ struct DecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
+// Fills `into` (already of the size to read) from an open entry; an entry
+// that ends first is an error naming it.
+WorkspaceStatus read_exactly(zip_file_t* file, std::string& into, const std::string& key) {
+  std::size_t got = 0;
+  while (got < into.size()) {
+    const zip_int64_t n = zip_fread(file, into.data() + got, into.size() - got);
+    if (n < 0) return WorkspaceError::io(zip_error_strerror(zip_file_get_error(file)));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got < into.size()) return WorkspaceError::io("unexpected end of the entry \"" + key + "\"");
+  return Done{};
+}
+
 // A deflated entry: its compressed bytes read as they are, inflated whole by
 // libdeflate into a text of the declared size, checked against the CRC.
 WorkspaceResult<std::string> inflate_entry(zip_t* za, zip_uint64_t i, const zip_stat_t& st, const std::string& key) {
@@ -179,14 +193,7 @@ WorkspaceResult<std::string> inflate_entry(zip_t* za, zip_uint64_t i, const zip_
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(za, i, ZIP_FL_COMPRESSED));
   if (!file) return WorkspaceError::io(archive_error_text(za));
   std::string packed(static_cast<std::size_t>(st.comp_size), '\0');
-  std::size_t got = 0;
-  while (got < packed.size()) {
-    const zip_int64_t n = zip_fread(file.get(), packed.data() + got, packed.size() - got);
-    if (n < 0) return WorkspaceError::io(zip_error_strerror(zip_file_get_error(file.get())));
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got < packed.size()) return WorkspaceError::io("unexpected end of the entry \"" + key + "\"");
+  if (WorkspaceStatus read = read_exactly(file.get(), packed, key); !read.ok()) return read.error();
 
   std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
   if (!d) return WorkspaceError::io("Malloc failure");
@@ -229,14 +236,7 @@ WorkspaceResult<std::optional<std::string>> read_entry_text(zip_t* za, std::stri
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(za, i, 0));
   if (!file) return WorkspaceError::io(archive_error_text(za));
   std::string text(static_cast<std::size_t>(st.size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const zip_int64_t n = zip_fread(file.get(), text.data() + got, text.size() - got);
-    if (n < 0) return WorkspaceError::io(zip_error_strerror(zip_file_get_error(file.get())));
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got < text.size()) return WorkspaceError::io("unexpected end of the entry \"" + key + "\"");
+  if (WorkspaceStatus read = read_exactly(file.get(), text, key); !read.ok()) return read.error();
   // Reading on to the end makes the reader check the CRC, and shows data
   // beyond the declared size.
   char extra = 0;
