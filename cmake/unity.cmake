@@ -51,6 +51,9 @@ set(QMX_UNITY_ALONE
   src/shell/ios/switching/spanning_tree.cpp
   src/shell/ios/switching/vlan.cpp
   src/shell/ios/switching/vtp.cpp
+  src/sim/devices/device_assign.cpp
+  src/sim/devices/device_copy.cpp
+  src/sim/devices/device_equal.cpp
   src/sim/ipv4/acl_text.cpp
   src/sim/routing/ospf/ospf_neighbors.cpp
   src/sim/routing/ospf/ospf_spf.cpp

@@ -8,7 +8,7 @@ jobs=$(bash scripts/build_jobs.sh)
 # Compiled objects are cached by content, with paths taken relative to this
 # tree, so a second checkout on the same machine reuses them.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-# The sanitizer build precompiles the world's header per target (QMX_PCH);
+# Both builds precompile the world's header (QMX_PCH);
 # ccache takes such compiles only with these allowances.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 launcher=()
@@ -18,9 +18,10 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # simulator's headers once per batch rather than once per file; the
 # program's everyday build (scripts/run.sh) and the benchmarks compile file
 # by file. GCC 12 at -O3 reports false array-bounds warnings in string moves
-# when the world's header comes precompiled, so the Release build parses it
-# per batch.
-cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_PCH=OFF -DQMX_UNITY=ON "${launcher[@]}"
+# when the world's header comes precompiled, so the Release build
+# precompiles it for the tests only (compiled at -O1) and parses it per
+# batch in the layers.
+cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_PCH=TESTS -DQMX_UNITY=ON "${launcher[@]}"
 cmake --build build/test-release -j "$jobs"
 ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 

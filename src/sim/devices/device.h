@@ -67,9 +67,9 @@ struct Port {
 };
 
 struct Device {
-  // Compiled once, in device_codecs.cpp: a device holds every configuration
-  // record, and these would otherwise be built in each file that copies,
-  // compares or drops one.
+  // Compiled once, in device_copy.cpp, device_assign.cpp and
+  // device_equal.cpp: a device holds every configuration record, and these
+  // would otherwise be built in each file that copies, compares or drops one.
   Device();
   Device(const Device&);
   Device(Device&&) noexcept;
