@@ -72,15 +72,15 @@ nlohmann::json to_json(TextNode& n) {
     case Kind::Float:
       return n.f;
     case Kind::String:
-      return std::string(n.s);
+      return std::string(n.str());
     case Kind::Array: {
       nlohmann::json a = nlohmann::json::array();
-      for (auto& e : n.items) a.push_back(to_json(e));
+      for (TextNode& e : n.items()) a.push_back(to_json(e));
       return a;
     }
     case Kind::Object: {
       nlohmann::json o = nlohmann::json::object();
-      for (auto& m : n.members) o[std::string(m.key)] = to_json(m.value);
+      for (TextMember& m : n.members()) o[std::string(m.key)] = to_json(m.value);
       return o;
     }
   }

@@ -20,6 +20,15 @@ namespace qmx::rec {
 
 class In;
 
+// Equality of two short texts (a record's keys, an enumeration's names),
+// compared in place rather than through a library call each time.
+inline bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 // Where a map key came from, for the messages of keys read as numbers.
 class KeyWhere {
  public:
@@ -51,22 +60,22 @@ class In {
   std::uint64_t get_u64() const { return node_ ? node_->u : tree_u64(); }  // Kind::UInt
   std::int64_t get_i64() const { return node_ ? node_->i : tree_i64(); }   // Kind::NegInt
   double get_f64() const { return node_ ? node_->f : tree_f64(); }         // Kind::Float
-  std::string_view str() const { return node_ ? node_->s : tree_str(); }
-  std::string take_string() { return node_ ? std::string(node_->s) : take_tree_string(); }
+  std::string_view str() const { return node_ ? node_->str() : tree_str(); }
+  std::string take_string() { return node_ ? std::string(node_->str()) : take_tree_string(); }
 
   // Elements of an array, members of an object.
   std::size_t size() const {
-    if (node_) return node_->kind == Kind::Array ? node_->items.size() : node_->members.size();
+    if (node_) return node_->kind == Kind::Array || node_->kind == Kind::Object ? node_->len : 0;
     return tree_size();
   }
-  In element(std::size_t i) { return node_ ? In(node_->items[i], text_) : tree_element(i); }
+  In element(std::size_t i) { return node_ ? In(node_->items_[i], text_) : tree_element(i); }
 
   // Visits the members in the input's order (key order in a tree, text order
   // in a document); stops at the first failing visit and returns its status.
   template <typename F>
   Status each_member(F&& visit) {
     if (node_) {
-      for (auto& m : node_->members) {
+      for (TextMember& m : node_->members()) {
         Status st = visit(std::string_view(m.key), In(m.value, text_), KeyWhere(text_, m.key_end));
         if (!st) return st;
       }

@@ -4,6 +4,8 @@
 // with the short escapes, numbers that fit their kind, nesting within the
 // bound) and gives up on anything else, leaving every other text, and every
 // fault with its message, to the general reader.
+#include "record/json_fast.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "record/json_fast.h"
 
 namespace qmx::rec {
 
@@ -49,9 +49,12 @@ class FastReader {
         return object(out, depth + 1);
       case '[':
         return array(out, depth + 1);
-      case '"':
-        out.kind = Kind::String;
-        return string(out.s);
+      case '"': {
+        std::string_view s;
+        if (!string(s)) return false;
+        out.set_string(s);
+        return true;
+      }
       case 't':
         out.kind = Kind::Bool;
         out.b = true;
@@ -197,23 +200,23 @@ class FastReader {
     return true;
   }
 
-  // Elements and members gather in a scratch list of their depth, reused from
-  // one container to the next, and then move once into a list of exactly
-  // their size: no list grows element by element.
+  // Elements and members gather in one list each, shared by every open
+  // container, and go to the document's blocks once their container closes:
+  // no list grows or is freed per container.
   bool array(TextNode& out, int depth) {
     if (depth > kMaxDepth) return false;
     ++p_;
-    out.kind = Kind::Array;
     skip_space();
     if (p_ != end_ && *p_ == ']') {
       ++p_;
+      doc_.set_items(out, nullptr, 0);
       return true;
     }
-    std::vector<TextNode>& items = item_scratch_[static_cast<std::size_t>(depth)];
-    const std::size_t first = items.size();
+    const std::size_t first = items_.size();
     while (true) {
-      items.emplace_back();
-      if (!value(items.back(), depth)) return false;
+      TextNode item;
+      if (!value(item, depth)) return false;
+      items_.push_back(item);
       skip_space();
       if (p_ == end_) return false;
       if (*p_ == ',') {
@@ -222,9 +225,8 @@ class FastReader {
       }
       if (*p_ != ']') return false;
       ++p_;
-      out.items.reserve(items.size() - first);
-      for (std::size_t k = first; k < items.size(); ++k) out.items.push_back(std::move(items[k]));
-      items.resize(first);
+      doc_.set_items(out, items_.data() + first, items_.size() - first);
+      items_.resize(first);
       return true;
     }
   }
@@ -232,24 +234,23 @@ class FastReader {
   bool object(TextNode& out, int depth) {
     if (depth > kMaxDepth) return false;
     ++p_;
-    out.kind = Kind::Object;
     skip_space();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
+      doc_.set_members(out, nullptr, 0);
       return true;
     }
-    std::vector<TextMember>& members = member_scratch_[static_cast<std::size_t>(depth)];
-    const std::size_t first = members.size();
+    const std::size_t first = members_.size();
     while (true) {
       skip_space();
       if (p_ == end_ || *p_ != '"') return false;
-      members.emplace_back();
-      TextMember& m = members.back();
+      TextMember m;
       if (!string(m.key)) return false;
       skip_space();
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
       if (!value(m.value, depth)) return false;
+      members_.push_back(m);
       skip_space();
       if (p_ == end_) return false;
       if (*p_ == ',') {
@@ -258,57 +259,37 @@ class FastReader {
       }
       if (*p_ != '}') return false;
       ++p_;
-      if (sorted_) {
-        take_sorted(members, first, out.members);
-      } else {
-        out.members.reserve(members.size() - first);
-        for (std::size_t k = first; k < members.size(); ++k) out.members.push_back(std::move(members[k]));
-        members.resize(first);
-      }
+      std::size_t n = members_.size() - first;
+      if (sorted_) n = sort_members(members_.data() + first, n);
+      doc_.set_members(out, members_.data() + first, n);
+      members_.resize(first);
       return true;
     }
-  }
-
-  // Moves members[first..] into `out` in key byte order, keeping the last of
-  // a repeated key; only indexes are sorted.
-  void take_sorted(std::vector<TextMember>& members, std::size_t first, std::vector<TextMember>& out) {
-    order_.clear();
-    for (std::size_t k = first; k < members.size(); ++k) order_.push_back(static_cast<uint32_t>(k));
-    const auto by_key = [&](uint32_t a, uint32_t b) { return members[a].key < members[b].key; };
-    if (!std::is_sorted(order_.begin(), order_.end(), by_key))
-      std::stable_sort(order_.begin(), order_.end(), by_key);
-    out.reserve(order_.size());
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-      if (k + 1 < order_.size() && members[order_[k + 1]].key == members[order_[k]].key) continue;
-      out.push_back(std::move(members[order_[k]]));
-    }
-    members.resize(first);
   }
 
   const char* p_;
   const char* end_;
   TextDoc& doc_;
   const bool sorted_;
-  std::vector<std::vector<TextNode>> item_scratch_ = std::vector<std::vector<TextNode>>(kMaxDepth + 1);
-  std::vector<std::vector<TextMember>> member_scratch_ = std::vector<std::vector<TextMember>>(kMaxDepth + 1);
-  std::vector<uint32_t> order_;
+  std::vector<TextNode> items_;
+  std::vector<TextMember> members_;
 };
 
 }  // namespace
 
 // Key order in bytes, as the value tree's map keeps it; of a repeated key the
 // last one stays.
-void sort_members(TextNode& obj) {
-  auto& m = obj.members;
+std::size_t sort_members(TextMember* first, std::size_t n) {
+  TextMember* const last = first + n;
   const auto by_key = [](const TextMember& a, const TextMember& b) { return a.key < b.key; };
-  if (!std::is_sorted(m.begin(), m.end(), by_key)) std::stable_sort(m.begin(), m.end(), by_key);
+  if (!std::is_sorted(first, last, by_key)) std::stable_sort(first, last, by_key);
   std::size_t out = 0;
-  for (std::size_t k = 0; k < m.size(); ++k) {
-    if (k + 1 < m.size() && m[k + 1].key == m[k].key) continue;
-    if (out != k) m[out] = std::move(m[k]);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k + 1 < n && first[k + 1].key == first[k].key) continue;
+    if (out != k) first[out] = first[k];
     ++out;
   }
-  m.resize(out);
+  return out;
 }
 
 bool parse_sorted_quick(std::string_view text, TextDoc& out) {

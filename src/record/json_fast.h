@@ -1,6 +1,7 @@
 // The quick reader behind parse_sorted_doc (see json_fast.cpp).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "record/json_parse.h"
@@ -14,8 +15,9 @@ namespace qmx::rec {
 bool parse_sorted_quick(std::string_view text, TextDoc& out);
 bool parse_plain_quick(std::string_view text, TextDoc& out);
 
-// Sorts an object's members by key in byte order and keeps the last of a
-// repeated key, as the value tree does.
-void sort_members(TextNode& obj);
+// Sorts an object's members first[0..n) by key in byte order and keeps the
+// last of a repeated key, as the value tree does; gives how many are kept,
+// which then lie at the front.
+std::size_t sort_members(TextMember* first, std::size_t n);
 
 }  // namespace qmx::rec

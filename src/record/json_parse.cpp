@@ -1,11 +1,52 @@
 #include "record/json_parse.h"
 
-#include "record/json_fast.h"
-
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
+#include "record/json_fast.h"
+
 namespace qmx::rec {
+
+// Blocks start small, for the small documents most texts are, and double up
+// to a bound; a list larger than that gets a block of its own.
+void* TextDoc::room(std::size_t bytes) {
+  constexpr std::size_t kFirstBlock = 4096;
+  constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+  bytes = (bytes + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+  if (bytes > left_) {
+    std::size_t size = std::min(kLargestBlock, kFirstBlock << std::min<std::size_t>(blocks_.size(), 8));
+    if (bytes > size) size = bytes;
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    free_ = blocks_.back().get();
+    left_ = size;
+  }
+  void* at = free_;
+  free_ += bytes;
+  left_ -= bytes;
+  return at;
+}
+
+void TextDoc::set_items(TextNode& node, const TextNode* first, std::size_t n) {
+  node.kind = Kind::Array;
+  node.len = n;
+  node.items_ = nullptr;
+  if (n == 0) return;
+  node.items_ = static_cast<TextNode*>(room(n * sizeof(TextNode)));
+  std::memcpy(static_cast<void*>(node.items_), first, n * sizeof(TextNode));
+}
+
+TextMember* TextDoc::make_members(TextNode& node, std::size_t n) {
+  node.kind = Kind::Object;
+  node.len = n;
+  node.members_ = n == 0 ? nullptr : static_cast<TextMember*>(room(n * sizeof(TextMember)));
+  return node.members_;
+}
+
+void TextDoc::set_members(TextNode& node, const TextMember* first, std::size_t n) {
+  TextMember* to = make_members(node, n);
+  if (n) std::memcpy(static_cast<void*>(to), first, n * sizeof(TextMember));
+}
 
 std::string text_position(std::string_view text, std::size_t offset) {
   if (offset > text.size()) offset = text.size();
@@ -230,65 +271,102 @@ class DocSax : public SaxBase {
   DocSax(std::string_view text, bool sorted) : SaxBase(text), sorted_(sorted) {}
   TextDoc doc;
 
-  bool null() { return put(Kind::Null, count); }
-  bool boolean(bool v) { return put(Kind::Bool, count)->b = v, true; }
+  bool null() { return put(scalar(Kind::Null, count)); }
+  bool boolean(bool v) {
+    TextNode n = scalar(Kind::Bool, count);
+    n.b = v;
+    return put(n);
+  }
   bool number_integer(std::int64_t v) {
-    TextNode* n = put(v == 0 ? Kind::Float : Kind::NegInt, number_end());
+    TextNode n = scalar(v == 0 ? Kind::Float : Kind::NegInt, number_end());
     if (v == 0)
-      n->f = -0.0;
+      n.f = -0.0;
     else
-      n->i = v;
-    return true;
+      n.i = v;
+    return put(n);
   }
-  bool number_unsigned(std::uint64_t v) { return put(Kind::UInt, number_end())->u = v, true; }
-  bool number_float(double v, const std::string&) { return put(Kind::Float, number_end())->f = v, true; }
-  bool string(std::string& v) { return put(Kind::String, count)->s = doc.keep(std::move(v)), true; }
+  bool number_unsigned(std::uint64_t v) {
+    TextNode n = scalar(Kind::UInt, number_end());
+    n.u = v;
+    return put(n);
+  }
+  bool number_float(double v, const std::string&) {
+    TextNode n = scalar(Kind::Float, number_end());
+    n.f = v;
+    return put(n);
+  }
+  bool string(std::string& v) {
+    TextNode n = scalar(Kind::String, count);
+    n.set_string(doc.keep(std::move(v)));
+    return put(n);
+  }
   bool binary(nlohmann::json::binary_t&) { return false; }
-  bool start_object(std::size_t) {
-    if (!open('{')) return false;
-    open_.push_back(put(Kind::Object, count - 1));
-    return true;
-  }
+  bool start_object(std::size_t) { return start(Kind::Object, '{', members_.size()); }
   bool key(std::string& k) {
     after_key_ = true;
-    open_.back()->members.push_back(TextMember{doc.keep(std::move(k)), count, TextNode{}});
+    members_.push_back(TextMember{doc.keep(std::move(k)), count, TextNode{}});
     return true;
   }
   bool end_object() { return pop(); }
-  bool start_array(std::size_t) {
-    if (!open('[')) return false;
-    open_.push_back(put(Kind::Array, count - 1));
-    return true;
-  }
+  bool start_array(std::size_t) { return start(Kind::Array, '[', items_.size()); }
   bool end_array() { return pop(); }
   using SaxBase::parse_error;
 
  private:
-  TextNode* put(Kind kind, std::size_t pos) {
-    TextNode* n = &doc.root;
-    if (!open_.empty()) {
-      TextNode& top = *open_.back();
-      if (top.kind == Kind::Object) {
-        after_key_ = false;
-        n = &top.members.back().value;
-      } else {
-        top.items.emplace_back();
-        n = &top.items.back();
-      }
-    }
-    n->kind = kind;
-    n->pos = pos;
+  // An open container: its node so far, and where its elements or members
+  // begin in the lists they gather in until it closes.
+  struct Open {
+    TextNode node;
+    std::size_t first = 0;
+  };
+
+  static TextNode scalar(Kind kind, std::size_t pos) {
+    TextNode n;
+    n.kind = kind;
+    n.pos = pos;
     return n;
   }
-  bool pop() {
-    TextNode* done = open_.back();
-    done->end = count - 1;
-    if (sorted_ && done->kind == Kind::Object) sort_members(*done);
-    open_.pop_back();
-    close();
+  // A finished value goes to the member whose key came last, to the open
+  // array, or becomes the root.
+  bool put(const TextNode& n) {
+    if (open_.empty()) {
+      doc.root = n;
+    } else if (open_.back().node.kind == Kind::Object) {
+      after_key_ = false;
+      members_.back().value = n;
+    } else {
+      items_.push_back(n);
+    }
     return true;
   }
-  std::vector<TextNode*> open_;
+  bool start(Kind kind, char bracket, std::size_t first) {
+    if (!open(bracket)) return false;
+    Open o;
+    o.node.kind = kind;
+    o.node.pos = count - 1;
+    o.first = first;
+    open_.push_back(o);
+    return true;
+  }
+  bool pop() {
+    Open done = open_.back();
+    open_.pop_back();
+    done.node.end = count - 1;
+    if (done.node.kind == Kind::Object) {
+      std::size_t n = members_.size() - done.first;
+      if (sorted_) n = sort_members(members_.data() + done.first, n);
+      doc.set_members(done.node, members_.data() + done.first, n);
+      members_.resize(done.first);
+    } else {
+      doc.set_items(done.node, items_.data() + done.first, items_.size() - done.first);
+      items_.resize(done.first);
+    }
+    close();
+    return put(done.node);
+  }
+  std::vector<Open> open_;
+  std::vector<TextNode> items_;
+  std::vector<TextMember> members_;
   bool sorted_ = false;
 };
 

@@ -19,9 +19,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -38,7 +42,10 @@ struct TextMember;
 // in this value is reported (just past a scalar; the opening bracket of a
 // container), `end` the offset of a container's closing bracket. A string
 // and a member's key are views of the text itself, or of the document's own
-// copy where the text escapes a character.
+// copy where the text escapes a character. The elements of an array and the
+// members of an object lie side by side in blocks the document owns: a node
+// holds no list of its own, so a document is built and freed a block at a
+// time, never node by node.
 struct TextNode {
   Kind kind = Kind::Null;
   bool b = false;
@@ -46,12 +53,24 @@ struct TextNode {
     std::uint64_t u = 0;
     std::int64_t i;
     double f;
+    const char* chars;     // Kind::String
+    TextNode* items_;      // Kind::Array
+    TextMember* members_;  // Kind::Object
   };
-  std::string_view s;
-  std::vector<TextNode> items;
-  std::vector<TextMember> members;
+  std::size_t len = 0;  // a string's bytes, a container's elements or members
   std::size_t pos = 0;
   std::size_t end = 0;
+
+  std::string_view str() const { return {chars, len}; }
+  std::span<TextNode> items() const {
+    return {kind == Kind::Array ? items_ : nullptr, kind == Kind::Array ? len : 0};
+  }
+  std::span<TextMember> members() const;
+  void set_string(std::string_view s) {
+    kind = Kind::String;
+    chars = s.data();
+    len = s.size();
+  }
 };
 
 struct TextMember {
@@ -60,14 +79,52 @@ struct TextMember {
   TextNode value;
 };
 
-// A document: its root, and the decoded texts of the strings and keys the
-// text escapes (the views of the nodes refer to them, or to the text, which
-// must outlive the document's use).
-struct TextDoc {
+static_assert(std::is_trivially_copyable_v<TextNode> && std::is_trivially_copyable_v<TextMember>,
+              "a document's blocks are filled by copying and freed whole");
+
+inline std::span<TextMember> TextNode::members() const {
+  return {kind == Kind::Object ? members_ : nullptr, kind == Kind::Object ? len : 0};
+}
+
+// A document: its root, the blocks its containers' elements and members lie
+// in, and the decoded texts of the strings and keys the text escapes (the
+// views of the nodes refer to them, or to the text, which must outlive the
+// document's use). A document may be moved; nothing it holds moves with it.
+class TextDoc {
+ public:
+  TextDoc() = default;
+  TextDoc(TextDoc&& o) noexcept
+      : root(o.root),
+        decoded(std::move(o.decoded)),
+        blocks_(std::move(o.blocks_)),
+        free_(std::exchange(o.free_, nullptr)),
+        left_(std::exchange(o.left_, 0)) {}
+  TextDoc& operator=(TextDoc&& o) noexcept {
+    root = o.root;
+    decoded = std::move(o.decoded);
+    blocks_ = std::move(o.blocks_);
+    free_ = std::exchange(o.free_, nullptr);
+    left_ = std::exchange(o.left_, 0);
+    return *this;
+  }
+
   TextNode root;
   std::deque<std::string> decoded;
+
   // A view of `text` kept by the document.
   std::string_view keep(std::string text) { return decoded.emplace_back(std::move(text)); }
+
+  // Makes `node` an array or object of copies of first[0..n).
+  void set_items(TextNode& node, const TextNode* first, std::size_t n);
+  void set_members(TextNode& node, const TextMember* first, std::size_t n);
+  // Room for n members, which the caller fills, for `node`.
+  TextMember* make_members(TextNode& node, std::size_t n);
+
+ private:
+  void* room(std::size_t bytes);
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* free_ = nullptr;
+  std::size_t left_ = 0;
 };
 
 Result<nlohmann::json> parse_json(std::string_view text);

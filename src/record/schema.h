@@ -217,9 +217,9 @@ template <typename T, std::size_t M>
 std::size_t field_index_from(std::string_view key, std::size_t hint) {
   static constexpr std::array<std::string_view, M> keys = field_keys<T>(std::make_index_sequence<M>{});
   for (std::size_t k = hint; k < M; ++k)
-    if (keys[k] == key) return k;
+    if (same_text(keys[k], key)) return k;
   for (std::size_t k = 0; k < hint && k < M; ++k)
-    if (keys[k] == key) return k;
+    if (same_text(keys[k], key)) return k;
   return M;
 }
 
@@ -425,7 +425,7 @@ struct Codec<E> {
   static Status read(In& in, E& out) {
     return detail::split_tagged(in, [&](std::string_view name, In* payload) -> Status {
       for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] != name) continue;
+        if (!same_text(names[i], name)) continue;
         Status st = detail::read_unit_payload(payload);
         if (!st) return st;
         out = static_cast<E>(i);
@@ -594,7 +594,7 @@ struct Codec<V> {
   static Status read(In& in, V& out) {
     return detail::split_tagged(in, [&](std::string_view name, In* payload) -> Status {
       for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == name)
+        if (same_text(names[i], name))
           return detail::read_variant_at(i, in, payload, out, std::make_index_sequence<N>{});
       return detail::unknown_variant(in, name, names.data(), N);
     });

@@ -35,10 +35,31 @@ TEST(SortedDocument, ReadsLikeTheValueTree) {
   }
 }
 
+// Lists far larger than one of the document's blocks, and many small ones
+// side by side, read back whole by every reader.
+TEST(SortedDocument, LargeDocumentsReadWhole) {
+  std::string text = "{\"big\": [";
+  for (int k = 0; k < 70000; ++k) text += (k ? ", " : "") + std::to_string(k);
+  text += "], \"many\": [";
+  for (int k = 0; k < 5000; ++k)
+    text += std::string(k ? ", " : "") + R"({"z": [1, {"y": "t\n"}], "a": )" + std::to_string(k) +
+            R"(, "a": -1})";
+  text += "], \"last\": \"x\"}";
+  auto tree = parse_json(text);
+  ASSERT_TRUE(tree.ok());
+  for (auto* parse : {&parse_sorted_doc, &parse_plain_doc, &parse_text_doc}) {
+    auto doc = parse(text);
+    ASSERT_TRUE(doc.ok());
+    TextDoc moved = std::move(doc.value());
+    In in(moved.root);
+    EXPECT_EQ(in.take_json(), tree.value());
+  }
+}
+
 TEST(SortedDocument, FaultsKeepTheGeneralReadersMessages) {
   const char* texts[] = {
-      R"({"a": 1,})", R"([1 2])", "\xEF\xBB\xBF{}", R"({"a": "x)", R"(01)", R"(1e400)", R"("\q")",
-      R"({"a": 1} x)", "\"\x01\"",
+      R"({"a": 1,})", R"([1 2])", "\xEF\xBB\xBF{}", R"({"a": "x)", R"(01)",
+      R"(1e400)",     R"("\q")",  R"({"a": 1} x)",  "\"\x01\"",
   };
   for (const char* text : texts) {
     auto tree = parse_json(text);
