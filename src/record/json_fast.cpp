@@ -7,9 +7,11 @@
 #include "record/json_fast.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +32,36 @@ class FastReader {
   }
 
  private:
+  // Eight bytes at a time where the machine reads them in text order: most
+  // of a saved entry is the indentation of its lines.
+  static constexpr bool kWordScan = std::endian::native == std::endian::little;
+  static constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  static constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+  static std::uint64_t word_at(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  // The bytes of `w` equal to zero marked by their high bit (exact below the
+  // first such byte, which is all a scan needs).
+  static std::uint64_t zero_bytes(std::uint64_t w) { return (w - kOnes) & ~w & kHighs; }
+
   void skip_space() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    while (true) {
+      if constexpr (kWordScan) {
+        while (end_ - p_ >= 8) {
+          const std::uint64_t other = word_at(p_) ^ (kOnes * ' ');
+          if (other) {
+            p_ += std::countr_zero(other) >> 3;
+            break;
+          }
+          p_ += 8;
+        }
+      }
+      if (p_ == end_ || !(*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) return;
+      ++p_;
+    }
   }
 
   bool literal(std::string_view word) {
@@ -78,6 +108,20 @@ class FastReader {
   bool string(std::string_view& out) {
     ++p_;  // the opening quote
     const char* const start = p_;
+    if constexpr (kWordScan) {
+      // Past every byte that is plain text: not a quote, a backslash, a
+      // control character or beyond ASCII.
+      while (end_ - p_ >= 8) {
+        const std::uint64_t w = word_at(p_);
+        const std::uint64_t stop = zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) |
+                                   ((w - kOnes * 0x20) & ~w & kHighs) | (w & kHighs);
+        if (stop) {
+          p_ += std::countr_zero(stop) >> 3;
+          break;
+        }
+        p_ += 8;
+      }
+    }
     while (p_ != end_) {
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
