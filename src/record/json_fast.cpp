@@ -244,6 +244,24 @@ class FastReader {
     return true;
   }
 
+  // Reads the next value into list[at] (an element, added here, or a member,
+  // already there). A scalar is written in its place; a container, which
+  // adds to the lists while it is read, is read aside and then put there.
+  template <typename T>
+  bool value_into(std::vector<T>& list, std::size_t at, int depth) {
+    if (at == list.size()) list.emplace_back();
+    skip_space();
+    if (p_ != end_ && (*p_ == '{' || *p_ == '[')) {
+      TextNode child;
+      if (!value(child, depth)) return false;
+      node_of(list[at]) = child;
+      return true;
+    }
+    return value(node_of(list[at]), depth);
+  }
+  static TextNode& node_of(TextNode& n) { return n; }
+  static TextNode& node_of(TextMember& m) { return m.value; }
+
   // Elements and members gather in one list each, shared by every open
   // container, and go to the document's blocks once their container closes:
   // no list grows or is freed per container.
@@ -258,9 +276,7 @@ class FastReader {
     }
     const std::size_t first = items_.size();
     while (true) {
-      TextNode item;
-      if (!value(item, depth)) return false;
-      items_.push_back(item);
+      if (!value_into(items_, items_.size(), depth)) return false;
       skip_space();
       if (p_ == end_) return false;
       if (*p_ == ',') {
@@ -288,13 +304,13 @@ class FastReader {
     while (true) {
       skip_space();
       if (p_ == end_ || *p_ != '"') return false;
-      TextMember m;
-      if (!string(m.key)) return false;
+      const std::size_t at = members_.size();
+      members_.emplace_back();
+      if (!string(members_[at].key)) return false;
       skip_space();
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
-      if (!value(m.value, depth)) return false;
-      members_.push_back(m);
+      if (!value_into(members_, at, depth)) return false;
       skip_space();
       if (p_ == end_) return false;
       if (*p_ == ',') {
