@@ -19,34 +19,37 @@ std::string port_text(const Device& d, std::size_t port) {
 }
 
 Status check_link_end(const World& world, uint32_t link_idx, char end, const PortRef& ref) {
-  const std::string at = "link " + std::to_string(link_idx) + " end " + end;
+  auto at = [&] { return "link " + std::to_string(link_idx) + " end " + end; };
   const Device* dev = world.devices.get(ref.dev);
-  if (!dev) return Status::err(at + " names device " + std::to_string(ref.dev.idx) + ", which does not exist");
+  if (!dev)
+    return Status::err(at() + " names device " + std::to_string(ref.dev.idx) + ", which does not exist");
   if (ref.port >= dev->ports.size())
-    return Status::err(at + " names port " + std::to_string(ref.port) + " of device " + quoted(dev->name) +
+    return Status::err(at() + " names port " + std::to_string(ref.port) + " of device " + quoted(dev->name) +
                        ", which has " + std::to_string(dev->ports.size()) + " ports");
   return {};
 }
 
+// The messages are built only for a fault: a sound lab of hundreds of
+// devices is checked without a text made per device, port or link end.
 Status check_device(const Device& d) {
   const std::size_t nports = d.ports.size();
-  const std::string who = "device " + quoted(d.name);
-  const std::string of_ports = ", but the device has " + std::to_string(nports) + " ports";
+  auto who = [&] { return "device " + quoted(d.name); };
   if (d.l3) {
     for (const L3If& iface : d.l3->ifaces) {
       std::optional<std::size_t> port;
       if (const auto* p = std::get_if<bind::Port>(&iface.bind)) port = p->port;
       if (const auto* s = std::get_if<bind::Sub>(&iface.bind)) port = s->port;
       if (port && *port >= nports)
-        return Status::err(who + ": interface " + rec::shown_text(iface.name.to_text()) +
-                           " is bound to port " + std::to_string(*port) + of_ports);
+        return Status::err(who() + ": interface " + rec::shown_text(iface.name.to_text()) +
+                           " is bound to port " + std::to_string(*port) + ", but the device has " +
+                           std::to_string(nports) + " ports");
     }
     // A client that never started keeps the default position 0 even on a
     // stack without interfaces; any other position must exist.
     const std::size_t client = d.l3->dhcp_client.iface;
     const std::size_t nifaces = d.l3->ifaces.size();
     if (client != 0 && client >= nifaces)
-      return Status::err(who + ": the DHCP client names interface " + std::to_string(client) +
+      return Status::err(who() + ": the DHCP client names interface " + std::to_string(client) +
                          ", but the device has " + std::to_string(nifaces) + " interfaces");
   }
   return {};
@@ -63,13 +66,13 @@ Status check_cabling(const World& world) {
     for (std::size_t i = 0; st && i < d.ports.size(); ++i) {
       const std::optional<LinkKey>& named = d.ports[i].link;
       if (!named) continue;
-      const std::string at = port_text(d, i) + " names link " + std::to_string(named->idx);
+      auto at = [&] { return port_text(d, i) + " names link " + std::to_string(named->idx); };
       const Link* link = world.links.get(*named);
       const PortRef self{key, i};
       if (!link)
-        st = Status::err(at + ", which does not exist");
+        st = Status::err(at() + ", which does not exist");
       else if (link->a != self && link->b != self)
-        st = Status::err(at + ", which does not end there");
+        st = Status::err(at() + ", which does not end there");
     }
   });
   if (!st) return st;
@@ -77,15 +80,16 @@ Status check_cabling(const World& world) {
     for (const auto& [end, ref] : {std::pair{'a', link.a}, std::pair{'b', link.b}}) {
       if (!st) return;
       const Device& d = *world.devices.get(ref.dev);
-      const std::string at =
-          "link " + std::to_string(key.idx) + " end " + end + " names " + port_text(d, ref.port);
+      auto at = [&] {
+        return "link " + std::to_string(key.idx) + " end " + end + " names " + port_text(d, ref.port);
+      };
       const std::optional<LinkKey>& back = d.ports[ref.port].link;
       if (end == 'b' && link.a == link.b)
-        st = Status::err(at + ", as end a does");
+        st = Status::err(at() + ", as end a does");
       else if (!back)
-        st = Status::err(at + ", which has no link");
+        st = Status::err(at() + ", which has no link");
       else if (*back != key)
-        st = Status::err(at + ", which names link " + std::to_string(back->idx));
+        st = Status::err(at() + ", which names link " + std::to_string(back->idx));
     }
   });
   return st;
