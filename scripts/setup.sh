@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libimgui-dev libglfw3-dev libgl-dev
   fonts-inter fonts-jetbrains-mono fonts-dejavu-core fonts-droid-fallback
-  nlohmann-json3-dev libzip-dev libdeflate-dev libstb-dev librsvg2-dev libgtk-3-dev libfreetype-dev
+  nlohmann-json3-dev libzip-dev libdeflate-dev zlib1g-dev libstb-dev librsvg2-dev libgtk-3-dev libfreetype-dev
   xvfb xauth xdotool libx11-dev
   ccache
 )

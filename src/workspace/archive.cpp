@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "record/record.h"
+#include "workspace/entry_deflate.h"
 
 namespace qmx {
 
@@ -31,7 +32,6 @@ constexpr std::string_view kNotFound = "specified file not found in archive";
 // on what is saved; the save's own time is in "meta.json".
 constexpr zip_uint16_t kDosTime = 0x0000;
 constexpr zip_uint16_t kDosDate = 0x0021;
-constexpr zip_uint32_t kDeflateLevel = 6;
 
 std::string zip_error_text(zip_error_t* err) {
   std::string text = zip_error_strerror(err);
@@ -55,21 +55,11 @@ struct SourceFree {
 };
 using SourcePtr = std::unique_ptr<zip_source_t, SourceFree>;
 
-// The archive is written by hand: each entry deflated whole at level 6 by
-// libdeflate (a stream any zip reader inflates), then the local headers,
+// The archive is written by hand: each entry deflated at level 6 by
+// deflate_entry (a stream any zip reader inflates), then the local headers,
 // the central directory and its end record as the zip format lays them out.
 // Nothing varies but the entries' contents: no data descriptors, no extra
 // fields, every entry dated 1980-01-01 00:00:00.
-struct Compressor {
-  libdeflate_compressor* c = libdeflate_alloc_compressor(static_cast<int>(kDeflateLevel));
-  Compressor() = default;
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
-  ~Compressor() {
-    if (c) libdeflate_free_compressor(c);
-  }
-};
-
 void put16(std::string& out, uint32_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
   out.push_back(static_cast<char>((v >> 8) & 0xFF));
@@ -112,12 +102,11 @@ void put_common(std::string& out, const WrittenEntry& e) {
 
 WorkspaceResult<std::string> write_archive(const std::pair<std::string_view, const std::string*>* entries,
                                            std::size_t count) {
-  Compressor comp;
-  if (!comp.c) return WorkspaceError::archive("Malloc failure");
+  // A deflated text is rarely more than an eighth of its size; the string
+  // grows past that if it must.
   std::size_t bound = 22;
   for (std::size_t i = 0; i < count; ++i)
-    bound += 30 + 46 + 2 * entries[i].first.size() +
-             libdeflate_deflate_compress_bound(comp.c, entries[i].second->size());
+    bound += 30 + 46 + 2 * entries[i].first.size() + entries[i].second->size() / 8;
   std::string out;
   out.reserve(bound);
   std::vector<WrittenEntry> written;
@@ -125,21 +114,21 @@ WorkspaceResult<std::string> write_archive(const std::pair<std::string_view, con
     const auto& [name, text] = entries[i];
     if (text->size() > kMaxZipField || out.size() > kMaxZipField)
       return WorkspaceError::archive("the workspace is too large for its archive");
-    WrittenEntry e{name, static_cast<uint32_t>(libdeflate_crc32(0, text->data(), text->size())), 0,
-                   static_cast<uint32_t>(text->size()), static_cast<uint32_t>(out.size())};
+    WrittenEntry e{name, 0, 0, static_cast<uint32_t>(text->size()), static_cast<uint32_t>(out.size())};
     const std::size_t header = out.size();
     put32(out, kLocalSig);
     put_common(out, e);
     out.append(name);
     const std::size_t data = out.size();
-    out.resize(data + libdeflate_deflate_compress_bound(comp.c, text->size()));
-    const std::size_t packed =
-        libdeflate_deflate_compress(comp.c, text->data(), text->size(), out.data() + data, out.size() - data);
-    if (packed == 0 || packed > kMaxZipField) return WorkspaceError::archive("Zlib error");
-    out.resize(data + packed);
+    const bool deflated = deflate_entry(*text, out, e.crc);
+    const std::size_t packed = out.size() - data;
+    if (!deflated || packed > kMaxZipField) return WorkspaceError::archive("Zlib error");
     e.packed = static_cast<uint32_t>(packed);
-    // The compressed size goes into the local header once it is known.
-    for (int b = 0; b < 4; ++b) out[header + 18 + b] = static_cast<char>((e.packed >> (8 * b)) & 0xFF);
+    // The CRC and the compressed size go into the local header once known.
+    for (int b = 0; b < 4; ++b) {
+      out[header + 14 + b] = static_cast<char>((e.crc >> (8 * b)) & 0xFF);
+      out[header + 18 + b] = static_cast<char>((e.packed >> (8 * b)) & 0xFF);
+    }
     written.push_back(e);
   }
   const std::size_t central = out.size();

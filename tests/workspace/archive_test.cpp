@@ -3,6 +3,7 @@
 #include "workspace/archive.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "record/record.h"
 #include "sim/l2/etherchannel.h"
+#include "workspace/entry_deflate.h"
 #include "workspace/workspace_file.h"
 #include "workspace/workspace_fixture.h"
 
@@ -52,6 +54,39 @@ void expect_saved_parts_equal(const World& a, const World& b) {
   EXPECT_EQ(a.places, b.places);
 }
 
+// The network above with a change log in one device's notes long enough that
+// "world.json" is deflated in several pieces.
+World long_notes_world() {
+  World w = every_kind_world();
+  std::string notes;
+  for (unsigned i = 0; notes.size() < 3 * kDeflatePiece + 4321; ++i)
+    notes += "change " + std::to_string(i) + ": port " + std::to_string(i * 7919 % 48) + " moved to VLAN " +
+             std::to_string(i * 104729 % 4094 + 1) + "\n";
+  w.device(w.devices.keys().front()).notes = notes;
+  return w;
+}
+
+// Every byte of an entry read through libzip to its end, so libzip checks
+// the size and the CRC; an empty text for an entry it refuses.
+std::string libzip_read(const std::string& bytes, const char* name) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  zip_error_fini(&err);
+  if (!za) return {};
+  std::string text;
+  if (zip_file_t* f = zip_fopen(za, name, 0)) {
+    char buf[1 << 16];
+    zip_int64_t n;
+    while ((n = zip_fread(f, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    if (n < 0) text.clear();
+    zip_fclose(f);
+  }
+  zip_discard(za);
+  return text;
+}
+
 TEST(WorkspaceArchive, EveryKindOfDeviceSavesOpensAndSavesAgainIdentically) {
   const World w = every_kind_world();
   ASSERT_GE(w.devices.size(), 16u);
@@ -84,6 +119,47 @@ TEST(WorkspaceArchive, EveryKindOfDeviceSavesOpensAndSavesAgainIdentically) {
   ASSERT_TRUE(twice.after_load().ok());
   expect_saved_parts_equal(third->world, twice);
   EXPECT_EQ(world_text(third->world), world_text(twice));
+}
+
+// A world whose text takes several deflate pieces: the same bytes on every
+// save and whatever the cores, readable by libzip and by the program, and a
+// damaged piece is still refused.
+TEST(WorkspaceArchive, LargeWorldSavesTheSameBytesOnAnyNumberOfCores) {
+  const World w = long_notes_world();
+  const std::string text = world_text(w);
+  ASSERT_GT(text.size(), 3 * kDeflatePiece);
+  const std::string first = encode_ok(w);
+  EXPECT_EQ(encode_ok(w), first) << "two saves of one world with one clock differ";
+
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const std::string single = encode_ok(w);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(single, first) << "a save on one core differs";
+
+  EXPECT_TRUE(libzip_read(first, "world.json") == text);
+  WorkspaceResult<DecodedWorkspace> opened = decode_workspace(first);
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  World prepared = w;
+  ASSERT_TRUE(prepared.after_load().ok());
+  expect_saved_parts_equal(opened->world, prepared);
+
+  // A byte flipped in the last piece of the world's data.
+  const std::size_t central = first.rfind("world.json");
+  const std::size_t gui_local = first.find("gui.json");
+  ASSERT_LT(gui_local, central);
+  std::string corrupt = first;
+  corrupt[gui_local - 30 - 200] ^= 0x55;
+  const std::string err = open_error(corrupt);
+  EXPECT_EQ(err.rfind("could not read or write the file: ", 0), 0u) << err;
+  EXPECT_TRUE(libzip_read(corrupt, "world.json").empty());
 }
 
 TEST(WorkspaceArchive, LayoutEntriesAndMetaText) {
@@ -332,20 +408,21 @@ TEST(WorkspaceArchive, CorruptOrOversizedEntries) {
 // Archives as libzip writes them (the writer of earlier saves), deflated at
 // level 6 or stored, open to the same world as the program's own archive.
 TEST(WorkspaceArchive, ArchivesOfOtherWritersOpenToTheSameWorld) {
-  const World w = every_kind_world();
-  const std::string own = encode_ok(w);
-  const std::vector<std::pair<std::string, std::string>> entries = {
-      {"meta.json", entry_text(own, "meta.json")},
-      {"world.json", entry_text(own, "world.json")},
-      {"gui.json", entry_text(own, "gui.json")}};
-  WorkspaceResult<DecodedWorkspace> mine = decode_workspace(own);
-  ASSERT_TRUE(mine.ok()) << mine.error().text();
-  for (const zip_int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
-    WorkspaceResult<DecodedWorkspace> theirs = decode_workspace(make_zip(entries, method, 6));
-    ASSERT_TRUE(theirs.ok()) << theirs.error().text();
-    expect_saved_parts_equal(theirs->world, mine->world);
-    // Saved again, the world gives the program's own bytes.
-    EXPECT_EQ(encode_ok(theirs->world), encode_ok(mine->world)) << method;
+  for (const World& w : {every_kind_world(), long_notes_world()}) {
+    const std::string own = encode_ok(w);
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"meta.json", entry_text(own, "meta.json")},
+        {"world.json", entry_text(own, "world.json")},
+        {"gui.json", entry_text(own, "gui.json")}};
+    WorkspaceResult<DecodedWorkspace> mine = decode_workspace(own);
+    ASSERT_TRUE(mine.ok()) << mine.error().text();
+    for (const zip_int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
+      WorkspaceResult<DecodedWorkspace> theirs = decode_workspace(make_zip(entries, method, 6));
+      ASSERT_TRUE(theirs.ok()) << theirs.error().text();
+      expect_saved_parts_equal(theirs->world, mine->world);
+      // Saved again, the world gives the program's own bytes.
+      EXPECT_EQ(encode_ok(theirs->world), encode_ok(mine->world)) << method;
+    }
   }
 }
 
