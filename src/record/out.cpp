@@ -2,6 +2,7 @@
 
 #include "base/u128.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -59,16 +60,38 @@ std::string repair_utf8(std::string_view s) {
   return out;
 }
 
+namespace {
+// Whether any of the eight bytes is a control character, '"', '\\' or not
+// ASCII: (v - ones) & ~v & highs is not zero exactly when a byte of v is
+// zero, and (x - n * ones) & ~x & highs when a byte of x is below n.
+inline bool escapes_in(std::uint64_t x) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  const std::uint64_t quote = x ^ (ones * '"'), slash = x ^ (ones * '\\');
+  const std::uint64_t control = (x - ones * 0x20) & ~x;
+  const std::uint64_t quotes = (quote - ones) & ~quote;
+  const std::uint64_t slashes = (slash - ones) & ~slash;
+  return ((control | quotes | slashes | x) & highs) != 0;
+}
+}  // namespace
+
+bool plain_json_text(std::string_view s) {
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (escapes_in(x)) return false;
+  }
+  std::uint64_t x = 0x6161616161616161ull;  // 'a' where the text has no bytes
+  std::memcpy(&x, p, n);
+  return !escapes_in(x);
+}
+
 void append_json_string(std::string& out, std::string_view s) {
   static const char* const hex = "0123456789abcdef";
   // Most texts (every key, most values) are plain ASCII with nothing to
   // escape: they go on in one piece.
-  bool plain = true;
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    plain &= c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
-  }
-  if (plain) {
+  if (plain_json_text(s)) {
     const std::size_t at = out.size();
     out.resize(at + s.size() + 2);
     char* p = out.data() + at;
@@ -132,15 +155,102 @@ void append_json_string(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
+namespace {
+// A line feed and the indentation of nesting levels up to 64, copied in one go.
+constexpr std::size_t kBlockLevels = 64;
+struct IndentBlock {
+  char text[1 + 2 * kBlockLevels];
+  constexpr IndentBlock() : text() {
+    text[0] = '\n';
+    for (std::size_t i = 1; i < sizeof text; ++i) text[i] = ' ';
+  }
+};
+constexpr IndentBlock kIndent;
+
+// A line feed and `levels` levels of indentation at p; the end.
+inline char* put_indent(char* p, std::size_t levels) {
+  if (levels <= kBlockLevels) {
+    std::memcpy(p, kIndent.text, 1 + 2 * levels);
+    return p + 1 + 2 * levels;
+  }
+  *p++ = '\n';
+  std::memset(p, ' ', 2 * levels);
+  return p + 2 * levels;
+}
+
+// Text kept past a piece's end when the writer hands it on, and the writer's
+// first room with a sink: enough that most values fit without growing.
+constexpr std::size_t kSlack = std::size_t{64} << 10;
+}  // namespace
+
+Out::Out(TextSink& sink) : form_(Form::File), sink_(&sink) { text_.resize(sink.piece_size() + kSlack); }
+
+char* Out::grow(std::size_t n) {
+  const std::size_t piece = sink_ ? sink_->piece_size() : 0;
+  if (sink_ && len_ > piece) {
+    // Every whole piece that more text follows goes on: the first in this
+    // buffer, any others in copies; the rest moves to a fresh buffer.
+    const std::size_t whole = (len_ - 1) / piece;
+    const std::size_t rest = len_ - whole * piece;
+    std::vector<std::string> more;
+    for (std::size_t i = 1; i < whole; ++i) more.emplace_back(text_.data() + i * piece, piece);
+    std::string next = sink_->spare();
+    if (next.size() < std::max(piece + kSlack, rest + n)) next.resize(std::max(piece + kSlack, rest + n));
+    std::memcpy(next.data(), text_.data() + whole * piece, rest);
+    text_.resize(piece);
+    sink_->piece(std::move(text_));
+    for (std::string& m : more) sink_->piece(std::move(m));
+    text_ = std::move(next);
+    len_ = rest;
+    return text_.data() + len_;
+  }
+  text_.resize(std::max({std::size_t{128}, 2 * text_.size(), len_ + n}));
+  return text_.data() + len_;
+}
+
+void Out::append(std::string_view s) {
+  char* p = room(s.size());
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  len_ += s.size();
+}
+
+void Out::quoted(std::string_view s) {
+  if (!plain_json_text(s)) {
+    std::string escaped;
+    append_json_string(escaped, s);
+    append(escaped);
+    return;
+  }
+  char* p = room(s.size() + 2);
+  *p = '"';
+  if (!s.empty()) std::memcpy(p + 1, s.data(), s.size());
+  p[s.size() + 1] = '"';
+  len_ += s.size() + 2;
+}
+
 void Out::before_value() {
   if (after_key_) {
     after_key_ = false;
     return;
   }
-  if (has_items_.empty()) return;
-  text_ += has_items_.back() ? ",\n" : "\n";
-  has_items_.back() = true;
-  text_.append(2 * has_items_.size(), ' ');
+  const std::size_t depth = has_items_.size();
+  if (depth == 0) return;
+  char* p = room(2 + 2 * depth);
+  const char* start = p;
+  if (has_items_.back()) *p++ = ',';
+  has_items_.back() = 1;
+  p = put_indent(p, depth);
+  len_ += static_cast<std::size_t>(p - start);
+}
+
+void Out::close(char bracket) {
+  const bool any = has_items_.back();
+  has_items_.pop_back();
+  char* p = room(2 + 2 * has_items_.size());
+  const char* start = p;
+  if (any) p = put_indent(p, has_items_.size());
+  *p++ = bracket;
+  len_ += static_cast<std::size_t>(p - start);
 }
 
 nlohmann::json* Out::slot() {
@@ -156,29 +266,30 @@ void Out::put(nlohmann::json v) { *slot() = std::move(v); }
 void Out::null() {
   if (form_ == Form::Value) return put(nullptr);
   before_value();
-  text_ += "null";
+  append("null");
 }
 
 void Out::boolean(bool v) {
   if (form_ == Form::Value) return put(v);
   before_value();
-  text_ += v ? "true" : "false";
+  append(v ? std::string_view("true") : std::string_view("false"));
 }
 
 namespace {
+constexpr std::size_t kIntegerDigits = 20;  // and a sign
+}  // namespace
+
 // The decimal digits straight onto the text, without a string of their own.
 template <typename I>
-void append_integer(std::string& out, I v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+void Out::integer(I v) {
+  char* p = room(kIntegerDigits + 1);
+  len_ = static_cast<std::size_t>(std::to_chars(p, p + kIntegerDigits + 1, v).ptr - text_.data());
 }
-}  // namespace
 
 void Out::u64(std::uint64_t v) {
   if (form_ == Form::Value) return put(v);
   before_value();
-  append_integer(text_, v);
+  integer(v);
 }
 
 void Out::i64(std::int64_t v) {
@@ -188,7 +299,7 @@ void Out::i64(std::int64_t v) {
     return put(v);
   }
   before_value();
-  append_integer(text_, v);
+  integer(v);
 }
 
 Status Out::f32(float v) {
@@ -201,7 +312,7 @@ Status Out::f32(float v) {
     return {};
   }
   before_value();
-  text_ += format_f32(v);
+  append(format_f32(v));
   return {};
 }
 
@@ -215,7 +326,7 @@ Status Out::f64(double v) {
     return {};
   }
   before_value();
-  text_ += format_f64(v);
+  append(format_f64(v));
   return {};
 }
 
@@ -226,14 +337,14 @@ Status Out::u128(std::uint64_t hi, std::uint64_t lo) {
   }
   if (form_ == Form::Value) return Error{std::string(kOutOfRange)};
   before_value();
-  text_ += U128::from_parts(hi, lo).to_string();
+  append(U128::from_parts(hi, lo).to_string());
   return {};
 }
 
 void Out::string(std::string_view s) {
   if (form_ == Form::Value) return put(repair_utf8(s));
   before_value();
-  append_json_string(text_, s);
+  quoted(s);
 }
 
 void Out::begin_array() {
@@ -244,8 +355,9 @@ void Out::begin_array() {
     return;
   }
   before_value();
-  text_.push_back('[');
-  has_items_.push_back(false);
+  *room(1) = '[';
+  ++len_;
+  has_items_.push_back(0);
 }
 
 void Out::end_array() {
@@ -253,13 +365,7 @@ void Out::end_array() {
     open_.pop_back();
     return;
   }
-  const bool any = has_items_.back();
-  has_items_.pop_back();
-  if (any) {
-    text_.push_back('\n');
-    text_.append(2 * has_items_.size(), ' ');
-  }
-  text_.push_back(']');
+  close(']');
 }
 
 void Out::begin_object() {
@@ -270,8 +376,9 @@ void Out::begin_object() {
     return;
   }
   before_value();
-  text_.push_back('{');
-  has_items_.push_back(false);
+  *room(1) = '{';
+  ++len_;
+  has_items_.push_back(0);
 }
 
 void Out::key(std::string_view k) {
@@ -280,8 +387,11 @@ void Out::key(std::string_view k) {
     return;
   }
   before_value();
-  append_json_string(text_, k);
-  text_ += ": ";
+  quoted(k);
+  char* p = room(2);
+  p[0] = ':';
+  p[1] = ' ';
+  len_ += 2;
   after_key_ = true;
 }
 
@@ -290,13 +400,7 @@ void Out::end_object() {
     open_.pop_back();
     return;
   }
-  const bool any = has_items_.back();
-  has_items_.pop_back();
-  if (any) {
-    text_.push_back('\n');
-    text_.append(2 * has_items_.size(), ' ');
-  }
-  text_.push_back('}');
+  close('}');
 }
 
 Status Out::tree(const nlohmann::json& v) {

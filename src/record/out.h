@@ -13,8 +13,12 @@
 // written as U+FFFD, never refused.
 // A writer stops at the first failure and returns it; the partly written
 // document is dropped with the sink.
+//
+// A file-form writer may hand its text on as it grows, to a TextSink, in
+// pieces of the sink's size; it keeps only the text after the last piece.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,11 +31,25 @@ namespace qmx::rec {
 
 enum class Form { File, Value };
 
+// Takes a file-form writer's text in pieces of piece_size() bytes, the first
+// piece from the start of the text and each next one where the last ended. A
+// piece is handed on only once more text follows it.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual std::size_t piece_size() const = 0;
+  virtual void piece(std::string&& text) = 0;
+  // A buffer done with, for the writer to write on into; empty when there is none.
+  virtual std::string spare() { return {}; }
+};
+
 inline constexpr std::string_view kOutOfRange = "number out of range";
 
 class Out {
  public:
   explicit Out(Form form) : form_(form) {}
+  // The file form, its text handed to `sink` as it grows.
+  explicit Out(TextSink& sink);
   Form form() const { return form_; }
 
   void null();
@@ -50,19 +68,34 @@ class Out {
   // A whole value tree at the current place (raw JSON fields, tree printing).
   Status tree(const nlohmann::json& v);
 
-  std::string take_text() { return std::move(text_); }
+  // The text written (with a sink: what follows the last piece handed on).
+  std::string take_text() {
+    text_.resize(len_);
+    len_ = 0;
+    return std::move(text_);
+  }
   nlohmann::json take_value() { return std::move(root_); }
 
  private:
   void before_value();
+  // Room for n more bytes of text at text_.data() + len_.
+  char* room(std::size_t n) { return len_ + n <= text_.size() ? text_.data() + len_ : grow(n); }
+  char* grow(std::size_t n);
+  void append(std::string_view s);
+  void quoted(std::string_view s);  // a JSON string
+  template <typename I>
+  void integer(I v);
+  void close(char bracket);
   nlohmann::json* slot();
   void put(nlohmann::json v);
 
   Form form_;
-  // file form
+  // file form: text_ is written up to len_, the rest is room
   std::string text_;
-  std::vector<bool> has_items_;  // per open container
+  std::size_t len_ = 0;
+  std::vector<unsigned char> has_items_;  // per open container
   bool after_key_ = false;
+  TextSink* sink_ = nullptr;
   // value form
   nlohmann::json root_;
   std::vector<nlohmann::json*> open_;
@@ -71,6 +104,8 @@ class Out {
 
 // A JSON string with the escapes of the saved files; invalid UTF-8 becomes U+FFFD.
 void append_json_string(std::string& out, std::string_view s);
+// Whether s goes into a JSON string as it is: ASCII with nothing to escape.
+bool plain_json_text(std::string_view s);
 // Invalid UTF-8 replaced by U+FFFD.
 std::string repair_utf8(std::string_view s);
 

@@ -100,34 +100,52 @@ void put_common(std::string& out, const WrittenEntry& e) {
   put16(out, 0);  // extra field length
 }
 
-WorkspaceResult<std::string> write_archive(const std::pair<std::string_view, const std::string*>* entries,
-                                           std::size_t count) {
+// An entry to write: its whole text, or (with a deflater) the text after the
+// pieces the deflater already took.
+struct EntrySource {
+  std::string_view name;
+  std::string_view text;
+  EntryDeflater* deflater = nullptr;
+};
+
+WorkspaceResult<std::string> write_archive(const EntrySource* entries, std::size_t count) {
   // A deflated text is rarely more than an eighth of its size; the string
   // grows past that if it must.
   std::size_t bound = 22;
   for (std::size_t i = 0; i < count; ++i)
-    bound += 30 + 46 + 2 * entries[i].first.size() + entries[i].second->size() / 8;
+    bound += 30 + 46 + 2 * entries[i].name.size() +
+             (entries[i].deflater ? entries[i].deflater->size() : entries[i].text.size()) / 8;
   std::string out;
   out.reserve(bound);
   std::vector<WrittenEntry> written;
   for (std::size_t i = 0; i < count; ++i) {
-    const auto& [name, text] = entries[i];
-    if (text->size() > kMaxZipField || out.size() > kMaxZipField)
+    const EntrySource& source = entries[i];
+    if (out.size() > kMaxZipField)
       return WorkspaceError::archive("the workspace is too large for its archive");
-    WrittenEntry e{name, 0, 0, static_cast<uint32_t>(text->size()), static_cast<uint32_t>(out.size())};
+    WrittenEntry e{source.name, 0, 0, 0, static_cast<uint32_t>(out.size())};
     const std::size_t header = out.size();
     put32(out, kLocalSig);
     put_common(out, e);
-    out.append(name);
+    out.append(source.name);
     const std::size_t data = out.size();
-    const bool deflated = deflate_entry(*text, out, e.crc);
+    std::size_t size = source.text.size();
+    bool deflated = false;
+    if (source.deflater) {
+      deflated = source.deflater->finish(source.text, out, e.crc);
+      size = source.deflater->size();
+    } else {
+      deflated = deflate_entry(source.text, out, e.crc);
+    }
+    if (size > kMaxZipField) return WorkspaceError::archive("the workspace is too large for its archive");
     const std::size_t packed = out.size() - data;
     if (!deflated || packed > kMaxZipField) return WorkspaceError::archive("Zlib error");
     e.packed = static_cast<uint32_t>(packed);
-    // The CRC and the compressed size go into the local header once known.
+    e.size = static_cast<uint32_t>(size);
+    // The CRC and the sizes go into the local header once they are known.
     for (int b = 0; b < 4; ++b) {
       out[header + 14 + b] = static_cast<char>((e.crc >> (8 * b)) & 0xFF);
       out[header + 18 + b] = static_cast<char>((e.packed >> (8 * b)) & 0xFF);
+      out[header + 22 + b] = static_cast<char>((e.size >> (8 * b)) & 0xFF);
     }
     written.push_back(e);
   }
@@ -284,13 +302,16 @@ WorkspaceResult<std::string> encode_workspace(const World& world, const nlohmann
 
   Result<std::string> meta_text = rec::write_file(meta);
   if (!meta_text) return WorkspaceError::damaged(meta_text.error());
-  Result<std::string> world_text = rec::write_file(world);
-  if (!world_text) return WorkspaceError::damaged(world_text.error());
+  // The world's text is deflated in pieces as it is written.
+  EntryDeflater world_deflater;
+  Result<std::string> world_rest = rec::write_file(world, world_deflater);
+  if (!world_rest) return WorkspaceError::damaged(world_rest.error());
   Result<std::string> gui_text = rec::print_tree(gui);
   if (!gui_text) return WorkspaceError::damaged(gui_text.error());
 
-  const std::pair<std::string_view, const std::string*> entries[] = {
-      {kMetaEntry, &meta_text.value()}, {kWorldEntry, &world_text.value()}, {kGuiEntry, &gui_text.value()}};
+  const EntrySource entries[] = {{kMetaEntry, meta_text.value()},
+                                 {kWorldEntry, world_rest.value(), &world_deflater},
+                                 {kGuiEntry, gui_text.value()}};
   return write_archive(entries, std::size(entries));
 }
 

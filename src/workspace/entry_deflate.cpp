@@ -71,13 +71,6 @@ bool open_end(std::string& s, std::vector<unsigned char>& window) {
   return true;
 }
 
-struct Piece {
-  std::string_view text;
-  std::string packed;
-  uint32_t crc = 0;
-  bool ok = false;
-};
-
 unsigned usable_cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -87,49 +80,123 @@ unsigned usable_cores() {
 
 }  // namespace
 
-bool deflate_entry(std::string_view text, std::string& out, uint32_t& crc, unsigned workers) {
-  const std::size_t count = std::max<std::size_t>(1, (text.size() + kDeflatePiece - 1) / kDeflatePiece);
-  if (count == 1) {
-    CompressorPtr c = new_compressor();
-    crc = static_cast<uint32_t>(libdeflate_crc32(0, text.data(), text.size()));
-    return c && deflate_whole(c.get(), text, out);
-  }
+EntryDeflater::EntryDeflater(unsigned workers)
+    : workers_(workers != 0 ? workers : std::min(usable_cores(), kMaxWorkers)) {}
 
-  std::vector<Piece> pieces(count);
-  for (std::size_t i = 0; i < count; ++i) pieces[i].text = text.substr(i * kDeflatePiece, kDeflatePiece);
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    CompressorPtr c = new_compressor();
-    if (!c) return;
-    std::vector<unsigned char> window(kDeflatePiece);
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      Piece& p = pieces[i];
-      p.crc = static_cast<uint32_t>(libdeflate_crc32(0, p.text.data(), p.text.size()));
-      p.ok = deflate_whole(c.get(), p.text, p.packed) && (i + 1 == count || open_end(p.packed, window));
-    }
-  };
-  if (workers == 0) workers = std::min(usable_cores(), kMaxWorkers);
-  std::vector<std::thread> helpers;
-  for (std::size_t n = 1; n < std::min<std::size_t>(workers, count); ++n) {
+EntryDeflater::~EntryDeflater() { stop(); }
+
+void EntryDeflater::stop() {
+  {
+    std::lock_guard<std::mutex> lk(mu_);
+    closed_ = true;
+  }
+  more_.notify_all();
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+}
+
+void EntryDeflater::piece(std::string&& text) {
+  Piece p;
+  p.owned = std::move(text);
+  add(std::move(p));
+}
+
+std::string EntryDeflater::spare() {
+  std::lock_guard<std::mutex> lk(mu_);
+  if (spare_.empty()) return {};
+  std::string s = std::move(spare_.back());
+  spare_.pop_back();
+  return s;
+}
+
+void EntryDeflater::add(Piece p) {
+  const bool first = pieces_.empty();
+  {
+    std::lock_guard<std::mutex> lk(mu_);
+    pieces_.push_back(std::move(p));
+    Piece& added = pieces_.back();
+    if (!added.owned.empty()) added.text = added.owned;
+    added.size = added.text.size();
+    size_ += added.size;
+  }
+  more_.notify_one();
+  if (!first) return;
+  // The calling thread deflates too, once it has handed on the whole text.
+  for (unsigned n = 1; n < workers_; ++n) {
     try {
-      helpers.emplace_back(work);
+      threads_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
       break;  // fewer threads: the calling one takes what is left
     }
   }
+}
+
+void EntryDeflater::work() {
+  CompressorPtr c;
+  std::vector<unsigned char> window;
+  std::unique_lock<std::mutex> lk(mu_);
+  for (;;) {
+    more_.wait(lk, [&] { return next_ < pieces_.size() || closed_; });
+    if (next_ == pieces_.size()) return;
+    Piece& p = pieces_[next_++];
+    lk.unlock();
+    if (!c) c = new_compressor();
+    if (window.empty()) window.resize(kDeflatePiece);
+    p.crc = static_cast<uint32_t>(libdeflate_crc32(0, p.text.data(), p.text.size()));
+    p.ok = c && deflate_whole(c.get(), p.text, p.packed) && (p.last || open_end(p.packed, window));
+    lk.lock();
+    if (!p.owned.empty()) spare_.push_back(std::move(p.owned));
+    p.text = {};
+    ++finished_;
+    done_.notify_all();
+  }
+}
+
+bool EntryDeflater::finish(std::string_view rest, std::string& out, uint32_t& crc) {
+  if (pieces_.empty() && rest.size() <= kDeflatePiece) {
+    // One piece: deflated whole here, no thread started.
+    size_ = rest.size();
+    CompressorPtr c = new_compressor();
+    crc = static_cast<uint32_t>(libdeflate_crc32(0, rest.data(), rest.size()));
+    return c && deflate_whole(c.get(), rest, out);
+  }
+  // The rest is cut where the pieces go on cutting; the last may be empty
+  // only when the pieces handed on were the whole text.
+  for (std::size_t at = 0;; at += kDeflatePiece) {
+    Piece p;
+    p.text = rest.substr(at, kDeflatePiece);
+    const bool last = at + p.text.size() == rest.size();
+    p.last = last;
+    add(std::move(p));
+    if (last) break;
+  }
+  {
+    std::lock_guard<std::mutex> lk(mu_);
+    closed_ = true;
+  }
+  more_.notify_all();
   work();
-  for (std::thread& t : helpers) t.join();
+  {
+    std::unique_lock<std::mutex> lk(mu_);
+    done_.wait(lk, [&] { return finished_ == pieces_.size(); });
+  }
+  stop();
 
   std::size_t total = 0;
-  for (const Piece& p : pieces) total += p.packed.size();
+  for (const Piece& p : pieces_) total += p.packed.size();
   out.reserve(out.size() + total);
   crc = 0;
-  for (const Piece& p : pieces) {
+  for (const Piece& p : pieces_) {
     if (!p.ok) return false;
     out.append(p.packed);
-    crc = static_cast<uint32_t>(crc32_combine(crc, p.crc, static_cast<z_off_t>(p.text.size())));
+    crc = static_cast<uint32_t>(crc32_combine(crc, p.crc, static_cast<z_off_t>(p.size)));
   }
   return true;
+}
+
+bool deflate_entry(std::string_view text, std::string& out, uint32_t& crc, unsigned workers) {
+  EntryDeflater d(workers);
+  return d.finish(text, out, crc);
 }
 
 }  // namespace qmx

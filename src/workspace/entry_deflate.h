@@ -3,22 +3,77 @@
 // pieces are deflated side by side on worker threads and joined into one
 // stream, each but the last ending on a byte boundary as a sync flush ends
 // it. The cuts depend only on the text's length, so the bytes are the same
-// whatever the number of threads or of cores.
+// whatever the number of threads or of cores, and whether the text came in
+// whole or in pieces as it was written.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
+
+#include "record/out.h"
 
 namespace qmx {
 
 inline constexpr std::size_t kDeflatePiece = std::size_t{1} << 20;
 
-// Appends the stream to `out` and gives the text's CRC-32 in `crc`. `workers`
-// is the number of threads deflating at once, the calling one included; 0
-// takes as many as the cores this process may run on (at most eight). False
-// when the compressor fails; `out` then holds a partial stream.
+// Takes a text in pieces (as a writer hands them on, or cut from a whole
+// text) and deflates them as they come. `workers` is the number of threads
+// deflating at once, the calling one included; 0 takes as many as the cores
+// this process may run on, at most eight. The threads start with the first
+// piece and end by finish() or the destructor.
+class EntryDeflater final : public rec::TextSink {
+ public:
+  explicit EntryDeflater(unsigned workers = 0);
+  ~EntryDeflater() override;
+  EntryDeflater(const EntryDeflater&) = delete;
+  EntryDeflater& operator=(const EntryDeflater&) = delete;
+
+  std::size_t piece_size() const override { return kDeflatePiece; }
+  void piece(std::string&& text) override;
+  std::string spare() override;
+
+  // `rest` is the text after the pieces handed on (all of it when there were
+  // none); appends the whole stream to `out` and gives the CRC-32 of the
+  // whole text. False when the compressor fails; `out` then holds a partial
+  // stream. The text's size is size() afterwards.
+  bool finish(std::string_view rest, std::string& out, uint32_t& crc);
+  std::size_t size() const { return size_; }
+
+ private:
+  struct Piece {
+    std::string owned;  // a piece handed on; empty for one cut from a whole text
+    std::string_view text;
+    std::size_t size = 0;
+    std::string packed;
+    uint32_t crc = 0;
+    bool last = false;
+    bool ok = false;
+  };
+  void add(Piece p);
+  void work();
+  void stop();
+
+  unsigned workers_;
+  std::size_t size_ = 0;
+  std::mutex mu_;
+  std::condition_variable more_;  // a piece to take, or the end
+  std::condition_variable done_;  // a piece deflated
+  std::deque<Piece> pieces_;      // grows only at its end: a piece stays where it is
+  std::size_t next_ = 0;          // the next piece to take
+  std::size_t finished_ = 0;
+  bool closed_ = false;
+  std::vector<std::string> spare_;
+  std::vector<std::thread> threads_;
+};
+
+// The whole text at once: the stream appended to `out`, its CRC-32 in `crc`.
 bool deflate_entry(std::string_view text, std::string& out, uint32_t& crc, unsigned workers = 0);
 
 }  // namespace qmx

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "record/fixtures.h"
 #include "record/float_text.h"
@@ -256,6 +257,67 @@ TEST(RecordRoundTrip, FileFormIsByteIdentical) {
   EXPECT_EQ(file_text(back.value()), first);
   EXPECT_EQ(first.front(), '{');
   EXPECT_EQ(first.back(), '}');
+}
+
+// A sink that keeps what it is handed and hands some buffers back as spare.
+class KeptPieces final : public TextSink {
+ public:
+  explicit KeptPieces(std::size_t size) : size_(size) {}
+  std::size_t piece_size() const override { return size_; }
+  void piece(std::string&& text) override {
+    sizes.push_back(text.size());
+    joined += text;
+    if (sizes.size() % 2 == 0) spare_ = std::move(text);
+  }
+  std::string spare() override { return std::move(spare_); }
+  std::string joined;
+  std::vector<std::size_t> sizes;
+
+ private:
+  std::size_t size_;
+  std::string spare_;
+};
+
+// Text handed on as it is written: pieces of exactly the sink's size which,
+// with what the writer keeps, make the text written whole.
+TEST(RecordWrite, TextHandedOnInPiecesMakesTheWholeText) {
+  Everything e = sample();
+  const std::vector<Port> ports = e.ports;
+  for (int i = 0; i < 2000; ++i) e.ports.insert(e.ports.end(), ports.begin(), ports.end());
+  // A long text with escapes, longer than the writer's first room.
+  for (int i = 0; e.extras.notes.size() < 300'000; ++i)
+    e.extras.notes += "line \"" + std::to_string(i) + "\" \xC3\xA9\n";
+  const std::string whole = file_text(e);
+  ASSERT_GT(whole.size(), 1'000'000u);
+  for (const std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20,
+                                 whole.size() - 1, whole.size()}) {
+    SCOPED_TRACE(size);
+    KeptPieces sink(size);
+    Result<std::string> rest = write_file(e, sink);
+    ASSERT_TRUE(rest.ok()) << rest.error();
+    for (const std::size_t n : sink.sizes) ASSERT_EQ(n, size);
+    EXPECT_FALSE(rest->empty());
+    EXPECT_TRUE(sink.joined + rest.value() == whole);
+    if (size < 100'000) {
+      EXPECT_FALSE(sink.sizes.empty());
+    }
+  }
+}
+
+TEST(RecordWrite, PlainTextCheckMatchesTheEscapes) {
+  // Each kind of byte at each place of an eight-byte word and of the tail.
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool plain = b >= 0x20 && b < 0x80 && c != '"' && c != '\\';
+    for (std::size_t len : {1u, 8u, 11u, 16u}) {
+      for (std::size_t at = 0; at < len; ++at) {
+        std::string s(len, 'x');
+        s[at] = c;
+        ASSERT_EQ(plain_json_text(s), plain) << b << " at " << at << " of " << len;
+      }
+    }
+  }
+  EXPECT_TRUE(plain_json_text(""));
 }
 
 TEST(RecordRoundTrip, ValueFormReadsBackTheSameRecord) {
