@@ -76,14 +76,20 @@ inline bool escapes_in(std::uint64_t x) {
 
 bool plain_json_text(std::string_view s) {
   const char* p = s.data();
-  std::size_t n = s.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
+  const std::size_t n = s.size();
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(p[i]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+    }
+    return true;
+  }
+  std::uint64_t x;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&x, p + i, 8);
     if (escapes_in(x)) return false;
   }
-  std::uint64_t x = 0x6161616161616161ull;  // 'a' where the text has no bytes
-  std::memcpy(&x, p, n);
+  std::memcpy(&x, p + n - 8, 8);  // the last eight, overlapping the words before
   return !escapes_in(x);
 }
 
@@ -156,8 +162,8 @@ void append_json_string(std::string& out, std::string_view s) {
 }
 
 namespace {
-// A line feed and the indentation of nesting levels up to 64, copied in one go.
-constexpr std::size_t kBlockLevels = 64;
+// A line feed and the indentation of nesting levels up to 31, copied in one go.
+constexpr std::size_t kBlockLevels = 31;
 struct IndentBlock {
   char text[1 + 2 * kBlockLevels];
   constexpr IndentBlock() : text() {
@@ -167,10 +173,12 @@ struct IndentBlock {
 };
 constexpr IndentBlock kIndent;
 
-// A line feed and `levels` levels of indentation at p; the end.
+// A line feed and `levels` levels of indentation at p; the end. Up to
+// kBlockLevels levels the whole block is copied (a fixed size, so no call),
+// which needs that much room at p.
 inline char* put_indent(char* p, std::size_t levels) {
   if (levels <= kBlockLevels) {
-    std::memcpy(p, kIndent.text, 1 + 2 * levels);
+    std::memcpy(p, kIndent.text, sizeof kIndent.text);
     return p + 1 + 2 * levels;
   }
   *p++ = '\n';
@@ -235,7 +243,7 @@ void Out::before_value() {
   }
   const std::size_t depth = has_items_.size();
   if (depth == 0) return;
-  char* p = room(2 + 2 * depth);
+  char* p = room(2 + std::max(2 * depth, sizeof kIndent.text));
   const char* start = p;
   if (has_items_.back()) *p++ = ',';
   has_items_.back() = 1;
@@ -246,7 +254,7 @@ void Out::before_value() {
 void Out::close(char bracket) {
   const bool any = has_items_.back();
   has_items_.pop_back();
-  char* p = room(2 + 2 * has_items_.size());
+  char* p = room(2 + std::max(2 * has_items_.size(), sizeof kIndent.text));
   const char* start = p;
   if (any) p = put_indent(p, has_items_.size());
   *p++ = bracket;
