@@ -18,6 +18,16 @@ void TimerQueue::push(uint64_t time, uint64_t seq, ev::DeviceTimer timer) {
   ++size_;
 }
 
+void TimerQueue::push(uint64_t time, uint64_t seq, const TimerKind& timer, DeviceKey device, uint32_t epoch) {
+  Entry& e = buckets_[bucket_for(time, last_)].emplace_back();
+  e.time = time;
+  e.seq = seq;
+  e.timer.timer = timer;
+  e.timer.device = device;
+  e.timer.epoch = epoch;
+  ++size_;
+}
+
 void TimerQueue::refill() const {
   if (head_ < buckets_[0].size()) return;
   buckets_[0].clear();
@@ -114,6 +124,15 @@ EventQueue::Entry EventQueue::take_entry(std::size_t from) {
     sift_down_to_bottom(0);
   }
   return top;
+}
+
+void EventQueue::push_timer(uint64_t time, uint64_t seq, const TimerKind& timer, DeviceKey device,
+                            uint32_t epoch) {
+  if (timers_.accepts(time)) {
+    timers_.push(time, seq, timer, device, epoch);
+    return;
+  }
+  push(Event{time, seq, ev::DeviceTimer{timer, device, epoch}});
 }
 
 std::optional<Event> EventQueue::pop() {

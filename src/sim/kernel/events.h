@@ -126,6 +126,9 @@ class TimerQueue {
 
   bool accepts(uint64_t time) const { return time >= last_; }
   void push(uint64_t time, uint64_t seq, ev::DeviceTimer timer);
+  // The same, the entry written where it is kept rather than built and
+  // copied there.
+  void push(uint64_t time, uint64_t seq, const TimerKind& timer, DeviceKey device, uint32_t epoch);
   // The earliest timer, by (time, seq); null when empty.
   const Entry* front() const;
   // Takes the earliest timer out; the queue must not be empty.
@@ -163,6 +166,8 @@ class TimerQueue {
 class EventQueue {
  public:
   void push(Event&& event);
+  // The same for a device timer, without making an Event of it.
+  void push_timer(uint64_t time, uint64_t seq, const TimerKind& timer, DeviceKey device, uint32_t epoch);
   std::optional<Event> pop();
   // Takes the earliest event out when it is a device timer, the most common
   // case, without making an Event of it; false (nothing taken) otherwise.

@@ -9,7 +9,10 @@ namespace qmx {
 
 void World::schedule_device_timer(DeviceKey dev, TimerKind timer, uint64_t delay) {
   const uint32_t epoch = device(dev).epoch;
-  schedule(ev::DeviceTimer{std::move(timer), dev, epoch}, delay);
+  // As schedule() does, straight into the timer queue.
+  if (!has_room(delay)) return;
+  event_seq += 1;
+  events.push_timer(clock + delay, event_seq, timer, dev, epoch);
 }
 
 void World::arm_device_timers(DeviceKey dev) {
