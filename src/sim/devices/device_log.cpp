@@ -76,8 +76,8 @@ bool port_as_logged(const World& world, DeviceKey dev, const Device& d, bool por
   return b.is_port && b.admin == p.admin_up && b.link == link && b.lineproto == lineproto;
 }
 
-bool other_interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<IfLogState>& before,
-                                std::size_t k);
+bool other_interfaces_unchanged(const World& world, DeviceKey dev, const Device& d,
+                                const std::vector<IfLogState>& before, std::size_t k);
 
 // Whether the interfaces are as last logged, told without building their
 // names: a device's ports stay the same while it is powered (a reset forgets
@@ -91,7 +91,7 @@ bool interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<I
     if (k >= before.size()) return false;
     if (!port_as_logged(world, dev, d, ports_bound, pos, before[k++])) return false;
   }
-  return other_interfaces_unchanged(world, dev, before, k);
+  return other_interfaces_unchanged(world, dev, d, before, k);
 }
 
 // The same check when neither cabling, the device's ports nor any
@@ -105,9 +105,8 @@ bool interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<I
 // bound to the port. So a device that binds no interface to a port (a
 // switch) has every port as logged, and only its other interfaces are
 // looked at.
-bool cabled_interfaces_unchanged(const World& world, DeviceKey dev, const PortIndex::View& kept,
-                                 const std::vector<IfLogState>& before) {
-  const Device& d = world.device(dev);
+bool cabled_interfaces_unchanged(const World& world, DeviceKey dev, const Device& d,
+                                 const PortIndex::View& kept, const std::vector<IfLogState>& before) {
   const std::size_t network = kept.network_port_count();
   if (before.size() < network) return false;
   if (binds_ports(d)) {
@@ -119,14 +118,13 @@ bool cabled_interfaces_unchanged(const World& world, DeviceKey dev, const PortIn
         return false;
     }
   }
-  return other_interfaces_unchanged(world, dev, before, network);
+  return other_interfaces_unchanged(world, dev, d, before, network);
 }
 
 // The interfaces bound to no port (sub-interfaces, SVIs, loopbacks), logged
 // from `k` on after the ports.
-bool other_interfaces_unchanged(const World& world, DeviceKey dev, const std::vector<IfLogState>& before,
-                                std::size_t k) {
-  const Device& d = world.device(dev);
+bool other_interfaces_unchanged(const World& world, DeviceKey dev, const Device& d,
+                                const std::vector<IfLogState>& before, std::size_t k) {
   if (d.l3) {
     for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
       const L3If& iface = d.l3->ifaces[i];
@@ -196,8 +194,7 @@ bool interface_named_passes_traffic(const World& world, DeviceKey dev, std::stri
   return false;
 }
 
-void ospf_messages(World& world, DeviceKey dev, bool report, std::vector<std::string>& out) {
-  Device& d = world.device(dev);
+void ospf_messages(World& world, DeviceKey dev, Device& d, bool report, std::vector<std::string>& out) {
   if (!d.l3 || !d.l3->ospf) {
     d.logged_state.ospf.clear();
     return;
@@ -233,7 +230,14 @@ void ospf_messages(World& world, DeviceKey dev, bool report, std::vector<std::st
                     (alive ? "Dead timer expired" : "Interface down or detached"));
     }
   }
-  world.device(dev).logged_state.ospf = std::move(rows);
+  d.logged_state.ospf = std::move(rows);
+}
+
+bool runs_hsrp(const Device& d) {
+  if (!d.l3) return false;
+  for (const L3If& iface : d.l3->ifaces)
+    if (!iface.hsrp.groups.empty()) return true;
+  return false;
 }
 
 void hsrp_messages(Device& d, bool report, std::vector<std::string>& out) {
@@ -423,7 +427,8 @@ void syslog_server_receive(World& world, DeviceKey dev, Ipv4Addr src, const Sysl
 }
 
 void log_state_changes(World& world, DeviceKey dev) {
-  const Device* d = world.devices.get(dev);
+  // Nothing below adds or removes a device before the messages are logged.
+  Device* d = world.devices.get(dev);
   if (!d || !logs_state_changes(*d)) return;
   std::vector<std::string> messages;
   const bool report = d->logged_state.interfaces.has_value();
@@ -432,7 +437,8 @@ void log_state_changes(World& world, DeviceKey dev) {
   const bool logged = kept.logged_and_unchanged();
   if (report) {
     const std::vector<IfLogState>& before = *d->logged_state.interfaces;
-    unchanged = logged ? cabled_interfaces_unchanged(world, dev, kept, before) : interfaces_unchanged(world, dev, before);
+    unchanged =
+        logged ? cabled_interfaces_unchanged(world, dev, *d, kept, before) : interfaces_unchanged(world, dev, before);
 #ifndef NDEBUG
     if (unchanged && !interfaces_unchanged(world, dev, before)) {
       std::fprintf(stderr, "interface log: a port changed state without a change the port index was told of\n");
@@ -443,11 +449,21 @@ void log_state_changes(World& world, DeviceKey dev) {
   if (!unchanged) {
     std::vector<IfLogState> now = current_interfaces(world, dev);
     if (report) interface_messages(*d->logged_state.interfaces, now, messages);
-    world.device(dev).logged_state.interfaces = std::move(now);
+    d->logged_state.interfaces = std::move(now);
   }
   if (!logged) world.port_index.mark_logged(dev, d->ports);
-  ospf_messages(world, dev, report, messages);
-  hsrp_messages(world.device(dev), report, messages);
+  // Most devices run neither OSPF nor HSRP: then nothing is logged of them
+  // and nothing kept.
+  if (d->l3 && d->l3->ospf) {
+    ospf_messages(world, dev, *d, report, messages);
+  } else {
+    d->logged_state.ospf.clear();
+  }
+  if (runs_hsrp(*d)) {
+    hsrp_messages(*d, report, messages);
+  } else if (d->l3) {
+    d->logged_state.hsrp.clear();
+  }
   duplex_messages(world, dev, kept, messages);
   for (const std::string& m : messages) log_device_message(world, dev, m, 1);
   // A quiet period that is over ends (and says so) after the event that

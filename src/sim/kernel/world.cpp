@@ -55,7 +55,7 @@ bool World::step() {
     if (d && d->powered && d->epoch == t.timer.epoch) run_device_timer(t.timer.device, t.timer.timer);
     event_frames.clear();
     log_state_changes(*this, t.timer.device);
-    send_queued_syslog(*this);
+    if (!syslog_queue.empty()) send_queued_syslog(*this);
     return true;
   }
   std::optional<Event> next = events.pop();
@@ -85,7 +85,7 @@ bool World::step() {
   dispatch(std::move(*next));
   event_frames.clear();
   if (concerned) log_state_changes(*this, *concerned);
-  send_queued_syslog(*this);
+  if (!syslog_queue.empty()) send_queued_syslog(*this);
   return true;
 }
 
