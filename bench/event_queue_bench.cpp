@@ -66,21 +66,20 @@ namespace {
 
 // The shape the simulation itself produces: every device timer re-arms itself
 // with its own fixed period, so a popped timer goes back in one period later.
-// 100,000 pending timers with periods of 1 s, 2 s and 10 s, as the protocol
-// ticks, the OSPF hellos and the spanning-tree hellos have.
+// 100,000 pending timers with periods of 1 s, 2 s and 10 s: the RIP tick, the
+// spanning-tree hello and a router's IPv6 router advertisement, each re-armed
+// by its own handler, so the queue holds 100,000 all through the loop.
 void BM_PeriodicTimers(benchmark::State& st) {
   qmx::DeviceKey dev;
   qmx::World w = timer_world(dev);
-  const uint64_t periods[] = {1'000'000, 2'000'000, 10'000'000};
+  const qmx::TimerKind kinds[] = {qmx::timer::RipTick{}, qmx::timer::StpHello{}, qmx::timer::RouterSolicit{}};
   uint64_t rng = 7;
-  for (int i = 0; i < kPending; ++i) w.schedule_device_timer(dev, qmx::timer::RipTick{}, next_delay(rng) * 10);
-  uint64_t n = 0;
-  for (auto _ : st) {
-    w.step();
-    w.schedule_device_timer(dev, qmx::timer::RipTick{}, periods[n++ % 3]);
-  }
+  for (int i = 0; i < kPending; ++i) w.schedule_device_timer(dev, kinds[i % 3], next_delay(rng) * 10);
+  const std::size_t held = w.events.size();
+  for (auto _ : st) w.step();
   st.SetItemsProcessed(st.iterations());
   st.counters["pending"] = static_cast<double>(w.events.size());
+  if (w.events.size() != held) st.SkipWithError("the queue did not stay at its size");
 }
 BENCHMARK(BM_PeriodicTimers);
 
