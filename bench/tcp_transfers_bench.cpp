@@ -1,12 +1,18 @@
 // 100 PCs behind a router open 10 FTP sessions each (1,000 connections) to
 // 4 servers and fetch a 64 KiB file 10 times per session before they quit;
-// the bulk case fetches a 1 MiB file once per session instead (1,000
-// connections each moving 1 MiB in segments).
+// the second case fetches a 1 MiB file once per session instead. The
+// simulated TCP carries an application message as one segment whatever its
+// nominal size, so a fetched file, however large, is a single reply segment.
+// The bulk case moves the data segment by segment instead: each of the 1,000
+// connections sends 1 MiB as 1,440-byte blocks, one 1,460-byte data segment
+// each (the largest payload a segment carries), and the server acknowledges
+// every segment with its reply.
 // Measures events per wall second of World::step with the trace on, and
 // checks that no live connection or client entry is left once every session
 // has ended.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -184,7 +190,124 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
       benchmark::Counter(static_cast<double>(left_client), benchmark::Counter::kAvgIterations);
 }
 
+// The bulk case: every session logs in, then stores 1 MiB on its server as
+// 1,440-byte blocks, each block one segment of 1,460 bytes (an FTP STOR of
+// it) sent straight on the established connection, the server's reply to it
+// carrying the acknowledgement. The stack has no send window of its own: the
+// sessions keep up to kWindow segments unacknowledged, as a sender's window
+// would, and send the next as each acknowledgement comes in.
+constexpr uint64_t kBulkBytes = uint64_t{1} << 20;
+constexpr uint64_t kBlockBytes = 1'440;
+constexpr int kWindow = 8;
+
+struct Upload {
+  qmx::JobKey job;
+  int replies = 0;
+  uint64_t sent = 0;  // bytes handed to the connection
+  uint64_t acked = 0;
+  int unacked = 0;
+  bool over = false;
+};
+
+bool send_block(qmx::World& w, Upload& u) {
+  const uint64_t size = std::min(kBlockBytes, kBulkBytes - u.sent);
+  if (!qmx::tcp_send(w, u.job, qmx::FtpCommand{qmx::FtpPut{qmx::FileData::sized("block.bin", size)}})) return false;
+  u.sent += size;
+  u.unacked += 1;
+  return true;
+}
+
+void BM_TcpBulkSegmentsTraceOn(benchmark::State& st) {
+  uint64_t events = 0;
+  uint64_t segments = 0;
+  uint64_t moved = 0;
+  uint64_t failed = 0;
+  uint64_t left_live = 0;
+  uint64_t left_client = 0;
+  uint64_t simulated = 0;
+  std::optional<Net> net;
+  for (auto _ : st) {
+    st.PauseTiming();
+    net.reset();
+    Net& n = net.emplace(build(64 * 1024));
+    qmx::World& w = n.w;
+    st.ResumeTiming();
+    std::vector<Upload> uploads;
+    uploads.reserve(kPcs * kSessionsPerPc);
+    for (int p = 0; p < kPcs; ++p)
+      for (int s = 0; s < kSessionsPerPc; ++s)
+        uploads.push_back({qmx::start_ftp_session(w, n.pcs[p], addr(2, 10 + (p * kSessionsPerPc + s) % kServers))});
+    std::size_t open = uploads.size();
+    // The owners poll every simulated millisecond, as a frame would.
+    const uint64_t started = w.clock;
+    const uint64_t deadline = w.clock + 600'000'000;
+    for (uint64_t t = w.clock; open > 0 && t < deadline;) {
+      t += 1'000;
+      events += run_until(w, t);
+      for (Upload& u : uploads) {
+        if (u.over) continue;
+        const qmx::Job* j = w.jobs.get(u.job);
+        if (!j || j->inbox.empty()) continue;
+        qmx::JobNotices got = w.take_job_notices(u.job);
+        for (const qmx::JobNotice& notice : got.notices) {
+          const auto* reply = std::get_if<qmx::notice::FtpReply>(&notice);
+          if (!reply) continue;
+          u.replies += 1;
+          const uint16_t code = reply->reply.code;
+          if (u.replies == 1) {
+            qmx::ftp_send_command(w, u.job, qmx::FtpUserCommand{"ruvel"});
+          } else if (u.replies == 2) {
+            qmx::ftp_send_command(w, u.job, qmx::FtpPass{"ruvel"});
+          } else if (u.replies == 3) {
+            if (code != 230) continue;
+            for (int k = 0; k < kWindow && u.sent < kBulkBytes; ++k) send_block(w, u);
+          } else if (code == 226 && u.unacked > 0) {
+            u.unacked -= 1;
+            segments += 1;
+            u.acked += std::min(kBlockBytes, kBulkBytes - u.acked);
+            if (u.sent < kBulkBytes) {
+              send_block(w, u);
+            } else if (u.unacked == 0) {
+              moved += u.acked;
+              qmx::ftp_send_command(w, u.job, qmx::FtpQuit{});
+            }
+          }
+        }
+        if (got.finished) {
+          if (u.acked != kBulkBytes) failed += 1;
+          u.over = true;
+          open -= 1;
+        }
+      }
+    }
+    simulated += w.clock - started;
+    events += run_until(w, w.clock + 2'000'000);
+    st.PauseTiming();
+    for (qmx::DeviceKey dev : w.devices.keys()) {
+      left_live += qmx::device_live_connections(w, dev).size();
+      if (const qmx::Device* d = w.devices.get(dev); d && d->l3)
+        for (const qmx::TcpConn& c : d->l3->tcp.conns) left_client += c.job ? 1 : 0;
+    }
+    failed += open;
+    st.ResumeTiming();
+  }
+  st.counters["events_per_s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+  st.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+  st.counters["simulated_ms"] =
+      benchmark::Counter(static_cast<double>(simulated) / 1000.0, benchmark::Counter::kAvgIterations);
+  st.counters["data_segments"] =
+      benchmark::Counter(static_cast<double>(segments), benchmark::Counter::kAvgIterations);
+  st.counters["mib_moved"] =
+      benchmark::Counter(static_cast<double>(moved) / kBulkBytes, benchmark::Counter::kAvgIterations);
+  st.counters["failed_sessions"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgIterations);
+  st.counters["live_left"] = benchmark::Counter(static_cast<double>(left_live), benchmark::Counter::kAvgIterations);
+  st.counters["client_left"] =
+      benchmark::Counter(static_cast<double>(left_client), benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
+
+BENCHMARK(BM_TcpBulkSegmentsTraceOn)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FtpTransfersTraceOn)
     ->ArgNames({"file_kib", "fetches"})
