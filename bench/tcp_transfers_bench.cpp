@@ -120,6 +120,17 @@ uint64_t run_until(qmx::World& w, uint64_t until) {
   return n;
 }
 
+
+// What a run leaves behind: connections still live, and client ends still
+// tied to a session.
+void count_left(const qmx::World& w, uint64_t& live, uint64_t& client) {
+  for (qmx::DeviceKey dev : w.devices.keys()) {
+    live += qmx::device_live_connections(w, dev).size();
+    if (const qmx::Device* d = w.devices.get(dev); d && d->l3)
+      for (const qmx::TcpConn& c : d->l3->tcp.conns) client += c.job ? 1 : 0;
+  }
+}
+
 void BM_FtpTransfersTraceOn(benchmark::State& st) {
   const uint64_t file_bytes = static_cast<uint64_t>(st.range(0)) * 1024;
   const int fetches = static_cast<int>(st.range(1));
@@ -171,11 +182,7 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
     simulated += w.clock - started;
     events += run_until(w, w.clock + 2'000'000);
     st.PauseTiming();
-    for (qmx::DeviceKey dev : w.devices.keys()) {
-      left_live += qmx::device_live_connections(w, dev).size();
-      if (const qmx::Device* d = w.devices.get(dev); d && d->l3)
-        for (const qmx::TcpConn& c : d->l3->tcp.conns) left_client += c.job ? 1 : 0;
-    }
+    count_left(w, left_live, left_client);
     failed += open;
     st.ResumeTiming();
   }
@@ -283,11 +290,7 @@ void BM_TcpBulkSegmentsTraceOn(benchmark::State& st) {
     simulated += w.clock - started;
     events += run_until(w, w.clock + 2'000'000);
     st.PauseTiming();
-    for (qmx::DeviceKey dev : w.devices.keys()) {
-      left_live += qmx::device_live_connections(w, dev).size();
-      if (const qmx::Device* d = w.devices.get(dev); d && d->l3)
-        for (const qmx::TcpConn& c : d->l3->tcp.conns) left_client += c.job ? 1 : 0;
-    }
+    count_left(w, left_live, left_client);
     failed += open;
     st.ResumeTiming();
   }
