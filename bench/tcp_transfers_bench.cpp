@@ -121,6 +121,46 @@ uint64_t run_until(qmx::World& w, uint64_t until) {
 }
 
 
+// Starts one FTP session per server slot from every PC, then polls them every
+// simulated millisecond, as a frame would: each FTP reply goes to
+// `on_reply(session, reply)` and each session that ends to `on_end(session)`,
+// until all have ended or ten simulated minutes have passed; the network then
+// runs two seconds more to close. Adds the events run and the simulated time
+// of the polling; returns how many sessions never ended.
+template <class S, class OnReply, class OnEnd>
+std::size_t drive_sessions(qmx::World& w, const Net& n, std::vector<S>& sessions, uint64_t& events,
+                           uint64_t& simulated, OnReply on_reply, OnEnd on_end) {
+  sessions.reserve(kPcs * kSessionsPerPc);
+  for (int p = 0; p < kPcs; ++p)
+    for (int k = 0; k < kSessionsPerPc; ++k) {
+      S& s = sessions.emplace_back();
+      s.job = qmx::start_ftp_session(w, n.pcs[p], addr(2, 10 + (p * kSessionsPerPc + k) % kServers));
+    }
+  std::size_t open = sessions.size();
+  const uint64_t started = w.clock;
+  const uint64_t deadline = w.clock + 600'000'000;
+  for (uint64_t t = w.clock; open > 0 && t < deadline;) {
+    t += 1'000;
+    events += run_until(w, t);
+    for (S& s : sessions) {
+      if (s.over) continue;
+      const qmx::Job* j = w.jobs.get(s.job);
+      if (!j || j->inbox.empty()) continue;
+      qmx::JobNotices got = w.take_job_notices(s.job);
+      for (const qmx::JobNotice& notice : got.notices)
+        if (const auto* reply = std::get_if<qmx::notice::FtpReply>(&notice)) on_reply(s, *reply);
+      if (got.finished) {
+        on_end(s);
+        s.over = true;
+        open -= 1;
+      }
+    }
+  }
+  simulated += w.clock - started;
+  events += run_until(w, w.clock + 2'000'000);
+  return open;
+}
+
 // What a run leaves behind: connections still live, and client ends still
 // tied to a session.
 void count_left(const qmx::World& w, uint64_t& live, uint64_t& client) {
@@ -148,39 +188,16 @@ void BM_FtpTransfersTraceOn(benchmark::State& st) {
     qmx::World& w = n.w;
     st.ResumeTiming();
     std::vector<Session> sessions;
-    sessions.reserve(kPcs * kSessionsPerPc);
-    for (int p = 0; p < kPcs; ++p)
-      for (int s = 0; s < kSessionsPerPc; ++s)
-        sessions.push_back(
-            {qmx::start_ftp_session(w, n.pcs[p], addr(2, 10 + (p * kSessionsPerPc + s) % kServers)), 0, false});
-    std::size_t open = sessions.size();
-    // The owners poll every simulated millisecond, as a frame would.
-    const uint64_t started = w.clock;
-    const uint64_t deadline = w.clock + 600'000'000;
-    for (uint64_t t = w.clock; open > 0 && t < deadline;) {
-      t += 1'000;
-      events += run_until(w, t);
-      for (Session& s : sessions) {
-        if (s.over) continue;
-        const qmx::Job* j = w.jobs.get(s.job);
-        if (!j || j->inbox.empty()) continue;
-        qmx::JobNotices got = w.take_job_notices(s.job);
-        for (const qmx::JobNotice& notice : got.notices) {
-          const auto* reply = std::get_if<qmx::notice::FtpReply>(&notice);
-          if (!reply) continue;
+    const std::size_t open = drive_sessions(
+        w, n, sessions, events, simulated,
+        [&](Session& s, const qmx::notice::FtpReply& reply) {
           s.replies += 1;
-          if (reply->reply.file) fetched += 1;
-          if (reply->reply.code != 221) qmx::ftp_send_command(w, s.job, next_command(s.replies, fetches));
-        }
-        if (got.finished) {
+          if (reply.reply.file) fetched += 1;
+          if (reply.reply.code != 221) qmx::ftp_send_command(w, s.job, next_command(s.replies, fetches));
+        },
+        [&](const Session& s) {
           if (s.replies != 3 + fetches + 1) failed += 1;
-          s.over = true;
-          open -= 1;
-        }
-      }
-    }
-    simulated += w.clock - started;
-    events += run_until(w, w.clock + 2'000'000);
+        });
     st.PauseTiming();
     count_left(w, left_live, left_client);
     failed += open;
@@ -240,33 +257,17 @@ void BM_TcpBulkSegmentsTraceOn(benchmark::State& st) {
     qmx::World& w = n.w;
     st.ResumeTiming();
     std::vector<Upload> uploads;
-    uploads.reserve(kPcs * kSessionsPerPc);
-    for (int p = 0; p < kPcs; ++p)
-      for (int s = 0; s < kSessionsPerPc; ++s)
-        uploads.push_back({qmx::start_ftp_session(w, n.pcs[p], addr(2, 10 + (p * kSessionsPerPc + s) % kServers))});
-    std::size_t open = uploads.size();
-    // The owners poll every simulated millisecond, as a frame would.
-    const uint64_t started = w.clock;
-    const uint64_t deadline = w.clock + 600'000'000;
-    for (uint64_t t = w.clock; open > 0 && t < deadline;) {
-      t += 1'000;
-      events += run_until(w, t);
-      for (Upload& u : uploads) {
-        if (u.over) continue;
-        const qmx::Job* j = w.jobs.get(u.job);
-        if (!j || j->inbox.empty()) continue;
-        qmx::JobNotices got = w.take_job_notices(u.job);
-        for (const qmx::JobNotice& notice : got.notices) {
-          const auto* reply = std::get_if<qmx::notice::FtpReply>(&notice);
-          if (!reply) continue;
+    const std::size_t open = drive_sessions(
+        w, n, uploads, events, simulated,
+        [&](Upload& u, const qmx::notice::FtpReply& reply) {
           u.replies += 1;
-          const uint16_t code = reply->reply.code;
+          const uint16_t code = reply.reply.code;
           if (u.replies == 1) {
             qmx::ftp_send_command(w, u.job, qmx::FtpUserCommand{"ruvel"});
           } else if (u.replies == 2) {
             qmx::ftp_send_command(w, u.job, qmx::FtpPass{"ruvel"});
           } else if (u.replies == 3) {
-            if (code != 230) continue;
+            if (code != 230) return;
             for (int k = 0; k < kWindow && u.sent < kBulkBytes; ++k) send_block(w, u);
           } else if (code == 226 && u.unacked > 0) {
             u.unacked -= 1;
@@ -279,16 +280,10 @@ void BM_TcpBulkSegmentsTraceOn(benchmark::State& st) {
               qmx::ftp_send_command(w, u.job, qmx::FtpQuit{});
             }
           }
-        }
-        if (got.finished) {
+        },
+        [&](const Upload& u) {
           if (u.acked != kBulkBytes) failed += 1;
-          u.over = true;
-          open -= 1;
-        }
-      }
-    }
-    simulated += w.clock - started;
-    events += run_until(w, w.clock + 2'000'000);
+        });
     st.PauseTiming();
     count_left(w, left_live, left_client);
     failed += open;
