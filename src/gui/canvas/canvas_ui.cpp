@@ -23,6 +23,7 @@
 #include "gui/device_tabs/tab_pages.h"
 #include "sim/devices/catalogue.h"
 #include "sim/devices/palette.h"
+#include "sim/l2/stp.h"
 #include "gui/theme/icons.h"
 #include "gui/app/status.h"
 #include "gui/theme/theme.h"
@@ -164,6 +165,9 @@ void paint_links(App& app, ImDrawList* dl, const ThemeColors& c, const CanvasVie
   const float z = view.zoom;
   // Lights and labels stay within this distance of the line.
   const float reach = 40.0f * std::max(z, 0.75f) + 40.0f;
+  LinkLights lights_of(app.world);
+  // Every light of a state is the same shape at this zoom.
+  Stamp light_stamps[3];
   for (LinkKey lk : app.world.links.keys()) {
     const Link& l = *app.world.links.get(lk);
     const Device* da = app.world.devices.get(l.a.dev);
@@ -190,8 +194,11 @@ void paint_links(App& app, ImDrawList* dl, const ThemeColors& c, const CanvasVie
     const float ta = marker_distance(a, u, L, captions.of(l.a.dev, *da, iv(a)), z);
     const float tb = marker_distance(b, Point{-u.x, -u.y}, L, captions.of(l.b.dev, *db, iv(b)), z);
     if (lights) {
-      paint_port_light(dl, c, ImVec2(a.x + u.x * ta, a.y + u.y * ta), app.world.port_light(l.a), z);
-      paint_port_light(dl, c, ImVec2(b.x - u.x * tb, b.y - u.y * tb), app.world.port_light(l.b), z);
+      auto light = [&](ImVec2 p, uint8_t state) {
+        light_stamps[std::min<uint8_t>(state, 2)].at(dl, p, [&](ImVec2 q) { paint_port_light(dl, c, q, state, z); });
+      };
+      light(ImVec2(a.x + u.x * ta, a.y + u.y * ta), lights_of.of(l, *da, l.a));
+      light(ImVec2(b.x - u.x * tb, b.y - u.y * tb), lights_of.of(l, *db, l.b));
     }
     if (!show) continue;
     const float e = lights ? std::max(z, 0.75f) * 22.0f : 0.0f;

@@ -1,6 +1,9 @@
 #include "gui/canvas/painters.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "gui/theme/icons.h"
@@ -47,16 +50,77 @@ void pattern_in_view(const ImDrawList* dl, ImVec2 a, ImVec2 b, float period, flo
   }
 }
 
+// A big network seen whole draws tens of thousands of dashes a frame: they
+// are gathered and stroked a batch at a time.
 void dashes(ImDrawList* dl, ImVec2 a, ImVec2 b, float dash, float gap, ImU32 color, float w) {
   if (!(dash > 0.0f)) return;
+  std::array<LinePiece, 256> batch;
+  std::size_t n = 0;
   pattern_in_view(dl, a, b, dash + gap, dash + w, [&](float t, float len) {
     if (t >= len) return;
-    const float ux = (b.x - a.x) / len, uy = (b.y - a.y) / len, e = std::min(t + dash, len);
-    dl->AddLine(ImVec2(a.x + ux * t, a.y + uy * t), ImVec2(a.x + ux * e, a.y + uy * e), color, w);
+    batch[n++] = LinePiece{t, std::min(t + dash, len)};
+    if (n == batch.size()) {
+      add_line_pieces(dl, a, b, std::span(batch.data(), n), color, w);
+      n = 0;
+    }
   });
+  add_line_pieces(dl, a, b, std::span(batch.data(), n), color, w);
 }
 
 }  // namespace
+
+void add_line_pieces(ImDrawList* dl, ImVec2 a, ImVec2 b, std::span<const LinePiece> pieces, ImU32 color,
+                     float w) {
+  if (pieces.empty() || (color & IM_COL32_A_MASK) == 0) return;
+  const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+  if (!(len > 0.0f) || !std::isfinite(len)) return;
+  const float ux = dx / len, uy = dy / len;
+  // AddLine strokes from the pixel centres.
+  auto at = [&](float t) { return ImVec2(a.x + ux * t + 0.5f, a.y + uy * t + 0.5f); };
+  // Only the thick anti-aliased stroke without the line texture is written
+  // here, the one the canvas's cables use; any other goes through AddLine.
+  const float fringe = dl->_FringeScale, th = std::max(w, 1.0f);
+  const int whole = static_cast<int>(th);
+  const bool textured = (dl->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) != 0 &&
+                        whole < IM_DRAWLIST_TEX_LINES_WIDTH_MAX && th - static_cast<float>(whole) <= 0.00001f &&
+                        fringe == 1.0f;
+  if ((dl->Flags & ImDrawListFlags_AntiAliasedLines) == 0 || !(w > fringe) || textured) {
+    for (const LinePiece& p : pieces)
+      dl->AddLine(ImVec2(a.x + ux * p.from, a.y + uy * p.from), ImVec2(a.x + ux * p.to, a.y + uy * p.to), color, w);
+    return;
+  }
+  // Each piece as AddLine's thick stroke: four vertices across each end (a
+  // clear fringe, the two edges of the line, a clear fringe) and six
+  // triangles, the same vertices and triangles, written in one go.
+  const float inner = (th - fringe) * 0.5f, outer = inner + fringe;
+  const ImVec2 n(uy, -ux), ni(n.x * inner, n.y * inner), no(n.x * outer, n.y * outer);
+  const ImVec2 uv = dl->_Data->TexUvWhitePixel;
+  const ImU32 clear = color & ~IM_COL32_A_MASK;
+  const int count = static_cast<int>(pieces.size());
+  dl->PrimReserve(count * 18, count * 8);
+  ImDrawVert* v = dl->_VtxWritePtr;
+  ImDrawIdx* ix = dl->_IdxWritePtr;
+  unsigned int i1 = dl->_VtxCurrentIdx;
+  auto end = [&](ImVec2 p) {
+    v[0] = ImDrawVert{ImVec2(p.x + no.x, p.y + no.y), uv, clear};
+    v[1] = ImDrawVert{ImVec2(p.x + ni.x, p.y + ni.y), uv, color};
+    v[2] = ImDrawVert{ImVec2(p.x - ni.x, p.y - ni.y), uv, color};
+    v[3] = ImDrawVert{ImVec2(p.x - no.x, p.y - no.y), uv, clear};
+    v += 4;
+  };
+  for (const LinePiece& p : pieces) {
+    end(at(p.from));
+    end(at(p.to));
+    const unsigned int i2 = i1 + 4;
+    const unsigned int tri[18] = {i2 + 1, i1 + 1, i1 + 2, i1 + 2, i2 + 2, i2 + 1, i2 + 1, i1 + 1, i1 + 0,
+                                  i1 + 0, i2 + 0, i2 + 1, i2 + 2, i1 + 2, i1 + 3, i1 + 3, i2 + 3, i2 + 2};
+    for (unsigned int k : tri) *ix++ = static_cast<ImDrawIdx>(k);
+    i1 += 8;
+  }
+  dl->_VtxWritePtr = v;
+  dl->_IdxWritePtr = ix;
+  dl->_VtxCurrentIdx = i1;
+}
 
 ImU32 col(Rgb c, float o) {
   if (o >= 1.0f) return rgba(c.r, c.g, c.b, 255);
@@ -109,8 +173,11 @@ void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, c
           dl->AddLine(a, b, col(c.orange), k * 2.25f);
         } else if constexpr (std::is_same_v<T, cable::Console>) {
           const float w = k * 1.5f, step = 6 * d;
+          const ImU32 sky = col(c.sky);
+          Stamp dot;
           pattern_in_view(dl, a, b, step, w, [&](float t, float len) {
-            dl->AddCircleFilled(ImVec2(a.x + (b.x - a.x) / len * t, a.y + (b.y - a.y) / len * t), w, col(c.sky));
+            dot.at(dl, ImVec2(a.x + (b.x - a.x) / len * t, a.y + (b.y - a.y) / len * t),
+                   [&](ImVec2 p) { dl->AddCircleFilled(p, w, sky); });
           });
         } else if constexpr (std::is_same_v<T, cable::Serial>) {
           const float w = k * 1.75f;
@@ -133,6 +200,39 @@ void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, c
         }
       },
       cable);
+}
+
+void Stamp::keep(const ImDrawList* dl, ImVec2 p, int v0, int i0, unsigned int first) {
+  const int nv = dl->VtxBuffer.Size - v0, ni = dl->IdxBuffer.Size - i0;
+  if (nv <= 0 || nv > kVertices || ni > kIndices || dl->_VtxCurrentIdx != first + static_cast<unsigned int>(nv))
+    return;
+  for (int i = 0; i < ni; ++i) {
+    const unsigned int k = dl->IdxBuffer[i0 + i];
+    if (k < first || k >= first + static_cast<unsigned int>(nv)) return;
+    idx_[i] = static_cast<ImDrawIdx>(k - first);
+  }
+  std::copy(dl->VtxBuffer.Data + v0, dl->VtxBuffer.Data + v0 + nv, vtx_);
+  vertices_ = nv;
+  indices_ = ni;
+  origin_ = p;
+  kept_ = true;
+}
+
+void Stamp::copy(ImDrawList* dl, ImVec2 p) const {
+  const float dx = p.x - origin_.x, dy = p.y - origin_.y;
+  dl->PrimReserve(indices_, vertices_);
+  const unsigned int first = dl->_VtxCurrentIdx;
+  ImDrawVert* v = dl->_VtxWritePtr;
+  for (int i = 0; i < vertices_; ++i) {
+    v[i] = vtx_[i];
+    v[i].pos.x += dx;
+    v[i].pos.y += dy;
+  }
+  ImDrawIdx* ix = dl->_IdxWritePtr;
+  for (int i = 0; i < indices_; ++i) ix[i] = static_cast<ImDrawIdx>(first + idx_[i]);
+  dl->_VtxWritePtr = v + vertices_;
+  dl->_IdxWritePtr = ix + indices_;
+  dl->_VtxCurrentIdx = first + static_cast<unsigned int>(vertices_);
 }
 
 void paint_port_light(ImDrawList* dl, const ThemeColors& c, ImVec2 p, uint8_t state, float zoom) {

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,43 @@ ImU32 tile_color(DeviceKind kind, bool powered);
 void paint_grid_dots(ImDrawList* dl, const ThemeColors& c, const CanvasView& view);
 void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable,
                      float zoom);
+// A stretch of the line from a to b, as distances from a.
+struct LinePiece {
+  float from, to;
+};
+// Strokes each piece as ImGui's AddLine would stroke it on its own, all in
+// one reservation of the draw list.
+void add_line_pieces(ImDrawList* dl, ImVec2 a, ImVec2 b, std::span<const LinePiece> pieces, ImU32 color,
+                     float thickness);
+// A shape repeated many times in one frame at one size (a link light, a
+// console cable's dot): painted once, then its vertices and triangles are
+// copied, moved, to each further place. A shape too big to keep, or one
+// whose painting moved the draw list's vertex offset, is painted anew.
+class Stamp {
+ public:
+  template <typename Paint>
+  void at(ImDrawList* dl, ImVec2 p, Paint&& paint) {
+    if (kept_) {
+      copy(dl, p);
+      return;
+    }
+    const int v0 = dl->VtxBuffer.Size, i0 = dl->IdxBuffer.Size;
+    const unsigned int first = dl->_VtxCurrentIdx;
+    paint(p);
+    keep(dl, p, v0, i0, first);
+  }
+
+ private:
+  static constexpr int kVertices = 256, kIndices = 1024;
+  void keep(const ImDrawList* dl, ImVec2 p, int v0, int i0, unsigned int first);
+  void copy(ImDrawList* dl, ImVec2 p) const;
+  bool kept_ = false;
+  ImVec2 origin_;
+  int vertices_ = 0, indices_ = 0;
+  ImDrawVert vtx_[kVertices];
+  ImDrawIdx idx_[kIndices];  // from the shape's first vertex
+};
+
 void paint_port_light(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, uint8_t state, float zoom);
 void paint_port_label(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, std::string_view text, float zoom);
 void paint_envelope(ImDrawList* dl, ImVec2 centre, Rgb fill, float zoom);

@@ -19,6 +19,8 @@ namespace qmx {
 
 struct World;
 struct Device;
+struct Link;
+struct PortRef;
 struct Settings;
 struct SwitchFabric;
 
@@ -73,5 +75,21 @@ class StpVlanView {
 };
 // Drops instances and port records that no longer apply.
 void stp_port_states(World& world, DeviceKey dev);
+
+// The link lights of many ports at once, as World::link_end_light gives
+// them: a switch's spanning-tree records are read once, the first time one
+// of its ports is asked for, where port by port every VLAN's instance would
+// be searched for each. Valid while the world is unchanged.
+class LinkLights {
+ public:
+  explicit LinkLights(const World& world);
+  uint8_t of(const Link& link, const Device& end_device, PortRef end);
+
+ private:
+  static constexpr uint32_t kUnread = UINT32_MAX;
+  const World& world_;
+  std::vector<uint32_t> first_;  // by device slot: where its ports start in forwarding_
+  std::vector<uint8_t> forwarding_;
+};
 
 }  // namespace qmx

@@ -59,6 +59,25 @@ bool stp_port_state(const World& world, DeviceKey dev, std::size_t port) {
   return false;
 }
 
+LinkLights::LinkLights(const World& world) : world_(world), first_(world.devices.slot_count(), kUnread) {}
+
+uint8_t LinkLights::of(const Link& link, const Device& d, PortRef end) {
+  if (!link.up) return 0;
+  if (!d.l2 || end.port >= d.ports.size() || d.ports[end.port].l2.routed) return 2;
+  if (!d.l2->stp.enabled) return 2;
+  if (end.dev.idx >= first_.size()) return stp_port_state(world_, end.dev, end.port) ? 2 : 1;
+  uint32_t& first = first_[end.dev.idx];
+  if (first == kUnread) {
+    first = static_cast<uint32_t>(forwarding_.size());
+    forwarding_.resize(forwarding_.size() + d.ports.size(), 0);
+    for (const auto& [vlan, inst] : d.l2->stp.instances)
+      for (const auto& [port, rec] : inst.ports)
+        if (port < d.ports.size() && rec.state == StpPortState::Forwarding) forwarding_[first + port] = 1;
+  }
+  const std::size_t rep = d.ports[end.port].l2.channel ? channel_representative_port(world_, end.dev, end.port) : end.port;
+  return rep < d.ports.size() && forwarding_[first + rep] ? 2 : 1;
+}
+
 void stp_hello_tick(World& world, DeviceKey dev) {
   world.schedule_device_timer(dev, timer::StpHello{}, stp_timers(world.settings).hello * uint64_t{1'000'000});
   const Device& d = world.device(dev);

@@ -530,6 +530,101 @@ TEST(CanvasPaint, PatternedCablesDrawOnlyTheMarksInView) {
   ImGui::EndFrame();
   ImGui::DestroyContext(ctx);
 }
+
+// Dashes are stroked a batch at a time: every piece gets the vertices,
+// colours and triangles that AddLine gives it alone, at widths thin and
+// thick, and in any direction.
+TEST(CanvasPaint, LinePiecesAreTheLinesAddLineDraws) {
+  ImGuiContext* ctx = ImGui::CreateContext();
+  ImGui::GetIO().DisplaySize = ImVec2(800, 600);
+  ImGui::GetIO().Fonts->Build();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  struct Drawn {
+    std::vector<ImDrawVert> vtx;
+    std::vector<ImDrawIdx> idx;
+  };
+  auto drawn = [&](auto paint) {
+    dl->_ResetForNewFrame();
+    dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+    const int v0 = dl->VtxBuffer.Size, i0 = dl->IdxBuffer.Size;
+    paint();
+    return Drawn{{dl->VtxBuffer.begin() + v0, dl->VtxBuffer.end()}, {dl->IdxBuffer.begin() + i0, dl->IdxBuffer.end()}};
+  };
+  const std::vector<LinePiece> pieces{{0, 8}, {13, 21}, {26, 34}, {200, 203.5f}};
+  const ImU32 colour = IM_COL32(40, 90, 200, 255);
+  for (const ImDrawListFlags flags : std::initializer_list<ImDrawListFlags>{
+           ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex,
+           ImDrawListFlags_AntiAliasedLines, ImDrawListFlags_None}) {
+    dl->Flags = flags;
+    for (const float w : {0.5f, 1.0f, 1.3125f, 1.75f, 2.0f, 4.8f}) {
+      for (const ImVec2 b : {ImVec2(610, 140), ImVec2(20, 590), ImVec2(100, 400), ImVec2(400, 100)}) {
+        SCOPED_TRACE(::testing::Message() << "flags " << flags << " width " << w << " to " << b.x << "," << b.y);
+        const ImVec2 a(100, 100);
+        const float len = std::hypot(b.x - a.x, b.y - a.y), ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+        const Drawn mine = drawn([&] { add_line_pieces(dl, a, b, pieces, colour, w); });
+        const Drawn theirs = drawn([&] {
+          for (const LinePiece& p : pieces)
+            dl->AddLine(ImVec2(a.x + ux * p.from, a.y + uy * p.from), ImVec2(a.x + ux * p.to, a.y + uy * p.to),
+                        colour, w);
+        });
+        ASSERT_EQ(mine.vtx.size(), theirs.vtx.size());
+        EXPECT_EQ(mine.idx, theirs.idx);
+        for (std::size_t i = 0; i < mine.vtx.size(); ++i) {
+          EXPECT_NEAR(mine.vtx[i].pos.x, theirs.vtx[i].pos.x, 1e-3f) << i;
+          EXPECT_NEAR(mine.vtx[i].pos.y, theirs.vtx[i].pos.y, 1e-3f) << i;
+          EXPECT_EQ(mine.vtx[i].col, theirs.vtx[i].col) << i;
+          EXPECT_EQ(mine.vtx[i].uv.x, theirs.vtx[i].uv.x) << i;
+          EXPECT_EQ(mine.vtx[i].uv.y, theirs.vtx[i].uv.y) << i;
+        }
+      }
+    }
+  }
+  // Nothing for a clear colour or a line of no length.
+  EXPECT_TRUE(drawn([&] { add_line_pieces(dl, ImVec2(0, 0), ImVec2(50, 0), pieces, IM_COL32(1, 2, 3, 0), 2); }).vtx.empty());
+  EXPECT_TRUE(drawn([&] { add_line_pieces(dl, ImVec2(5, 5), ImVec2(5, 5), pieces, colour, 2); }).vtx.empty());
+  ImGui::EndFrame();
+  ImGui::DestroyContext(ctx);
+}
+
+// A stamped shape is the shape painted at each place: the same triangles,
+// the vertices moved, and a shape too big to keep painted anew each time.
+TEST(CanvasPaint, StampedShapesAreTheShapesPaintedThere) {
+  ImGuiContext* ctx = ImGui::CreateContext();
+  ImGui::GetIO().DisplaySize = ImVec2(800, 600);
+  ImGui::GetIO().Fonts->Build();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const ThemeColors& c = theme_colors(false);
+  const std::vector<ImVec2> places{{40, 40}, {300.5f, 120.25f}, {41, 560}, {790, 3}};
+  for (const float radius : {1.0f, 4.5f, 300.0f}) {
+    for (const uint8_t state : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+      SCOPED_TRACE(::testing::Message() << "radius " << radius << " state " << int(state));
+      auto paint = [&](ImVec2 p) {
+        paint_port_light(dl, c, p, state, radius / 4.5f);
+        dl->AddCircleFilled(p, radius, IM_COL32(1, 2, 3, 255));
+      };
+      dl->_ResetForNewFrame();
+      dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+      Stamp stamp;
+      for (ImVec2 p : places) stamp.at(dl, p, paint);
+      const std::vector<ImDrawVert> stamped(dl->VtxBuffer.begin(), dl->VtxBuffer.end());
+      const std::vector<ImDrawIdx> stamped_idx(dl->IdxBuffer.begin(), dl->IdxBuffer.end());
+      dl->_ResetForNewFrame();
+      dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+      for (ImVec2 p : places) paint(p);
+      ASSERT_EQ(stamped.size(), std::size_t(dl->VtxBuffer.Size));
+      EXPECT_EQ(stamped_idx, std::vector<ImDrawIdx>(dl->IdxBuffer.begin(), dl->IdxBuffer.end()));
+      for (std::size_t i = 0; i < stamped.size(); ++i) {
+        EXPECT_NEAR(stamped[i].pos.x, dl->VtxBuffer[int(i)].pos.x, 1e-3f) << i;
+        EXPECT_NEAR(stamped[i].pos.y, dl->VtxBuffer[int(i)].pos.y, 1e-3f) << i;
+        EXPECT_EQ(stamped[i].col, dl->VtxBuffer[int(i)].col) << i;
+      }
+    }
+  }
+  ImGui::EndFrame();
+  ImGui::DestroyContext(ctx);
+}
 }  // namespace
 }  // namespace qmx
 

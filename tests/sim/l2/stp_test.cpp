@@ -2,9 +2,12 @@
 // timers, root guard, BPDU guard, PortFast, expiry and disabling.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "sim/hooks.h"
 #include "sim/devices/device_log.h"
 #include "sim/l2_fixture.h"
+#include "sim/l2/etherchannel.h"
 #include "sim/l2/stp.h"
 
 namespace qmx::test {
@@ -52,6 +55,47 @@ TEST(SpanningTree, TwoParallelLinksLeaveExactlyOnePortBlocking) {
   }
   EXPECT_EQ(t.w.port_light({other, 1}), 1);
   EXPECT_EQ(t.w.port_light({other, 0}), 2);
+}
+
+// The canvas reads a frame's lights together: every end of every link gets
+// the light World::port_light gives it, from the first second to a settled
+// tree, through a channel, a loop with a blocked port, ports in other
+// VLANs, a switch without spanning tree, a host, a router and a host
+// switched off.
+TEST(SpanningTree, LightsReadTogetherAreEachPortsLight) {
+  L2World t(false);
+  const DeviceKey a = t.add("switch-24"), b = t.add("switch-24"), c = t.add("switch-24"), d = t.add("switch-24");
+  for (DeviceKey s : {a, b}) {
+    t.fabric(s).channels[1] = PortChannel{};
+    for (std::size_t p : {0, 1}) t.l2(s, p).channel = ChannelGroup{1, ChannelMode::On};
+  }
+  t.link(a, 0, b, 0);
+  t.link(a, 1, b, 1);
+  t.link(b, 2, c, 0);
+  t.link(c, 1, a, 2);
+  t.link(c, 2, d, 0);
+  t.fabric(d).stp.enabled = false;
+  for (DeviceKey s : {a, b, c}) t.l2(s, 5).access_vlan = 20;
+  t.link(a, 5, t.add("pc"), 0);
+  t.link(b, 5, t.add("pc"), 0);
+  t.link(c, 3, t.add("router-2fe"), 0);
+  const DeviceKey off = t.add("pc");
+  t.link(d, 4, off, 0);
+  t.w.set_power(off, false);
+  std::set<uint8_t> seen;
+  for (int second = 0; second < 60; second += 3) {
+    SCOPED_TRACE(second);
+    LinkLights lights(t.w);
+    for (LinkKey lk : t.w.links.keys()) {
+      const Link& l = *t.w.links.get(lk);
+      for (PortRef end : {l.a, l.b}) {
+        EXPECT_EQ(lights.of(l, t.w.device(end.dev), end), t.w.port_light(end)) << end.dev.idx << ":" << end.port;
+        seen.insert(t.w.port_light(end));
+      }
+    }
+    t.run_seconds(3);
+  }
+  EXPECT_EQ(seen, (std::set<uint8_t>{0, 1, 2}));
 }
 
 TEST(SpanningTree, ALowerCostPortWinsAndPriorityPicksTheRootPerVlan) {
