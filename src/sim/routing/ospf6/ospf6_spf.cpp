@@ -4,6 +4,7 @@
 // originates into each of its areas.
 #include <algorithm>
 #include <map>
+#include <queue>
 #include <set>
 #include <tuple>
 #include <variant>
@@ -36,29 +37,63 @@ struct AreaResult {
   uint32_t area = 0;
   // Routers in the order they were taken.
   std::vector<std::pair<Ipv4Addr, Reached>> routers;
-  std::map<Ipv4Addr, std::size_t> router_index;
-  std::map<PrefixKey, Reached> intra;
+  // Positions in `routers`, by router ID.
+  std::vector<std::pair<Ipv4Addr, std::size_t>> router_index;
+  // By prefix, one entry each.
+  std::vector<std::pair<PrefixKey, Reached>> intra;
 
   const Reached* router(Ipv4Addr id) const {
-    const auto it = router_index.find(id);
-    return it == router_index.end() ? nullptr : &routers[it->second].second;
+    const auto it = std::lower_bound(router_index.begin(), router_index.end(), id,
+                                     [](const auto& e, Ipv4Addr v) { return e.first < v; });
+    return it == router_index.end() || it->first != id ? nullptr : &routers[it->second].second;
   }
 };
 
-const Ospf3Lsa* live(const Ospf6& ospf, const Ospf6LsdbKey& key) {
-  const auto it = ospf.lsdb.find(key);
-  return it == ospf.lsdb.end() || it->second.withdrawn ? nullptr : &it->second;
-}
+// The area's router, network and intra-area-prefix LSAs that are not
+// withdrawn, gathered once per run in the database's key order, so that
+// each is found by a binary search over a flat list.
+struct AreaLsas {
+  std::vector<std::pair<Ipv4Addr, const Ospf3RouterLsa*>> routers;  // by advertising router
+  // By (Interface ID, DR), the database's order.
+  std::vector<std::pair<std::pair<uint32_t, Ipv4Addr>, const Ospf3NetworkLsa*>> networks;
+  std::vector<std::pair<Ipv4Addr, const Ospf3IntraAreaPrefixLsa*>> prefixes;  // by advertising router
 
-const Ospf3RouterLsa* router_lsa(const Ospf6& ospf, uint32_t area, Ipv4Addr r) {
-  const Ospf3Lsa* lsa = live(ospf, Ospf6LsdbKey{area, Ospf3LsaType::Router, 0, r});
-  return lsa ? std::get_if<Ospf3RouterLsa>(&*lsa->body) : nullptr;
-}
+  AreaLsas(const Ospf6& ospf, uint32_t area) {
+    for (auto it = ospf.lsdb.lower_bound(Ospf6LsdbKey{area, Ospf3LsaType::Router, 0, {}});
+         it != ospf.lsdb.end() && it->first.area == area; ++it) {
+      const Ospf6LsdbKey& k = it->first;
+      const Ospf3Lsa& lsa = it->second;
+      if (lsa.withdrawn) continue;
+      if (k.kind == Ospf3LsaType::Router && k.link_state_id == 0) {
+        if (const auto* b = std::get_if<Ospf3RouterLsa>(&*lsa.body)) routers.emplace_back(k.adv_router, b);
+      } else if (k.kind == Ospf3LsaType::Network) {
+        if (const auto* b = std::get_if<Ospf3NetworkLsa>(&*lsa.body))
+          networks.emplace_back(std::pair{k.link_state_id, k.adv_router}, b);
+      } else if (k.kind == Ospf3LsaType::IntraAreaPrefix && k.link_state_id == 0) {
+        if (const auto* b = std::get_if<Ospf3IntraAreaPrefixLsa>(&*lsa.body)) prefixes.emplace_back(k.adv_router, b);
+      }
+    }
+  }
 
-const Ospf3NetworkLsa* network_lsa(const Ospf6& ospf, uint32_t area, Ipv4Addr dr, uint32_t intf_id) {
-  const Ospf3Lsa* lsa = live(ospf, Ospf6LsdbKey{area, Ospf3LsaType::Network, intf_id, dr});
-  return lsa ? std::get_if<Ospf3NetworkLsa>(&*lsa->body) : nullptr;
-}
+  template <typename List, typename Key>
+  static std::optional<std::size_t> position(const List& list, const Key& key) {
+    const auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& e, const Key& v) { return e.first < v; });
+    if (it == list.end() || it->first != key) return std::nullopt;
+    return static_cast<std::size_t>(it - list.begin());
+  }
+  const Ospf3RouterLsa* router(Ipv4Addr r) const {
+    const auto i = position(routers, r);
+    return i ? routers[*i].second : nullptr;
+  }
+  const Ospf3NetworkLsa* network(Ipv4Addr dr, uint32_t intf_id) const {
+    const auto i = position(networks, std::pair{intf_id, dr});
+    return i ? networks[*i].second : nullptr;
+  }
+  const Ospf3IntraAreaPrefixLsa* prefix(Ipv4Addr r) const {
+    const auto i = position(prefixes, r);
+    return i ? prefixes[*i].second : nullptr;
+  }
+};
 
 bool links_back(const Ospf3RouterLsa& lsa, Ipv4Addr to) {
   return std::any_of(lsa.links.begin(), lsa.links.end(), [&](const Ospf3RouterLink& l) {
@@ -68,18 +103,46 @@ bool links_back(const Ospf3RouterLsa& lsa, Ipv4Addr to) {
 }
 
 // A vertex as the tentative list orders it: distance, routers before
-// networks, router ID, Interface ID.
-using Vertex = std::tuple<uint32_t, bool, Ipv4Addr, uint32_t>;
+// networks, router ID, Interface ID; then where its state is kept, which
+// never decides (the first four name one vertex).
+struct Tentative {
+  uint32_t dist = 0;
+  bool is_net = false;
+  Ipv4Addr rid;
+  uint32_t intf = 0;
+  uint32_t slot = 0;
+  friend bool operator>(const Tentative& a, const Tentative& b) {
+    return std::tie(a.dist, a.is_net, a.rid, a.intf) > std::tie(b.dist, b.is_net, b.rid, b.intf);
+  }
+};
 
 AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t area, Ipv4Addr self,
                     const std::vector<std::size_t>& active) {
   AreaResult result;
   result.area = area;
-  // Key (is network, router ID, Interface ID) -> best tentative or final.
+  const AreaLsas lsas(ospf, area);
+  result.routers.reserve(lsas.routers.size() + 1);
+  // A vertex's state by slot: the routers with an LSA first, then the
+  // networks with one, then any other vertex as it is first offered.
+  const std::size_t nets_at = lsas.routers.size(), others_at = nets_at + lsas.networks.size();
+  struct State {
+    Reached best;
+    bool seen = false, taken = false;
+  };
+  std::vector<State> state(others_at);
+  // Key (is network, router ID, Interface ID) of a vertex without an LSA.
   using Id = std::tuple<bool, Ipv4Addr, uint32_t>;
-  std::map<Id, Reached> best;
-  std::set<Id> taken;
-  std::set<Vertex> tentative;
+  std::map<Id, uint32_t> others;
+  const auto slot_of = [&](bool is_net, Ipv4Addr rid, uint32_t intf) -> uint32_t {
+    const auto i = is_net ? AreaLsas::position(lsas.networks, std::pair{intf, rid}) : intf == 0 ? AreaLsas::position(lsas.routers, rid) : std::nullopt;
+    if (i) return static_cast<uint32_t>((is_net ? nets_at : 0) + *i);
+    const auto [it, added] = others.try_emplace(Id{is_net, rid, intf}, static_cast<uint32_t>(state.size()));
+    if (added) state.emplace_back();
+    return it->second;
+  };
+  std::vector<Tentative> heap;
+  heap.reserve(state.size() + 16);
+  std::priority_queue<Tentative, std::vector<Tentative>, std::greater<>> tentative(std::greater<>{}, std::move(heap));
 
   const auto neighbor_on = [&](Ipv4Addr router, std::optional<std::size_t> iface) -> std::optional<Hop> {
     for (const Ospf6Neighbor& n : ospf.neighbors) {
@@ -89,37 +152,39 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
     }
     return std::nullopt;
   };
-  const auto offer = [&](const Id& id, uint32_t dist, std::optional<Hop> hop) {
-    if (taken.contains(id)) return;
-    const auto it = best.find(id);
-    if (it != best.end()) {
-      if (dist >= it->second.dist) return;
-      tentative.erase(Vertex{it->second.dist, std::get<0>(id), std::get<1>(id), std::get<2>(id)});
-    }
-    best[id] = Reached{dist, hop};
-    tentative.insert(Vertex{dist, std::get<0>(id), std::get<1>(id), std::get<2>(id)});
+  // A better distance replaces the vertex's place in the tentative list;
+  // the old place is passed over when it comes up.
+  const auto offer = [&](bool is_net, Ipv4Addr rid, uint32_t intf, uint32_t dist, std::optional<Hop> hop) {
+    const uint32_t slot = slot_of(is_net, rid, intf);
+    State& st = state[slot];
+    if (st.taken || (st.seen && dist >= st.best.dist)) return;
+    st.seen = true;
+    st.best = Reached{dist, hop};
+    tentative.push(Tentative{dist, is_net, rid, intf, slot});
   };
 
-  offer(Id{false, self, 0}, 0, std::nullopt);
+  offer(false, self, 0, 0, std::nullopt);
   while (!tentative.empty()) {
-    const auto [dist, is_net, rid, intf] = *tentative.begin();
-    tentative.erase(tentative.begin());
-    const Id id{is_net, rid, intf};
-    taken.insert(id);
-    const Reached here = best[id];
-    if (!is_net) {
-      result.router_index[rid] = result.routers.size();
+    const Tentative top = tentative.top();
+    tentative.pop();
+    State& st = state[top.slot];
+    if (st.taken || top.dist != st.best.dist) continue;
+    st.taken = true;
+    const Reached here = st.best;
+    const uint32_t dist = top.dist;
+    const Ipv4Addr rid = top.rid;
+    if (!top.is_net) {
       result.routers.emplace_back(rid, here);
-      const Ospf3RouterLsa* lsa = router_lsa(ospf, area, rid);
+      const Ospf3RouterLsa* lsa = top.slot < nets_at ? lsas.routers[top.slot].second : nullptr;
       if (!lsa) continue;
       for (const Ospf3RouterLink& link : lsa->links) {
         if (const auto* p = std::get_if<Ospf3PointToPointLink>(&link)) {
-          const Ospf3RouterLsa* back = router_lsa(ospf, area, p->neighbor);
+          const Ospf3RouterLsa* back = lsas.router(p->neighbor);
           if (!back || !links_back(*back, rid)) continue;
           const std::optional<Hop> hop = rid == self ? neighbor_on(p->neighbor, std::nullopt) : here.hop;
-          offer(Id{false, p->neighbor, 0}, ospf_cost_add(dist, p->cost), hop);
+          offer(false, p->neighbor, 0, ospf_cost_add(dist, p->cost), hop);
         } else if (const auto* t = std::get_if<Ospf3TransitLink>(&link)) {
-          const Ospf3NetworkLsa* net = network_lsa(ospf, area, t->dr, t->dr_intf_id);
+          const Ospf3NetworkLsa* net = lsas.network(t->dr, t->dr_intf_id);
           if (!net || std::find(net->attached.begin(), net->attached.end(), rid) == net->attached.end()) continue;
           std::optional<Hop> hop = here.hop;
           if (rid == self) {
@@ -140,11 +205,12 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
               break;
             }
           }
-          offer(Id{true, t->dr, t->dr_intf_id}, ospf_cost_add(dist, t->cost), hop);
+          offer(true, t->dr, t->dr_intf_id, ospf_cost_add(dist, t->cost), hop);
         }
       }
     } else {
-      const Ospf3NetworkLsa* net = network_lsa(ospf, area, rid, intf);
+      const Ospf3NetworkLsa* net =
+          top.slot >= nets_at && top.slot < others_at ? lsas.networks[top.slot - nets_at].second : nullptr;
       if (!net) continue;
       // A network attached to the router itself has an interface but no
       // neighbour yet: each router on it is reached through its own address.
@@ -152,22 +218,43 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
       for (Ipv4Addr r : net->attached) {
         std::optional<Hop> hop = here.hop;
         if (attached_here) hop = neighbor_on(r, here.hop->iface);
-        offer(Id{false, r, 0}, dist, hop);
+        offer(false, r, 0, dist, hop);
       }
     }
   }
 
-  for (const auto& [rid, reached] : result.routers) {
+  result.router_index.reserve(result.routers.size());
+  for (std::size_t i = 0; i < result.routers.size(); ++i) result.router_index.emplace_back(result.routers[i].first, i);
+  std::sort(result.router_index.begin(), result.router_index.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+
+  // Every router's prefixes in the order the routers were taken; of the
+  // entries for one prefix the first of the lowest cost stands. Sorted as
+  // small entries in place, by prefix, cost and that order.
+  struct Candidate {
+    PrefixKey key;
+    uint32_t dist;
+    uint32_t order;
+    uint32_t router;
+  };
+  std::vector<Candidate> candidates;
+  for (std::size_t r = 0; r < result.routers.size(); ++r) {
+    const auto& [rid, reached] = result.routers[r];
     if (rid == self || !reached.hop || !reached.hop->addr) continue;
-    const Ospf3Lsa* lsa = live(ospf, Ospf6LsdbKey{area, Ospf3LsaType::IntraAreaPrefix, 0, rid});
-    const auto* body = lsa ? std::get_if<Ospf3IntraAreaPrefixLsa>(&*lsa->body) : nullptr;
+    const Ospf3IntraAreaPrefixLsa* body = lsas.prefix(rid);
     if (!body) continue;
-    for (const Ospf3Prefix& p : body->prefixes) {
-      const uint32_t cost = ospf_cost_add(reached.dist, p.metric);
-      const PrefixKey key{p.prefix, std::min<uint8_t>(p.len, 128)};
-      const auto it = result.intra.find(key);
-      if (it == result.intra.end() || cost < it->second.dist) result.intra[key] = Reached{cost, reached.hop};
-    }
+    for (const Ospf3Prefix& p : body->prefixes)
+      candidates.push_back(Candidate{PrefixKey{p.prefix, std::min<uint8_t>(p.len, 128)},
+                                     ospf_cost_add(reached.dist, p.metric), static_cast<uint32_t>(candidates.size()),
+                                     static_cast<uint32_t>(r)});
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+    return std::tie(x.key, x.dist, x.order) < std::tie(y.key, y.dist, y.order);
+  });
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& c = candidates[i];
+    if (i > 0 && candidates[i - 1].key == c.key) continue;
+    result.intra.emplace_back(c.key, Reached{c.dist, result.routers[c.router].second.hop});
   }
   return result;
 }
@@ -181,6 +268,42 @@ struct Entry {
 };
 
 bool has_hop(const Reached* r) { return r && r->hop && r->hop->addr; }
+
+// The routes of a run by prefix: the intra-area ones as one sorted list,
+// with the few prefixes only inter-area and external LSAs bring beside it.
+class PrefixTable {
+ public:
+  explicit PrefixTable(std::vector<std::pair<PrefixKey, Entry>> sorted) : sorted_(std::move(sorted)) {}
+  Entry* find(const PrefixKey& key) {
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), key,
+                                     [](const auto& e, const PrefixKey& k) { return e.first < k; });
+    if (it != sorted_.end() && it->first == key) return &it->second;
+    const auto more = added_.find(key);
+    return more == added_.end() ? nullptr : &more->second;
+  }
+  void set(const PrefixKey& key, const Entry& e) {
+    if (Entry* at = find(key)) {
+      *at = e;
+    } else {
+      added_.emplace(key, e);
+    }
+  }
+  // Every entry in prefix order.
+  template <typename Fn>
+  void each(Fn fn) const {
+    auto more = added_.begin();
+    for (const auto& [key, e] : sorted_) {
+      for (; more != added_.end() && more->first < key; ++more) fn(more->first, more->second);
+      fn(key, e);
+    }
+    for (; more != added_.end(); ++more) fn(more->first, more->second);
+  }
+  std::size_t size() const { return sorted_.size() + added_.size(); }
+
+ private:
+  std::vector<std::pair<PrefixKey, Entry>> sorted_;
+  std::map<PrefixKey, Entry> added_;
+};
 
 }  // namespace
 
@@ -252,20 +375,28 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
   const Ospf6& ospf = *world.device(dev).l3->ospf6;
   const IpStack& ip = *world.device(dev).l3;
 
-  std::set<PrefixKey> local;
+  std::vector<PrefixKey> local;
   for (const L3If& i : ip.ifaces)
     for (const V6Addr& a : i.v6.addrs) {
       const Ipv6Cidr net = a.cidr.truncated();
-      local.insert(PrefixKey{net.addr, net.len});
+      local.push_back(PrefixKey{net.addr, net.len});
     }
+  std::sort(local.begin(), local.end());
+  const auto is_local = [&](const PrefixKey& key) { return std::binary_search(local.begin(), local.end(), key); };
 
-  std::map<PrefixKey, Entry> table;
+  // Of the areas' entries for one prefix, the first of the lowest cost.
+  std::vector<std::pair<PrefixKey, Entry>> intra;
   for (const AreaResult& r : results)
-    for (const auto& [key, reached] : r.intra) {
-      if (local.contains(key)) continue;
-      const auto it = table.find(key);
-      if (it == table.end() || reached.dist < it->second.cost) table[key] = Entry{reached.dist, Kind::Intra, *reached.hop};
-    }
+    for (const auto& [key, reached] : r.intra)
+      if (!is_local(key)) intra.emplace_back(key, Entry{reached.dist, Kind::Intra, *reached.hop});
+  if (results.size() > 1) {
+    std::stable_sort(intra.begin(), intra.end(), [](const auto& x, const auto& y) {
+      return std::tie(x.first, x.second.cost) < std::tie(y.first, y.second.cost);
+    });
+    intra.erase(std::unique(intra.begin(), intra.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                intra.end());
+  }
+  PrefixTable table(std::move(intra));
 
   const auto summary_areas = [&](const AreaResult& r) { return !abr || r.area == 0; };
   std::vector<std::pair<PrefixKey, uint32_t>> inter_candidates;
@@ -279,11 +410,10 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
       const uint32_t cost = ospf_cost_add(body->metric, adv->dist);
       const PrefixKey key{body->prefix, std::min<uint8_t>(body->len, 128)};
       inter_candidates.emplace_back(key, cost);
-      if (local.contains(key)) continue;
-      const auto it = table.find(key);
-      if (it == table.end() || it->second.kind == Kind::External ||
-          (it->second.kind == Kind::Inter && it->second.cost > cost))
-        table[key] = Entry{cost, Kind::Inter, *adv->hop};
+      if (is_local(key)) continue;
+      const Entry* e = table.find(key);
+      if (!e || e->kind == Kind::External || (e->kind == Kind::Inter && e->cost > cost))
+        table.set(key, Entry{cost, Kind::Inter, *adv->hop});
     }
   }
 
@@ -308,18 +438,19 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
         }
       }
       const PrefixKey key{body->prefix, std::min<uint8_t>(body->len, 128)};
-      if (!path || local.contains(key)) continue;
-      const auto it = table.find(key);
-      if (it == table.end() || (it->second.kind == Kind::External && it->second.cost > body->metric))
-        table[key] = Entry{body->metric, Kind::External, path->second};
+      if (!path || is_local(key)) continue;
+      const Entry* e = table.find(key);
+      if (!e || (e->kind == Kind::External && e->cost > body->metric))
+        table.set(key, Entry{body->metric, Kind::External, path->second});
     }
   }
 
   std::vector<Route6> routes;
   routes.reserve(table.size());
-  for (const auto& [key, e] : table)
+  table.each([&](const PrefixKey& key, const Entry& e) {
     routes.push_back(Route6{e.hop.iface, e.cost, route6::Ospf{e.kind == Kind::Inter, e.kind == Kind::External},
                             e.hop.addr, key.first, key.second, 110});
+  });
 
   // The summaries are worked out before the routes are stored, while the
   // area results still match the database.
