@@ -246,42 +246,49 @@ void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
   // What is news here goes on to the neighbours with the rest of the burst.
   bool stored = false;
   std::vector<std::pair<Ospf6LsdbKey, Ospf3Lsa>> renewed;
+  // Entries new to the database, in key order; added when the walk ends.
+  std::vector<std::pair<Ospf6LsdbKey, Ospf3Lsa>> added;
+  auto& db = ospf.lsdb;
   // An update lists its entries in database order, so each is looked for a
-  // few steps on from the one before instead of from the root.
-  auto hint = ospf.lsdb.begin();
+  // few steps on from the one before instead of from the start. An entry
+  // out of that order adds what waits first and is looked for anew.
+  std::size_t at = 0;
+  std::optional<Ospf6LsdbKey> last;
   for (const Ospf3Lsa& lsa : lsas) {
     const Ospf6LsdbKey key{lsa.kind == Ospf3LsaType::External ? kOspf6AsScope : area, lsa.kind, lsa.link_state_id,
                            lsa.adv_router};
-    auto it = hint;
-    for (int steps = 0; it != ospf.lsdb.end() && it->first < key && steps < 4; ++steps) ++it;
-    if (it == ospf.lsdb.end() || it->first < key || (it != ospf.lsdb.begin() && !(std::prev(it)->first < key)))
-      it = ospf.lsdb.lower_bound(key);
-    hint = it;
-    if (it != ospf.lsdb.end() && it->first != key) it = ospf.lsdb.end();
+    const bool in_order = last && *last < key;
+    if (!in_order) db.insert_new(added);
+    std::size_t i = in_order ? at : db.size();
+    for (int steps = 0; in_order && i < db.size() && db[i].first < key && steps < 4; ++steps) ++i;
+    if (!in_order || (i < db.size() && db[i].first < key))
+      i = static_cast<std::size_t>(db.lower_bound(key) - db.begin());
+    at = i;
+    last = key;
+    Ospf3Lsa* held = i < db.size() && db[i].first == key ? &db[i].second : nullptr;
     if (id && lsa.adv_router == *id) {
       // An instance of our own LSA that is not the one we hold (a copy from
       // before a restart, say) would otherwise outlive us in the neighbours'
       // databases: number past it and originate what we have now, or a
       // withdrawn instance when we no longer originate it.
-      const bool differs = it == ospf.lsdb.end() || it->second.seq < lsa.seq ||
-                           (it->second.seq == lsa.seq &&
-                            (it->second.body != lsa.body || it->second.withdrawn != lsa.withdrawn));
+      const bool differs =
+          !held || held->seq < lsa.seq || (held->seq == lsa.seq && (held->body != lsa.body || held->withdrawn != lsa.withdrawn));
       if (!differs) continue;
       if (lsa.seq - kFirstSeq >= ospf.seq_count && lsa.seq >= kFirstSeq) ospf.seq_count = lsa.seq - kFirstSeq + 1;
-      const bool current = it != ospf.lsdb.end() && !it->second.withdrawn;
-      const SharedValue<Ospf3LsaBody>& body = it != ospf.lsdb.end() ? it->second.body : lsa.body;
+      const bool current = held && !held->withdrawn;
+      const SharedValue<Ospf3LsaBody>& body = held ? held->body : lsa.body;
       renewed.emplace_back(key, make_lsa(key, body, next_seq(ospf), !current));
       continue;
     }
-    if (it != ospf.lsdb.end() && it->second.seq >= lsa.seq) continue;
-    if (it != ospf.lsdb.end()) {
-      it->second = lsa;
+    if (held && held->seq >= lsa.seq) continue;
+    if (held) {
+      *held = lsa;
     } else {
-      it = ospf.lsdb.emplace_hint(hint, key, lsa);
+      added.emplace_back(key, lsa);
     }
-    hint = it;
     stored = true;
   }
+  db.insert_new(added);
   if (!renewed.empty()) {
     world.note_in_owned(3, "OSPFv3 LSU from " + sender.to_text() +
                                " holds an old instance of my own LSA: originate it anew.");

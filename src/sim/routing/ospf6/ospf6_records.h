@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/flat_map.h"
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
 #include "pdu/ospf3.h"
@@ -92,7 +93,8 @@ struct Ospf6 {
   // Simulated time (µs) a held-back SPF run is due; none when no run waits.
   std::optional<uint64_t> spf_due;
   // Withdrawn entries stay, shown nowhere and counted in no computation.
-  std::map<Ospf6LsdbKey, Ospf3Lsa> lsdb;
+  // Every update received is walked against it in key order.
+  FlatMap<Ospf6LsdbKey, Ospf3Lsa> lsdb;
   // From the last route computation, in prefix order.
   std::vector<Route6> routes;
 
