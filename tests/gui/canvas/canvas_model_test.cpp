@@ -493,64 +493,82 @@ TEST(CanvasPaint, IotIndicatorFollowsChoicesOtherThanTheLock) {
 }
 
 
+// A frame's foreground draw list on a headless context, emptied and
+// clipped to the 800 × 600 display before each painting.
+class CanvasDrawList : public ::testing::Test {
+ protected:
+  struct Drawn {
+    std::vector<ImDrawVert> vtx;
+    std::vector<ImDrawIdx> idx;
+  };
+  ImGuiContext* ctx = nullptr;
+  ImDrawList* dl = nullptr;
+  const ThemeColors& c = theme_colors(false);
+
+  void SetUp() override {
+    ctx = ImGui::CreateContext();
+    ImGui::GetIO().DisplaySize = ImVec2(800, 600);
+    ImGui::GetIO().Fonts->Build();
+    ImGui::NewFrame();
+    dl = ImGui::GetForegroundDrawList();
+  }
+  void TearDown() override {
+    ImGui::EndFrame();
+    ImGui::DestroyContext(ctx);
+  }
+  template <typename Paint>
+  Drawn drawn(Paint paint) {
+    dl->_ResetForNewFrame();
+    dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+    paint();
+    return Drawn{{dl->VtxBuffer.begin(), dl->VtxBuffer.end()}, {dl->IdxBuffer.begin(), dl->IdxBuffer.end()}};
+  }
+  // The same triangles, colours and texture places, the positions within
+  // float rounding.
+  static void expect_same(const Drawn& got, const Drawn& want) {
+    ASSERT_EQ(got.vtx.size(), want.vtx.size());
+    EXPECT_EQ(got.idx, want.idx);
+    for (std::size_t i = 0; i < got.vtx.size(); ++i) {
+      EXPECT_NEAR(got.vtx[i].pos.x, want.vtx[i].pos.x, 1e-3f) << i;
+      EXPECT_NEAR(got.vtx[i].pos.y, want.vtx[i].pos.y, 1e-3f) << i;
+      EXPECT_EQ(got.vtx[i].col, want.vtx[i].col) << i;
+      EXPECT_EQ(got.vtx[i].uv.x, want.vtx[i].uv.x) << i;
+      EXPECT_EQ(got.vtx[i].uv.y, want.vtx[i].uv.y) << i;
+    }
+  }
+};
+
 // Dashed and dotted cables are drawn mark by mark, counted from their first
 // end: however far a cable reaches out of the view, a frame draws only the
 // marks in view, and one fully in view keeps every mark.
-TEST(CanvasPaint, PatternedCablesDrawOnlyTheMarksInView) {
-  ImGuiContext* ctx = ImGui::CreateContext();
-  ImGui::GetIO().DisplaySize = ImVec2(800, 600);
-  ImGui::GetIO().Fonts->Build();
-  ImGui::NewFrame();
-  ImDrawList* dl = ImGui::GetForegroundDrawList();
-  const ThemeColors& c = theme_colors(false);
+TEST_F(CanvasDrawList, PatternedCablesDrawOnlyTheMarksInView) {
   auto vertices = [&](ImVec2 a, ImVec2 b, const CableKind& cable, float zoom) {
-    dl->_ResetForNewFrame();
-    dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
-    paint_link_line(dl, c, a, b, cable, zoom);
-    return dl->VtxBuffer.Size;
+    return drawn([&] { paint_link_line(dl, c, a, b, cable, zoom); }).vtx.size();
   };
   const float big = std::numeric_limits<float>::max();
   for (const CableKind& cable : {CableKind{cable::Cross{}}, CableKind{cable::Console{}}, CableKind{cable::Wireless{}},
                                  CableKind{cable::Phone{}}}) {
     SCOPED_TRACE(cable.index());
     // A cable of 2e9 points across the view, and ones ending beyond any position.
-    EXPECT_LT(vertices(ImVec2(-1e9f, 300), ImVec2(1e9f, 300), cable, 4.0f), 20000);
-    EXPECT_LT(vertices(ImVec2(-1e9f, -1e9f), ImVec2(1e9f, 1e9f), cable, 1.0f), 20000);
-    EXPECT_EQ(vertices(ImVec2(-big, 300), ImVec2(big, 300), cable, 1.0f), 0);
-    EXPECT_EQ(vertices(ImVec2(-1e9f, -50), ImVec2(1e9f, -50), cable, 1.0f), 0);  // above the view
+    EXPECT_LT(vertices(ImVec2(-1e9f, 300), ImVec2(1e9f, 300), cable, 4.0f), 20000u);
+    EXPECT_LT(vertices(ImVec2(-1e9f, -1e9f), ImVec2(1e9f, 1e9f), cable, 1.0f), 20000u);
+    EXPECT_EQ(vertices(ImVec2(-big, 300), ImVec2(big, 300), cable, 1.0f), 0u);
+    EXPECT_EQ(vertices(ImVec2(-1e9f, -50), ImVec2(1e9f, -50), cable, 1.0f), 0u);  // above the view
     // In view: as many marks as the length holds; a cable half out of view
     // draws about half of them.
-    const int whole = vertices(ImVec2(100, 300), ImVec2(700, 300), cable, 1.0f);
-    const int half = vertices(ImVec2(500, 300), ImVec2(1100, 300), cable, 1.0f);
-    const int one = vertices(ImVec2(100, 300), ImVec2(101, 300), cable, 1.0f);
+    const int whole = static_cast<int>(vertices(ImVec2(100, 300), ImVec2(700, 300), cable, 1.0f));
+    const int half = static_cast<int>(vertices(ImVec2(500, 300), ImVec2(1100, 300), cable, 1.0f));
+    const int one = static_cast<int>(vertices(ImVec2(100, 300), ImVec2(101, 300), cable, 1.0f));
     ASSERT_GT(one, 0);
     EXPECT_GE(whole / one, 46);  // 600 points at a period of 13 or less
     EXPECT_NEAR(half, whole / 2, whole / 10);
   }
-  ImGui::EndFrame();
-  ImGui::DestroyContext(ctx);
 }
 
 // Dashes are stroked a batch at a time: every piece gets the vertices,
 // colours and triangles that AddLine gives it alone, at widths thin and
 // thick, and in any direction.
-TEST(CanvasPaint, LinePiecesAreTheLinesAddLineDraws) {
-  ImGuiContext* ctx = ImGui::CreateContext();
-  ImGui::GetIO().DisplaySize = ImVec2(800, 600);
-  ImGui::GetIO().Fonts->Build();
-  ImGui::NewFrame();
-  ImDrawList* dl = ImGui::GetForegroundDrawList();
-  struct Drawn {
-    std::vector<ImDrawVert> vtx;
-    std::vector<ImDrawIdx> idx;
-  };
-  auto drawn = [&](auto paint) {
-    dl->_ResetForNewFrame();
-    dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
-    const int v0 = dl->VtxBuffer.Size, i0 = dl->IdxBuffer.Size;
-    paint();
-    return Drawn{{dl->VtxBuffer.begin() + v0, dl->VtxBuffer.end()}, {dl->IdxBuffer.begin() + i0, dl->IdxBuffer.end()}};
-  };
+TEST_F(CanvasDrawList, LinePiecesAreTheLinesAddLineDraws) {
   const std::vector<LinePiece> pieces{{0, 8}, {13, 21}, {26, 34}, {200, 203.5f}};
   const ImU32 colour = IM_COL32(40, 90, 200, 255);
   for (const ImDrawListFlags flags : std::initializer_list<ImDrawListFlags>{
@@ -568,34 +586,18 @@ TEST(CanvasPaint, LinePiecesAreTheLinesAddLineDraws) {
             dl->AddLine(ImVec2(a.x + ux * p.from, a.y + uy * p.from), ImVec2(a.x + ux * p.to, a.y + uy * p.to),
                         colour, w);
         });
-        ASSERT_EQ(mine.vtx.size(), theirs.vtx.size());
-        EXPECT_EQ(mine.idx, theirs.idx);
-        for (std::size_t i = 0; i < mine.vtx.size(); ++i) {
-          EXPECT_NEAR(mine.vtx[i].pos.x, theirs.vtx[i].pos.x, 1e-3f) << i;
-          EXPECT_NEAR(mine.vtx[i].pos.y, theirs.vtx[i].pos.y, 1e-3f) << i;
-          EXPECT_EQ(mine.vtx[i].col, theirs.vtx[i].col) << i;
-          EXPECT_EQ(mine.vtx[i].uv.x, theirs.vtx[i].uv.x) << i;
-          EXPECT_EQ(mine.vtx[i].uv.y, theirs.vtx[i].uv.y) << i;
-        }
+        expect_same(mine, theirs);
       }
     }
   }
   // Nothing for a clear colour or a line of no length.
   EXPECT_TRUE(drawn([&] { add_line_pieces(dl, ImVec2(0, 0), ImVec2(50, 0), pieces, IM_COL32(1, 2, 3, 0), 2); }).vtx.empty());
   EXPECT_TRUE(drawn([&] { add_line_pieces(dl, ImVec2(5, 5), ImVec2(5, 5), pieces, colour, 2); }).vtx.empty());
-  ImGui::EndFrame();
-  ImGui::DestroyContext(ctx);
 }
 
 // A stamped shape is the shape painted at each place: the same triangles,
 // the vertices moved, and a shape too big to keep painted anew each time.
-TEST(CanvasPaint, StampedShapesAreTheShapesPaintedThere) {
-  ImGuiContext* ctx = ImGui::CreateContext();
-  ImGui::GetIO().DisplaySize = ImVec2(800, 600);
-  ImGui::GetIO().Fonts->Build();
-  ImGui::NewFrame();
-  ImDrawList* dl = ImGui::GetForegroundDrawList();
-  const ThemeColors& c = theme_colors(false);
+TEST_F(CanvasDrawList, StampedShapesAreTheShapesPaintedThere) {
   const std::vector<ImVec2> places{{40, 40}, {300.5f, 120.25f}, {41, 560}, {790, 3}};
   for (const float radius : {1.0f, 4.5f, 300.0f}) {
     for (const uint8_t state : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
@@ -604,26 +606,15 @@ TEST(CanvasPaint, StampedShapesAreTheShapesPaintedThere) {
         paint_port_light(dl, c, p, state, radius / 4.5f);
         dl->AddCircleFilled(p, radius, IM_COL32(1, 2, 3, 255));
       };
-      dl->_ResetForNewFrame();
-      dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
-      Stamp stamp;
-      for (ImVec2 p : places) stamp.at(dl, p, paint);
-      const std::vector<ImDrawVert> stamped(dl->VtxBuffer.begin(), dl->VtxBuffer.end());
-      const std::vector<ImDrawIdx> stamped_idx(dl->IdxBuffer.begin(), dl->IdxBuffer.end());
-      dl->_ResetForNewFrame();
-      dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
-      for (ImVec2 p : places) paint(p);
-      ASSERT_EQ(stamped.size(), std::size_t(dl->VtxBuffer.Size));
-      EXPECT_EQ(stamped_idx, std::vector<ImDrawIdx>(dl->IdxBuffer.begin(), dl->IdxBuffer.end()));
-      for (std::size_t i = 0; i < stamped.size(); ++i) {
-        EXPECT_NEAR(stamped[i].pos.x, dl->VtxBuffer[int(i)].pos.x, 1e-3f) << i;
-        EXPECT_NEAR(stamped[i].pos.y, dl->VtxBuffer[int(i)].pos.y, 1e-3f) << i;
-        EXPECT_EQ(stamped[i].col, dl->VtxBuffer[int(i)].col) << i;
-      }
+      const Drawn stamped = drawn([&] {
+        Stamp stamp;
+        for (ImVec2 p : places) stamp.at(dl, p, paint);
+      });
+      expect_same(stamped, drawn([&] {
+                    for (ImVec2 p : places) paint(p);
+                  }));
     }
   }
-  ImGui::EndFrame();
-  ImGui::DestroyContext(ctx);
 }
 }  // namespace
 }  // namespace qmx
