@@ -33,6 +33,14 @@ struct Reached {
   std::optional<Hop> hop;
 };
 
+// Where `key` stands in a list of (key, value) pairs sorted by key.
+template <typename List, typename Key>
+std::optional<std::size_t> position(const List& list, const Key& key) {
+  const auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& e, const Key& v) { return e.first < v; });
+  if (it == list.end() || it->first != key) return std::nullopt;
+  return static_cast<std::size_t>(it - list.begin());
+}
+
 struct AreaResult {
   uint32_t area = 0;
   // Routers in the order they were taken.
@@ -43,9 +51,8 @@ struct AreaResult {
   std::vector<std::pair<PrefixKey, Reached>> intra;
 
   const Reached* router(Ipv4Addr id) const {
-    const auto it = std::lower_bound(router_index.begin(), router_index.end(), id,
-                                     [](const auto& e, Ipv4Addr v) { return e.first < v; });
-    return it == router_index.end() || it->first != id ? nullptr : &routers[it->second].second;
+    const auto i = position(router_index, id);
+    return i ? &routers[router_index[*i].second].second : nullptr;
   }
 };
 
@@ -75,12 +82,6 @@ struct AreaLsas {
     }
   }
 
-  template <typename List, typename Key>
-  static std::optional<std::size_t> position(const List& list, const Key& key) {
-    const auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& e, const Key& v) { return e.first < v; });
-    if (it == list.end() || it->first != key) return std::nullopt;
-    return static_cast<std::size_t>(it - list.begin());
-  }
   const Ospf3RouterLsa* router(Ipv4Addr r) const {
     const auto i = position(routers, r);
     return i ? routers[*i].second : nullptr;
@@ -134,7 +135,7 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
   using Id = std::tuple<bool, Ipv4Addr, uint32_t>;
   std::map<Id, uint32_t> others;
   const auto slot_of = [&](bool is_net, Ipv4Addr rid, uint32_t intf) -> uint32_t {
-    const auto i = is_net ? AreaLsas::position(lsas.networks, std::pair{intf, rid}) : intf == 0 ? AreaLsas::position(lsas.routers, rid) : std::nullopt;
+    const auto i = is_net ? position(lsas.networks, std::pair{intf, rid}) : intf == 0 ? position(lsas.routers, rid) : std::nullopt;
     if (i) return static_cast<uint32_t>((is_net ? nets_at : 0) + *i);
     const auto [it, added] = others.try_emplace(Id{is_net, rid, intf}, static_cast<uint32_t>(state.size()));
     if (added) state.emplace_back();
@@ -275,9 +276,7 @@ class PrefixTable {
  public:
   explicit PrefixTable(std::vector<std::pair<PrefixKey, Entry>> sorted) : sorted_(std::move(sorted)) {}
   Entry* find(const PrefixKey& key) {
-    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), key,
-                                     [](const auto& e, const PrefixKey& k) { return e.first < k; });
-    if (it != sorted_.end() && it->first == key) return &it->second;
+    if (const auto i = position(sorted_, key)) return &sorted_[*i].second;
     const auto more = added_.find(key);
     return more == added_.end() ? nullptr : &more->second;
   }
