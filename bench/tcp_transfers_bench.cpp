@@ -161,57 +161,70 @@ std::size_t drive_sessions(qmx::World& w, const Net& n, std::vector<S>& sessions
   return open;
 }
 
-// What a run leaves behind: connections still live, and client ends still
-// tied to a session.
-void count_left(const qmx::World& w, uint64_t& live, uint64_t& client) {
-  for (qmx::DeviceKey dev : w.devices.keys()) {
-    live += qmx::device_live_connections(w, dev).size();
-    if (const qmx::Device* d = w.devices.get(dev); d && d->l3)
-      for (const qmx::TcpConn& c : d->l3->tcp.conns) client += c.job ? 1 : 0;
+// What the session cases count over their iterations: the network each
+// starts from, built untimed; the events and simulated time it takes; and
+// what a run leaves behind (sessions never done or failed, connections
+// still live, client ends still tied to a session), counted untimed.
+struct SessionRuns {
+  uint64_t events = 0;
+  uint64_t simulated = 0;
+  uint64_t failed = 0;
+  uint64_t left_live = 0;
+  uint64_t left_client = 0;
+  std::optional<Net> net;
+
+  Net& fresh(benchmark::State& st, uint64_t file_bytes) {
+    st.PauseTiming();
+    net.reset();
+    Net& n = net.emplace(build(file_bytes));
+    st.ResumeTiming();
+    return n;
   }
-}
+  void finish(benchmark::State& st, std::size_t open) {
+    st.PauseTiming();
+    const qmx::World& w = net->w;
+    for (qmx::DeviceKey dev : w.devices.keys()) {
+      left_live += qmx::device_live_connections(w, dev).size();
+      if (const qmx::Device* d = w.devices.get(dev); d && d->l3)
+        for (const qmx::TcpConn& c : d->l3->tcp.conns) left_client += c.job ? 1 : 0;
+    }
+    failed += open;
+    st.ResumeTiming();
+  }
+  void report(benchmark::State& st) const {
+    auto avg = [](double v) { return benchmark::Counter(v, benchmark::Counter::kAvgIterations); };
+    st.counters["events_per_s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+    st.counters["events"] = avg(static_cast<double>(events));
+    st.counters["simulated_ms"] = avg(static_cast<double>(simulated) / 1000.0);
+    st.counters["failed_sessions"] = avg(static_cast<double>(failed));
+    st.counters["live_left"] = avg(static_cast<double>(left_live));
+    st.counters["client_left"] = avg(static_cast<double>(left_client));
+  }
+};
 
 void BM_FtpTransfersTraceOn(benchmark::State& st) {
   const uint64_t file_bytes = static_cast<uint64_t>(st.range(0)) * 1024;
   const int fetches = static_cast<int>(st.range(1));
-  uint64_t events = 0;
   uint64_t fetched = 0;
-  uint64_t left_live = 0;
-  uint64_t left_client = 0;
-  uint64_t failed = 0;
-  uint64_t simulated = 0;
-  std::optional<Net> net;
+  SessionRuns runs;
   for (auto _ : st) {
-    st.PauseTiming();
-    net.reset();
-    Net& n = net.emplace(build(file_bytes));
+    Net& n = runs.fresh(st, file_bytes);
     qmx::World& w = n.w;
-    st.ResumeTiming();
     std::vector<Session> sessions;
     const std::size_t open = drive_sessions(
-        w, n, sessions, events, simulated,
+        w, n, sessions, runs.events, runs.simulated,
         [&](Session& s, const qmx::notice::FtpReply& reply) {
           s.replies += 1;
           if (reply.reply.file) fetched += 1;
           if (reply.reply.code != 221) qmx::ftp_send_command(w, s.job, next_command(s.replies, fetches));
         },
         [&](const Session& s) {
-          if (s.replies != 3 + fetches + 1) failed += 1;
+          if (s.replies != 3 + fetches + 1) runs.failed += 1;
         });
-    st.PauseTiming();
-    count_left(w, left_live, left_client);
-    failed += open;
-    st.ResumeTiming();
+    runs.finish(st, open);
   }
-  st.counters["events_per_s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
-  st.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
-  st.counters["simulated_ms"] =
-      benchmark::Counter(static_cast<double>(simulated) / 1000.0, benchmark::Counter::kAvgIterations);
+  runs.report(st);
   st.counters["fetches"] = benchmark::Counter(static_cast<double>(fetched), benchmark::Counter::kAvgIterations);
-  st.counters["failed_sessions"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgIterations);
-  st.counters["live_left"] = benchmark::Counter(static_cast<double>(left_live), benchmark::Counter::kAvgIterations);
-  st.counters["client_left"] =
-      benchmark::Counter(static_cast<double>(left_client), benchmark::Counter::kAvgIterations);
 }
 
 // The bulk case: every session logs in, then stores 1 MiB on its server as
@@ -242,23 +255,15 @@ bool send_block(qmx::World& w, Upload& u) {
 }
 
 void BM_TcpBulkSegmentsTraceOn(benchmark::State& st) {
-  uint64_t events = 0;
   uint64_t segments = 0;
   uint64_t moved = 0;
-  uint64_t failed = 0;
-  uint64_t left_live = 0;
-  uint64_t left_client = 0;
-  uint64_t simulated = 0;
-  std::optional<Net> net;
+  SessionRuns runs;
   for (auto _ : st) {
-    st.PauseTiming();
-    net.reset();
-    Net& n = net.emplace(build(64 * 1024));
+    Net& n = runs.fresh(st, 64 * 1024);
     qmx::World& w = n.w;
-    st.ResumeTiming();
     std::vector<Upload> uploads;
     const std::size_t open = drive_sessions(
-        w, n, uploads, events, simulated,
+        w, n, uploads, runs.events, runs.simulated,
         [&](Upload& u, const qmx::notice::FtpReply& reply) {
           u.replies += 1;
           const uint16_t code = reply.reply.code;
@@ -282,25 +287,15 @@ void BM_TcpBulkSegmentsTraceOn(benchmark::State& st) {
           }
         },
         [&](const Upload& u) {
-          if (u.acked != kBulkBytes) failed += 1;
+          if (u.acked != kBulkBytes) runs.failed += 1;
         });
-    st.PauseTiming();
-    count_left(w, left_live, left_client);
-    failed += open;
-    st.ResumeTiming();
+    runs.finish(st, open);
   }
-  st.counters["events_per_s"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
-  st.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
-  st.counters["simulated_ms"] =
-      benchmark::Counter(static_cast<double>(simulated) / 1000.0, benchmark::Counter::kAvgIterations);
+  runs.report(st);
   st.counters["data_segments"] =
       benchmark::Counter(static_cast<double>(segments), benchmark::Counter::kAvgIterations);
   st.counters["mib_moved"] =
       benchmark::Counter(static_cast<double>(moved) / kBulkBytes, benchmark::Counter::kAvgIterations);
-  st.counters["failed_sessions"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgIterations);
-  st.counters["live_left"] = benchmark::Counter(static_cast<double>(left_live), benchmark::Counter::kAvgIterations);
-  st.counters["client_left"] =
-      benchmark::Counter(static_cast<double>(left_client), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
