@@ -15,9 +15,9 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # Both builds compile their files in batches (QMX_UNITY), which parses the
-# simulator's headers once per batch rather than once per file; the
-# program's everyday build (scripts/run.sh) and the benchmarks compile file
-# by file. GCC 12 at -O3 reports false array-bounds warnings in string moves
+# simulator's headers once per batch rather than once per file, as the
+# program's build (scripts/run.sh) does; a developer's own tree and the
+# benchmarks compile file by file. GCC 12 at -O3 reports false array-bounds warnings in string moves
 # when the world's header comes precompiled, so the Release build
 # precompiles it for the tests only (compiled at -O1) and parses it per
 # batch in the layers.
