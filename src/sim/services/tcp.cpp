@@ -507,20 +507,33 @@ std::optional<std::pair<DeviceKey, TcpConn>> tcp_peer_connection(const World& wo
   // handshake's numbers first, then by the addresses, and never taken on the
   // ports alone: that would hand one client another's session. A server end
   // still SynReceived counts, its handshake ACK being on its way.
-  std::optional<std::pair<DeviceKey, TcpConn>> by_addr, by_one_number;
+  //
+  // Port address translation gives every client after the first another
+  // source port, so the server end of such a client knows it by the
+  // translated port, not by the job's own. A server end on the job's server
+  // port whose client port differs is therefore the job's only when the
+  // handshake's numbers say so: the two random initial sequence numbers
+  // that both ends hold are what ties them together across the translation.
+  std::optional<std::pair<DeviceKey, TcpConn>> by_addr, by_one_number, translated_by_one_number;
   for (DeviceKey dev : world.devices.keys()) {
     const IpStack* ip = ip_stack(world, dev);
     if (!ip) continue;
     for (const TcpConn& c : ip->tcp.conns) {
       if (c.job || (c.state != TcpState::Established && c.state != TcpState::SynReceived)) continue;
-      if (c.local_port != app->remote_port || c.remote_port != app->local_port) continue;
+      if (c.local_port != app->remote_port) continue;
       if (c.snd == o->rcv && c.rcv == o->snd) return std::make_pair(dev, c);
+      const bool one_number = c.snd == o->rcv || c.rcv == o->snd;
+      if (c.remote_port != app->local_port) {
+        if (!translated_by_one_number && one_number) translated_by_one_number = std::make_pair(dev, c);
+        continue;
+      }
       if (!by_addr && c.local_ip == o->remote_ip && c.remote_ip == o->local_ip) by_addr = std::make_pair(dev, c);
-      if (!by_one_number && (c.snd == o->rcv || c.rcv == o->snd)) by_one_number = std::make_pair(dev, c);
+      if (!by_one_number && one_number) by_one_number = std::make_pair(dev, c);
     }
   }
   if (by_addr) return by_addr;
-  return by_one_number;
+  if (by_one_number) return by_one_number;
+  return translated_by_one_number;
 }
 
 std::optional<DeviceKey> tcp_peer_device(const World& world, JobKey job) {

@@ -258,6 +258,17 @@ TEST(Tcp, EachClientIsPairedWithItsOwnServerEnd) {
   // A server end that is not this client's is never taken on the ports alone.
   ends.erase(ends.begin() + 1);
   EXPECT_FALSE(tcp_peer_connection(net.w, first).has_value());
+
+  // Behind port translation the server knows the client by another port:
+  // its end is still found by the handshake's numbers, and only then.
+  ends[0].remote_port = 1024;
+  const auto translated = tcp_peer_connection(net.w, second);
+  ASSERT_TRUE(translated);
+  EXPECT_EQ(translated->second, ends[0]);
+  EXPECT_FALSE(tcp_peer_connection(net.w, first).has_value());
+  ends[0].snd += 1;
+  ends[0].rcv += 1;
+  EXPECT_FALSE(tcp_peer_connection(net.w, second).has_value());
 }
 
 TEST(Tcp, TheServerEndIsFoundWhileTheHandshakeAckIsOnItsWay) {
