@@ -39,9 +39,19 @@ void receive_frame(World& world, DeviceKey dev, std::size_t port, Frame frame) {
 
 namespace {
 
-// The layer-3 interface of the port that takes the frame, by its tag.
+// The layer-3 interface of the port that takes the frame, by its tag. An
+// untagged frame belongs to the port's native sub-interface when it has one:
+// that is where the native VLAN's untagged frames are sent from, while the
+// port's own interface (which every routed port has) carries no address in
+// a router-on-a-stick. Without one it goes to the port's own interface.
 std::optional<std::size_t> receiving_interface(World& world, const IpStack& ip, std::size_t port,
                                                const Frame& frame) {
+  if (!frame.tag) {
+    for (std::size_t i = 0; i < ip.ifaces.size(); ++i) {
+      const auto* sub = std::get_if<bind::Sub>(&ip.ifaces[i].bind);
+      if (sub && sub->port == port && sub->native && sub->vlan) return i;
+    }
+  }
   for (std::size_t i = 0; i < ip.ifaces.size(); ++i) {
     const Bind& bind = ip.ifaces[i].bind;
     if (frame.tag) {

@@ -1,0 +1,112 @@
+// A course lab at the consoles: palette devices by name, cabled with the
+// cable the window would choose, a console session on each router and
+// switch and a Command Prompt on each host; lines typed into them, time
+// stepped while a command runs, and everything each terminal printed kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/host/host_session.h"
+#include "shell/ios/ios_session.h"
+#include "sim/kernel/world.h"
+
+namespace qmx::test {
+
+struct ConsoleLab {
+  using Lines = std::vector<std::string>;
+
+  World world;
+  std::map<std::string, DeviceKey, std::less<>> devices;
+  std::map<std::string, std::unique_ptr<Session>, std::less<>> sessions;
+
+  explicit ConsoleLab(uint64_t seed = 7) : world(World::create(seed)) { world.settings.fast_stp = true; }
+
+  DeviceKey add(const std::string& name, std::string_view templ) {
+    auto key = world.add_device(templ, 100.0f * static_cast<float>(devices.size()), 0);
+    EXPECT_TRUE(key.ok()) << templ;
+    world.device(*key).name = name;
+    devices[name] = *key;
+    const DeviceKind kind = world.device(*key).kind;
+    std::unique_ptr<Session> s;
+    if (kind == DeviceKind::Pc || kind == DeviceKind::Laptop || kind == DeviceKind::Server) {
+      s = HostSession::create(*key);
+    } else {
+      s = IosSession::create(*key, AccessKind::CliTab);
+    }
+    s->set_paging(false);
+    (void)s->start(world);
+    sessions[name] = std::move(s);
+    return *key;
+  }
+
+  DeviceKey dev(std::string_view name) const { return devices.find(name)->second; }
+
+  std::size_t port(std::string_view name, std::string_view port_name) const {
+    const auto p = world.device(dev(name)).find_port(*IfName::parse(port_name));
+    EXPECT_TRUE(p.has_value()) << name << " " << port_name;
+    return p.value_or(0);
+  }
+
+  void link(std::string_view a, std::string_view pa, std::string_view b, std::string_view pb) {
+    const PortRef ra{dev(a), port(a, pa)};
+    const PortRef rb{dev(b), port(b, pb)};
+    const auto linked = world.connect(ra, rb, *world.auto_cable(ra, rb));
+    ASSERT_TRUE(std::holds_alternative<LinkKey>(linked)) << a << " " << b;
+  }
+
+  // A host's address and gateway, set on its stack as its IP configuration
+  // tab sets them.
+  void host_ip(std::string_view name, std::string_view cidr, std::string_view gateway) {
+    IpStack& ip = *world.device(dev(name)).l3;
+    ip.ifaces.at(0).v4 = *Ipv4Cidr::parse(cidr);
+    ip.ifaces.at(0).dhcp = false;
+    ip.default_gateway = *Ipv4Addr::parse(gateway);
+  }
+
+  // Types the lines into the device's terminal; a line that starts a
+  // command which takes time is polled, time stepping, until it ends.
+  // Returns everything the terminal printed.
+  Lines type(std::string_view name, const std::vector<std::string>& lines) {
+    Session& s = *sessions.find(name)->second;
+    Lines out;
+    for (const std::string& line : lines) {
+      Lines answer = s.execute(world, line);
+      out.insert(out.end(), answer.begin(), answer.end());
+      for (int i = 0; i < 60'000 && s.is_busy(); ++i) {
+        world.advance(10'000);
+        Lines polled = s.poll(world);
+        out.insert(out.end(), polled.begin(), polled.end());
+      }
+    }
+    return out;
+  }
+
+  // Runs the world, every terminal polled as the window polls them.
+  void advance_seconds(uint64_t s) {
+    for (uint64_t t = 0; t < s * 10; ++t) {
+      world.advance(100'000);
+      for (auto& [name, session] : sessions) (void)session->poll(world);
+    }
+  }
+
+  static bool has(const Lines& lines, std::string_view text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  }
+  static bool has_prefix(const Lines& lines, std::string_view text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(text); });
+  }
+  static std::string join(const Lines& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+  }
+};
+
+}  // namespace qmx::test
