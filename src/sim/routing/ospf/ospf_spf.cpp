@@ -352,6 +352,23 @@ struct Area {
   Table intra;
 };
 
+// The cheapest path to `asbr` through the backbone's live ASBR summaries of
+// other ABRs, as the external routes count it: the cost to the announcing
+// ABR plus its metric, over ABRs reached with a first hop.
+std::optional<uint32_t> asbr_via_backbone(const Area& backbone, Ipv4Addr asbr, Ipv4Addr self) {
+  std::optional<uint32_t> best;
+  for (const Lsa* s : backbone.view.lsas) {
+    const LsaKey& key = s->header.key;
+    if (key.kind != LsaType::AsbrSummary || key.link_state_id != asbr || key.adv_router == self) continue;
+    const auto* body = std::get_if<SummaryLsa>(&*s->body);
+    const Reached* via = backbone.spf.find({VertexKind::Router, key.adv_router});
+    if (!body || !via || via->hop.kind == NextHop::Kind::Unreachable) continue;
+    const uint32_t cost = ospf_cost_add(via->cost, body->metric);
+    if (!best || cost < *best) best = cost;
+  }
+  return best;
+}
+
 // Everything a run builds, kept for the next run on this thread.
 struct RunScratch {
   std::vector<Area> areas;
@@ -569,6 +586,12 @@ void ospf_run_spf(World& world, DeviceKey dev) {
           if (const Reached* r = other.spf.find({VertexKind::Router, asbr}))
             cost = std::min(cost.value_or(r->cost), r->cost);
         }
+        // An ASBR in another non-backbone area is known here only through the
+        // backbone's ASBR summaries; passed on into a non-backbone area that
+        // does not hold it, it serves that area too. Nothing learnt so goes
+        // back into the backbone, so no announcement feeds on itself.
+        if (!cost && a.id != 0 && !a.spf.find({VertexKind::Router, asbr}))
+          cost = asbr_via_backbone(areas.front(), asbr, *id);
         if (!cost) continue;
         asbrs_done.insert(asbr);
         summaries.push_back(
