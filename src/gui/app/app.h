@@ -17,6 +17,7 @@
 #include "gui/device_window/command_log_entry.h"
 #include "gui/device_window/device_window.h"
 #include "gui/app/export_image.h"
+#include "gui/app/unsaved_changes.h"
 #include "gui/chrome/palette_model.h"
 #include "gui/chrome/panel_layout.h"
 #include "gui/preferences/preferences.h"
@@ -45,7 +46,8 @@ struct App {
   Extras extras;
   std::optional<uint64_t> workspace_created;
   std::optional<std::filesystem::path> file_path;
-  bool dirty = false;
+  // Every edit path reports here; Save clears it, Open and New start clean.
+  UnsavedChanges dirty;
 
   bool show_activity = false;
   // How wide the user has dragged the two side panels; kept by New and Open,
@@ -142,6 +144,9 @@ struct App {
 
   std::optional<std::string> status;
   double status_until = 0.0;            // GUI-clock seconds at which the status goes
+  // The status's seconds start at the next frame's clock: it was set after
+  // a modal dialog, while the frame's clock still reads when it opened.
+  bool status_clock_waits = false;
   std::optional<ExportJob> export_job;  // File > Export image under way
 
   std::string title_cache;  // the title last sent to the window system

@@ -214,6 +214,7 @@ void prepare_frame(App& app) {
 FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   FrameRequests req;
   app.gui_now = now;
+  start_status_clock(app, now);
   std::string title = window_title(app);
   if (title != app.title_cache) {
     app.title_cache = title;

@@ -22,7 +22,7 @@ void toggle_theme(App& app) { apply_theme(app, !app.dark_theme, true); }
 
 void set_fast_stp(App& app, bool on) {
   app.world.settings.fast_stp = on;
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void fast_forward(App& app) {

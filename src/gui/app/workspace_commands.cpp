@@ -43,21 +43,30 @@ void open_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog) {
 
 void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now, bool save_as) {
   std::filesystem::path target;
-  if (!save_as && app.file_path) {
+  const bool asked = save_as || !app.file_path;
+  if (!asked) {
     target = *app.file_path;
   } else {
     auto chosen = dialog.choose_save(kProposedFileName);
     if (!chosen) return;
     target = with_default_extension(std::move(*chosen));
   }
+  // After the dialog `now` is the time it opened: the message's seconds
+  // start with the next frame instead.
+  auto tell = [&](std::string text) {
+    if (asked)
+      show_status_after_dialog(app, std::move(text));
+    else
+      show_status(app, now, std::move(text));
+  };
   Status saved = io.save(target, app.world, extras_for_save(app), app.workspace_created);
   if (!saved) {
-    show_status(app, now, "Could not save: " + saved.error());
+    tell("Could not save: " + saved.error());
     return;
   }
   app.file_path = target;
-  app.dirty = false;
-  show_status(app, now, "Saved " + target.string());
+  app.dirty.note_saved();
+  tell("Saved " + target.string());
 }
 
 void request_new(App& app) { app.confirm_new = true; }

@@ -23,7 +23,8 @@ Status open_workspace_file(App& app, WorkspaceIo& io, const std::filesystem::pat
 
 // Save (save_as false) writes to the current file when there is one; Save As,
 // or a network without a file, asks for a name first (a cancelled dialog
-// ends it silently). `now` is the GUI clock for the status message.
+// ends it silently). `now` is the GUI clock for the status message; after
+// the dialog the message's 4 s start at the next frame's clock instead.
 void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now, bool save_as);
 
 // Open with the dialog: a cancelled dialog does nothing.

@@ -105,7 +105,7 @@ void background_clicked(App& app, Point c, Point p, bool shift) {
       }
       app.drawings.notes.push_back(Note{"", c});
       app.editing_note = app.drawings.notes.size() - 1;
-      app.dirty = true;
+      app.dirty.note_edit();
       return;
     case Tool::Delete: {
       // Links lie over shapes, so they are taken first.
@@ -152,7 +152,7 @@ void drop_copy(App& app, DeviceKey source, Point c) {
   if (!app.world.devices.contains(source)) return;
   const DeviceKey k = duplicate_device(app.world, source, s.x, s.y);
   record_change(app, EditChange{change::AddedDevices{{k}}});
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void finish_band(App& app, Point a, Point b, bool shift, const std::vector<Rect>& note_rects) {

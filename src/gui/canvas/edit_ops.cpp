@@ -28,7 +28,7 @@ void after_history_step(App& app) {
   for (DeviceWindow& w : app.device_windows)
     if (!app.world.devices.contains(w.device)) w.open = false;
   drop_closed_windows(app.device_windows, app.world, app.finishing_jobs);
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 template <typename T>
@@ -96,7 +96,7 @@ void move_selection(App& app, float dx, float dy) {
         p.x += dx;
         p.y += dy;
       }
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void end_drag(App& app) {
@@ -181,7 +181,7 @@ void paste(App& app) {
     app.selection.shapes.insert(app.drawings.shapes.size());
     app.drawings.shapes.push_back(std::move(s));
   }
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void delete_selection(App& app) {
@@ -191,7 +191,7 @@ void delete_selection(App& app) {
   remove_indices(app.drawings.notes, taken.notes);
   remove_indices(app.drawings.shapes, taken.shapes);
   end_drawing_edits(app);
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void delete_devices(App& app, const std::vector<DeviceKey>& keys) {
@@ -224,7 +224,7 @@ TakenDevices take_devices(App& app, const std::vector<DeviceKey>& keys) {
     if (app.port_menu_request && app.port_menu_request->dev == k) app.port_menu_request.reset();
   }
   for (DeviceKey k : keys) close_device_window(app, k);
-  app.dirty = true;
+  app.dirty.note_edit();
   return out;
 }
 
@@ -235,7 +235,7 @@ void remove_link(App& app, LinkKey key) {
   app.world.disconnect(key);
   if (app.selected_link == key) app.selected_link.reset();
   record_change(app, EditChange{change::RemovedLink{{r}}});
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void remove_note(App& app, std::size_t index) {
@@ -249,7 +249,7 @@ void remove_note(App& app, std::size_t index) {
       *app.editing_note -= 1;
     }
   }
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void remove_notes_and_drawings(App& app) {
@@ -258,7 +258,7 @@ void remove_notes_and_drawings(App& app) {
   app.selection.notes.clear();
   app.selection.shapes.clear();
   end_drawing_edits(app);
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void record_change(App& app, EditChange change) { app.history.journal.push_back(std::move(change)); }

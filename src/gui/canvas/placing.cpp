@@ -14,7 +14,7 @@ std::optional<DeviceKey> place_device(App& app, std::string_view palette_id, Poi
   if (!key) return std::nullopt;
   if (kind_reloads_config(app.world.device(*key).kind)) app.world.reload_device(*key);
   record_change(app, EditChange{change::AddedDevices{{*key}}});
-  app.dirty = true;
+  app.dirty.note_edit();
   return *key;
 }
 
@@ -22,7 +22,7 @@ std::variant<LinkKey, ConnectError> connect_ports(App& app, PortRef a, PortRef b
   auto r = app.world.connect(a, b, kind);
   if (std::holds_alternative<LinkKey>(r)) {
     record_change(app, EditChange{change::AddedLink{{RecordedLink{a, b, kind}}}});
-    app.dirty = true;
+    app.dirty.note_edit();
   }
   return r;
 }

@@ -64,7 +64,7 @@ void toggle_device_power(App& app, DeviceKey key) {
   app.world.set_power(key, on);
   // Switching on restarts the software: factory state, then the startup-config.
   if (on && kind_reloads_config(app.world.device(key).kind)) reload_device_config(app.world, key);
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void apply_workspace_list_actions(App& app, const std::vector<WorkspaceListAction>& actions) {
@@ -91,7 +91,7 @@ void apply_workspace_list_actions(App& app, const std::vector<WorkspaceListActio
       } else {
         record_change(app, EditChange{change::MovedDevices{{DeviceMove{m->key, from, to}}}});
       }
-      app.dirty = true;
+      app.dirty.note_edit();
     } else if (const auto* l = std::get_if<wl::SelectLink>(&a)) {
       app.selected_link = l->key;
     }

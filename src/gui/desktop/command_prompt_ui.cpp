@@ -6,10 +6,9 @@
 namespace qmx {
 
 void command_prompt_app(App& app, DeviceWindow& win) {
-  terminal_ui(prompt_terminal(win), app.world);
   // Commands such as ipconfig /renew, arp -d or an FTP transfer change the
-  // host: showing the prompt counts as a change, as the CLI tab does.
-  app.dirty = true;
+  // host: the window reports the lines submitted here as changes.
+  terminal_ui(prompt_terminal(win), app.world);
 }
 
 }  // namespace qmx

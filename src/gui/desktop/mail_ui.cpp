@@ -28,7 +28,7 @@ void inbox_tab(App& app, DeviceWindow& win) {
   if (ImGui::Button("Reply")) m.reply(app.world, win.device);
   mark_widget("mail:Reply");
   ImGui::SameLine();
-  if (ImGui::Button("Delete") && m.delete_selected(app.world, win.device)) app.dirty = true;
+  if (ImGui::Button("Delete") && m.delete_selected(app.world, win.device)) app.dirty.note_edit();
   mark_widget("mail:Delete");
   ImGui::EndDisabled();
   if (client.inbox.empty()) {
@@ -137,7 +137,7 @@ void settings_tab(App& app, DeviceWindow& win) {
     ImGui::PushID(r.label);
     if (ImGui::InputTextWithHint("##f", r.hint ? r.hint : "", r.field,
                                  r.masked ? ImGuiInputTextFlags_Password : 0))
-      app.dirty = true;
+      app.dirty.note_edit();
     ImGui::PopID();
     mark_widget("mail-cfg:", r.label);
   }

@@ -45,11 +45,11 @@ void text_editor_app(App& app, DeviceWindow& win) {
   ImGui::InputTextWithHint("##edit-name", "notes.txt", &e.file_name);
   mark_widget("edit:File name");
   ImGui::SameLine();
-  if (ImGui::Button("Save") && e.save(files)) app.dirty = true;
+  if (ImGui::Button("Save") && e.save(files)) app.dirty.note_edit();
   mark_widget("edit:Save");
   ImGui::SameLine();
   ImGui::BeginDisabled(!e.can_delete(files));
-  if (ImGui::Button("Delete") && e.delete_current(files)) app.dirty = true;
+  if (ImGui::Button("Delete") && e.delete_current(files)) app.dirty.note_edit();
   mark_widget("edit:Delete");
   ImGui::EndDisabled();
   colored_text(e.status_is_error ? error_color() : muted_color(), e.status);

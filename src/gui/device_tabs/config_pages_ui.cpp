@@ -62,7 +62,7 @@ void host_settings_grid(App& app, DeviceKey dev, ConfigTabForms& forms) {
     bool on = first_port_admin_up(d);
     if (ImGui::Checkbox("On", &on)) {
       set_first_port_admin(app.world, dev, on);
-      app.dirty = true;
+      app.dirty.note_edit();
     }
     end_grid();
   }

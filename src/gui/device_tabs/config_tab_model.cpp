@@ -74,7 +74,7 @@ bool run_config_lines(App& app, DeviceKey dev, ConfigTabForms& forms, const std:
   }
   trim_echo(forms);
   world.config_changed(before);
-  app.dirty = true;
+  app.dirty.note_edit();
   return true;
 }
 
@@ -112,7 +112,7 @@ void commit_display_name(App& app, DeviceKey dev, std::string_view text) {
   const std::string name = trim(text);
   if (!d || name.empty()) return;
   d->name = name;
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void commit_hostname(App& app, DeviceKey dev, ConfigTabForms& forms, std::string_view text) {
@@ -131,7 +131,7 @@ void save_running_config(App& app, DeviceKey dev, ConfigTabForms& forms) {
   forms.echo_lines.push_back(s.prompt(app.world) + "copy running-config startup-config");
   app.world.device(dev).ios.startup_config = join(render_running_config(app.world, dev), "\n");
   forms.echo_lines.push_back("[OK]");
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void erase_nvram(App& app, DeviceKey dev, ConfigTabForms& forms) {
@@ -139,7 +139,7 @@ void erase_nvram(App& app, DeviceKey dev, ConfigTabForms& forms) {
   if (!d) return;
   d->ios.startup_config.reset();
   forms.echo_lines.push_back(d->ios.hostname + "#erase startup-config");
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void set_first_port_admin(World& world, DeviceKey dev, bool up) {

@@ -11,6 +11,7 @@ namespace qmx {
 struct App;
 struct DeviceWindow;
 struct World;
+class UnsavedChanges;
 
 // The Config tab of an IoT thing: its settings grid, the IoT Server section,
 // its IP configuration and, with a wireless adapter, its Wi-Fi page.
@@ -20,6 +21,7 @@ void iot_config_page(App& app, DeviceWindow& win);
 void thing_tab(App& app, DeviceWindow& win);
 // The server's IoT service: switch, accounts, registered things and
 // conditions. `user` and `password` are the new-account row's texts.
-void iot_service_page(World& world, DeviceKey dev, std::string& user, std::string& password, bool& dirty);
+void iot_service_page(World& world, DeviceKey dev, std::string& user, std::string& password,
+                      UnsavedChanges& dirty);
 
 }  // namespace qmx

@@ -77,7 +77,7 @@ void iot_server_section(App& app, DeviceWindow& win) {
     if (ImGui::Button("Connect")) change = true;
     mark_widget("iot:Connect");
   }
-  if (change && form.apply(app.world, win.device)) app.dirty = true;
+  if (change && form.apply(app.world, win.device)) app.dirty.note_edit();
   if (form.message) colored_text(error_color(), *form.message);
   colored_text(muted_color(), thing_status_line(app.world, win.device));
 }
@@ -135,7 +135,7 @@ void thing_tab(App& app, DeviceWindow& win) {
         ImGui::SetNextItemWidth(220.0f);
         if (ImGui::SliderInt("##value", &v, p.min, p.max, format.c_str(), ImGuiSliderFlags_AlwaysClamp)) {
           set_thing_property(app.world, win.device, i, v);
-          app.dirty = true;
+          app.dirty.note_edit();
         }
         mark_widget("thing-slider:", name);
       } else {
@@ -145,7 +145,7 @@ void thing_tab(App& app, DeviceWindow& win) {
           const float w = ImGui::CalcTextSize(choice.c_str()).x;
           if (ImGui::Selectable(choice.c_str(), shown == static_cast<int32_t>(c), 0, ImVec2(w, 0.0f))) {
             set_thing_property(app.world, win.device, i, static_cast<int32_t>(c));
-            app.dirty = true;
+            app.dirty.note_edit();
           }
           mark_widget("thing-choice:", name + "/" + choice);
         }
@@ -159,11 +159,12 @@ void thing_tab(App& app, DeviceWindow& win) {
   colored_text(muted_color(), thing_status_line(app.world, win.device));
 }
 
-void iot_service_page(World& world, DeviceKey dev, std::string& user, std::string& password, bool& dirty) {
+void iot_service_page(World& world, DeviceKey dev, std::string& user, std::string& password,
+                      UnsavedChanges& dirty) {
   IotService& s = world.device(dev).services.iot;
   const ThemeColors& colors = theme_colors();
   heading_text("IoT");
-  if (ImGui::Checkbox("Service on", &s.on)) dirty = true;
+  if (ImGui::Checkbox("Service on", &s.on)) dirty.note_edit();
   mark_widget("svc-check:", "Service on");
   wrapped_muted("Things register on TCP port 1883. People sign in with a web browser at http://" +
                 iot_server_address_text(world, dev) + "/ to see and control their things and to add conditions.");
@@ -182,7 +183,7 @@ void iot_service_page(World& world, DeviceKey dev, std::string& user, std::strin
     }
     if (remove) {
       s.accounts.erase(s.accounts.begin() + static_cast<std::ptrdiff_t>(*remove));
-      dirty = true;
+      dirty.note_edit();
     }
     ImGui::SetNextItemWidth(110.0f);
     ImGui::InputTextWithHint("##iot-new-user", "username", &user);
@@ -193,7 +194,7 @@ void iot_service_page(World& world, DeviceKey dev, std::string& user, std::strin
     mark_widget("iot-field:password");
     ImGui::SameLine();
     ImGui::BeginDisabled(!iot_account_addable(s, user, password));
-    if (ImGui::Button("Add") && add_iot_account(s, user, password)) dirty = true;
+    if (ImGui::Button("Add") && add_iot_account(s, user, password)) dirty.note_edit();
     ImGui::EndDisabled();
     mark_widget("iot:Add");
 
@@ -226,7 +227,7 @@ void iot_service_page(World& world, DeviceKey dev, std::string& user, std::strin
     }
     if (remove) {
       s.things.erase(s.things.begin() + static_cast<std::ptrdiff_t>(*remove));
-      dirty = true;
+      dirty.note_edit();
     }
 
     space();
@@ -255,7 +256,7 @@ void iot_service_page(World& world, DeviceKey dev, std::string& user, std::strin
     }
     if (remove) {
       s.rules.erase(s.rules.begin() + static_cast<std::ptrdiff_t>(*remove));
-      dirty = true;
+      dirty.note_edit();
     }
   }
   ImGui::EndChild();

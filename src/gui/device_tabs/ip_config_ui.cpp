@@ -104,7 +104,7 @@ void ip_config_page(App& app, DeviceKey dev, IpConfigForm& form) {
 
   if (apply) {
     form.apply(app.world, dev);
-    app.dirty = true;
+    app.dirty.note_edit();
   }
   if (form.message) colored_text(c.red, *form.message);
 }

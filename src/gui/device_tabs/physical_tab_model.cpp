@@ -97,7 +97,7 @@ void physical_power_click(App& app, DeviceKey dev) {
   const bool on = !world.device(dev).powered;
   world.set_power(dev, on);
   if (on && kind_reloads_config(world.device(dev).kind)) reload_device_config(world, dev);
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 std::string slot_label(const SlotSpec& slot) {
@@ -121,7 +121,7 @@ void choose_module(App& app, DeviceKey dev, std::size_t slot, std::optional<std:
     show_status_sticky(app, s.error());
     return;
   }
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 }  // namespace qmx

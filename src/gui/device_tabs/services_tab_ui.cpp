@@ -23,8 +23,8 @@ namespace {
 
 void space() { ImGui::Dummy(ImVec2(0.0f, 8.0f)); }
 
-void service_switch(bool& on, bool& dirty, const char* label = "Service on") {
-  if (ImGui::Checkbox(label, &on)) dirty = true;
+void service_switch(bool& on, UnsavedChanges& dirty, const char* label = "Service on") {
+  if (ImGui::Checkbox(label, &on)) dirty.note_edit();
   mark_widget("svc-check:", label);
 }
 
@@ -86,10 +86,10 @@ std::optional<std::size_t> removable_rows(const std::vector<T>& items, Cells cel
 }
 
 template <typename T>
-void erase_row(std::vector<T>& items, std::optional<std::size_t> row, bool& dirty) {
+void erase_row(std::vector<T>& items, std::optional<std::size_t> row, UnsavedChanges& dirty) {
   if (!row) return;
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(*row));
-  dirty = true;
+  dirty.note_edit();
 }
 
 // The server's shared file store, as the TFTP and FTP pages list it.
@@ -100,7 +100,7 @@ std::optional<std::size_t> file_rows(const Services& s) {
   });
 }
 
-void http_page(Services& s, ServicesForm& f, bool& dirty) {
+void http_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   heading_text("HTTP");
   service_switch(s.http_on, dirty);
   strong_text("Files");
@@ -117,11 +117,11 @@ void http_page(Services& s, ServicesForm& f, bool& dirty) {
   if (remove) {
     s.pages.erase(s.pages.begin() + static_cast<std::ptrdiff_t>(*remove));
     f.http_selected.reset();
-    dirty = true;
+    dirty.note_edit();
   }
   field("##newpage", "newpage.html", f.http_new_name, 160.0f);
   ImGui::SameLine();
-  if (button("New file") && f.new_http_page(s)) dirty = true;
+  if (button("New file") && f.new_http_page(s)) dirty.note_edit();
   if (f.http_selected && *f.http_selected < s.pages.size()) {
     WebPage& p = s.pages[*f.http_selected];
     ImGui::TextUnformatted(("Editing " + p.path).c_str());
@@ -129,13 +129,13 @@ void http_page(Services& s, ServicesForm& f, bool& dirty) {
     if (t.mono) ImGui::PushFont(t.mono);
     const float h = ImGui::GetTextLineHeight() * 10.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
     if (ImGui::InputTextMultiline("##http-body", &p.body, ImVec2(-FLT_MIN, h), ImGuiInputTextFlags_AllowTabInput))
-      dirty = true;
+      dirty.note_edit();
     mark_widget("http:editor");
     if (t.mono) ImGui::PopFont();
   }
 }
 
-void dhcp_page(Services& s, ServicesForm& f, bool& dirty) {
+void dhcp_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   heading_text("DHCP");
   service_switch(s.dhcp_on, dirty);
   const std::pair<const char*, std::string*> rows[] = {
@@ -157,7 +157,7 @@ void dhcp_page(Services& s, ServicesForm& f, bool& dirty) {
     }
     end_grid();
   }
-  if (button("Add / Save pool") && f.store_pool(s)) dirty = true;
+  if (button("Add / Save pool") && f.store_pool(s)) dirty.note_edit();
   std::optional<std::size_t> remove;
   if (begin_record_table("pools", {1.4f, 1, 1, 1, 1, 0.6f}, {small_buttons_width({"Remove", "Edit"})})) {
     ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(muted_color()));
@@ -186,18 +186,18 @@ void dhcp_page(Services& s, ServicesForm& f, bool& dirty) {
   }
   if (remove) {
     s.dhcp_pools.erase(s.dhcp_pools.begin() + static_cast<std::ptrdiff_t>(*remove));
-    dirty = true;
+    dirty.note_edit();
   }
 }
 
-void dns_page(Services& s, ServicesForm& f, bool& dirty) {
+void dns_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   heading_text("DNS");
   service_switch(s.dns_on, dirty);
   field("##dns-name", "Name, e.g. www.example.lab", f.dns_name, 180.0f);
   ImGui::SameLine();
   field("##dns-addr", "Address", f.dns_address, 120.0f);
   ImGui::SameLine();
-  if (button("Add") && f.add_dns_record(s)) dirty = true;
+  if (button("Add") && f.add_dns_record(s)) dirty.note_edit();
   std::optional<std::size_t> remove;
   if (begin_record_table("dns", {2, 1}, {remove_width()})) {
     remove = removable_rows(s.dns_records, [](const auto& r) {
@@ -209,7 +209,7 @@ void dns_page(Services& s, ServicesForm& f, bool& dirty) {
   erase_row(s.dns_records, remove, dirty);
 }
 
-void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
+void aaa_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   heading_text("AAA");
   service_switch(s.aaa.on, dirty);
   strong_text("Network configuration");
@@ -232,7 +232,7 @@ void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
   }
   ImGui::SameLine();
   ImGui::PushID("client");
-  if (button("Add") && f.add_aaa_client(s)) dirty = true;
+  if (button("Add") && f.add_aaa_client(s)) dirty.note_edit();
   ImGui::PopID();
   std::optional<std::size_t> remove;
   if (begin_record_table("aaac", {1.5f, 1, 1}, {remove_width()})) {
@@ -251,7 +251,7 @@ void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
   field("##aaa-pass", "Password", f.aaa_password, 120.0f, true);
   ImGui::SameLine();
   ImGui::PushID("user");
-  if (button("Add") && f.add_aaa_user(s)) dirty = true;
+  if (button("Add") && f.add_aaa_user(s)) dirty.note_edit();
   ImGui::PopID();
   remove.reset();
   if (begin_record_table("aaau", {1}, {remove_width()})) {
@@ -261,7 +261,7 @@ void aaa_page(Services& s, ServicesForm& f, bool& dirty) {
   erase_row(s.aaa.users, remove, dirty);
 }
 
-void ntp_page(World& world, DeviceKey dev, ServicesForm& f, bool& dirty) {
+void ntp_page(World& world, DeviceKey dev, ServicesForm& f, UnsavedChanges& dirty) {
   Services& s = world.device(dev).services;
   heading_text("NTP");
   service_switch(s.ntp_on, dirty);
@@ -270,16 +270,16 @@ void ntp_page(World& world, DeviceKey dev, ServicesForm& f, bool& dirty) {
   ImGui::TextUnformatted(server_time_text(world, dev).c_str());
   field("##ntp-time", "YYYY-MM-DD HH:MM:SS", f.ntp_time, 160.0f);
   ImGui::SameLine();
-  if (button("Set time") && f.set_ntp_time(world, dev)) dirty = true;
+  if (button("Set time") && f.set_ntp_time(world, dev)) dirty.note_edit();
 }
 
-void syslog_page(Services& s, bool& dirty) {
+void syslog_page(Services& s, UnsavedChanges& dirty) {
   heading_text("Syslog");
   service_switch(s.syslog_on, dirty);
   ImGui::SameLine();
   if (button("Clear log")) {
     s.syslog.clear();
-    dirty = true;
+    dirty.note_edit();
   }
   wrapped("Messages from routers and switches with `logging host` set to this server.");
   space();
@@ -303,7 +303,7 @@ void syslog_page(Services& s, bool& dirty) {
   ImGui::EndChild();
 }
 
-void tftp_page(Services& s, bool& dirty) {
+void tftp_page(Services& s, UnsavedChanges& dirty) {
   heading_text("TFTP");
   service_switch(s.tftp_on, dirty);
   wrapped("Routers and switches copy configurations and IOS images here with `copy … tftp:`.");
@@ -320,7 +320,7 @@ void tftp_page(Services& s, bool& dirty) {
   erase_row(s.tftp_files, remove, dirty);
 }
 
-void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
+void ftp_server_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   heading_text("FTP");
   service_switch(s.ftp_on, dirty);
   ImGui::TextUnformatted("Computers copy files here with `ftp` at the Command Prompt.");
@@ -336,7 +336,7 @@ void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
     mark_widget("ftp-right:", names[i]);
   }
   ImGui::SameLine();
-  if (button("Add") && f.add_ftp_user(s)) dirty = true;
+  if (button("Add") && f.add_ftp_user(s)) dirty.note_edit();
   std::optional<std::size_t> remove;
   if (begin_record_table("ftpu", {1, 2}, {remove_width()})) {
     header_row({"User", "Permissions", ""});
@@ -362,7 +362,7 @@ void ftp_server_page(Services& s, ServicesForm& f, bool& dirty) {
   erase_row(s.tftp_files, remove, dirty);
 }
 
-void mail_server_page(Services& s, ServicesForm& f, bool& dirty) {
+void mail_server_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   MailService& m = s.mail;
   heading_text("Email");
   service_switch(m.smtp_on, dirty, "SMTP service on");
@@ -372,14 +372,14 @@ void mail_server_page(Services& s, ServicesForm& f, bool& dirty) {
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted("Domain name");
   ImGui::SameLine();
-  if (field("##mail-domain", "e.g. mail.lab", m.domain, 180.0f)) dirty = true;
+  if (field("##mail-domain", "e.g. mail.lab", m.domain, 180.0f)) dirty.note_edit();
   space();
   strong_text("User setup");
   field("##mail-user", "User name", f.new_mail_user, 120.0f);
   ImGui::SameLine();
   field("##mail-pass", "Password", f.new_mail_password, 120.0f, true);
   ImGui::SameLine();
-  if (button("Add") && f.add_mail_user(s)) dirty = true;
+  if (button("Add") && f.add_mail_user(s)) dirty.note_edit();
   std::optional<std::size_t> remove;
   if (begin_record_table("mailu", {2, 1}, {remove_width()})) {
     header_row({"User", "Waiting messages", ""});
@@ -393,7 +393,7 @@ void mail_server_page(Services& s, ServicesForm& f, bool& dirty) {
     const std::string name = m.users[*remove].name;
     m.users.erase(m.users.begin() + static_cast<std::ptrdiff_t>(*remove));
     std::erase_if(m.mailboxes, [&](const Mailbox& b) { return b.first == name; });
-    dirty = true;
+    dirty.note_edit();
   }
 }
 
@@ -409,7 +409,7 @@ void page_selector(ServicesForm& f) {
 
 void page_body(App& app, DeviceWindow& win) {
   ServicesForm& f = win.services;
-  bool& dirty = app.dirty;
+  UnsavedChanges& dirty = app.dirty;
   Services& s = app.world.device(win.device).services;
   switch (f.page) {
     case ServicesPage::Http:

@@ -170,12 +170,12 @@ void pc_wireless_page(App& app, DeviceWindow& win) {
   }
   if (button("Connect")) {
     station_connect(f, world, dev);
-    app.dirty = true;
+    app.dirty.note_edit();
   }
   ImGui::SameLine();
   if (button("Disconnect")) {
     station_disconnect(f, world, dev);
-    app.dirty = true;
+    app.dirty.note_edit();
   }
   form_status_line(f);
 }
@@ -231,7 +231,7 @@ void access_point_page(App& app, DeviceWindow& win) {
   ImGui::Dummy(ImVec2(0, 8));
   strong_text("Management address");
   mgmt_rows(f.mgmt_form, dev);
-  if (button("Save") && save_access_point(f, world, dev)) app.dirty = true;
+  if (button("Save") && save_access_point(f, world, dev)) app.dirty.note_edit();
   form_status_line(f);
 }
 
@@ -247,7 +247,7 @@ void controller_page(App& app, DeviceWindow& win) {
 
   strong_text("Management address");
   mgmt_rows(f.mgmt_form, dev);
-  if (button("Save address") && save_controller_address(f, world, dev)) app.dirty = true;
+  if (button("Save address") && save_controller_address(f, world, dev)) app.dirty.note_edit();
 
   ImGui::Dummy(ImVec2(0, 8));
   strong_text("WLANs");
@@ -280,7 +280,7 @@ void controller_page(App& app, DeviceWindow& win) {
   if (button("Add / save WLAN")) changed |= controller_save_wlan(f, wlans);
   if (changed) {
     set_controller_wlans(world, dev, std::move(wlans));
-    app.dirty = true;
+    app.dirty.note_edit();
   }
 
   ImGui::Dummy(ImVec2(0, 8));
@@ -340,7 +340,7 @@ void home_router_page(App& app, DeviceWindow& win) {
     wlan_form_rows(key_id("hrw", dev), f.ap_form);
     end_grid();
   }
-  if (button("Save settings") && save_home_settings(f, world, dev)) app.dirty = true;
+  if (button("Save settings") && save_home_settings(f, world, dev)) app.dirty.note_edit();
   form_status_line(f);
   ImGui::EndChild();
 }
@@ -394,7 +394,7 @@ void cloud_page(App& app, DeviceWindow& win) {
   }
   if (remove) {
     remove_cloud_pair(world, dev, *remove);
-    app.dirty = true;
+    app.dirty.note_edit();
   }
   port_combo(key_id("line", dev), "line", f.cloud_line, lines);
   ImGui::SameLine();
@@ -402,7 +402,7 @@ void cloud_page(App& app, DeviceWindow& win) {
   ImGui::SameLine();
   port_combo(key_id("eth", dev), "eth", f.cloud_eth, eths);
   ImGui::SameLine();
-  if (button("Add") && cloud_add_pair(f, world, dev)) app.dirty = true;
+  if (button("Add") && cloud_add_pair(f, world, dev)) app.dirty.note_edit();
   form_status_line(f);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "gui/app/unsaved_changes.h"
 #include "shell/ios/ios_session.h"
 #include "sim/kernel/world.h"
 
@@ -114,6 +115,13 @@ std::array<AttributeRow, 4> attribute_rows(const World& world, DeviceKey dev) {
       {"Serial number", serial_number_text(d.serial)},
       {"Auto-MDIX", m && m->auto_mdix ? "Yes" : "No (use cross-over between similar devices)"},
   }};
+}
+
+void report_terminal_lines(DeviceWindow& win, UnsavedChanges& dirty) {
+  std::size_t lines = 0;
+  for (std::optional<TerminalView>* slot : {&win.prompt_terminal, &win.cli_terminal, &win.console_terminal})
+    if (*slot) lines += std::exchange((*slot)->unreported_lines, 0);
+  if (lines > 0) dirty.note_edit();
 }
 
 void collect_command_log(std::vector<DeviceWindow>& windows, std::vector<CommandLogEntry>& log) {

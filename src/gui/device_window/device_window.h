@@ -28,6 +28,7 @@ namespace qmx {
 
 struct App;
 struct World;
+class UnsavedChanges;
 
 struct DeviceWindow {
   DeviceKey device;
@@ -104,6 +105,11 @@ struct AttributeRow {
 };
 // The Attributes grid: model, course model, serial number, auto-MDIX.
 std::array<AttributeRow, 4> attribute_rows(const World& world, DeviceKey dev);
+
+// Reports the lines the window's terminals (Command Prompt, CLI, Terminal)
+// handed to their sessions since the last call as unsaved changes: any of
+// them may have changed a configuration, a file or an address.
+void report_terminal_lines(DeviceWindow& win, UnsavedChanges& dirty);
 
 // Moves every terminal's command records into the log, keeping the newest
 // kCommandLogLimit.

@@ -148,7 +148,7 @@ void attributes_tab(App& app, DeviceWindow& win) {
   const float h = ImGui::GetTextLineHeight() * 4.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
   if (ImGui::InputTextMultiline("##notes", &notes, ImVec2(-FLT_MIN, h))) {
     d.notes = std::move(notes);
-    app.dirty = true;
+    app.dirty.note_edit();
   }
 }
 
@@ -166,9 +166,6 @@ void device_window(App& app, DeviceWindow& win) {
       break;
     case DeviceTab::Cli:
       terminal_ui(cli_terminal(win), app.world);
-      // A terminal may have changed the configuration in ways no edit
-      // journal sees: showing it counts as a change.
-      app.dirty = true;
       break;
     case DeviceTab::Desktop:
       desktop_tab(app, win);
@@ -186,6 +183,9 @@ void device_window(App& app, DeviceWindow& win) {
       thing_tab(app, win);
       break;
   }
+  // Whichever terminal this frame drew, the lines it ran count as changes
+  // the moment they ran, not while the terminal is merely on screen.
+  report_terminal_lines(win, app.dirty);
 }
 
 void device_windows_ui(App& app) {

@@ -196,12 +196,12 @@ void host_firewall_app(App& app, DeviceWindow& win, bool v6) {
   ImGui::SameLine();
   if (ImGui::Selectable("On", on, 0, ImVec2(ImGui::CalcTextSize("On").x, 0)) && !on) {
     on = true;
-    app.dirty = true;
+    app.dirty.note_edit();
   }
   ImGui::SameLine();
   if (ImGui::Selectable("Off", !on, 0, ImVec2(ImGui::CalcTextSize("Off").x, 0)) && on) {
     on = false;
-    app.dirty = true;
+    app.dirty.note_edit();
   }
   ImGui::PushStyleColor(ImGuiCol_Text, weak);
   ImGui::TextWrapped(
@@ -277,7 +277,7 @@ void host_firewall_app(App& app, DeviceWindow& win, bool v6) {
   ImGui::BeginDisabled(!selected || *e.selection + 1 >= count);
   if (ImGui::Button("Move down")) pressed = FwButton::MoveDown;
   ImGui::EndDisabled();
-  if (pressed && press_firewall_button(fw, e, v6, *pressed)) app.dirty = true;
+  if (pressed && press_firewall_button(fw, e, v6, *pressed)) app.dirty.note_edit();
 
   if (e.error) ImGui::TextColored(red, "%s", e.error->c_str());
   const auto rows = v6 ? rule_row_texts(fw.v6_rules) : rule_row_texts(fw.rules);

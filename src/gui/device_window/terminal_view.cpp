@@ -54,6 +54,7 @@ void submit_line(TerminalView& view, World& world, std::string line) {
       if (auto entry = command_log_entry(world, *dev, prompt, s.log_line(world, line)))
         view.log_entries.push_back(std::move(*entry));
   append_output(view, s.execute(world, line));
+  ++view.unreported_lines;
   if (!secret && !trim(line).empty()) view.history.push_back(std::move(line));
   view.history_cursor.reset();
 }
@@ -81,6 +82,7 @@ bool handle_terminal_keys(TerminalView& view, World& world, const TerminalKeys& 
     if (!s.is_busy()) {
       view.lines.push_back(s.prompt(world) + "^Z");
       append_output(view, s.execute(world, "\x1a"));
+      ++view.unreported_lines;
     }
   }
   if (keys.up && !view.history.empty()) {

@@ -29,6 +29,9 @@ struct TerminalView {
   std::string input;
   std::vector<std::string> history;          // submitted lines, oldest first
   std::vector<CommandLogEntry> log_entries;  // waiting to be moved into the command log
+  // Lines handed to the session (Ctrl+Z included) since the window last
+  // reported them as unsaved changes.
+  std::size_t unreported_lines = 0;
   std::unique_ptr<Session> session;
   std::string id;  // base of the widget ids
   bool started = false;
@@ -53,7 +56,8 @@ void poll_terminal(TerminalView& view, World& world);
 // (and is not shown), a line starting with 0x01 continues the last line.
 void append_output(TerminalView& view, std::vector<std::string> lines);
 
-// One typed line: echo, command log record, execution, history.
+// One typed line: echo, command log record, execution, history, and a line
+// to report as a possible change of the network.
 void submit_line(TerminalView& view, World& world, std::string line);
 
 // The keys of one frame, as far as the terminal uses them.

@@ -45,20 +45,20 @@ void physical_view_actions(App& app, const std::vector<PhysicalAction>& actions)
             [&](const act::SetDevicePosition& s) {
               if (!w.devices.contains(s.dev)) return;
               set_device_position(w, s.dev, s.pos);
-              app.dirty = true;
+              app.dirty.note_edit();
             },
             // A drop that the world refuses changes nothing and says nothing:
             // the device simply stays where it was.
             [&](const act::DropDeviceInPlace& d) {
-              if (w.devices.contains(d.dev) && move_device_to_place(w, d.dev, d.place, d.pos).ok()) app.dirty = true;
+              if (w.devices.contains(d.dev) && move_device_to_place(w, d.dev, d.place, d.pos).ok()) app.dirty.note_edit();
             },
             [&](const act::MovePlace& m) {
               move_place(w, m.place, m.pos);
-              app.dirty = true;
+              app.dirty.note_edit();
             },
             [&](const act::MoveDeviceTo& m) {
               if (w.devices.contains(m.dev) && move_device_to_place(w, m.dev, m.place, std::nullopt).ok())
-                app.dirty = true;
+                app.dirty.note_edit();
             },
             [&](const act::OpenDevice& o) { open_device_window(app, o.dev); },
             [&](const act::TogglePower& t) {
@@ -75,7 +75,7 @@ void physical_view_actions(App& app, const std::vector<PhysicalAction>& actions)
               }
               app.physical_selection = phys::Place{name};
               app.place_error.reset();
-              app.dirty = true;
+              app.dirty.note_edit();
             },
             [&](const act::RenamePlace& r) {
               const Status s = rename_place(w, r.from, r.to);
@@ -88,7 +88,7 @@ void physical_view_actions(App& app, const std::vector<PhysicalAction>& actions)
                 app.physical_selection = phys::Place{trim(r.to)};
               app.rename_for.reset();
               app.place_error.reset();
-              app.dirty = true;
+              app.dirty.note_edit();
             },
             [&](const act::RemovePlace& r) {
               const Place* place = find_place(w.places, r.place);
@@ -101,7 +101,7 @@ void physical_view_actions(App& app, const std::vector<PhysicalAction>& actions)
               if (app.current_place == r.place) app.current_place = parent;
               app.physical_selection = phys::None{};
               app.place_error.reset();
-              app.dirty = true;
+              app.dirty.note_edit();
             },
         },
         a);

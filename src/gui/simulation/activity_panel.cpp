@@ -75,7 +75,7 @@ Check build_check(const CheckForm& f) {
 // file's own did not read.
 void activity_edited(App& app) {
   app.activity_kept = false;
-  app.dirty = true;
+  app.dirty.note_edit();
 }
 
 void form_row(const char* label, std::string& text, float width = 180.0f, const char* hint = nullptr) {
@@ -209,7 +209,7 @@ Status reset_activity(App& app) {
   reset_simulation(app.simpanel, app.world);
   app.simpanel.inspected.reset();
   app.check_results.reset();
-  app.dirty = true;
+  app.dirty.note_edit();
   return {};
 }
 

@@ -61,7 +61,7 @@ TEST_F(HeadlessFrame, FirstFrameInstallsFontsAndTheme) {
 TEST_F(HeadlessFrame, TitleSentOnlyWhenItChanges) {
   EXPECT_EQ(frame().title, "Untitled \u2014 Quillmesh");
   EXPECT_EQ(frame().title, std::nullopt);
-  app.dirty = true;
+  app.dirty.note_edit();
   EXPECT_EQ(frame().title, "Untitled \u2022 \u2014 Quillmesh");
 }
 
@@ -96,7 +96,7 @@ TEST_F(HeadlessFrame, CtrlSSavesAndIsTakenOutOfTheInput) {
   gio.KeysDown['O'] = false;
   frame();
   gio.KeysDown['O'] = true;
-  app.dirty = true;
+  app.dirty.note_edit();
   frame();
   EXPECT_EQ(dialog.opens, 1);
   EXPECT_EQ(app.unsaved_question, UnsavedGoal::Open);
@@ -111,7 +111,7 @@ TEST_F(HeadlessFrame, NewQuestionShowsWhileDirtyAndIsDroppedWhenClean) {
   EXPECT_FALSE(open);
   EXPECT_FALSE(app.confirm_new);
 
-  app.dirty = true;
+  app.dirty.note_edit();
   app.confirm_new = true;
   for (int i = 0; i < 3; ++i) frame(0.02, [&] { open = ImGui::IsPopupOpen("confirm-new"); });
   EXPECT_TRUE(open);

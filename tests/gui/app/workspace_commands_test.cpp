@@ -22,11 +22,11 @@ class FileCommands : public ::testing::Test {
 TEST(WindowTitle, FileNameUnsavedMarkAndProgramName) {
   App app;
   EXPECT_EQ(window_title(app), "Untitled \u2014 Quillmesh");
-  app.dirty = true;
+  app.dirty.note_edit();
   EXPECT_EQ(window_title(app), "Untitled \u2022 \u2014 Quillmesh");
   app.file_path = "/labs/lab1.qmx";
   EXPECT_EQ(window_title(app), "lab1.qmx \u2022 \u2014 Quillmesh");
-  app.dirty = false;
+  app.dirty.note_saved();
   EXPECT_EQ(window_title(app), "lab1.qmx \u2014 Quillmesh");
   app.file_path = "/labs/";  // no file name
   EXPECT_EQ(window_title(app), "Untitled \u2014 Quillmesh");
@@ -42,7 +42,7 @@ TEST(SaveAsName, ExtensionAddedOnlyWithoutOne) {
 }
 
 TEST_F(FileCommands, FirstSaveAsksThenSavesToTheSameFile) {
-  app.dirty = true;
+  app.dirty.note_edit();
   dialog.answer = "/labs/lab";
   save_workspace_ui(app, io, dialog, 10.0, false);
   EXPECT_EQ(dialog.saves, 1);
@@ -53,13 +53,17 @@ TEST_F(FileCommands, FirstSaveAsksThenSavesToTheSameFile) {
   EXPECT_EQ(app.file_path, std::filesystem::path("/labs/lab.qmx"));
   EXPECT_FALSE(app.dirty);
   EXPECT_EQ(app.status, "Saved /labs/lab.qmx");
-  EXPECT_EQ(app.status_until, 14.0);
+  // The dialog held the frame whose clock read 10: the message's 4 s start
+  // at the next frame's.
+  start_status_clock(app, 16.5);
+  EXPECT_EQ(app.status_until, 20.5);
 
-  app.dirty = true;
+  app.dirty.note_edit();
   save_workspace_ui(app, io, dialog, 20.0, false);
   EXPECT_EQ(dialog.saves, 1);
   EXPECT_EQ(io.saved.size(), 2u);
   EXPECT_FALSE(app.dirty);
+  EXPECT_EQ(app.status_until, 24.0);
 
   // Save As asks again even with a file.
   dialog.answer = "/labs/copy.qmx";
@@ -69,7 +73,7 @@ TEST_F(FileCommands, FirstSaveAsksThenSavesToTheSameFile) {
 }
 
 TEST_F(FileCommands, CancelledDialogChangesNothing) {
-  app.dirty = true;
+  app.dirty.note_edit();
   save_workspace_ui(app, io, dialog, 1.0, false);
   EXPECT_TRUE(io.saved.empty());
   EXPECT_TRUE(app.dirty);
@@ -82,7 +86,7 @@ TEST_F(FileCommands, CancelledDialogChangesNothing) {
 
 TEST_F(FileCommands, FailedSaveKeepsFileAndDirtyForFourSeconds) {
   app.file_path = "/labs/a.qmx";
-  app.dirty = true;
+  app.dirty.note_edit();
   io.save_error = "disk full";
   save_workspace_ui(app, io, dialog, 5.0, false);
   EXPECT_EQ(app.file_path, std::filesystem::path("/labs/a.qmx"));
@@ -94,7 +98,7 @@ TEST_F(FileCommands, FailedSaveKeepsFileAndDirtyForFourSeconds) {
 }
 
 TEST_F(FileCommands, FailedOpenKeepsNetworkAndMessageStays) {
-  app.dirty = true;
+  app.dirty.note_edit();
   app.file_path = "/labs/mine.qmx";
   app.world.clock = 777;
   io.open_error = "made by a newer version";
@@ -109,7 +113,7 @@ TEST_F(FileCommands, FailedOpenKeepsNetworkAndMessageStays) {
 }
 
 TEST_F(FileCommands, OpenReplacesNetworkKeepsPreferencesAndSavesBackCreated) {
-  app.dirty = true;
+  app.dirty.note_edit();
   app.dark_theme = true;
   app.model_names["pc"] = "Desk";
   app.prefs.device_names = false;
@@ -168,7 +172,7 @@ TEST_F(FileCommands, NewAsksOnlyForUnsavedChangesOrDevices) {
 }
 
 TEST_F(FileCommands, DiscardStartsOverKeepingPreferences) {
-  app.dirty = true;
+  app.dirty.note_edit();
   app.dark_theme = true;
   app.model_names["pc"] = "Desk";
   app.prefs.port_labels = PortLabelMode::Always;
@@ -221,7 +225,7 @@ TEST_F(FileCommands, UnsavedQuestionAnswers) {
     FakeIo io;
     FakeDialog dialog;
     ASSERT_TRUE(app.world.add_device("pc", 0, 0).ok());
-    app.dirty = true;
+    app.dirty.note_edit();
     dialog.answer = c.dialog_answer;
     if (c.save_fails) io.save_error = "disk full";
     if (c.goal == UnsavedGoal::Quit)

@@ -53,7 +53,7 @@ TEST(MenuTree, SixMenusInOrderWithTheirEntries) {
 TEST(MenuTree, EveryEntryEnabledExactlyByItsRule) {
   App fresh;
   App busy;
-  busy.dirty = true;
+  busy.dirty.note_edit();
   busy.dark_theme = true;
   busy.world.settings.fast_stp = true;
   busy.physical_mode = true;
@@ -171,7 +171,7 @@ TEST_F(MenuActions, FastStpMarksTheNetworkAndDarkThemeWritesThePreferences) {
   EXPECT_TRUE(app.dirty);
   EXPECT_FALSE(std::filesystem::exists(*app.settings_path));  // a workspace setting, not a preference
 
-  app.dirty = false;
+  app.dirty.note_saved();
   ImGuiContext* ctx = ImGui::CreateContext();  // the theme applies its visuals to the current context
   act(E::DarkTheme);
   EXPECT_TRUE(app.dark_theme);
@@ -268,7 +268,7 @@ TEST_F(MenuActions, RemoveNotesAndDrawingsKeepsDevicesAndIsOneUndoStep) {
   app.selection.notes.insert(1);
   app.selection.shapes.insert(0);
   app.editing_note = 1;
-  app.dirty = false;
+  app.dirty.note_saved();
   act(E::RemoveNotesAndDrawings);
   EXPECT_TRUE(app.drawings.notes.empty());
   EXPECT_TRUE(app.drawings.shapes.empty());
@@ -295,7 +295,7 @@ TEST_F(MenuActions, FitNetworkFramesTheCanvasOnlyWhenThereIsOne) {
   app.canvas_rect = Rect{0, 0, 1000, 700};
   act(E::FitNetwork);
   EXPECT_FLOAT_EQ(app.zoom, 1.5f);
-  app.dirty = false;
+  app.dirty.note_saved();
   act(E::FitNetwork);
   EXPECT_FALSE(app.dirty);
 }

@@ -106,7 +106,7 @@ TEST(WindowSmoke, TextEditorSavesAFile) {
       if (f.name == "notes.txt") return &f;
     return nullptr;
   };
-  n.d.app.dirty = false;
+  n.d.app.dirty.note_saved();
   n.d.script.wait_for_window()
       .click("the Text Editor tile", widget_at("app:Text Editor"))
       .click("the name", widget_at("edit:File name"))
@@ -116,7 +116,7 @@ TEST(WindowSmoke, TextEditorSavesAFile) {
       .click("Save", widget_at("edit:Save"))
       .until("the file", [&] { return file() && file()->text == "hello"; })
       .expect("the status", [&] { return n.window()->editor.status == "Saved notes.txt (5 bytes)."; })
-      .expect("the change", [&] { return n.d.app.dirty; });
+      .expect("the change", [&] { return static_cast<bool>(n.d.app.dirty); });
   Status st = n.d.run();
   ASSERT_TRUE(st.ok()) << st.error();
   EXPECT_EQ(n.d.script.failure(), "");

@@ -291,7 +291,7 @@ TEST_F(IotPagesFrame, TheConfigTabConnectsTheLampAndItsThingTabTurnsItOn) {
   open(lamp);
   EXPECT_EQ(window().tab, DeviceTab::Thing);
   click("tab:Config");
-  app.dirty = false;
+  app.dirty.note_saved();
 
   // Remote Server applies at once, before Connect: no address yet.
   click("iot-mode:Remote Server");
@@ -315,7 +315,7 @@ TEST_F(IotPagesFrame, TheConfigTabConnectsTheLampAndItsThingTabTurnsItOn) {
   EXPECT_EQ(registered(server, lamp)->state, std::vector<int32_t>{0});
 
   click("tab:Thing");
-  app.dirty = false;
+  app.dirty.note_saved();
   click("thing-choice:Status/Dim");
   EXPECT_EQ(iot(app, lamp).state, std::vector<int32_t>{1});
   EXPECT_TRUE(app.dirty);
@@ -391,7 +391,7 @@ TEST_F(IotPagesFrame, EveryRowOfTheThingTabSetsItsOwnProperty) {
     const DeviceKey thing = place(c.model, 0);
     app.world.set_power(thing, false);
     open(thing);
-    app.dirty = false;
+    app.dirty.note_saved();
     click(c.choice);
     EXPECT_EQ(iot(app, thing).state, c.state) << c.choice;
     EXPECT_TRUE(iot(app, thing).dirty) << c.choice;
@@ -431,7 +431,7 @@ TEST_F(IotPagesFrame, TheServersIotPageAddsAccountsAndRemovesThingsAndConditions
   EXPECT_EQ(accounts().size(), 2u);
   EXPECT_EQ(accounts().back().name, "Alice");
 
-  app.dirty = false;
+  app.dirty.note_saved();
   click("iot-thing-remove:Lamp0");
   EXPECT_TRUE(iot_service(app, server).things.empty());
   EXPECT_TRUE(app.world.devices.contains(lamp));

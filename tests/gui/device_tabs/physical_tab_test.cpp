@@ -99,7 +99,7 @@ TEST(PhysicalTabModel, ModuleRefusalsReachTheStatusLineAndChangeNothing) {
   choose_module(app, pc, 0, std::nullopt);
   EXPECT_EQ(app.status, "Turn the device off before changing modules.");
   physical_power_click(app, pc);
-  app.dirty = false;
+  app.dirty.note_saved();
   const std::vector<std::optional<std::string>> modules = app.world.device(pc).modules;
   choose_module(app, pc, 0, std::nullopt);
   EXPECT_EQ(app.status, "A computer needs a network adapter: choose a different adapter rather than none.");

@@ -64,8 +64,11 @@ TEST_F(DeviceWindowFrame, RouterOpensOnItsCliWhichTakesTypedLines) {
   ASSERT_EQ(app.device_windows.size(), 1u);
   ASSERT_TRUE(app.device_windows[0].cli_terminal);
   EXPECT_TRUE(shown("Press RETURN to get started!"));
-  EXPECT_TRUE(app.dirty);  // showing the CLI counts as a change
+  app.dirty.note_saved();  // as a save leaves it
+  frame();
+  EXPECT_FALSE(app.dirty) << "showing the CLI changes nothing";
   type("");
+  EXPECT_TRUE(app.dirty) << "a submitted line may change the configuration";
   EXPECT_EQ(cli().session->prompt(app.world), "Router>");
   type("enable");
   EXPECT_TRUE(shown("Router>enable"));

@@ -247,7 +247,7 @@ TEST_F(PhysicalFrame, CableTipsTooLongCablesAndTheSidePanelsCables) {
             cable::Straight{});
   app.physical_ready = true;
   app.current_place = "Corporate Office";
-  app.dirty = false;
+  app.dirty.note_saved();
   frame();
   const ImVec2 a = at("phys-dev:PC0"), b = at("phys-dev:Router0");
   hover(ImVec2((a.x + b.x) / 2, a.y));
@@ -326,7 +326,7 @@ TEST_F(PhysicalFrame, RenameRefusalsDeletingAndDroppingOnAPlace) {
   // A device dragged onto the closet's box moves there, kept inside it.
   const DeviceKey pc = *place_device(app, "pc", Point{});
   ASSERT_TRUE(move_device_to_place(app.world, pc, "Corporate Office", Point{40, 30}).ok());
-  app.dirty = false;
+  app.dirty.note_saved();
   frame();
   const auto closet = widget_rect("phys-place:Main Wiring Closet");
   ASSERT_TRUE(closet);
@@ -387,7 +387,7 @@ TEST_F(PhysicalFrame, SelectedDeviceMovesThroughItsMenuAndShowsItsRadio) {
   // The device's own place is ticked and choosing it does nothing.
   click("phys:Move to");
   ASSERT_TRUE(shown("phys-move:Main Wiring Closet"));
-  app.dirty = false;
+  app.dirty.note_saved();
   click("phys-move:Main Wiring Closet");
   EXPECT_FALSE(app.dirty);
   click("phys:Move to");

@@ -53,7 +53,7 @@ TEST(ActivityAuthor, ResetActivityGoesBackToTheStartingNetwork) {
   app.world.device(lab.pc0).name = "Renamed";
   app.device_windows.push_back(DeviceWindow::create(app.world, lab.pc0));
   app.check_results = std::vector<bool>{true};
-  app.dirty = false;
+  app.dirty.note_saved();
   ASSERT_TRUE(reset_activity(app).ok());
   EXPECT_EQ(app.world.clock, start_clock);
   EXPECT_EQ(app.world.device(lab.pc0).name, "PC0");
