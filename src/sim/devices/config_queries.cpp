@@ -67,6 +67,7 @@ void eigrp_reset_runtime(Eigrp& e) {
   e.neighbors.clear();
   e.topology.clear();
   e.pending_updates.clear();
+  e.successor_updates.clear();
   e.hello_due.clear();
   e.adopted_router_id.reset();
 }

@@ -5,6 +5,7 @@
 #include "sim/routing/eigrp/eigrp_engine.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -68,6 +69,11 @@ EigrpRoute route_of(const Ipv4Cidr& p, const EigrpPath& s) {
 void send_packet(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr dst, EigrpOp op) {
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip || !ip->eigrp || iface >= ip->ifaces.size() || !ip->ifaces[iface].v4) return;
+  // An interface that has just stopped running EIGRP, or become passive,
+  // still has neighbours while the refresh drops them one after the other;
+  // what DUAL sends meanwhile would only restart their hold timers for a
+  // router that no longer listens there.
+  if (!eigrp_enabled_on_interface(world, dev, iface) || passive_at(*ip, iface)) return;
   ip->next_id = static_cast<uint16_t>(ip->next_id + 1);
   Ipv4Packet packet;
   packet.src = ip->ifaces[iface].v4->addr;
@@ -98,6 +104,33 @@ std::optional<EigrpPath> first_successor(const EigrpTopologyEntry& entry) {
   return s.front();
 }
 
+// What the advertisements of a destination follow from: its first
+// successor's route and the interface that split horizon holds the route
+// back from (a learned successor's own). Nothing while the destination has
+// no successor. Equal-cost paths keep their arrival order, so the first
+// successor can change hands while the distance stays.
+struct Advertised {
+  std::optional<EigrpRoute> route;
+  std::optional<std::size_t> held_back_on;
+  friend bool operator==(const Advertised&, const Advertised&) = default;
+};
+
+Advertised advertised(const EigrpTopologyEntry& entry) {
+  if (entry.active || entry.distance == kEigrpInfinity) return {};
+  // At variance 1 the successors are the paths at the entry's distance, in
+  // path order: the first of them is the first successor.
+  for (const EigrpPath& x : entry.paths) {
+    if (eigrp_path_distance(x) != entry.distance) continue;
+    return {route_of(entry.prefix, x), x.neighbor ? std::optional(x.iface) : std::nullopt};
+  }
+  return {};
+}
+
+Advertised advertised(const Eigrp& e, const Ipv4Cidr& p) {
+  auto it = e.topology.find(p);
+  return it == e.topology.end() ? Advertised{} : advertised(it->second);
+}
+
 // What the prefix is advertised as out of `iface`; none under split horizon.
 std::optional<EigrpRoute> best_path(const Eigrp& e, const Ipv4Cidr& p, std::size_t iface) {
   auto it = e.topology.find(p);
@@ -108,9 +141,11 @@ std::optional<EigrpRoute> best_path(const Eigrp& e, const Ipv4Cidr& p, std::size
   return route_of(p, *s);
 }
 
+Ipv4Cidr route_prefix(const EigrpRoute& r) { return masked(r.net, r.len); }
+
 // Stores or withdraws one neighbour's path; the route's prefix.
 Ipv4Cidr route_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr from, const EigrpRoute& r) {
-  const Ipv4Cidr p = masked(r.net, r.len);
+  const Ipv4Cidr p = route_prefix(r);
   Eigrp& e = *eigrp_of(world, dev);
   auto from_n = [&](const EigrpPath& x) { return x.neighbor == from; };
   if (r.unreachable()) {
@@ -143,7 +178,24 @@ void mark_changed(Eigrp& e, EigrpTopologyEntry& entry, uint64_t now) {
   e.pending_updates.push_back(entry.prefix);
 }
 
-void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p) {
+// A distance that stays can still leave the advertisements changed: when
+// the first successor handed over to an equal-cost path through another
+// interface, split horizon no longer holds the route back from the old one,
+// and no other packet would tell that neighbour (the process sends no
+// periodic updates). The prefix then goes into an update pass; its
+// `changed_at` stays, since its distance did not change. That pass is the
+// next tick's, not this event's: the loss that removed the old successor's
+// path may have reached the new successor at the same instant, and its
+// query or withdrawal is then still on its way here. Sent at once, the
+// route could be one the new successor no longer has, and in a ring it
+// would chase its own withdrawal round for ever; a second later the
+// withdrawals have arrived and the pass sends what is true.
+void same_distance(Eigrp& e, const EigrpTopologyEntry& entry, const Advertised& before) {
+  if (advertised(entry) != before) e.successor_updates.push_back(entry.prefix);
+}
+
+// `before` is what the destination advertised before its paths changed.
+void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p, const Advertised& before) {
   Eigrp& e = *eigrp_of(world, dev);
   auto it = e.topology.find(p);
   if (it == e.topology.end() || it->second.active) return;
@@ -164,7 +216,11 @@ void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p) {
   }
   if (feasible) {
     entry.feasible_distance = entry.distance = *feasible;
-    if (*feasible != old) mark_changed(e, entry, now);
+    if (*feasible != old) {
+      mark_changed(e, entry, now);
+    } else {
+      same_distance(e, entry, before);
+    }
     return;
   }
   if (!e.neighbors.empty()) {
@@ -180,7 +236,11 @@ void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p) {
     return;
   }
   entry.feasible_distance = entry.distance = lowest;
-  if (lowest != old) mark_changed(e, entry, now);
+  if (lowest != old) {
+    mark_changed(e, entry, now);
+  } else {
+    same_distance(e, entry, before);
+  }
 }
 
 void reply_to_neighbor(World& world, DeviceKey dev, const Ipv4Cidr& p, Ipv4Addr to) {
@@ -353,9 +413,13 @@ void eigrp_neighbor_down(World& world, DeviceKey dev, Ipv4Addr addr, const char*
   if (n == e->neighbors.end()) return;
   const std::size_t iface = n->iface;
   e->neighbors.erase(n);
-  std::vector<Ipv4Cidr> finished, changed;
+  std::vector<Ipv4Cidr> finished;
+  std::vector<std::pair<Ipv4Cidr, Advertised>> changed;
   for (auto& [p, entry] : e->topology) {
     const std::size_t before = entry.paths.size();
+    const bool through_it = std::any_of(entry.paths.begin(), entry.paths.end(),
+                                        [&](const EigrpPath& x) { return x.neighbor == addr; });
+    const Advertised was = through_it && !entry.active ? advertised(entry) : Advertised{};
     std::erase_if(entry.paths, [&](const EigrpPath& x) { return x.neighbor == addr; });
     if (entry.active) {
       std::erase(entry.active->queriers, addr);
@@ -363,7 +427,7 @@ void eigrp_neighbor_down(World& world, DeviceKey dev, Ipv4Addr addr, const char*
                            entry.active->awaiting.end();
       if (awaited && stop_awaiting(*entry.active, addr)) finished.push_back(p);
     } else if (entry.paths.size() != before) {
-      changed.push_back(p);
+      changed.emplace_back(p, was);
     }
   }
   const IpStack* ip = ip_stack(world, dev);
@@ -373,7 +437,7 @@ void eigrp_neighbor_down(World& world, DeviceKey dev, Ipv4Addr addr, const char*
                          " (" + where + ") is down: " + reason,
                      1);
   for (const Ipv4Cidr& p : finished) end_active(world, dev, p);
-  for (const Ipv4Cidr& p : changed) destination_update(world, dev, p);
+  for (const auto& [p, was] : changed) destination_update(world, dev, p, was);
 }
 
 void eigrp_recompute(World& world, DeviceKey dev) {
@@ -446,10 +510,14 @@ void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4A
   known->last_heard = now;
   if (const auto* u = std::get_if<EigrpUpdate>(&packet.op)) {
     world.note_in_owned(3, "EIGRP update from " + src.to_text() + ": " + std::to_string(u->routes.size()) + " routes.");
-    for (const EigrpRoute& r : u->routes) destination_update(world, dev, route_received(world, dev, iface, src, r));
+    for (const EigrpRoute& r : u->routes) {
+      const Advertised before = advertised(*eigrp_of(world, dev), route_prefix(r));
+      destination_update(world, dev, route_received(world, dev, iface, src, r), before);
+    }
   } else if (const auto* q = std::get_if<EigrpQuery>(&packet.op)) {
     world.note_in_owned(3, "EIGRP query from " + src.to_text() + ".");
     for (const EigrpRoute& r : q->routes) {
+      const Advertised before = advertised(*eigrp_of(world, dev), route_prefix(r));
       const Ipv4Cidr p = route_received(world, dev, iface, src, r);
       Eigrp& cur = *eigrp_of(world, dev);
       auto it = cur.topology.find(p);
@@ -458,7 +526,7 @@ void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4A
         continue;
       }
       const bool was_active = it->second.active.has_value();
-      if (!was_active) destination_update(world, dev, p);
+      if (!was_active) destination_update(world, dev, p, before);
       it = eigrp_of(world, dev)->topology.find(p);
       if (it == eigrp_of(world, dev)->topology.end() || !it->second.active) {
         reply_to_neighbor(world, dev, p, src);
@@ -472,13 +540,14 @@ void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4A
   } else if (const auto* rep = std::get_if<EigrpReply>(&packet.op)) {
     world.note_in_owned(3, "EIGRP reply from " + src.to_text() + ".");
     for (const EigrpRoute& r : rep->routes) {
+      const Advertised before = advertised(*eigrp_of(world, dev), route_prefix(r));
       const Ipv4Cidr p = route_received(world, dev, iface, src, r);
       Eigrp& cur = *eigrp_of(world, dev);
       auto it = cur.topology.find(p);
       if (it != cur.topology.end() && it->second.active) {
         if (stop_awaiting(*it->second.active, src)) end_active(world, dev, p);
       } else {
-        destination_update(world, dev, p);
+        destination_update(world, dev, p, before);
       }
     }
   }
@@ -490,6 +559,10 @@ void eigrp_tick(World& world, DeviceKey dev) {
   Eigrp* e = eigrp_of(world, dev);
   if (!e) return;
   const uint64_t now = world.clock;
+  // Handed over before this tick; what this tick's own losses hand over
+  // waits for the next one.
+  std::vector<Ipv4Cidr> handed_over = std::move(e->successor_updates);
+  e->successor_updates.clear();
   std::vector<Ipv4Addr> expired;
   for (const EigrpNeighbor& n : e->neighbors)
     if (now >= n.last_heard + uint64_t{n.hold} * 1'000'000) expired.push_back(n.addr);
@@ -500,6 +573,10 @@ void eigrp_tick(World& world, DeviceKey dev) {
       if (entry.active && now >= entry.active->since + kEigrpStuckInActive)
         stuck.insert(stuck.end(), entry.active->awaiting.begin(), entry.active->awaiting.end());
   for (const Ipv4Addr& a : stuck) eigrp_neighbor_down(world, dev, a, "stuck in active");
+  // One that has gone active since is advertised when its replies are in.
+  if ((e = eigrp_of(world, dev)))
+    for (const Ipv4Cidr& p : handed_over)
+      if (auto it = e->topology.find(p); it != e->topology.end() && !it->second.active) e->pending_updates.push_back(p);
   send_multicast(world, dev);
   eigrp_recompute(world, dev);
 }
@@ -528,8 +605,12 @@ void eigrp_refresh(World& world, DeviceKey dev) {
   });
   for (std::size_t i : enabled) e.hello_due.try_emplace(i, now);
 
+  // What each destination advertised before this refresh touched it; only
+  // the marked ones are asked.
+  std::map<Ipv4Cidr, Advertised> before;
   std::vector<Ipv4Cidr> marked;
   for (auto& [p, entry] : e.topology) {
+    const Advertised was = advertised(entry);
     bool mark = false;
     for (EigrpPath& x : entry.paths) {
       if (!x.neighbor || x.iface >= metrics.size()) continue;
@@ -539,16 +620,20 @@ void eigrp_refresh(World& world, DeviceKey dev) {
       x.min_bw_kbps = bw;
       x.delay = delay;
     }
-    const std::size_t before = entry.paths.size();
+    const std::size_t count = entry.paths.size();
     std::erase_if(entry.paths, [&](const EigrpPath& x) {
       return !x.neighbor && std::none_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
         return c.prefix == entry.prefix && c.path == x;
       });
     });
-    if (entry.paths.size() != before) mark = true;
-    if (mark) marked.push_back(p);
+    if (entry.paths.size() != count) mark = true;
+    if (mark) {
+      marked.push_back(p);
+      before.emplace(p, was);
+    }
   }
   for (const Candidate& c : candidates) {
+    const Advertised was = advertised(e, c.prefix);
     auto [it, fresh] = e.topology.try_emplace(c.prefix);
     if (fresh) {
       it->second.prefix = c.prefix;
@@ -559,8 +644,9 @@ void eigrp_refresh(World& world, DeviceKey dev) {
     std::erase_if(paths, [](const EigrpPath& x) { return !x.neighbor; });
     paths.push_back(c.path);
     marked.push_back(c.prefix);
+    before.emplace(c.prefix, was);
   }
-  for (const Ipv4Cidr& p : marked) destination_update(world, dev, p);
+  for (const Ipv4Cidr& p : marked) destination_update(world, dev, p, before.at(p));
   send_multicast(world, dev);
   eigrp_recompute(world, dev);
 }

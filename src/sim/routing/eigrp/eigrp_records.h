@@ -111,6 +111,10 @@ struct Eigrp {
   // Destinations whose distance changed since the last update pass; repeats
   // allowed.
   std::vector<Ipv4Cidr> pending_updates;
+  // Destinations whose first successor handed over to an equal-cost path
+  // while their distance stayed; they join `pending_updates` at the next
+  // tick. Repeats allowed.
+  std::vector<Ipv4Cidr> successor_updates;
   // Interface position -> simulated time (µs) the next hello is due.
   std::map<std::size_t, uint64_t> hello_due;
   // Chosen on first use.
