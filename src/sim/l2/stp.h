@@ -47,7 +47,12 @@ std::vector<std::size_t> vlan_ports_up(const World& world, DeviceKey dev, uint16
 uint32_t stp_port_cost(const World& world, DeviceKey dev, std::size_t port);
 const StpInstance* stp_instance(const World& world, DeviceKey dev, uint16_t vlan);
 
-void stp_elect(World& world, DeviceKey dev, uint16_t vlan);
+// With `known_ports_only`, the ports the instance holds no record for are
+// left out: they start when their link change is handled.
+void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only = false);
+// Elects the switch's instances again at once over the ports they already
+// hold (after a setting the election reads changed); starts no port.
+void stp_reelect(World& world, DeviceKey dev);
 void stp_send_bpdus(World& world, DeviceKey dev, uint16_t vlan);
 // A BPDU accepted on switch port `port` (already the representative).
 void stp_receive_bpdu(World& world, DeviceKey dev, std::size_t port, const Bpdu& bpdu);

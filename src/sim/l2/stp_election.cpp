@@ -169,20 +169,21 @@ std::string vlan_text04(uint16_t vlan) {
 
 }  // namespace
 
-void stp_elect(World& world, DeviceKey dev, uint16_t vlan) {
+void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only) {
   {
     const Device& d = world.device(dev);
     if (!d.l2 || !d.l2->stp.enabled) return;
   }
   const uint64_t now = world.clock;
   const uint16_t max_age = stp_timers(world.settings).max_age;
-  const std::vector<std::size_t> ports = stp_ports(world, dev, vlan);
-  const std::size_t n = ports.size();
   const Device& d = world.device(dev);
   const BridgeId own = stp_bridge_id(d, vlan);
 
   std::map<std::size_t, StpPortInfo> old_ports;
   if (const auto it = d.l2->stp.instances.find(vlan); it != d.l2->stp.instances.end()) old_ports = it->second.ports;
+  std::vector<std::size_t> ports = stp_ports(world, dev, vlan);
+  if (known_ports_only) std::erase_if(ports, [&](std::size_t p) { return !old_ports.contains(p); });
+  const std::size_t n = ports.size();
 
   std::vector<std::optional<ReceivedBpdu>> valid(n);
   std::vector<uint32_t> cost(n, 0);
@@ -386,6 +387,12 @@ void stp_receive_bpdu(World& world, DeviceKey dev, std::size_t port, const Bpdu&
     if (after->root_port && *after->root_port == port) stp_send_bpdus(world, dev, vlan);
   }
   if (world.current_record) world.current_record->outcome = outcome::Processed{};
+}
+
+void stp_reelect(World& world, DeviceKey dev) {
+  for (uint16_t vlan : stp_vlans(world, dev))
+    if (stp_instance(world, dev, vlan)) stp_elect(world, dev, vlan, true);
+  stp_port_states(world, dev);
 }
 
 }  // namespace qmx

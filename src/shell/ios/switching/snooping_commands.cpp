@@ -115,7 +115,11 @@ std::optional<std::string> if_ip_arp_inspection_limit(CommandContext& ctx) {
 
 std::optional<std::string> if_spanning_tree_guard(CommandContext& ctx) {
   const bool on = !ctx.no && ctx.args.has_keyword("root");
-  return set_security_field(ctx, [&](L2Port& l2) { l2.guard_root = on; });
+  const auto ports = interface_mode_ports(ctx);
+  if (!ports) return ports.error();
+  for_each_addressed_l2(ctx, *ports, [&](L2Port& l2) { l2.guard_root = on; });
+  spanning_tree_settings_applied(ctx);
+  return std::nullopt;
 }
 
 }  // namespace qmx

@@ -115,7 +115,7 @@ std::optional<std::string> cfg_spanning_tree_priority(CommandContext& ctx) {
   const uint32_t priority = ctx.no ? kDefaultBridgePriority : ctx.args.num_arg(0);
   if (priority % 4096 != 0) return std::string(kBridgePriorityIncrements);
   store_priorities(ctx, *vlans, static_cast<uint16_t>(priority));
-  switching_config_applied(ctx);
+  spanning_tree_settings_applied(ctx);
   return std::nullopt;
 }
 
@@ -133,7 +133,7 @@ std::optional<std::string> cfg_spanning_tree_root(CommandContext& ctx) {
     SwitchFabric& fabric = *ctx.device_mut().l2;
     for (std::size_t i = 0; i < vlans->size(); ++i) fabric.stp.priority[(*vlans)[i]] = chosen[i];
   }
-  switching_config_applied(ctx);
+  spanning_tree_settings_applied(ctx);
   return std::nullopt;
 }
 
@@ -172,7 +172,7 @@ std::optional<std::string> if_spanning_tree_bpduguard(CommandContext& ctx) {
 std::optional<std::string> if_spanning_tree_cost(CommandContext& ctx) {
   const std::optional<uint32_t> cost = ctx.no ? std::nullopt : std::optional(ctx.args.num_arg(0));
   if (auto refused = set_port_field(ctx, [&](L2Port& l2) { l2.stp_cost = cost; })) return refused;
-  switching_config_applied(ctx);
+  spanning_tree_settings_applied(ctx);
   return std::nullopt;
 }
 
@@ -181,7 +181,7 @@ std::optional<std::string> if_spanning_tree_port_priority(CommandContext& ctx) {
   if (priority % 16 != 0) return "% Port Priority in increments of 16 is required";
   const auto value = static_cast<uint8_t>(priority);
   if (auto refused = set_port_field(ctx, [&](L2Port& l2) { l2.stp_priority = value; })) return refused;
-  switching_config_applied(ctx);
+  spanning_tree_settings_applied(ctx);
   return std::nullopt;
 }
 

@@ -63,15 +63,20 @@ void switching_config_applied(CommandContext& ctx) {
   if (ctx.session.replaying) return;
   const Device& d = world.device(dev);
   if (!d.l2) return;
-  // Trunking and bundling may have changed first, and spanning tree follows
-  // from both.
+  // Trunking and bundling may have changed; a link or bundle that changed
+  // tells the spanning tree itself. A port whose mode, access VLAN or allowed
+  // list changed is told by World::config_changed after the line. The other
+  // ports are left alone: a port whose link came up a moment ago starts when
+  // that link change is handled, with the PortFast setting it has by then.
   world.update_links();
-  const std::size_t count = world.device(dev).ports.size();
-  for (std::size_t p = 0; p < count; ++p) {
-    if (world.port_link_up(dev, p)) stp_port_changed(world, dev, p, true);
-  }
   stp_port_states(world, dev);
   vtp_propagate(world);
+}
+
+void spanning_tree_settings_applied(CommandContext& ctx) {
+  switching_config_applied(ctx);
+  if (ctx.session.replaying || !ctx.world.devices.contains(ctx.key)) return;
+  stp_reelect(ctx.world, ctx.key);
 }
 
 }  // namespace qmx

@@ -47,11 +47,17 @@ Result<std::vector<uint16_t>> parse_vlan_list(std::string_view text);
 Status vtp_client_guard(const CommandContext& ctx);
 
 // Brings the switch's derived layer-2 state up to date after a switching
-// command: the links are re-judged (trunking, bundling), then spanning tree
-// runs again on every up port and VTP propagates. A changed VLAN database is
-// the world's to announce (World::config_changed, after the line, raises the
-// revision). A configuration replay leaves all of this to its end.
+// command: the links are re-judged (trunking, bundling), spanning-tree state
+// that no longer applies is pruned and VTP propagates. The spanning tree
+// hears of the ports whose mode, access VLAN or allowed list changed from
+// World::config_changed after the line, which also announces a changed VLAN
+// database (it raises the revision). A configuration replay leaves all of
+// this to its end.
 void switching_config_applied(CommandContext& ctx);
+// The same after a setting that the spanning-tree election reads (bridge or
+// port priority, port cost, root guard): the switch's instances are elected
+// again at once over the ports they hold, so the shows tell the outcome.
+void spanning_tree_settings_applied(CommandContext& ctx);
 
 template <typename F>
 void for_each_addressed_l2(CommandContext& ctx, const std::vector<std::size_t>& ports, F change) {
