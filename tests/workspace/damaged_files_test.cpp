@@ -29,6 +29,8 @@ constexpr uint64_t kEndOfTime = std::numeric_limits<uint64_t>::max();
 // Where simulated time ends, and how far from 0 a position may lie.
 constexpr uint64_t kLastMicrosecond = uint64_t{1} << 62;
 constexpr float kFarthest = 100000;
+// The farthest word position a saved generator may stand at.
+constexpr uint64_t kLastWord = uint64_t{1} << 63;
 
 // The world's saved form as a tree to damage; devices by slot.
 json tree_of(const World& w) { return rec::write_value(w).value(); }
@@ -223,6 +225,35 @@ TEST(DamagedFiles, ClockTooLateForTheTimersIsRefused) {
   WorkspaceResult<OpenedFile> reopened = open_workspace_bytes(encode_workspace(end, nullptr, 5, 7).value());
   ASSERT_TRUE(reopened.ok()) << reopened.error().text();
   EXPECT_EQ(reopened->world.clock, kLastMicrosecond);
+}
+
+// A generator at the end of the 64-bit range used to open, draw past what a
+// file can hold, and save a lab that no longer opened. A position beyond
+// 2^63 is refused; one at it opens and saves as it was read, and draws from
+// it start the stream over, so the lab runs, saves and opens again.
+TEST(DamagedFiles, GeneratorTooFarOnIsRefused) {
+  Lab lab;
+  for (uint64_t pos : {kEndOfTime, kEndOfTime - 8, kLastWord + 1}) {
+    json tree = tree_of(lab.w);
+    tree["rng"]["word_pos"] = pos;
+    EXPECT_EQ(open_error(archive(tree)),
+              damaged("the world's random generator word position " + std::to_string(pos) +
+                      " is too far on for its draws to be saved (word positions end at 9223372036854775808)"));
+  }
+  json latest = tree_of(lab.w);
+  latest["rng"]["word_pos"] = kLastWord;
+  WorkspaceResult<OpenedFile> opened = open_workspace_bytes(archive(latest));
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  EXPECT_EQ(opened->world.rng.word_pos(), U128{kLastWord});
+  WorkspaceResult<OpenedFile> unchanged =
+      open_workspace_bytes(encode_workspace(opened->world, nullptr, 5, 7).value());
+  ASSERT_TRUE(unchanged.ok()) << unchanged.error().text();
+  EXPECT_EQ(unchanged->world.rng.word_pos(), U128{kLastWord});
+  // Draws from the limit on (a ping's identifiers, a DHCP client's
+  // transaction) start the stream over, and the save opens.
+  for (int i = 0; i < 5; ++i) (void)opened->world.rand_u32();
+  EXPECT_EQ(opened->world.rng.word_pos(), U128{5});
+  run_save_reopen(opened.value());
 }
 
 // A device that contradicts its model would be run as something it is not.

@@ -102,6 +102,10 @@ Status check_loaded_world(const World& world) {
     return Status::err("the world's clock " + std::to_string(world.clock) +
                        " µs is too late for its timers to run (simulated time ends at " +
                        std::to_string(kLatestClock) + " µs)");
+  if (world.rng.word_pos() > kLatestWordPos)
+    return Status::err("the world's random generator word position " + world.rng.word_pos().to_string() +
+                       " is too far on for its draws to be saved (word positions end at " +
+                       kLatestWordPos.to_string() + ")");
   Status st;
   world.devices.for_each([&](DeviceKey, const Device& d) {
     if (st) st = check_device(d);

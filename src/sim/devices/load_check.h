@@ -2,9 +2,10 @@
 // every saved position that indexes a table of the same world (a link's
 // ends, a layer-3 interface's port, the DHCP client's interface) must name an
 // entry that exists, the cabling must agree both ways (a port's link ends at
-// that port, and a link's ends name it), and the clock must leave the timers
-// room to run. The simulation indexes those tables directly and follows the
-// cabling without looking again, so a damaged or hand-edited file is refused
+// that port, and a link's ends name it), the clock must leave the timers
+// room to run, and the generator must stand where its draws still save.
+// The simulation indexes those tables directly and follows the cabling
+// without looking again, so a damaged or hand-edited file is refused
 // here instead of crashing or spinning later.
 //
 // A port-channel's representative and bundled members are only a record of

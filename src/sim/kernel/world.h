@@ -16,6 +16,7 @@
 #include "base/chacha8.h"
 #include "base/result.h"
 #include "base/slot_table.h"
+#include "base/u128.h"
 #include "pdu/addr.h"
 #include "pdu/frame.h"
 #include "pdu/icmp.h"
@@ -46,6 +47,12 @@ inline constexpr uint64_t kWorldSeed = 0x514D'5821'0C0F'FEE5ull;
 // (even a saved timeout of 2^32 minutes is some 8000 years), so no sum of a
 // time and a delay comes near wrapping the 64-bit clock.
 inline constexpr uint64_t kLatestClock = uint64_t{1} << 62;
+
+// The farthest word position of the world's generator, far beyond what any
+// world draws: a saved world whose generator stands past it does not open,
+// and a generator that gets there starts its stream over, so every position
+// a world saves is one it opens with.
+inline constexpr U128 kLatestWordPos = U128{1} << 63;
 
 struct Settings {
   bool fast_stp = false;
@@ -150,7 +157,11 @@ struct World {
   Device& device_mut(DeviceKey key) { return device(key); }
 
   // One 32-bit draw from the world's generator.
-  uint32_t rand_u32() { return rng.next_u32(); }
+  uint32_t rand_u32() {
+    if (rng.word_pos() >= kLatestWordPos) [[unlikely]]
+      rng.set_word_pos(0);
+    return rng.next_u32();
+  }
 
   // --- Events and stepping ---
   void schedule(EventKind kind, uint64_t delay);

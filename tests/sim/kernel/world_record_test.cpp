@@ -3,6 +3,7 @@
 // the device and port records.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -124,6 +125,15 @@ TEST(WorldRecords, ReadingRules) {
       {"word_pos beyond u64",
        [&] { return read_error<World>(edited([](json& v) { v["rng"]["word_pos"] = 1e20; })); },
        "invalid type: floating point `1e+20`, expected u128"},
+      {"word_pos past the last position",
+       [&] {
+         return read_error<World>(edited([](json& v) { v["rng"]["word_pos"] = (uint64_t{1} << 63) + 1; }));
+       },
+       "the world's random generator word position 9223372036854775809 is too far on for its draws to be saved "
+       "(word positions end at 9223372036854775808)"},
+      {"word_pos at the last position",
+       [&] { return read_error<World>(edited([](json& v) { v["rng"]["word_pos"] = uint64_t{1} << 63; })); },
+       "(read)"},
       // Settings, links, port references
       {"settings of one", [&] { return read_error<Settings>(json::array({false})); },
        "invalid length 1, expected struct Settings with 2 elements"},
@@ -257,6 +267,20 @@ TEST(WorldRecords, GeneratorContinuesItsStream) {
   World back = rec::read_document<World>(text).value();
   for (int i = 0; i < 300; ++i) ASSERT_EQ(back.rand_u32(), w.rand_u32()) << i;
   EXPECT_NE(text.find("\"stream\": 5,\n    \"word_pos\": 77\n"), std::string::npos);
+}
+
+// At the last word position a saved world may hold the stream starts over,
+// so a world that draws on from there still saves a position that reads.
+TEST(WorldRecords, GeneratorAtItsLastPositionStartsItsStreamOver) {
+  World w = World::create(99);
+  const World fresh = w;
+  w.rng.set_word_pos(kLatestWordPos - 1);
+  (void)w.rand_u32();
+  EXPECT_EQ(w.rng.word_pos(), kLatestWordPos);
+  World back = rec::read_document<World>(rec::write_file(w).value()).value();
+  World again = fresh;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(back.rand_u32(), again.rand_u32()) << i;
+  EXPECT_EQ(back.rng.word_pos(), U128{100});
 }
 
 }  // namespace
