@@ -81,6 +81,26 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   return out;
 }
 
+std::string join_first(const std::vector<std::string>& parts, std::string_view sep, size_t shown) {
+  if (parts.size() <= shown) return join(parts, sep);
+  std::string out;
+  for (size_t i = 0; i < shown; ++i) {
+    out.append(parts[i]);
+    out.append(sep);
+  }
+  return out + "and " + grouped_digits(parts.size() - shown) + " more";
+}
+
+std::string grouped_digits(uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
 std::string zpad(uint64_t n, size_t width) { return pad_left(std::to_string(n), width, '0'); }
 
 std::string first_chars(std::string_view text, size_t n) { return std::string(utf8_prefix(text, n)); }

@@ -49,6 +49,14 @@ std::string trim(std::string_view s);
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
 
+// The first `shown` parts joined by `sep`, then, when there are more, "and N
+// more" for the rest: a list read from a file stays a short line however
+// long the file made it.
+std::string join_first(const std::vector<std::string>& parts, std::string_view sep, size_t shown);
+
+// `n` in decimal with a comma between each group of three digits: "4,997".
+std::string grouped_digits(uint64_t n);
+
 // The first `n` code points of `text` (all of it when shorter): a cut that
 // never splits a multi-byte character, for the show columns that print "the
 // first n characters" of a description or a name.

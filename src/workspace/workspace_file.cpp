@@ -1,18 +1,23 @@
 #include "workspace/workspace_file.h"
 
+#include <cstddef>
 #include <utility>
+
+#include "base/text.h"
 
 namespace qmx {
 
 namespace {
 
+constexpr std::size_t kShownWarnings = 3;
+
 WorkspaceResult<OpenedFile> settle(WorkspaceResult<DecodedWorkspace> decoded) {
   if (!decoded) return decoded.error();
   OpenedFile out{std::move(decoded->world), std::move(decoded->meta), read_extras(decoded->gui), {}};
   settle_opened_extras(out.extras, out.world);
-  // The status line holds one text: the warnings joined.
-  for (const std::string& w : decoded->world_warnings)
-    out.warning = out.warning ? *out.warning + "; " + w : w;
+  // The status line holds one text: the first few warnings joined, the rest
+  // counted.
+  if (!decoded->world_warnings.empty()) out.warning = join_first(decoded->world_warnings, "; ", kShownWarnings);
   return out;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qmx {
@@ -69,6 +71,18 @@ TEST(Text, ZeroPadding) {
   EXPECT_EQ(zpad(0, 2), "00");
   EXPECT_EQ(zpad(12345, 3), "12345");
   EXPECT_EQ(zpad(18446744073709551615u, 0), "18446744073709551615");
+}
+
+TEST(Text, LongListsNameTheFirstFewAndCountTheRest) {
+  EXPECT_EQ(join_first({"a", "b", "c"}, ", ", 3), "a, b, c");
+  EXPECT_EQ(join_first({"a", "b", "c", "d"}, ", ", 3), "a, b, c, and 1 more");
+  EXPECT_EQ(join_first({"a", "b"}, "; ", 0), "and 2 more");
+  EXPECT_EQ(join_first({}, ", ", 3), "");
+  EXPECT_EQ(join_first(std::vector<std::string>(5000, "p"), ", ", 3), "p, p, p, and 4,997 more");
+  for (const auto& [n, text] : std::vector<std::pair<uint64_t, std::string>>{
+           {0, "0"}, {999, "999"}, {1000, "1,000"}, {64035, "64,035"}, {1234567, "1,234,567"},
+           {18446744073709551615u, "18,446,744,073,709,551,615"}})
+    EXPECT_EQ(grouped_digits(n), text);
 }
 
 }  // namespace

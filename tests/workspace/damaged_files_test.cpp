@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,32 @@ TEST(DamagedFiles, GeneratorTooFarOnIsRefused) {
   // transaction) start the stream over, and the save opens.
   for (int i = 0; i < 5; ++i) (void)opened->world.rand_u32();
   EXPECT_EQ(opened->world.rng.word_pos(), U128{5});
+  run_save_reopen(opened.value());
+}
+
+// A port-channel naming thousands of ports that do not exist used to give
+// one warning per port, all joined into a status line of 760,000
+// characters. Each channel's warning names its first few ports and counts
+// the rest, and the line names the first few warnings and counts the rest.
+TEST(DamagedFiles, LongListsOfMissingPortsMakeAShortWarning) {
+  Lab lab;
+  std::map<uint16_t, PortChannel>& channels = lab.w.device(lab.sw).l2->channels;
+  PortChannel& long_list = channels[1];
+  for (std::size_t port = 0; port < 5000; ++port) long_list.bundled.push_back(5099 - port);
+  long_list.rep = 5000;
+  for (uint16_t number = 2; number <= 6; ++number) channels[number].rep = 99;
+  channels[3].bundled = {40, 30};
+
+  WorkspaceResult<OpenedFile> opened = open_workspace_bytes(archive(tree_of(lab.w)));
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  ASSERT_TRUE(opened->warning);
+  const std::string S = "device \"" + lab.sw_name + "\": port-channel ";
+  EXPECT_EQ(*opened->warning, S + "1 names ports 100, 101, 102, and 4,997 more, which do not exist; ignored; " + S +
+                                  "2 names port 99, which does not exist; ignored; " + S +
+                                  "3 names ports 30, 40, 99, which do not exist; ignored; and 3 more");
+  EXPECT_LT(opened->warning->size(), 300u);
+  // The stale entries are kept as they were read.
+  EXPECT_EQ(opened->world.device(lab.sw).l2->channels.at(1).bundled.size(), 5000u);
   run_save_reopen(opened.value());
 }
 

@@ -1,15 +1,20 @@
 #include "sim/devices/load_check.h"
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "base/text.h"
 #include "record/in.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
 
 namespace {
+
+// How many of a warning's ports it names; the rest are counted.
+constexpr std::size_t kNamedPorts = 3;
 
 // A name from the file, escaped and cut short as every found text is.
 std::string quoted(const std::string& name) { return rec::debug_quote(name); }
@@ -125,13 +130,21 @@ std::vector<std::string> loaded_world_warnings(const World& world) {
     if (!d.l2) return;
     const std::size_t nports = d.ports.size();
     for (const auto& [number, channel] : d.l2->channels) {
-      auto stale = [&](std::size_t port) {
-        out.push_back("device " + quoted(d.name) + ": port-channel " + std::to_string(number) + " names port " +
-                      std::to_string(port) + ", which does not exist; ignored");
-      };
-      if (channel.rep && *channel.rep >= nports) stale(*channel.rep);
+      std::vector<std::size_t> stale;
+      if (channel.rep && *channel.rep >= nports) stale.push_back(*channel.rep);
       for (std::size_t member : channel.bundled)
-        if (member >= nports) stale(member);
+        if (member >= nports) stale.push_back(member);
+      if (stale.empty()) continue;
+      // One text for the channel, naming each port once and only the first
+      // few of a long list, so that the status line stays readable.
+      std::sort(stale.begin(), stale.end());
+      stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+      std::vector<std::string> names;
+      for (std::size_t port : stale) names.push_back(std::to_string(port));
+      const bool one = stale.size() == 1;
+      out.push_back("device " + quoted(d.name) + ": port-channel " + std::to_string(number) +
+                    (one ? " names port " : " names ports ") + join_first(names, ", ", kNamedPorts) +
+                    (one ? ", which does not exist; ignored" : ", which do not exist; ignored"));
     }
   });
   return out;

@@ -25,7 +25,8 @@ struct World;
 // The first fault found, as a message for "damaged contents".
 Status check_loaded_world(const World& world);
 
-// One status text per stale port-channel entry (representative or member).
+// One status text per port-channel whose representative or members name
+// ports that do not exist.
 std::vector<std::string> loaded_world_warnings(const World& world);
 
 }  // namespace qmx
