@@ -12,10 +12,15 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "record/in.h"
 #include "record/record.h"
 #include "workspace/entry_deflate.h"
 
@@ -262,6 +267,29 @@ WorkspaceResult<std::optional<nlohmann::json>> read_json_entry(zip_t* za, std::s
   return std::optional<nlohmann::json>(std::move(tree.value()));
 }
 
+// The first entry name that the central directory lists a second time. The
+// consistency check refuses such an archive with only "File already exists";
+// read without it, the archive shows which name it is.
+std::optional<std::string> name_held_twice(std::string_view bytes) {
+  zip_error_t err;
+  zip_error_init(&err);
+  SourcePtr src(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err));
+  zip_error_fini(&err);
+  if (!src) return std::nullopt;
+  zip_error_init(&err);
+  ZipPtr za(zip_open_from_source(src.get(), ZIP_RDONLY, &err));
+  zip_error_fini(&err);
+  if (!za) return std::nullopt;
+  (void)src.release();  // the archive owns the source now
+  std::set<std::string_view> seen;
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (name && !seen.insert(name).second) return std::string(name);
+  }
+  return std::nullopt;
+}
+
 WorkspaceStatus write_all(const std::filesystem::path& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return WorkspaceError::io(path.string() + ": " + std::strerror(errno));
@@ -337,7 +365,15 @@ WorkspaceResult<DecodedWorkspace> decode_workspace(std::string_view bytes) {
   SourcePtr src(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err));
   if (!src) return WorkspaceError::archive(zip_error_text(&err));
   ZipPtr za(zip_open_from_source(src.get(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
-  if (!za) return WorkspaceError::archive(zip_error_text(&err));
+  if (!za) {
+    if (zip_error_code_zip(&err) == ZIP_ER_EXISTS) {
+      if (std::optional<std::string> name = name_held_twice(bytes)) {
+        zip_error_fini(&err);
+        return WorkspaceError::archive("it holds " + rec::shown_text(*name) + " twice");
+      }
+    }
+    return WorkspaceError::archive(zip_error_text(&err));
+  }
   zip_error_fini(&err);
   (void)src.release();  // the archive owns the source now
 

@@ -283,6 +283,24 @@ TEST(DamagedFiles, LongListsOfMissingPortsMakeAShortWarning) {
   run_save_reopen(opened.value());
 }
 
+// An archive that holds "world.json" twice used to be refused in the zip
+// library's words ("File already exists"); the refusal says what is wrong.
+TEST(DamagedFiles, ArchiveHoldingAnEntryTwiceIsRefused) {
+  Lab lab;
+  const std::string world = rec::print_tree(tree_of(lab.w)).value();
+  // libzip writes no name twice: the second entry is renamed afterwards, in
+  // its local header and in the central directory alike.
+  for (const char* twice : {"world.json", "meta.json"}) {
+    std::string other = twice;
+    other.back() = '_';
+    std::string bytes = test::make_zip(
+        {{"meta.json", kDamagedMeta}, {"world.json", world}, {other, twice == std::string("meta.json") ? kDamagedMeta : world}});
+    for (std::size_t at = bytes.find(other); at != std::string::npos; at = bytes.find(other, at))
+      bytes.replace(at, other.size(), twice);
+    EXPECT_EQ(open_error(bytes), std::string("the file is not a valid archive: it holds ") + twice + " twice");
+  }
+}
+
 // A device that contradicts its model would be run as something it is not.
 TEST(DamagedFiles, DeviceThatContradictsItsModelIsRefused) {
   Lab lab;
