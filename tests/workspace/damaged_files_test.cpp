@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
@@ -299,6 +301,54 @@ TEST(DamagedFiles, ArchiveHoldingAnEntryTwiceIsRefused) {
       bytes.replace(at, other.size(), twice);
     EXPECT_EQ(open_error(bytes), std::string("the file is not a valid archive: it holds ") + twice + " twice");
   }
+}
+
+// A router running OSPF whose first interface the file repeats `extra`
+// times, cabled to a PC.
+std::string router_with_copied_interfaces(std::size_t extra) {
+  World w = World::create(kWorldSeed);
+  const DeviceKey r = test::lab_device(w, "router-2g", 0);
+  const DeviceKey pc = test::lab_device(w, "pc", 100);
+  w.device(r).ports[0].admin_up = true;
+  test::set_address(w, r, 0, "10.0.0.1/24");
+  test::set_address(w, pc, 0, "10.0.0.2/24");
+  test::cable(w, r, 0, pc, *w.device(pc).first_network_port());
+  IpStack& ip = *w.device(r).l3;
+  ip.ip_routing = true;
+  ip.ospf.emplace();
+  ip.ospf->pid = 1;
+  ip.ospf->networks.emplace_back(Ipv4Addr{}, Ipv4Addr{0xFFFF'FFFFu}, 0);
+  json tree = tree_of(w);
+  json& ifaces = device_at(tree, r)["l3"]["ifaces"];
+  for (std::size_t i = 0; i < extra; ++i) ifaces.push_back(ifaces[0]);
+  return archive(tree);
+}
+
+// Seconds to open a file and run its first simulated second, the best of
+// three tries, so that a busy machine disturbs the figure less.
+double open_and_run_seconds(const std::string& bytes) {
+  double best = 1e9;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto start = std::chrono::steady_clock::now();
+    WorkspaceResult<OpenedFile> opened = open_workspace_bytes(bytes);
+    EXPECT_TRUE(opened.ok()) << opened.error().text();
+    if (!opened.ok()) return best;
+    EXPECT_TRUE(opened->world.advance(1'000'000, 10'000'000).finished);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+// The OSPF process used to rebuild its LSAs and run SPF once per interface
+// whose election changed, and every interface's does in the first second:
+// 5,000 interfaces took 25 times as long as 1,000. The time now grows with
+// the interfaces, checked as a ratio, which a loaded machine upsets less than
+// a bound in seconds.
+TEST(DamagedFiles, ThousandsOfInterfacesOpenAndRunInTimeProportionalToThem) {
+  const double thousand = open_and_run_seconds(router_with_copied_interfaces(1000));
+  const double five_thousand = open_and_run_seconds(router_with_copied_interfaces(5000));
+  std::printf("1,000 interfaces: %.3f s; 5,000 interfaces: %.3f s\n", thousand, five_thousand);
+  EXPECT_LT(five_thousand, 12 * thousand + 0.05);
 }
 
 // A device that contradicts its model would be run as something it is not.

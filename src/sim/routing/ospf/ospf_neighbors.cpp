@@ -405,12 +405,20 @@ void ospf_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
 void ospf_tick(World& world, DeviceKey dev) {
   world.schedule_device_timer(dev, timer::OspfTick{}, kSecond);
   if (!ospf_of(world, dev)) return;
+  // The router's LSAs and its SPF run cover every interface, so they are
+  // brought up to date once for all the elections of this tick: a router
+  // whose thousands of interfaces all elect in one tick does not rebuild
+  // them once per interface.
+  bool elected_anew = false;
   for (std::size_t iface : ospf_interface_positions(world, dev)) {
     const Election old = election_of(*ospf_of(world, dev), iface);
     ospf_elect_dr(world, dev, iface);
     const Election now = election_of(*ospf_of(world, dev), iface);
     if (old == now) continue;
     ospf_adjacency_step(world, dev, iface);
+    elected_anew = true;
+  }
+  if (elected_anew) {
     ospf_build_lsas(world, dev);
     ospf_run_spf(world, dev);
   }
