@@ -303,9 +303,11 @@ TEST(DamagedFiles, ArchiveHoldingAnEntryTwiceIsRefused) {
   }
 }
 
-// A router running OSPF whose first interface the file repeats `extra`
-// times, cabled to a PC.
-std::string router_with_copied_interfaces(std::size_t extra) {
+enum class Routing { Ospf, Rip };
+
+// A router running OSPF or RIP whose first interface the file repeats
+// `extra` times, cabled to a PC.
+std::string router_with_copied_interfaces(std::size_t extra, Routing routing) {
   World w = World::create(kWorldSeed);
   const DeviceKey r = test::lab_device(w, "router-2g", 0);
   const DeviceKey pc = test::lab_device(w, "pc", 100);
@@ -315,9 +317,15 @@ std::string router_with_copied_interfaces(std::size_t extra) {
   test::cable(w, r, 0, pc, *w.device(pc).first_network_port());
   IpStack& ip = *w.device(r).l3;
   ip.ip_routing = true;
-  ip.ospf.emplace();
-  ip.ospf->pid = 1;
-  ip.ospf->networks.emplace_back(Ipv4Addr{}, Ipv4Addr{0xFFFF'FFFFu}, 0);
+  if (routing == Routing::Ospf) {
+    ip.ospf.emplace();
+    ip.ospf->pid = 1;
+    ip.ospf->networks.emplace_back(Ipv4Addr{}, Ipv4Addr{0xFFFF'FFFFu}, 0);
+  } else {
+    ip.rip.emplace();
+    ip.rip->version = 2;
+    ip.rip->networks.push_back(Ipv4Addr::parse("10.0.0.0").value());
+  }
   json tree = tree_of(w);
   json& ifaces = device_at(tree, r)["l3"]["ifaces"];
   for (std::size_t i = 0; i < extra; ++i) ifaces.push_back(ifaces[0]);
@@ -339,16 +347,20 @@ double open_and_run_seconds(const std::string& bytes) {
   return best;
 }
 
-// The OSPF process used to rebuild its LSAs and run SPF once per interface
-// whose election changed, and every interface's does in the first second:
-// 5,000 interfaces took 25 times as long as 1,000. The time now grows with
-// the interfaces, checked as a ratio, which a loaded machine upsets less than
-// a bound in seconds.
+// OSPF used to rebuild its LSAs and run SPF once for each interface whose
+// election changed, and every interface's does in the first second; RIP
+// gathered every interface's network and the route table again for each
+// interface's update. 5,000 interfaces took 25 to 40 times as long as 1,000.
+// The time now grows with the interfaces, checked as a ratio, which a loaded
+// machine upsets less than a bound in seconds.
 TEST(DamagedFiles, ThousandsOfInterfacesOpenAndRunInTimeProportionalToThem) {
-  const double thousand = open_and_run_seconds(router_with_copied_interfaces(1000));
-  const double five_thousand = open_and_run_seconds(router_with_copied_interfaces(5000));
-  std::printf("1,000 interfaces: %.3f s; 5,000 interfaces: %.3f s\n", thousand, five_thousand);
-  EXPECT_LT(five_thousand, 12 * thousand + 0.05);
+  for (Routing routing : {Routing::Ospf, Routing::Rip}) {
+    const char* name = routing == Routing::Ospf ? "OSPF" : "RIP";
+    const double thousand = open_and_run_seconds(router_with_copied_interfaces(1000, routing));
+    const double five_thousand = open_and_run_seconds(router_with_copied_interfaces(5000, routing));
+    std::printf("%s: 1,000 interfaces %.3f s, 5,000 interfaces %.3f s\n", name, thousand, five_thousand);
+    EXPECT_LT(five_thousand, 12 * thousand + 0.05) << name;
+  }
 }
 
 // A device that contradicts its model would be run as something it is not.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -160,7 +162,40 @@ std::vector<std::size_t> rip_interface_positions(const World& world, DeviceKey d
   return out;
 }
 
-std::vector<RipEntry> rip_build_update(const World& world, DeviceKey dev, std::size_t iface) {
+namespace {
+
+// What every interface's update is made of, gathered once for a round of
+// updates: the connected networks, each once with the number of RIP
+// interfaces on it, and which learned routes the route table holds. A
+// router with thousands of interfaces then builds each update from its
+// distinct networks instead of walking every interface and the whole route
+// table again for each interface.
+struct UpdateSources {
+  std::vector<std::pair<Ipv4Cidr, std::size_t>> networks;  // ascending, with the interfaces on each
+  std::vector<bool> installed;                              // by position in `learned`
+};
+
+UpdateSources update_sources(const World& world, DeviceKey dev) {
+  UpdateSources out;
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip || !ip->rip) return out;
+  std::map<Ipv4Cidr, std::size_t> counted;
+  for (const Connected& c : rip_connected_networks(world, dev)) counted[c.net] += 1;
+  out.networks.assign(counted.begin(), counted.end());
+  const std::vector<RipRoute>& learned = ip->rip->learned;
+  out.installed.assign(learned.size(), false);
+  const bool any_usable = std::any_of(learned.begin(), learned.end(),
+                                      [](const RipRoute& r) { return r.metric < kRipInfinity; });
+  if (!any_usable) return out;
+  std::set<std::pair<Ipv4Cidr, std::optional<Ipv4Addr>>> held;
+  for (const Route& t : build_route_table(world, dev))
+    if (std::holds_alternative<route_source::Rip>(t.source)) held.emplace(t.net, t.next_hop);
+  for (std::size_t k = 0; k < learned.size(); ++k)
+    out.installed[k] = held.contains({learned[k].net, std::optional<Ipv4Addr>(learned[k].next_hop)});
+  return out;
+}
+
+std::vector<RipEntry> build_update(const World& world, DeviceKey dev, std::size_t iface, const UpdateSources& from) {
   const IpStack* ip = ip_stack(world, dev);
   if (!ip || !ip->rip || iface >= ip->ifaces.size() || !ip->ifaces[iface].v4) return {};
   const Rip& rip = *ip->rip;
@@ -169,25 +204,22 @@ std::vector<RipEntry> rip_build_update(const World& world, DeviceKey dev, std::s
   const bool v2 = effective_version(rip) == 2;
   const bool summary = summarises(rip);
 
+  // Split horizon leaves out what this interface itself connects, unless
+  // another interface connects the same network.
+  const bool own_runs_rip = rip_enabled_on_interface(world, dev, iface);
+  const Ipv4Cidr own_net = masked(own.addr, own.effective_len());
   std::vector<std::pair<Ipv4Cidr, uint8_t>> candidates;
-  for (const Connected& c : rip_connected_networks(world, dev))
-    if (c.iface != iface) candidates.emplace_back(c.net, 1);
-  std::vector<Route> table;
-  bool table_built = false;
-  for (const RipRoute& r : rip.learned) {
+  for (const auto& [net, interfaces] : from.networks)
+    if (!(own_runs_rip && net == own_net && interfaces == 1)) candidates.emplace_back(net, 1);
+  for (std::size_t k = 0; k < rip.learned.size(); ++k) {
+    const RipRoute& r = rip.learned[k];
     if (r.iface == iface) continue;
     if (r.metric >= kRipInfinity) {
       candidates.emplace_back(r.net, kRipInfinity);
       continue;
     }
-    if (!table_built) {
-      table = build_route_table(world, dev);
-      table_built = true;
-    }
-    const bool installed = std::any_of(table.begin(), table.end(), [&](const Route& t) {
-      return std::holds_alternative<route_source::Rip>(t.source) && t.net == r.net && t.next_hop == r.next_hop;
-    });
-    if (installed) candidates.emplace_back(r.net, static_cast<uint8_t>(std::min<int>(r.metric + 1, kRipInfinity)));
+    if (k < from.installed.size() && from.installed[k])
+      candidates.emplace_back(r.net, static_cast<uint8_t>(std::min<int>(r.metric + 1, kRipInfinity)));
   }
   for (const RipWithdrawn& w : rip.withdrawn) candidates.emplace_back(w.net, kRipInfinity);
   if (rip.default_originate) candidates.emplace_back(Ipv4Cidr{}, 1);
@@ -220,14 +252,22 @@ std::vector<RipEntry> rip_build_update(const World& world, DeviceKey dev, std::s
   return out;
 }
 
+}  // namespace
+
+std::vector<RipEntry> rip_build_update(const World& world, DeviceKey dev, std::size_t iface) {
+  return build_update(world, dev, iface, update_sources(world, dev));
+}
+
 void rip_send_update(World& world, DeviceKey dev) {
   const IpStack* ip = ip_stack(world, dev);
   if (!ip || !ip->rip) return;
   const uint8_t version = effective_version(*ip->rip);
+  // Sending changes neither the connected networks nor the learned routes.
+  const UpdateSources sources = update_sources(world, dev);
   for (std::size_t i : rip_interface_positions(world, dev)) {
     ip = ip_stack(world, dev);
     if (rip_interface_is_passive(*ip, *ip->rip, i)) continue;
-    std::vector<RipEntry> entries = rip_build_update(world, dev, i);
+    std::vector<RipEntry> entries = build_update(world, dev, i, sources);
     if (entries.empty()) continue;
     rip_send_message(world, dev, i, version, RipMessage{true, version, std::move(entries)});
   }
