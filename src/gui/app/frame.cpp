@@ -130,6 +130,23 @@ std::optional<double> central_area_ui(App& app, const Rect& r, double now) {
   return repaint;
 }
 
+// A press that finds the pointer held by an item although no button was down
+// before it: the holder keeps only the keyboard (a text field, a terminal)
+// and has not made way for the pointer. It lets go, so that the press
+// reaches whatever lies under it; no holder can leave the window deaf to
+// the mouse. Text fields and terminals make way by themselves.
+void free_pointer_for_press() {
+  ImGuiContext& g = *GImGui;
+  if (g.ActiveId == 0 || g.ActiveIdAllowOverlap) return;
+  bool pressed = false;
+  for (int b = 0; b < ImGuiMouseButton_COUNT; ++b) {
+    // A button held through the last frame may be dragging the holder.
+    if (g.IO.MouseDownDurationPrev[b] >= 0.0f) return;
+    pressed = pressed || g.IO.MouseClicked[b];
+  }
+  if (pressed) ImGui::ClearActiveID();
+}
+
 // The frame's edits become one undo step once nothing is held or typed.
 bool quiet_frame(const App& app) {
   for (int b = 0; b < 5; ++b)
@@ -215,6 +232,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   FrameRequests req;
   app.gui_now = now;
   start_status_clock(app, now);
+  free_pointer_for_press();
   std::string title = window_title(app);
   if (title != app.title_cache) {
     app.title_cache = title;

@@ -125,8 +125,17 @@ int input_callback(ImGuiInputTextCallbackData* data) {
   return 0;
 }
 
+bool any_mouse_clicked() {
+  for (int b = ImGuiMouseButton_Left; b < ImGuiMouseButton_COUNT; ++b)
+    if (ImGui::IsMouseClicked(b)) return true;
+  return false;
+}
+
 // The --More-- line or the empty line of a running command: one row that
 // holds the input line's id and, while it has the keyboard, the active id.
+// It holds the keyboard only, as a text field does: the rest of the window
+// stays under the pointer, and a press anywhere off the screen lets the
+// keyboard go, so that the press can focus or move the window it lands in.
 void focus_line(ImGuiID id, const char* text, bool request_focus) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const float h = ImGui::GetTextLineHeight();
@@ -140,6 +149,14 @@ void focus_line(ImGuiID id, const char* text, bool request_focus) {
     ImGui::SetActiveID(id, window);
     ImGui::SetFocusID(id, window);
     ImGui::FocusWindow(window);
+  }
+  if (ImGui::GetActiveID() == id) {
+    const ImGuiHoveredFlags over = ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+    if (any_mouse_clicked() && !ImGui::IsWindowHovered(over)) {
+      ImGui::ClearActiveID();
+    } else {
+      GImGui->ActiveIdAllowOverlap = !ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    }
   }
   if (text[0]) window->DrawList->AddText(pos, ImGui::GetColorU32(ImGuiCol_Text), text);
 }
