@@ -1,9 +1,11 @@
 #include "gui/simulation/simulation_panel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "gui/app/app.h"
 #include "gui/app/status.h"
@@ -11,6 +13,7 @@
 #include "gui/app/widget_probe.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/simple_pdu.h"
+#include "gui/device_tabs/form_widgets.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
@@ -28,20 +31,81 @@ void after_step(App& app, StepResult r) {
   if (r == StepResult::NoEvent) show_status(app, app.gui_now, kNoMoreEvents);
 }
 
+// The Type button: the kind's name in white on the kind's colour. It is at
+// most `room` wide; a name that would need more is cut with "…".
+bool type_button(std::string_view name, float room) {
+  const ImVec2 pad(ImGui::GetStyle().FramePadding.x, 0.0f);
+  const ImVec2 ts = ImGui::CalcTextSize(name.data(), name.data() + name.size());
+  const float w = std::max(std::min(ts.x + pad.x * 2.0f, room), 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, pad);
+  const bool clicked = ImGui::ButtonEx("##type", ImVec2(w, ts.y), ImGuiButtonFlags_AlignTextBaseLine);
+  ImGui::PopStyleVar();
+  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  const float right = std::max(b.x - pad.x, a.x + pad.x + 1.0f);
+  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(a.x + pad.x, a.y), ImVec2(right, b.y), right, right,
+                            name.data(), name.data() + name.size(), &ts);
+  return clicked;
+}
+
+// The widths of the event table's columns for the room the list has. The
+// Type button never leaves the list: the names share what the fixed
+// columns leave and are cut with "…"; where even a cut name has no room,
+// the columns give way in this order: Last Device, Time, Vis., At Device.
+struct EventColumns {
+  bool vis = true, time = true, last = true, at = true;
+  float vis_w = 0, time_w = 0, type_w = 0;
+};
+
+EventColumns event_columns(float room, const std::string& newest_time) {
+  const float pad = ImGui::GetStyle().CellPadding.x * 2.0f;
+  EventColumns e;
+  e.vis_w = std::max(12.0f, ImGui::CalcTextSize("Vis.").x);
+  e.time_w = std::max(ImGui::CalcTextSize("Time (s)").x, ImGui::CalcTextSize(newest_time.c_str()).x);
+  for (std::string_view k : kPduKindNames)
+    e.type_w = std::max(e.type_w, ImGui::CalcTextSize(k.data(), k.data() + k.size()).x);
+  e.type_w = std::max(e.type_w + ImGui::GetStyle().FramePadding.x * 2.0f, ImGui::CalcTextSize("Type").x);
+  const float name_w = ImGui::CalcTextSize("W\u2026").x;
+  auto needed = [&] {
+    float n = e.type_w + pad;
+    if (e.vis) n += e.vis_w + pad;
+    if (e.time) n += e.time_w + pad;
+    if (e.last) n += name_w + pad;
+    if (e.at) n += name_w + pad;
+    return n;
+  };
+  for (bool* give_way : {&e.last, &e.time, &e.vis, &e.at}) {
+    if (needed() <= room) break;
+    *give_way = false;
+  }
+  e.type_w = std::min(e.type_w, std::max(room - pad, 1.0f));
+  return e;
+}
+
 void event_table(App& app) {
   const ThemeColors& c = theme_colors();
   SimulationPanel& sp = app.simpanel;
   const auto& records = app.world.trace.records;
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 2));
+  const std::string newest_time =
+      app.event_rows.empty() ? std::string() : event_time_text(records[app.event_rows.back()].time);
+  const EventColumns cols = event_columns(ImGui::GetContentRegionAvail().x, newest_time);
   if (!ImGui::BeginTable("events", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
     ImGui::PopStyleVar();
     return;
   }
+  auto hidden = [](bool shown) { return shown ? ImGuiTableColumnFlags_None : ImGuiTableColumnFlags_Disabled; };
+  ImGui::TableSetupColumn("Vis.", ImGuiTableColumnFlags_WidthFixed | hidden(cols.vis), cols.vis_w);
+  ImGui::TableSetupColumn("Time (s)", ImGuiTableColumnFlags_WidthFixed | hidden(cols.time), cols.time_w);
+  ImGui::TableSetupColumn("Last Device", ImGuiTableColumnFlags_WidthStretch | hidden(cols.last), 1.0f);
+  ImGui::TableSetupColumn("At Device", ImGuiTableColumnFlags_WidthStretch | hidden(cols.at), 1.0f);
+  ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, cols.type_w);
   ImGui::TableNextRow();
+  ImGui::PushStyleColor(ImGuiCol_Text, col(c.text_weak));
   for (const char* h : {"Vis.", "Time (s)", "Last Device", "At Device", "Type"}) {
     ImGui::TableNextColumn();
-    ImGui::TextColored(col(c.text_weak), "%s", h);
+    clipped_text(h);
   }
+  ImGui::PopStyleColor();
   // Only the rows in view are laid out; what shows is the same as laying out
   // every row.
   ImGuiListClipper clipper;
@@ -49,24 +113,27 @@ void event_table(App& app) {
   while (clipper.Step()) {
     for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
       const TraceRecord& rec = records[app.event_rows[static_cast<std::size_t>(r)]];
+      const bool newest = static_cast<std::size_t>(r) + 1 == app.event_rows.size();
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
       const ImVec2 p = ImGui::GetCursorScreenPos();
       ImGui::Dummy(ImVec2(12, 12));
-      if (static_cast<std::size_t>(r) + 1 == app.event_rows.size())
+      if (newest && cols.vis)
         ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(p.x + 6, p.y + 6), 5.0f, col32(c.accent));
       ImGui::TableNextColumn();
       ImGui::TextUnformatted(event_time_text(rec.time).c_str());
       ImGui::TableNextColumn();
-      ImGui::TextUnformatted(last_device_text(rec).c_str());
+      clipped_text(last_device_text(rec));
       ImGui::TableNextColumn();
-      ImGui::TextUnformatted(rec.device_name.c_str());
+      clipped_text(rec.device_name);
+      if (newest && cols.at) mark_widget("event:last-at");
       ImGui::TableNextColumn();
       ImGui::PushID(static_cast<int>(rec.seq & 0x7fffffff));
       ImGui::PushStyleColor(ImGuiCol_Button, col(pdu_kind_color(rec.kind)));
       ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
       ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
-      if (ImGui::SmallButton(std::string(pdu_kind_name(rec.kind)).c_str())) sp.inspected = rec.seq;
+      if (type_button(pdu_kind_name(rec.kind), ImGui::GetContentRegionAvail().x)) sp.inspected = rec.seq;
+      if (newest) mark_widget("event:last-type");
       ImGui::PopStyleVar();
       ImGui::PopStyleColor(2);
       // After the button's white text is popped: the hover box takes the
