@@ -17,7 +17,46 @@ void with_font(ImFont* font, std::string_view text) {
   if (font) ImGui::PopFont();
 }
 
+struct FollowedText {
+  const std::string* text = nullptr;
+  bool replace = false;
+};
+
+int follow_text(ImGuiInputTextCallbackData* data) {
+  auto* f = static_cast<FollowedText*>(data->UserData);
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways || !f->replace) return 0;
+  f->replace = false;
+  data->DeleteChars(0, data->BufTextLen);
+  data->InsertChars(0, f->text->data(), f->text->data() + f->text->size());
+  data->SelectionStart = 0;
+  data->SelectionEnd = data->CursorPos = data->BufTextLen;
+  return 0;
+}
+
 }  // namespace
+
+bool followed_text_field(const char* label, std::string& text, const char* hint) {
+  const ImGuiID id = ImGui::GetID(label);
+  // What the field last wrote or was shown, remembered by a hash of it.
+  ImGuiStorage* memory = ImGui::GetStateStorage();
+  const ImGuiID seen_key = ImHashStr("followed-text", 0, id);
+  const ImGuiID now = ImHashStr(text.data(), text.size());
+  const bool replace =
+      ImGui::GetActiveID() == id && memory->GetInt(seen_key, static_cast<int>(now)) != static_cast<int>(now);
+  FollowedText f{&text, replace};
+  const bool edited_before = GImGui->ActiveIdHasBeenEditedBefore;
+  const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackAlways;
+  bool edited = hint ? ImGui::InputTextWithHint(label, hint, &text, flags, follow_text, &f)
+                     : ImGui::InputText(label, &text, flags, follow_text, &f);
+  memory->SetInt(seen_key, static_cast<int>(ImHashStr(text.data(), text.size())));
+  if (replace) {
+    // The program's text is no edit of the learner's: leaving the field
+    // without typing reports none.
+    GImGui->ActiveIdHasBeenEditedBefore = edited_before;
+    edited = false;
+  }
+  return edited;
+}
 
 ImU32 to_imcolor(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
@@ -46,10 +85,7 @@ bool synced_field(const char* label, std::string& buffer, const std::string& cur
   const ImGuiID id = ImGui::GetID(label);
   if (ImGui::GetActiveID() != id && GImGui->ActiveIdPreviousFrame != id) buffer = current;
   if (width > 0.0f) ImGui::SetNextItemWidth(width);
-  if (hint)
-    ImGui::InputTextWithHint(label, hint, &buffer);
-  else
-    ImGui::InputText(label, &buffer);
+  followed_text_field(label, buffer, hint);
   return ImGui::IsItemDeactivatedAfterEdit();
 }
 

@@ -20,6 +20,13 @@ void colored_text(Rgb color, std::string_view text);
 // A section heading of the Config tab's page selector: size 11, muted.
 void section_heading(std::string_view text, const ThemeColors& c);
 
+// A one-line text field over `text` that shows what the program puts there
+// even while the learner edits it (the toolkit edits a copy of its own): a
+// text the program replaced since the last frame takes the copy's place and
+// is selected, so that what the learner types next goes over it. True when
+// the field's text changed in this frame.
+bool followed_text_field(const char* label, std::string& text, const char* hint = nullptr);
+
 // A one-line text field over `buffer`. While the field is not being edited
 // the buffer takes `current`, the device's value, so the field never shows a
 // stale value; true in the frame the learner leaves it after an edit.

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "gui/app/app.h"
+#include "gui/app/widget_probe.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_tabs/host_services_pending.h"
 #include "gui/device_tabs/ip_config_model.h"
@@ -29,7 +30,9 @@ enum class ApplyOn : uint8_t { FocusLost, EveryEdit };
 bool field_row(const char* label, const char* id, std::string& text, ApplyOn when, const char* hint = nullptr) {
   row_label(label);
   ImGui::SetNextItemWidth(220);
-  const bool edited = hint ? ImGui::InputTextWithHint(id, hint, &text) : ImGui::InputText(id, &text);
+  // An apply may fill the mask while its field has the keyboard.
+  const bool edited = followed_text_field(id, text, hint);
+  mark_widget("ipcfg-field:", label);
   return ImGui::IsItemDeactivated() || (when == ApplyOn::EveryEdit && edited);
 }
 
