@@ -347,7 +347,8 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
     if (r.hovered && !r.dragged) ImGui::SetTooltip("%s", place_box_hover(p).c_str());
   }
 
-  // Step 5: the places inside the shown one.
+  // Step 5: the places inside the shown one (their names come after the
+  // dots of the devices in them, step 8).
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const DropTarget& box = boxes[i];
     const Place& p = *find_place(w.places, box.name);
@@ -356,15 +357,6 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
     const float inset = lit ? 1.0f : 0.5f;
     dl->AddRect(ImVec2(box.min.x + inset, box.min.y + inset), ImVec2(box.max.x - inset, box.max.y - inset),
                 col(lit ? c.accent : c.border), 4.0f, 0, lit ? 2.0f : 1.0f);
-    if (box.max.x - box.min.x > 60) {
-      const ImVec4 clip(box.min.x + 2, box.min.y + 2, box.max.x - 2, box.max.y - 2);
-      painted_text(dl, 12.0f, ImVec2(box.min.x + 6, box.min.y + 4), c.text, p.name, &clip);
-      painted_text(dl, 10.0f, ImVec2(box.min.x + 6, box.min.y + 20), c.text_weak,
-                   place_box_caption(p.kind, devices_within(w, p.name)), &clip);
-    } else {
-      const ImVec2 ts = text_size(10.0f, p.name);
-      painted_text(dl, 10.0f, ImVec2((box.min.x + box.max.x - ts.x) / 2, box.max.y + 2), c.text, p.name);
-    }
   }
 
   // Step 6: radio ranges.
@@ -395,17 +387,48 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
     if (pointer_in && !tip && segment_distance(io.MousePos, a, b) < 5.0f) tip = cable_tip_text(w, l);
   });
 
-  // Step 8: the devices.
+  // Step 8: the devices, first the dots of those in the places inside the
+  // shown one, then the names of those places over the dots, each on a
+  // plate of its place's own fill so that no dot runs through its letters,
+  // then the devices of the shown place itself.
   const std::optional<std::string_view> inside =
       shown ? std::optional<std::string_view>(shown->name) : std::nullopt;
+  for (const Shown& sd : devices) {
+    if (sd.here) continue;
+    const Device& d = w.device(sd.key);
+    const bool dot = !inside || place_within(w.places, d.location, *inside);
+    if (dot && contains(p0, p1, sd.c)) dl->AddCircleFilled(sd.c, 3.5f, col(device_kind_color(d.kind)), 12);
+  }
+  for (const DropTarget& box : boxes) {
+    const Place& p = *find_place(w.places, box.name);
+    auto plate = [&](ImVec2 at, ImVec2 size, const ImVec4* clip) {
+      ImVec2 a(at.x - 2, at.y - 1), b(at.x + size.x + 2, at.y + size.y + 1);
+      if (clip) {
+        a = ImVec2(std::max(a.x, clip->x), std::max(a.y, clip->y));
+        b = ImVec2(std::min(b.x, clip->z), std::min(b.y, clip->w));
+        if (b.x <= a.x || b.y <= a.y) return;
+      }
+      dl->AddRectFilled(a, b, col(c.base), 2.0f);
+      if (shown) dl->AddRectFilled(a, b, rgba(place_kind_tint(shown->kind, c)), 2.0f);
+      dl->AddRectFilled(a, b, rgba(place_kind_tint(p.kind, c)), 2.0f);
+    };
+    if (box.max.x - box.min.x > 60) {
+      const ImVec4 clip(box.min.x + 2, box.min.y + 2, box.max.x - 2, box.max.y - 2);
+      const std::string caption = place_box_caption(p.kind, devices_within(w, p.name));
+      const ImVec2 name_at(box.min.x + 6, box.min.y + 4), caption_at(box.min.x + 6, box.min.y + 20);
+      plate(name_at, text_size(12.0f, p.name), &clip);
+      plate(caption_at, text_size(10.0f, caption), &clip);
+      painted_text(dl, 12.0f, name_at, c.text, p.name, &clip);
+      painted_text(dl, 10.0f, caption_at, c.text_weak, caption, &clip);
+    } else {
+      const ImVec2 ts = text_size(10.0f, p.name);
+      painted_text(dl, 10.0f, ImVec2((box.min.x + box.max.x - ts.x) / 2, box.max.y + 2), c.text, p.name);
+    }
+  }
   for (std::size_t i = 0; i < devices.size(); ++i) {
     const Shown& sd = devices[i];
     const Device& d = w.device(sd.key);
-    if (!sd.here) {
-      const bool dot = !inside || place_within(w.places, d.location, *inside);
-      if (dot && contains(p0, p1, sd.c)) dl->AddCircleFilled(sd.c, 3.5f, col(device_kind_color(d.kind)), 12);
-      continue;
-    }
+    if (!sd.here) continue;
     const float o = d.powered ? 1.0f : 0.45f;
     const ImVec2 a(sd.c.x - 17, sd.c.y - 17), b(sd.c.x + 17, sd.c.y + 17);
     dl->AddRectFilled(a, b, col(device_kind_color(d.kind), o), 8.0f);
