@@ -27,6 +27,11 @@ namespace {
 ImVec4 col(Rgb c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f); }
 ImU32 col32(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
+Rgb darker(Rgb c, float f) {
+  auto ch = [f](uint8_t v) { return static_cast<uint8_t>(static_cast<float>(v) * f + 0.5f); };
+  return Rgb{ch(c.r), ch(c.g), ch(c.b)};
+}
+
 void after_step(App& app, StepResult r) {
   if (r == StepResult::NoEvent) show_status(app, app.gui_now, kNoMoreEvents);
 }
@@ -129,13 +134,18 @@ void event_table(App& app) {
       if (newest && cols.at) mark_widget("event:last-at");
       ImGui::TableNextColumn();
       ImGui::PushID(static_cast<int>(rec.seq & 0x7fffffff));
-      ImGui::PushStyleColor(ImGuiCol_Button, col(pdu_kind_color(rec.kind)));
+      // Hovered and pressed, the button darkens its own colour: the theme's
+      // light hover fill would leave the white name all but unreadable.
+      const Rgb fill = pdu_kind_color(rec.kind);
+      ImGui::PushStyleColor(ImGuiCol_Button, col(fill));
+      ImGui::PushStyleColor(ImGuiCol_ButtonHovered, col(darker(fill, 0.82f)));
+      ImGui::PushStyleColor(ImGuiCol_ButtonActive, col(darker(fill, 0.7f)));
       ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
       ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
       if (type_button(pdu_kind_name(rec.kind), ImGui::GetContentRegionAvail().x)) sp.inspected = rec.seq;
       if (newest) mark_widget("event:last-type");
       ImGui::PopStyleVar();
-      ImGui::PopStyleColor(2);
+      ImGui::PopStyleColor(4);
       // After the button's white text is popped: the hover box takes the
       // theme's text colour.
       if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", rec.summary().c_str());
