@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -135,6 +137,39 @@ void http_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   }
 }
 
+// A pool's cells: name, gateway, DNS server, start, mask and maximum.
+std::array<std::string, 6> pool_row_texts(const DhcpPool& p) {
+  return {p.name,          opt_addr(p.default_router), opt_addr(p.dns), opt_addr(p.start), pool_mask_text(p),
+          p.max_users ? std::to_string(*p.max_users) : std::string()};
+}
+
+// The pools table. Addresses and the maximum are short and read whole:
+// their columns are as wide as their widest text, and the pool's name takes
+// what they leave, cut where it needs more. On a page too narrow even for
+// that, every text column takes a share of the width and cuts its texts.
+bool begin_pools_table(const std::vector<DhcpPool>& pools) {
+  std::array<float, 6> widest{};
+  const char* headers[] = {"Pool", "Gateway", "DNS", "Start", "Mask", "Max"};
+  for (std::size_t c = 1; c < widest.size(); ++c) widest[c] = ImGui::CalcTextSize(headers[c]).x;
+  for (const DhcpPool& p : pools) {
+    const std::array<std::string, 6> texts = pool_row_texts(p);
+    for (std::size_t c = 1; c < widest.size(); ++c)
+      widest[c] = std::max(widest[c], ImGui::CalcTextSize(texts[c].c_str()).x);
+  }
+  const float buttons = small_buttons_width({"Remove", "Edit"});
+  const float pad = ImGui::GetStyle().CellPadding.x * 2.0f;
+  float needed = buttons + ImGui::CalcTextSize("W\u2026").x + pad * 7.0f;
+  for (std::size_t c = 1; c < widest.size(); ++c) needed += widest[c];
+  if (needed > ImGui::GetContentRegionAvail().x)
+    return begin_record_table("pools", {1.4f, 1, 1, 1, 1, 0.6f}, {buttons});
+  if (!ImGui::BeginTable("pools", 7, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) return false;
+  ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthStretch, 1.0f);
+  for (std::size_t c = 1; c < widest.size(); ++c)
+    ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, widest[c]);
+  ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, buttons);
+  return true;
+}
+
 void dhcp_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   heading_text("DHCP");
   service_switch(s.dhcp_on, dirty);
@@ -159,7 +194,7 @@ void dhcp_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   }
   if (button("Add / Save pool") && f.store_pool(s)) dirty.note_edit();
   std::optional<std::size_t> remove;
-  if (begin_record_table("pools", {1.4f, 1, 1, 1, 1, 0.6f}, {small_buttons_width({"Remove", "Edit"})})) {
+  if (begin_pools_table(s.dhcp_pools)) {
     ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(muted_color()));
     ImGui::TableNextRow();
     for (const char* h : {"Pool", "Gateway", "DNS", "Start", "Mask", "Max", ""}) cell(h);
@@ -168,12 +203,7 @@ void dhcp_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
       const DhcpPool& p = s.dhcp_pools[i];
       ImGui::PushID(static_cast<int>(i));
       ImGui::TableNextRow();
-      cell(p.name);
-      cell(opt_addr(p.default_router));
-      cell(opt_addr(p.dns));
-      cell(opt_addr(p.start));
-      cell(pool_mask_text(p));
-      cell(p.max_users ? std::to_string(*p.max_users) : std::string());
+      for (const std::string& text : pool_row_texts(p)) cell(text);
       ImGui::TableNextColumn();
       if (small_button("Remove")) remove = i;
       mark_widget("svc-remove:", std::to_string(i));
