@@ -139,7 +139,11 @@ void http_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
 
 // A pool's cells: name, gateway, DNS server, start, mask and maximum.
 std::array<std::string, 6> pool_row_texts(const DhcpPool& p) {
-  return {p.name,          opt_addr(p.default_router), opt_addr(p.dns), opt_addr(p.start), pool_mask_text(p),
+  return {p.name,
+          opt_addr(p.default_router),
+          opt_addr(p.dns),
+          opt_addr(p.start),
+          pool_mask_text(p),
           p.max_users ? std::to_string(*p.max_users) : std::string()};
 }
 

@@ -151,7 +151,8 @@ void focus_line(ImGuiID id, const char* text, bool request_focus) {
     ImGui::FocusWindow(window);
   }
   if (ImGui::GetActiveID() == id) {
-    const ImGuiHoveredFlags over = ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+    const ImGuiHoveredFlags over =
+        ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
     if (any_mouse_clicked() && !ImGui::IsWindowHovered(over)) {
       ImGui::ClearActiveID();
     } else {

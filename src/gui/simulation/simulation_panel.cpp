@@ -47,8 +47,8 @@ bool type_button(std::string_view name, float room) {
   ImGui::PopStyleVar();
   const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
   const float right = std::max(b.x - pad.x, a.x + pad.x + 1.0f);
-  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(a.x + pad.x, a.y), ImVec2(right, b.y), right, right,
-                            name.data(), name.data() + name.size(), &ts);
+  ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(a.x + pad.x, a.y), ImVec2(right, b.y), right,
+                            right, name.data(), name.data() + name.size(), &ts);
   return clicked;
 }
 
@@ -98,7 +98,9 @@ void event_table(App& app) {
     ImGui::PopStyleVar();
     return;
   }
-  auto hidden = [](bool shown) { return shown ? ImGuiTableColumnFlags_None : ImGuiTableColumnFlags_Disabled; };
+  auto hidden = [](bool shown) {
+    return shown ? ImGuiTableColumnFlags_None : ImGuiTableColumnFlags_Disabled;
+  };
   ImGui::TableSetupColumn("Vis.", ImGuiTableColumnFlags_WidthFixed | hidden(cols.vis), cols.vis_w);
   ImGui::TableSetupColumn("Time (s)", ImGuiTableColumnFlags_WidthFixed | hidden(cols.time), cols.time_w);
   ImGui::TableSetupColumn("Last Device", ImGuiTableColumnFlags_WidthStretch | hidden(cols.last), 1.0f);

@@ -51,6 +51,11 @@ test::XScript::Where prompt_screen(DeviceKey dev) {
   };
 }
 
+std::optional<DeviceTab> shown_tab(const App& app) {
+  if (app.device_windows.empty()) return std::nullopt;
+  return app.device_windows[0].tab;
+}
+
 struct BusyPrompt {
   test::DrivenWindow d;
   DeviceKey pc;
@@ -96,8 +101,7 @@ TEST(WindowSmoke, BusyPromptLeavesTheMouseToTheWindow) {
       .click("the Select tool", widget_at("tool:select"))
       .until("the Select tool chosen", [&] { return app.tool == Tool::Select; }, 60)
       .click("the Config tab", widget_at("tab:Config"))
-      .until("the Config tab shown",
-             [&] { return !app.device_windows.empty() && app.device_windows[0].tab == DeviceTab::Config; }, 60)
+      .until("the Config tab shown", [&] { return shown_tab(app) == DeviceTab::Config; }, 60)
       .run([] { clear_widget_probe(); })
       .click("the Desktop tab", widget_at("tab:Desktop"))
       .until("the busy prompt shown again", [&] { return widget_rect(prompt_mark(b.pc)).has_value(); }, 60)

@@ -26,7 +26,8 @@ std::optional<std::string> focused_field_text() {
   const ImGuiContext& g = *GImGui;
   if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return std::nullopt;
   std::string out;
-  for (int i = 0; i < g.InputTextState.CurLenW; ++i) out.push_back(static_cast<char>(g.InputTextState.TextW[i]));
+  const ImGuiInputTextState& st = g.InputTextState;
+  for (int i = 0; i < st.CurLenW; ++i) out.push_back(static_cast<char>(st.TextW[i]));
   return out;
 }
 

@@ -42,12 +42,14 @@ TEST_F(PlaceNames, AClosetsNameLiesOverTheDotsOfItsDevices) {
   ASSERT_TRUE(box);
   // Where the name is written: 6 and 4 points into the box, at 12 points.
   const ImVec2 ts = ImGui::GetFont()->CalcTextSizeA(12.0f, 1e9f, 0.0f, name.c_str());
-  const ImVec2 min(box->x0 + 6, box->y0 + 4), max(std::min(box->x0 + 6 + ts.x, box->x1 - 2), box->y0 + 4 + ts.y);
+  const ImVec2 min(box->x0 + 6, box->y0 + 4);
+  const ImVec2 max(std::min(min.x + ts.x, box->x1 - 2), min.y + ts.y);
   auto in_name = [&](ImVec2 p) { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; };
 
   const ThemeColors& c = theme_colors(app.dark_theme);
   const ImU32 letters = opaque(c.text);
-  const ImU32 dots[] = {opaque(device_kind_color(DeviceKind::Pc)), opaque(device_kind_color(DeviceKind::Switch))};
+  const ImU32 dots[] = {opaque(device_kind_color(DeviceKind::Pc)),
+                        opaque(device_kind_color(DeviceKind::Switch))};
   int dot_vertices = 0, dots_after_letters = 0;
   const ImDrawData* dd = ImGui::GetDrawData();
   for (int l = 0; l < dd->CmdListsCount; ++l) {

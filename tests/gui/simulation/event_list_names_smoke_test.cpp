@@ -40,7 +40,8 @@ test::XScript::Check whole_in_list(const char* name) {
 test::XScript& newest_row_answers(test::DrivenWindow& d, const std::string& when, bool with_at_device) {
   d.script.run([] { clear_widget_probe(); })
       .until("the newest Type button whole " + when, whole_in_list("event:last-type"), 60);
-  if (with_at_device) d.script.expect("the newest At Device cell whole " + when, whole_in_list("event:last-at"));
+  if (with_at_device)
+    d.script.expect("the newest At Device cell whole " + when, whole_in_list("event:last-at"));
   return d.script.click("the newest Type button " + when, widget_at("event:last-type"))
       .until("the PDU window " + when,
              [&d] {
