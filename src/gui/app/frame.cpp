@@ -220,12 +220,17 @@ void unsaved_question_ui(App& app, FrameServices& services, double now) {
 bool save_shortcut_pressed() { return consume_ctrl_key(kKeyS); }
 bool open_shortcut_pressed() { return consume_ctrl_key(kKeyO); }
 
-void prepare_frame(App& app) {
-  if (app.first_frame_done) return;
+bool prepare_frame(App& app) {
+  // What was typed since the last frame may need characters not baked yet:
+  // they are there when the frame draws it.
+  const ImVector<ImWchar>& typed = ImGui::GetIO().InputQueueCharacters;
+  for (ImWchar c : typed) want_glyph(c);
+  if (app.first_frame_done) return bake_wanted_glyphs();
   app.first_frame_done = true;
   install_fonts();
   set_dark_theme(app.dark_theme);
   apply_visuals(app.dark_theme);
+  return true;
 }
 
 FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
@@ -318,6 +323,9 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
   // A fast forward begun by this frame's click goes on in the next frame
   // without waiting for input.
   if (app.fast_forward_to) req.repaint_within = kBusyRepaintSeconds;
+  // Text drawn with characters still to be baked is drawn again with them
+  // at once, input or not.
+  if (glyphs_wanted()) req.repaint_within = 0.0;
   return req;
 }
 

@@ -29,10 +29,12 @@ struct FrameRequests {
   std::shared_ptr<ScreenshotSlot> screenshot;
 };
 
-// The first-frame set-up: fonts, the GUI-memory theme flag and the visuals.
-// Must run before ImGui's NewFrame (the font atlas cannot change inside a
-// frame).
-void prepare_frame(App& app);
+// The first-frame set-up: fonts, the GUI-memory theme flag and the visuals;
+// on later frames, the characters that the texts of the last frame and the
+// keys typed since need, baked into the fonts. Must run before ImGui's
+// NewFrame (the font atlas cannot change inside a frame). True when the
+// font atlas was filled anew: its texture is to be made again.
+bool prepare_frame(App& app);
 
 // The frame: title, time advance, shortcuts, panels and floating windows.
 // `dt` is the time since the previous frame, `now` the GUI clock.

@@ -247,6 +247,7 @@ void note_editor_ui(std::string& text, bool& finished) {
   {
     // Escape ends the editing (the canvas sees it) and keeps the text.
     EscapeKeepsText keep;
+    want_glyphs(text);
     ImGui::InputTextMultiline("##note-text", &text, ImVec2(220.0f, h));
   }
   // Typing goes to the note while it is edited, but a press on another
@@ -406,6 +407,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   for (std::size_t i = 0; i < app.drawings.notes.size(); ++i) {
     const Note& n = app.drawings.notes[i];
     const char* text = n.text.empty() ? "Note" : n.text.c_str();
+    want_glyphs(n.text);
     const float px = 13.0f * std::max(z, 0.7f);
     const ImVec2 ts = font->CalcTextSizeA(px, 1e9f, 220.0f * z, text);
     const Point s = view.to_screen(n.pos);

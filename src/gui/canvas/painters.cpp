@@ -10,6 +10,7 @@
 #include "gui/chrome/palette_model.h"
 #include "sim/devices/catalogue.h"
 #include "sim/devices/palette.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 
@@ -305,13 +306,16 @@ void paint_caption(ImDrawList* dl, const ThemeColors& c, const CaptionLayout& l)
   const float cx = (l.min.x + l.max.x) / 2;
   float y = l.min.y + 1;
   if (l.model) {
+    want_glyphs(*l.model);
     dl->AddText(f, l.model_px, ImVec2(cx - l.model_size.x / 2, y), col(c.text_weak), l.model->data(),
                 l.model->data() + l.model->size(), l.model_size.x + 1);
     y += l.model_size.y;
   }
-  if (l.name)
+  if (l.name) {
+    want_glyphs(*l.name);
     dl->AddText(f, l.name_px, ImVec2(cx - l.name_size.x / 2, y), col(c.text), l.name->data(),
                 l.name->data() + l.name->size(), l.name_size.x + 1);
+  }
 }
 
 std::optional<KindAndModel> palette_model_kind(std::string_view palette_id) {

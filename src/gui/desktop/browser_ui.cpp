@@ -41,6 +41,7 @@ bool page_text(std::string_view text, float size, bool strong, ImU32 color, floa
   // seen or not.
   if (!ImGui::IsItemVisible()) return clicked;
   ImDrawList* dl = ImGui::GetWindowDrawList();
+  want_glyphs(text);
   dl->AddText(font, size, at, color, text.data(), text.data() + text.size(), wrap);
   if (link_id)
     dl->AddLine(ImVec2(at.x, at.y + ts.y - 1.0f), ImVec2(at.x + std::min(ts.x, wrap), at.y + ts.y - 1.0f), color);

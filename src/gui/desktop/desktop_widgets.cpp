@@ -7,12 +7,14 @@
 
 #include "gui/desktop/desktop_apps.h"
 #include "gui/device_tabs/form_widgets.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 
 namespace {
 
 void paint_text(ImVec2 at, std::string_view text) {
+  want_glyphs(text);
   ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(),
                                       text.data() + text.size());
 }
@@ -46,6 +48,7 @@ bool text_selectable(std::string_view text, const char* id, bool selected, float
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const bool clicked = ImGui::Selectable(label.c_str(), selected, 0, ImVec2(width, ts.y));
   const ImVec4 clip(at.x, ImGui::GetItemRectMin().y, ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y);
+  want_glyphs(text);
   ImGui::GetWindowDrawList()->AddText(nullptr, 0.0f, at, ImGui::GetColorU32(ImGuiCol_Text), text.data(),
                                       text.data() + text.size(), 0.0f, &clip);
   return clicked;

@@ -11,6 +11,7 @@
 #include "gui/desktop/desktop_apps.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_window/device_window.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 
@@ -79,6 +80,7 @@ void inbox_tab(App& app, DeviceWindow& win) {
     strong_text(mail.subject);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     // Read-only, and drawn as far as it shows: a body can be any size.
+    want_glyphs(mail.body);
     ImGui::InputTextMultiline("##mail-read", const_cast<char*>(mail.body.c_str()), mail.body.size() + 1,
                               ImVec2(-FLT_MIN, ImGui::GetTextLineHeight() * 8.0f + 8.0f),
                               ImGuiInputTextFlags_ReadOnly);
@@ -104,6 +106,7 @@ void compose_tab(App& app, DeviceWindow& win) {
     mark_widget("mail:Subject");
     end_grid();
   }
+  want_glyphs(m.body);
   ImGui::InputTextMultiline("##body", &m.body, ImVec2(-FLT_MIN, ImGui::GetTextLineHeight() * 8.0f + 8.0f));
   mark_widget("mail:Body");
   ImGui::BeginDisabled(!m.idle());

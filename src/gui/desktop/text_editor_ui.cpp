@@ -10,6 +10,7 @@
 #include "gui/desktop/desktop_apps.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/device_window/device_window.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 
@@ -55,6 +56,7 @@ void text_editor_app(App& app, DeviceWindow& win) {
   colored_text(e.status_is_error ? error_color() : muted_color(), e.status);
   const float rows = ImGui::GetTextLineHeight() * 16.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
   if (ImGui::BeginChild("edit-scroll", ImVec2(0.0f, rows + 8.0f), false)) {
+    want_glyphs(e.text);
     ImGui::InputTextMultiline("##edit-text", &e.text, ImVec2(-FLT_MIN, rows));
     mark_widget("edit:text");
   }

@@ -130,6 +130,7 @@ void http_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
     const TextStyles& t = text_styles();
     if (t.mono) ImGui::PushFont(t.mono);
     const float h = ImGui::GetTextLineHeight() * 10.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
+    want_glyphs(p.body);
     if (ImGui::InputTextMultiline("##http-body", &p.body, ImVec2(-FLT_MIN, h), ImGuiInputTextFlags_AllowTabInput))
       dirty.note_edit();
     mark_widget("http:editor");

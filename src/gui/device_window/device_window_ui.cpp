@@ -146,6 +146,7 @@ void attributes_tab(App& app, DeviceWindow& win) {
   ImGui::TextUnformatted("Notes");
   std::string notes = d.notes;
   const float h = ImGui::GetTextLineHeight() * 4.0f + ImGui::GetStyle().FramePadding.y * 2.0f;
+  want_glyphs(notes);
   if (ImGui::InputTextMultiline("##notes", &notes, ImVec2(-FLT_MIN, h))) {
     d.notes = std::move(notes);
     app.dirty.note_edit();
@@ -210,6 +211,7 @@ void device_windows_ui(App& app) {
       w.bring_to_front = false;
     }
     bool open = true;
+    want_glyphs(title);
     if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings)) device_window(app, w);
     ImGui::End();
     if (!open) w.open = false;

@@ -194,6 +194,7 @@ void scrollback(const std::vector<std::string>& lines) {
     }
     if (blank > 0.0f) ImGui::Dummy(ImVec2(0.0f, blank));
     blank = 0.0f;
+    want_glyphs(line);
     if (wraps) ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(b, e);
     if (wraps) ImGui::PopTextWrapPos();

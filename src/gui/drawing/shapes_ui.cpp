@@ -13,6 +13,7 @@
 #include "gui/canvas/view.h"
 #include "gui/theme/theme_colors.h"
 #include "gui/widgets/escape_keeps_text.h"
+#include "gui/theme/theme.h"
 
 namespace qmx {
 
@@ -134,6 +135,7 @@ void paint_shape(const Shape& s, ImDrawList* dl, const CanvasView& view, std::op
   }
   dl->AddRectFilled(ImVec2(t.x - 2, t.y - 2), ImVec2(t.x + ts.x + 2, t.y + ts.y + 2), at_opacity(c.base, 85.0f),
                     3.0f);
+  want_glyphs(s.label);
   dl->AddText(font, px, t, opaque(c.text), s.label.c_str());
 }
 

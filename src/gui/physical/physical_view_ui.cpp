@@ -69,6 +69,7 @@ bool contains(ImVec2 min, ImVec2 max, ImVec2 p) { return p.x >= min.x && p.x < m
 
 void painted_text(ImDrawList* dl, float px, ImVec2 at, Rgb color, std::string_view text,
                   const ImVec4* clip = nullptr) {
+  want_glyphs(text);
   dl->AddText(ImGui::GetFont(), px, at, col(color), text.data(), text.data() + text.size(), 0.0f, clip);
 }
 

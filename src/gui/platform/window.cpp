@@ -16,6 +16,7 @@
 #include "gui/app/frame.h"
 #include "gui/app/workspace_commands.h"
 #include "gui/theme/icons.h"
+#include "gui/theme/theme.h"
 #include "gui/platform/gl_icon_uploader.h"
 #include "gui/platform/icon.h"
 #include "gui/platform/key_queue.h"
@@ -53,6 +54,16 @@ RgbaImage read_framebuffer(int width, int height) {
   // The window is opaque whatever the drawing's alpha left behind.
   for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
   return image;
+}
+
+// Text pasted from the system clipboard may need characters the fonts have
+// not baked: the back end's reader is wrapped so that the text asks for them.
+const char* (*g_read_clipboard)(void* user_data) = nullptr;
+
+const char* read_clipboard(void* user_data) {
+  const char* text = g_read_clipboard != nullptr ? g_read_clipboard(user_data) : nullptr;
+  if (text != nullptr) want_glyphs(text);
+  return text;
 }
 
 // The window manager's close button, Alt+F4 and the like: the window stays,
@@ -130,6 +141,8 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   io.LogFilename = nullptr;
   track_pointer_presses(window);
   ImGui_ImplGlfw_InitForOpenGL(window, true);
+  g_read_clipboard = io.GetClipboardTextFn;
+  io.GetClipboardTextFn = read_clipboard;
   // The back end's own key and character callbacks are called from the
   // queue instead of straight from the window system.
   g_keys.clear();
@@ -145,6 +158,7 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   set_icon_textures(&*textures);
 
   int frames = 0;
+  int frames_begun = 0;
   int settle = kFramesAfterInput;
   std::optional<double> repaint_within;
   while (!glfwWindowShouldClose(window)) {
@@ -167,7 +181,13 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
     }
 
     hand_keys_to_imgui(window);
-    prepare_frame(app);
+    // The font texture is made by the first NewFrame; a later refill of the
+    // atlas (characters baked on demand) is uploaded anew here.
+    if (prepare_frame(app) && frames_begun > 0) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    ++frames_begun;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     place_pointer_press(io);

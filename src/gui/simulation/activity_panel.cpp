@@ -285,6 +285,7 @@ void activity_panel(App& app) {
     if (ImGui::InputText("##title", &a.title)) activity_edited(app);
     mark_widget("activity:title");
     ImGui::TextUnformatted("Instructions");
+    want_glyphs(a.instructions);
     if (ImGui::InputTextMultiline("##instructions", &a.instructions, ImVec2(-1, 100))) activity_edited(app);
   } else {
     if (a.title.empty() && a.items.empty()) {

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <iterator>
 #include <vector>
@@ -57,7 +59,9 @@ namespace {
 // Wide-coverage fonts of Debian packages (scripts/setup.sh installs them),
 // merged behind the embedded ones for the characters those lack; a file
 // that is not there is skipped. Each brings only the ranges it is read for,
-// so the atlas stays small and quick to build.
+// so the atlas stays small and quick to build. The ranges of the start-up
+// set are baked with the fonts; the other characters of the CJK and Hangul
+// blocks are added when a text first needs them (want_glyphs).
 struct FallbackFont {
   const char* path;
   const ImWchar* (*ranges)();
@@ -67,7 +71,7 @@ const ImWchar* symbol_ranges() { return glyph_ranges(); }
 
 // CJK punctuation, kana, the half- and full-width forms (full-width digits
 // among them) and the 2500 common ideographs ImGui lists.
-const ImWchar* cjk_ranges() {
+const std::vector<ImWchar>& startup_cjk_ranges() {
   static const std::vector<ImWchar> ranges = [] {
     ImFontGlyphRangesBuilder b;
     static const ImWchar extra[] = {0x3000, 0x30FF, 0x31F0, 0x31FF, 0xFF00, 0xFFEF, 0};
@@ -78,12 +82,84 @@ const ImWchar* cjk_ranges() {
     b.BuildRanges(&built);
     return std::vector<ImWchar>(built.begin(), built.end());
   }();
-  return ranges.data();
+  return ranges;
 }
 
-constexpr FallbackFont kFallbackFonts[] = {
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", symbol_ranges},
-    {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", cjk_ranges},
+// The blocks whose characters are baked on demand: Hangul Jamo, Hangul
+// Compatibility Jamo, CJK Extension A, the CJK Unified Ideographs, the Hangul
+// syllables and the CJK Compatibility Ideographs.
+struct Block {
+  unsigned first, last;
+  bool hangul;
+};
+constexpr Block kOnDemandBlocks[] = {
+    {0x1100, 0x11FF, true},  {0x3130, 0x318F, true},  {0x3400, 0x4DBF, false},
+    {0x4E00, 0x9FFF, false}, {0xAC00, 0xD7A3, true}, {0xF900, 0xFAFF, false},
+};
+
+// At most this many characters are baked on demand: a text holding
+// thousands of different ideographs must not grow the font texture past
+// what the graphics card takes. Beyond it the rest show as the box.
+constexpr std::size_t kMaxOnDemand = 4000;
+
+struct OnDemand {
+  std::bitset<0x10000> settled;  // needs nothing more: baked, asked for, or outside the blocks
+  std::vector<ImWchar> baked;    // sorted
+  std::vector<ImWchar> asked;    // since the last bake
+  std::vector<ImWchar> cjk;      // ranges: the start-up set and the baked ideographs
+  std::vector<ImWchar> all;      // ranges: every baked character, Hangul among them
+  OnDemand() {
+    settled.set();
+    for (const Block& b : kOnDemandBlocks)
+      for (unsigned c = b.first; c <= b.last; ++c) settled.reset(c);
+    const std::vector<ImWchar>& r = startup_cjk_ranges();
+    for (std::size_t i = 0; i + 1 < r.size(); i += 2)
+      for (unsigned c = r[i]; c <= r[i + 1]; ++c) settled.set(c);
+    make_ranges();
+  }
+  static bool is_hangul(ImWchar c) {
+    for (const Block& b : kOnDemandBlocks)
+      if (b.hangul && c >= b.first && c <= b.last) return true;
+    return false;
+  }
+  // The zero-ended range lists the fall-backs are read for. ImGui keeps
+  // the pointers until the atlas is cleared, so they change only just
+  // before it is filled anew.
+  void make_ranges() {
+    ImFontGlyphRangesBuilder c, a;
+    c.AddRanges(startup_cjk_ranges().data());
+    for (ImWchar g : baked) {
+      a.AddChar(g);
+      if (!is_hangul(g)) c.AddChar(g);
+    }
+    ImVector<ImWchar> built;
+    c.BuildRanges(&built);
+    cjk.assign(built.begin(), built.end());
+    built.clear();
+    a.BuildRanges(&built);
+    all.assign(built.begin(), built.end());
+  }
+};
+
+OnDemand& on_demand() {
+  static OnDemand d;
+  return d;
+}
+
+const ImWchar* cjk_ranges() { return on_demand().cjk.data(); }
+const ImWchar* on_demand_ranges() { return on_demand().all.data(); }
+
+// Droid Sans Fallback has the ideographs and kana but hardly any Hangul;
+// WenQuanYi Micro Hei brings the Hangul syllables and the ideographs Droid
+// lacks. It is read only once a text needs a character of its blocks.
+struct FallbackEntry {
+  FallbackFont font;
+  bool on_demand_only;
+};
+constexpr FallbackEntry kFallbackFonts[] = {
+    {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", symbol_ranges}, false},
+    {{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", cjk_ranges}, false},
+    {{"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", on_demand_ranges}, true},
 };
 
 // A fall-back font file's bytes, read once per process; empty when absent.
@@ -92,7 +168,7 @@ const std::vector<unsigned char>& fallback_bytes(std::size_t i) {
   static bool read[std::size(kFallbackFonts)] = {};
   if (!read[i]) {
     read[i] = true;
-    if (std::FILE* f = std::fopen(kFallbackFonts[i].path, "rb")) {
+    if (std::FILE* f = std::fopen(kFallbackFonts[i].font.path, "rb")) {
       unsigned char buf[65536];
       std::size_t n = 0;
       while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes[i].insert(bytes[i].end(), buf, buf + n);
@@ -104,6 +180,7 @@ const std::vector<unsigned char>& fallback_bytes(std::size_t i) {
 
 void add_fallbacks(ImFontAtlas* atlas, float px) {
   for (std::size_t i = 0; i < std::size(kFallbackFonts); ++i) {
+    if (kFallbackFonts[i].on_demand_only && on_demand().baked.empty()) continue;
     const std::vector<unsigned char>& data = fallback_bytes(i);
     if (data.empty()) continue;
     ImFontConfig cfg;
@@ -113,19 +190,21 @@ void add_fallbacks(ImFontAtlas* atlas, float px) {
     cfg.OversampleV = 1;
     std::snprintf(cfg.Name, sizeof cfg.Name, "fall-back %zu, %.0fpx", i, px);
     atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data.data()), static_cast<int>(data.size()), px, &cfg,
-                                kFallbackFonts[i].ranges());
+                                kFallbackFonts[i].font.ranges());
   }
 }
 
-}  // namespace
-
-void install_fonts() {
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  // Installed already when this atlas holds our body font. (A new context's
-  // atlas may sit where a destroyed one was, so the atlas address alone
-  // proves nothing.)
-  if (g_styles.body != nullptr && atlas->Fonts.contains(g_styles.body)) return;
+// Clears the atlas and adds every font anew, with the characters asked for
+// so far; ImGui bakes them when the texture is next fetched.
+void fill_atlas(ImFontAtlas* atlas) {
+  OnDemand& d = on_demand();
   atlas->Clear();
+  if (!d.asked.empty()) {
+    d.baked.insert(d.baked.end(), d.asked.begin(), d.asked.end());
+    std::sort(d.baked.begin(), d.baked.end());
+    d.asked.clear();
+    d.make_ranges();
+  }
   // Inter comes as CFF outlines, which stb_truetype cannot read; FreeType can.
   atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   // JetBrains Mono is merged behind each Inter size as the fall-back for the
@@ -147,6 +226,46 @@ void install_fonts() {
   s.button = s.body;
   ImGui::GetIO().FontDefault = s.body;
   g_styles = s;
+}
+
+}  // namespace
+
+void install_fonts() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  // Installed already when this atlas holds our body font. (A new context's
+  // atlas may sit where a destroyed one was, so the atlas address alone
+  // proves nothing.)
+  if (g_styles.body != nullptr && atlas->Fonts.contains(g_styles.body)) return;
+  fill_atlas(atlas);
+}
+
+void want_glyphs(std::string_view utf8) {
+  // Every character of the blocks is three bytes long, led by E1 to EF; a
+  // continuation byte (80 to BF) never looks like one, so the bytes are
+  // read one by one without decoding the rest.
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  for (std::size_t i = 0; i + 2 < n; ++i) {
+    if (s[i] < 0xE1 || s[i] > 0xEF || (s[i + 1] & 0xC0) != 0x80 || (s[i + 2] & 0xC0) != 0x80) continue;
+    want_glyph(((s[i] & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu));
+    i += 2;
+  }
+}
+
+void want_glyph(unsigned codepoint) {
+  if (codepoint >= 0x10000) return;
+  OnDemand& d = on_demand();
+  if (d.settled.test(codepoint)) return;
+  d.settled.set(codepoint);
+  if (d.baked.size() + d.asked.size() < kMaxOnDemand) d.asked.push_back(static_cast<ImWchar>(codepoint));
+}
+
+bool glyphs_wanted() { return !on_demand().asked.empty(); }
+
+bool bake_wanted_glyphs() {
+  if (!glyphs_wanted()) return false;
+  fill_atlas(ImGui::GetIO().Fonts);
+  return true;
 }
 
 void apply_visuals(bool dark) {

@@ -2,6 +2,8 @@
 // styles, the colours of the light and dark visuals, spacing and radii.
 #pragma once
 
+#include <string_view>
+
 struct ImFont;
 
 namespace qmx {
@@ -29,6 +31,22 @@ const unsigned short* glyph_ranges();
 // context; a second call does nothing) and makes Inter 14 the default.
 // Must run before the frame's NewFrame.
 void install_fonts();
+
+// The fonts hold, from the start, the embedded ranges and the CJK set of
+// the fall-backs (kana, full-width forms, the common simplified
+// ideographs). The rest of the CJK ideographs and the Hangul blocks come
+// from the installed fall-backs when a text first needs them: whatever may
+// hold them (what a learner typed, pasted or opened) is handed to
+// want_glyphs when it is shown, and the next frame's fonts have them. A
+// character asked for is baked once, whether a font has it or not.
+void want_glyphs(std::string_view utf8);
+void want_glyph(unsigned codepoint);
+// True while characters wait to be baked.
+bool glyphs_wanted();
+// Before the frame's NewFrame, once install_fonts has run: when characters
+// wait, fills the atlas anew with them (ImGui bakes it when its texture is
+// next fetched) and returns true: the font texture must then be made again.
+bool bake_wanted_glyphs();
 
 // The light or dark visuals with the theme's colours, then apply_style.
 void apply_visuals(bool dark);

@@ -15,6 +15,7 @@
 #include "gui/fakes.h"
 #include "gui/app/app.h"
 #include "gui/app/export_image.h"
+#include "gui/drawing/drawings.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
 
@@ -56,6 +57,27 @@ TEST_F(HeadlessFrame, FirstFrameInstallsFontsAndTheme) {
   EXPECT_EQ(static_cast<int>(bg.x * 255.0f + 0.5f), dark.surface.r);
   EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 8.0f);
   EXPECT_EQ(ImGui::GetFrameHeight(), 26.0f);
+}
+
+// A note's ideographs and Hangul outside the start-up set are baked for the
+// frame after the one that first drew them, which follows at once; one that
+// no installed font has is asked for once, so the atlas is not filled anew
+// frame after frame.
+TEST_F(HeadlessFrame, CharactersANoteNeedsAreBakedForTheNextFrame) {
+  const ImWchar wanted[] = {0xAE00, 0x9F8D, 0x9FB0};  // 글, 龍 and one Droid Sans Fallback lacks
+  frame();
+  for (ImWchar c : wanted) EXPECT_EQ(text_styles().body->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  app.drawings.notes.push_back(Note{"\uAE00\u9F8D\u9FB0 \u9FFF", Point{40, 40}});
+  EXPECT_EQ(frame().repaint_within, 0.0);
+  EXPECT_TRUE(glyphs_wanted());
+  frame();
+  EXPECT_FALSE(glyphs_wanted());
+  const TextStyles& t = text_styles();
+  for (ImFont* f : {t.body, t.small, t.mono, t.heading})
+    for (ImWchar c : wanted) EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  EXPECT_EQ(t.body->FindGlyphNoFallback(0x9FFF), nullptr);
+  frame();
+  EXPECT_FALSE(glyphs_wanted());
 }
 
 TEST_F(HeadlessFrame, TitleSentOnlyWhenItChanges) {
