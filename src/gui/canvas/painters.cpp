@@ -55,6 +55,13 @@ void pattern_in_view(const ImDrawList* dl, ImVec2 a, ImVec2 b, float period, flo
 // are gathered and stroked a batch at a time.
 void dashes(ImDrawList* dl, ImVec2 a, ImVec2 b, float dash, float gap, ImU32 color, float w) {
   if (!(dash > 0.0f)) return;
+  // A width within a sixteenth of a pixel of a whole one is stroked at the
+  // whole width, which the atlas holds as a pre-drawn line: two vertices
+  // across each end of a dash instead of four, for a difference no one sees.
+  // (A crossover cable below zoom 0.6 is 1.05 wide, and seen whole a big
+  // network draws tens of thousands of its dashes.)
+  const float whole = std::round(w);
+  if (whole >= 1.0f && std::fabs(w - whole) <= 1.0f / 16.0f) w = whole;
   std::array<LinePiece, 256> batch;
   std::size_t n = 0;
   pattern_in_view(dl, a, b, dash + gap, dash + w, [&](float t, float len) {
@@ -78,14 +85,47 @@ void add_line_pieces(ImDrawList* dl, ImVec2 a, ImVec2 b, std::span<const LinePie
   const float ux = dx / len, uy = dy / len;
   // AddLine strokes from the pixel centres.
   auto at = [&](float t) { return ImVec2(a.x + ux * t + 0.5f, a.y + uy * t + 0.5f); };
-  // Only the thick anti-aliased stroke without the line texture is written
-  // here, the one the canvas's cables use; any other goes through AddLine.
+  // The anti-aliased strokes, thick or drawn with the atlas's line texture,
+  // are written here, the ones the canvas's cables use; a line without
+  // anti-aliasing, or a thin one without the texture, goes through AddLine.
   const float fringe = dl->_FringeScale, th = std::max(w, 1.0f);
   const int whole = static_cast<int>(th);
   const bool textured = (dl->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) != 0 &&
                         whole < IM_DRAWLIST_TEX_LINES_WIDTH_MAX && th - static_cast<float>(whole) <= 0.00001f &&
                         fringe == 1.0f;
-  if ((dl->Flags & ImDrawListFlags_AntiAliasedLines) == 0 || !(w > fringe) || textured) {
+  const int count = static_cast<int>(pieces.size());
+  const ImVec2 n(uy, -ux);
+  if ((dl->Flags & ImDrawListFlags_AntiAliasedLines) != 0 && textured) {
+    // Each piece as AddLine's textured stroke: two vertices across each end,
+    // one line width and a pixel out from the middle on either side, their
+    // texture places those of the atlas's pre-drawn line of that width, and
+    // two triangles, written in one go.
+    const float half = th * 0.5f + 1.0f;
+    const ImVec2 nh(n.x * half, n.y * half);
+    const ImVec4 tex = dl->_Data->TexUvLines[whole];
+    const ImVec2 uv0(tex.x, tex.y), uv1(tex.z, tex.w);
+    dl->PrimReserve(count * 6, count * 4);
+    ImDrawVert* v = dl->_VtxWritePtr;
+    ImDrawIdx* ix = dl->_IdxWritePtr;
+    unsigned int i1 = dl->_VtxCurrentIdx;
+    for (const LinePiece& p : pieces) {
+      const ImVec2 from = at(p.from), to = at(p.to);
+      v[0] = ImDrawVert{ImVec2(from.x + nh.x, from.y + nh.y), uv0, color};
+      v[1] = ImDrawVert{ImVec2(from.x - nh.x, from.y - nh.y), uv1, color};
+      v[2] = ImDrawVert{ImVec2(to.x + nh.x, to.y + nh.y), uv0, color};
+      v[3] = ImDrawVert{ImVec2(to.x - nh.x, to.y - nh.y), uv1, color};
+      v += 4;
+      const unsigned int i2 = i1 + 2;
+      const unsigned int tri[6] = {i2, i1, i1 + 1, i2 + 1, i1 + 1, i2};
+      for (unsigned int k : tri) *ix++ = static_cast<ImDrawIdx>(k);
+      i1 += 4;
+    }
+    dl->_VtxWritePtr = v;
+    dl->_IdxWritePtr = ix;
+    dl->_VtxCurrentIdx = i1;
+    return;
+  }
+  if ((dl->Flags & ImDrawListFlags_AntiAliasedLines) == 0 || !(w > fringe)) {
     for (const LinePiece& p : pieces)
       dl->AddLine(ImVec2(a.x + ux * p.from, a.y + uy * p.from), ImVec2(a.x + ux * p.to, a.y + uy * p.to), color, w);
     return;
@@ -94,10 +134,9 @@ void add_line_pieces(ImDrawList* dl, ImVec2 a, ImVec2 b, std::span<const LinePie
   // clear fringe, the two edges of the line, a clear fringe) and six
   // triangles, the same vertices and triangles, written in one go.
   const float inner = (th - fringe) * 0.5f, outer = inner + fringe;
-  const ImVec2 n(uy, -ux), ni(n.x * inner, n.y * inner), no(n.x * outer, n.y * outer);
+  const ImVec2 ni(n.x * inner, n.y * inner), no(n.x * outer, n.y * outer);
   const ImVec2 uv = dl->_Data->TexUvWhitePixel;
   const ImU32 clear = color & ~IM_COL32_A_MASK;
-  const int count = static_cast<int>(pieces.size());
   dl->PrimReserve(count * 18, count * 8);
   ImDrawVert* v = dl->_VtxWritePtr;
   ImDrawIdx* ix = dl->_IdxWritePtr;
@@ -158,11 +197,11 @@ void paint_grid_dots(ImDrawList* dl, const ThemeColors& c, const CanvasView& v) 
 
 void paint_link_line(ImDrawList* dl, const ThemeColors& c, ImVec2 a, ImVec2 b, const CableKind& cable,
                      float z) {
+  // Widths stop thinning below 0.6 so that a cable seen from afar stays
+  // visible; dash, gap and dot spacing follow the zoom all the way, so a
+  // pattern keeps its look and a zoomed-out cable reads as the same cable.
   const float k = std::max(z, 0.6f);
-  // Like the lights and labels, dash patterns stop shrinking below three
-  // quarters zoom: a big network seen whole would otherwise draw each of its
-  // dashed cables as scores of dots.
-  const float d = std::max(z, 0.75f);
+  const float d = z;
   std::visit(
       [&](const auto& cb) {
         using T = std::decay_t<decltype(cb)>;

@@ -565,6 +565,32 @@ TEST_F(CanvasDrawList, PatternedCablesDrawOnlyTheMarksInView) {
   }
 }
 
+// Dash, gap and dot spacing follow the zoom all the way down: a cable 650
+// points long on screen holds as many marks as its length has periods
+// (13 × zoom for the crossover and phone dashes, 7 × zoom for the wireless
+// ones, 6 × zoom for the console dots), the one at the first end included.
+TEST_F(CanvasDrawList, PatternSpacingFollowsTheZoom) {
+  struct Case {
+    CableKind cable;
+    float period;
+  };
+  for (const Case& k : {Case{cable::Cross{}, 13}, Case{cable::Phone{}, 13}, Case{cable::Wireless{}, 7},
+                        Case{cable::Console{}, 6}}) {
+    for (const float zoom : {0.3f, 0.5f, 1.0f}) {
+      SCOPED_TRACE(::testing::Message() << "cable " << k.cable.index() << " zoom " << zoom);
+      auto vertices = [&](float length) {
+        return drawn([&] { paint_link_line(dl, c, ImVec2(50, 300), ImVec2(50 + length, 300), k.cable, zoom); })
+            .vtx.size();
+      };
+      const std::size_t one = vertices(1);
+      ASSERT_GT(one, 0u);
+      const std::size_t marks = vertices(650) / one;
+      const double want = std::floor(650.0 / (k.period * zoom)) + 1;
+      EXPECT_NEAR(static_cast<double>(marks), want, 1.0);
+    }
+  }
+}
+
 // Dashes are stroked a batch at a time: every piece gets the vertices,
 // colours and triangles that AddLine gives it alone, at widths thin and
 // thick, and in any direction.
