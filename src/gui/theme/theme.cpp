@@ -69,19 +69,10 @@ struct FallbackFont {
 
 const ImWchar* symbol_ranges() { return glyph_ranges(); }
 
-// CJK punctuation, kana, the half- and full-width forms (full-width digits
-// among them) and the 2500 common ideographs ImGui lists.
+// CJK punctuation, kana and the half- and full-width forms (full-width
+// digits among them): few enough to bake at start-up.
 const std::vector<ImWchar>& startup_cjk_ranges() {
-  static const std::vector<ImWchar> ranges = [] {
-    ImFontGlyphRangesBuilder b;
-    static const ImWchar extra[] = {0x3000, 0x30FF, 0x31F0, 0x31FF, 0xFF00, 0xFFEF, 0};
-    b.AddRanges(extra);
-    ImFontAtlas scratch;
-    b.AddRanges(scratch.GetGlyphRangesChineseSimplifiedCommon());
-    ImVector<ImWchar> built;
-    b.BuildRanges(&built);
-    return std::vector<ImWchar>(built.begin(), built.end());
-  }();
+  static const std::vector<ImWchar> ranges{0x3000, 0x30FF, 0x31F0, 0x31FF, 0xFF00, 0xFFEF, 0};
   return ranges;
 }
 

@@ -32,10 +32,11 @@ const unsigned short* glyph_ranges();
 // Must run before the frame's NewFrame.
 void install_fonts();
 
-// The fonts hold, from the start, the embedded ranges and the CJK set of
-// the fall-backs (kana, full-width forms, the common simplified
-// ideographs). The rest of the CJK ideographs and the Hangul blocks come
-// from the installed fall-backs when a text first needs them: whatever may
+// The fonts hold, from the start, the embedded ranges and, from the
+// fall-backs, CJK punctuation, kana and the full-width forms. The CJK
+// ideographs and the Hangul blocks come from the installed fall-backs when
+// a text first needs them (baking them all would take seconds and a
+// texture larger than some graphics cards take): whatever may
 // hold them (what a learner typed, pasted or opened) is handed to
 // want_glyphs when it is shown, and the next frame's fonts have them. A
 // character asked for is baked once, whether a font has it or not.
