@@ -158,7 +158,7 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
   set_icon_textures(&*textures);
 
   int frames = 0;
-  int frames_begun = 0;
+  bool font_texture_made = false;
   int settle = kFramesAfterInput;
   std::optional<double> repaint_within;
   while (!glfwWindowShouldClose(window)) {
@@ -183,11 +183,11 @@ Status run_main_window(App& app, FrameServices& services, const WindowRun& run) 
     hand_keys_to_imgui(window);
     // The font texture is made by the first NewFrame; a later refill of the
     // atlas (characters baked on demand) is uploaded anew here.
-    if (prepare_frame(app) && frames_begun > 0) {
+    if (prepare_frame(app) && font_texture_made) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       ImGui_ImplOpenGL3_CreateFontsTexture();
     }
-    ++frames_begun;
+    font_texture_made = true;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     place_pointer_press(io);
