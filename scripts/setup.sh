@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libimgui-dev libglfw3-dev libgl-dev
-  fonts-inter fonts-jetbrains-mono fonts-dejavu-core fonts-droid-fallback fonts-wqy-microhei
+  fonts-inter fonts-jetbrains-mono fonts-dejavu-core fonts-droid-fallback fonts-wqy-microhei fonts-unifont
   nlohmann-json3-dev libzip-dev libdeflate-dev zlib1g-dev libstb-dev librsvg2-dev libgtk-3-dev libfreetype-dev
   xvfb xauth xdotool libx11-dev
   ccache

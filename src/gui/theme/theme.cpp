@@ -142,7 +142,9 @@ const ImWchar* on_demand_ranges() { return on_demand().all.data(); }
 
 // Droid Sans Fallback has the ideographs and kana but hardly any Hangul;
 // WenQuanYi Micro Hei brings the Hangul syllables and the ideographs Droid
-// lacks. It is read only once a text needs a character of its blocks.
+// lacks. Neither has the ideographs added to the block since U+9FC3, which
+// GNU Unifont's plain outlines fill in last. Those two are read only once a
+// text needs a character of their blocks.
 struct FallbackEntry {
   FallbackFont font;
   bool on_demand_only;
@@ -151,6 +153,7 @@ constexpr FallbackEntry kFallbackFonts[] = {
     {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", symbol_ranges}, false},
     {{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", cjk_ranges}, false},
     {{"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", on_demand_ranges}, true},
+    {{"/usr/share/fonts/opentype/unifont/unifont.otf", on_demand_ranges}, true},
 };
 
 // A fall-back font file's bytes, read once per process; empty when absent.

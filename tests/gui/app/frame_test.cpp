@@ -64,10 +64,11 @@ TEST_F(HeadlessFrame, FirstFrameInstallsFontsAndTheme) {
 // no installed font has is asked for once, so the atlas is not filled anew
 // frame after frame.
 TEST_F(HeadlessFrame, CharactersANoteNeedsAreBakedForTheNextFrame) {
-  const ImWchar wanted[] = {0xAE00, 0x56FD, 0x9F8D, 0x9FB0};  // 글, 国, 龍 and one Droid Sans Fallback lacks
+  // 글, 国, 龍, one Droid Sans Fallback lacks, and the block's last two, which only Unifont has
+  const ImWchar wanted[] = {0xAE00, 0x56FD, 0x9F8D, 0x9FB0, 0x9FC4, 0x9FFF};
   frame();
   for (ImWchar c : wanted) EXPECT_EQ(text_styles().body->FindGlyphNoFallback(c), nullptr) << std::hex << c;
-  app.drawings.notes.push_back(Note{"\uAE00\u56FD\u9F8D\u9FB0 \u9FFF", Point{40, 40}});
+  app.drawings.notes.push_back(Note{"\uAE00\u56FD\u9F8D\u9FB0 \u9FC4\u9FFF", Point{40, 40}});
   EXPECT_EQ(frame().repaint_within, 0.0);
   EXPECT_TRUE(glyphs_wanted());
   frame();
@@ -75,7 +76,6 @@ TEST_F(HeadlessFrame, CharactersANoteNeedsAreBakedForTheNextFrame) {
   const TextStyles& t = text_styles();
   for (ImFont* f : {t.body, t.small, t.mono, t.heading})
     for (ImWchar c : wanted) EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << std::hex << c;
-  EXPECT_EQ(t.body->FindGlyphNoFallback(0x9FFF), nullptr);
   frame();
   EXPECT_FALSE(glyphs_wanted());
 }
