@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qmx {
 namespace {
@@ -49,10 +53,20 @@ TEST(SlotTable, IteratesInIndexOrderAndCounts) {
   EXPECT_EQ(t.size(), 3u);
 }
 
+using Saved = std::vector<std::pair<uint32_t, std::optional<std::string>>>;
+
+// The slots as a file lists them, each value moved out to the heap.
+std::vector<Table::Saved> listed(const Saved& slots) {
+  std::vector<Table::Saved> out;
+  for (const auto& [version, value] : slots)
+    out.emplace_back(version, value ? std::make_unique<std::string>(*value) : nullptr);
+  return out;
+}
+
 TEST(SlotTable, RebuildsFromSavedSlots) {
-  using Saved = std::vector<std::pair<uint32_t, std::optional<std::string>>>;
   Table t;
-  EXPECT_FALSE(Table::from_slots(Saved{{0, std::nullopt}, {1, "a"}, {2, std::nullopt}, {4, std::nullopt}}, t));
+  EXPECT_FALSE(
+      Table::from_slots(listed({{0, std::nullopt}, {1, "a"}, {2, std::nullopt}, {4, std::nullopt}}), t));
   EXPECT_EQ(t.size(), 1u);
   // The highest vacant index heads the rebuilt vacant list.
   TKey k = t.insert("b");
@@ -71,10 +85,36 @@ TEST(SlotTable, RebuildsFromSavedSlots) {
   };
   for (const Case& c : cases) {
     Table u;
-    auto err = Table::from_slots(c.slots, u);
+    auto err = Table::from_slots(listed(c.slots), u);
     ASSERT_TRUE(err.has_value());
     EXPECT_EQ(*err, c.error);
   }
+}
+
+// A copy owns values of its own: changing one table leaves the other as it
+// was, and two tables compare by their slots' versions and values.
+TEST(SlotTable, CopiesAreDeepAndCompareBySlots) {
+  Table t;
+  TKey a = t.insert("a");
+  TKey b = t.insert("b");
+  t.remove(a);
+  Table copy = t;
+  EXPECT_TRUE(copy == t);
+  *copy.get(b) = "changed";
+  EXPECT_EQ(*t.get(b), "b");
+  EXPECT_FALSE(copy == t);
+  copy = t;
+  EXPECT_TRUE(copy == t);
+  EXPECT_EQ(copy.insert("c"), t.next_key());
+  EXPECT_FALSE(copy == t);
+  // Assigning over a table with more, fewer or other occupied slots.
+  Table other;
+  other.insert("x");
+  other = copy;
+  EXPECT_TRUE(other == copy);
+  copy = Table();
+  EXPECT_EQ(copy.slot_count(), 1u);
+  EXPECT_EQ(*other.get(b), "b");
 }
 
 }  // namespace

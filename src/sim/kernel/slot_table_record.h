@@ -4,7 +4,9 @@
 // keys saved elsewhere in the file (a link's ends, a port's link) stay valid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -35,10 +37,13 @@ struct qmx::rec::Schema<qmx::SavedSlot<T>> {
 template <typename K, typename T>
 struct qmx::rec::Codec<qmx::SlotTable<K, T>> {
   static Status read(In& in, qmx::SlotTable<K, T>& out) {
+    using Table = qmx::SlotTable<K, T>;
     if (in.kind() != Kind::Array) return invalid_type(in, "a sequence");
     const std::size_t n = in.size();
-    std::vector<std::pair<uint32_t, std::optional<T>>> saved;
-    saved.reserve(reserve_bound<std::pair<uint32_t, std::optional<T>>>(n));
+    // A vacant slot costs the list its version alone: a value read is moved
+    // out to the heap at once, where the table will keep it.
+    std::vector<typename Table::Saved> saved;
+    saved.reserve(reserve_bound<typename Table::Saved>(n));
     for (std::size_t i = 0; i < n; ++i) {
       In e = in.element(i);
       qmx::SavedSlot<T> slot;
@@ -47,9 +52,9 @@ struct qmx::rec::Codec<qmx::SlotTable<K, T>> {
       // Checked slot by slot, before the table's own rules: an odd version
       // names a live entry and an even one a vacant slot.
       if ((slot.version % 2 == 1) != slot.value.has_value()) return e.fail("inconsistent occupation in Slot");
-      saved.emplace_back(slot.version, std::move(slot.value));
+      saved.emplace_back(slot.version, slot.value ? std::make_unique<T>(std::move(*slot.value)) : nullptr);
     }
-    std::optional<std::string> bad = qmx::SlotTable<K, T>::from_slots(std::move(saved), out);
+    std::optional<std::string> bad = Table::from_slots(std::move(saved), out);
     if (bad) return in.fail(*bad);
     return {};
   }
@@ -59,8 +64,12 @@ struct qmx::rec::Codec<qmx::SlotTable<K, T>> {
     for (const auto& slot : table.slots()) {
       out.begin_object();
       out.key("value");
-      Status st = write_one(out, slot.value);
-      if (!st) return st;
+      if (slot.value) {
+        Status st = write_one(out, std::as_const(*slot.value));
+        if (!st) return st;
+      } else {
+        out.null();
+      }
       out.key("version");
       out.u64(slot.version);
       out.end_object();
