@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -110,26 +112,30 @@ CaptionLayout labels_of(const App& app, const Device& d, ImVec2 centre) {
 
 // The captions of this frame, each laid out once, the first time a link end
 // or the device itself asks: a device with many links would otherwise
-// measure its texts once for every one of them.
+// measure its texts once for every one of them. Only the devices asked for
+// have a layout; a slot of the table costs its place in `at_` alone, so that
+// a table with many vacant slots makes no frame build a layout for each.
 class FrameCaptions {
  public:
-  FrameCaptions(const App& app, std::size_t slots) : app_(app), laid_(slots, false), layouts_(slots) {}
+  FrameCaptions(const App& app, std::size_t slots) : app_(app), at_(slots, kNone) {}
   const CaptionLayout& of(DeviceKey key, const Device& d, ImVec2 centre) {
-    if (key.idx >= laid_.size()) {
+    if (key.idx >= at_.size()) {
       extra_ = labels_of(app_, d, centre);
       return extra_;
     }
-    if (!laid_[key.idx]) {
-      layouts_[key.idx] = labels_of(app_, d, centre);
-      laid_[key.idx] = true;
+    uint32_t& at = at_[key.idx];
+    if (at == kNone) {
+      at = static_cast<uint32_t>(layouts_.size());
+      layouts_.push_back(labels_of(app_, d, centre));
     }
-    return layouts_[key.idx];
+    return layouts_[at];
   }
 
  private:
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
   const App& app_;
-  std::vector<bool> laid_;
-  std::vector<CaptionLayout> layouts_;
+  std::vector<uint32_t> at_;
+  std::deque<CaptionLayout> layouts_;  // a layout handed out stays where it is
   CaptionLayout extra_;
 };
 
