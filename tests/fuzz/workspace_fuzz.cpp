@@ -8,6 +8,12 @@
 //   qmx-workspace-fuzz [COUNT [SEED]]     COUNT damaged files (default 1000)
 //   qmx-workspace-fuzz --only N [SEED]    just damaged file N, described
 //
+// Besides changes anywhere in the tree, some files get damage aimed at what
+// a small file can make large: a run of vacant slots, a counter at the edge
+// of its range, a port-channel naming thousands of ports that do not exist,
+// thousands of layer-3 interfaces on one device. Each stays a small file and
+// must open or be refused in bounded time (kOpenLimit).
+//
 // File N of a seed is always damaged the same way, so a failure is repeated
 // with --only. Exit status 0 when every file kept the rule.
 #include <algorithm>
@@ -19,12 +25,14 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "record/record.h"
+#include "shell/ios/ios_session.h"
 #include "sim/kernel/world.h"
 #include "workspace/archive.h"
 #include "workspace/gui_records.h"
@@ -40,8 +48,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t kTenSeconds = 10'000'000;
 constexpr std::size_t kLongestLine = 2000;
-// Wall time one damaged file may take to run its ten seconds.
-constexpr auto kRunLimit = std::chrono::seconds(20);
+// Wall time one damaged file may take to run its ten seconds. The labs
+// run theirs in a few hundredths of a second; a file that makes a device's
+// work grow faster than its size (thousands of interfaces each rebuilding
+// what all of them share) takes far longer.
+constexpr auto kRunLimit = std::chrono::seconds(3);
+// Wall time one damaged file may take to open or be refused.
+constexpr auto kOpenLimit = std::chrono::seconds(5);
+// Stands in the tree for a number too large for it (above 2^64 - 1), put in
+// by text once the tree is printed.
+constexpr std::string_view kHugeMarker = "\"@huge-number@\"";
 
 const std::string kMeta = R"({"format_version": 1, "app_version": "1.2.0", "created": 5, "modified": 6})";
 
@@ -69,6 +85,43 @@ json gui_of(const World& world) {
   return write_extras(e).value();
 }
 
+// Types configuration lines into a console of `dev`.
+void configure(World& w, DeviceKey dev, const std::vector<std::string>& lines) {
+  std::unique_ptr<IosSession> s = IosSession::create(dev, AccessKind::CliTab);
+  (void)s->start(w);
+  for (const char* line : {"", "enable", "configure terminal"}) (void)s->execute(w, line);
+  for (const std::string& line : lines) (void)s->execute(w, line);
+  (void)s->execute(w, "end");
+}
+
+// Two routers on a switch, each with a loopback and a sub-interface, running
+// OSPF and EIGRP on every interface and RIP on the 10.0.0.0 network: the lab
+// where many interfaces elect, flood and send updates. (RIP is kept off the
+// addresses the damage gives added interfaces: an update on each of n
+// interfaces names all n networks, work that grows as n squared by the
+// protocol's own rule.)
+// Saved just after it was configured, so that every interface, a copied
+// one too, elects in the first simulated second after opening.
+World routing_lab() {
+  World w = World::create(kWorldSeed);
+  w.settings.fast_stp = true;
+  const DeviceKey sw = test::lab_device(w, "switch-24", 50);
+  for (int r = 1; r <= 2; ++r) {
+    const DeviceKey dev = test::lab_device(w, "router-2g", r == 1 ? 0.0f : 100.0f);
+    test::cable(w, dev, *w.device(dev).first_network_port(), sw, static_cast<std::size_t>(r));
+    const std::string n = std::to_string(r);
+    configure(w, dev,
+              {"hostname R" + n, "interface GigabitEthernet0/0", "ip address 10.0.0." + n + " 255.255.255.0",
+               "no shutdown", "interface GigabitEthernet0/0.20", "encapsulation dot1Q 20",
+               "ip address 10.0.20." + n + " 255.255.255.0", "interface Loopback0",
+               "ip address " + n + "." + n + "." + n + "." + n + " 255.255.255.255", "router ospf 1",
+               "network 0.0.0.0 255.255.255.255 area 0", "router rip", "version 2", "network 10.0.0.0",
+               "router eigrp 1", "network 0.0.0.0"});
+  }
+  (void)w.advance(500'000);
+  return w;
+}
+
 std::vector<Sample> samples() {
   std::vector<Sample> out;
   test::TwoPcs small;
@@ -76,6 +129,9 @@ std::vector<Sample> samples() {
       {"two PCs on a switch", json::parse(kMeta), rec::write_value(small.w).value(), gui_of(small.w)});
   const World every = test::every_kind_world();
   out.push_back({"every kind of device", json::parse(kMeta), rec::write_value(every).value(), json(nullptr)});
+  const World routing = routing_lab();
+  out.push_back({"two routers running OSPF, RIP and EIGRP", json::parse(kMeta),
+                 rec::write_value(routing).value(), json(nullptr)});
   return out;
 }
 
@@ -160,6 +216,22 @@ class Damage {
     return "kept " + n.path;
   }
 
+  // One change aimed at what a small file can make large or push to a
+  // limit; returns what was done. `huge` receives the digits that are to
+  // replace kHugeMarker in the printed text, if the change put it there.
+  std::string apply_aimed(json& world, std::string& huge) {
+    switch (below(4)) {
+      case 0:
+        return vacant_run(world);
+      case 1:
+        return counter_at_limit(world, huge);
+      case 2:
+        return missing_channel_ports(world);
+      default:
+        return many_interfaces(world);
+    }
+  }
+
   // A byte-level change of a text.
   std::string apply_text(std::string& text) {
     if (text.empty()) return "kept an empty text";
@@ -198,6 +270,183 @@ class Damage {
       for (std::size_t i = 0; i < v.size(); ++i)
         collect(v[i], &v, std::to_string(i), path + "/" + std::to_string(i), out);
     }
+  }
+
+  // A run of vacant slots in the device or the link table: mostly after the
+  // last slot, where the saved keys stay valid and the lab opens; sometimes
+  // within the table, which moves every later entry off its key.
+  std::string vacant_run(json& world) {
+    const char* table = one_in(3) ? "links" : "devices";
+    json* slots = world.is_object() && world.contains(table) ? &world[table] : nullptr;
+    if (!slots || !slots->is_array()) return "kept a table that is no list";
+    static const uint64_t lengths[] = {1, 100, 5'000, 50'000, 200'000};
+    const uint64_t n = lengths[below(std::size(lengths))];
+    static const uint64_t versions[] = {0, 2, 4294967294ull};
+    const bool within = one_in(4) && slots->size() > 1;
+    const std::size_t at = within ? 1 + below(slots->size() - 1) : slots->size();
+    const bool arrays = one_in(4);  // the slot record's array form, value then version
+    json run = json::array();
+    for (uint64_t i = 0; i < n; ++i) {
+      const uint64_t v = one_in(2) ? versions[below(std::size(versions))] : 2 * below(1000);
+      run.push_back(arrays ? json::array({nullptr, v}) : json::object({{"value", nullptr}, {"version", v}}));
+    }
+    slots->insert(slots->begin() + static_cast<long>(at), run.begin(), run.end());
+    return "put " + std::to_string(n) + " vacant slots at " + table + "/" + std::to_string(at);
+  }
+
+  // A counter at or next to the end of its range: the clock, the generator's
+  // position and stream, the next serial number, a slot's or a key's version,
+  // or any other unsigned number in the world (epochs, sequence numbers,
+  // revisions, statistics).
+  std::string counter_at_limit(json& world, std::string& huge) {
+    static const uint64_t limits[] = {255,
+                                      65535,
+                                      2147483647,
+                                      2147483648,
+                                      4294967294,
+                                      4294967295,
+                                      4294967296,
+                                      (1ull << 53) + 1,
+                                      1ull << 62,
+                                      (1ull << 62) + 1,
+                                      (1ull << 63) - 1,
+                                      1ull << 63,
+                                      (1ull << 63) + 1,
+                                      ~0ull - 1,
+                                      ~0ull};
+    static const char* const hugs[] = {"18446744073709551616", "340282366920938463463374607431768211455",
+                                       "340282366920938463463374607431768211456"};
+    std::vector<Node> counters;
+    if (world.is_object()) {
+      for (const char* key : {"clock", "next_serial"})
+        if (world.contains(key)) counters.push_back({&world[key], &world, key, std::string("/") + key});
+      if (world.contains("rng") && world["rng"].is_object())
+        for (const char* key : {"word_pos", "stream"})
+          if (world["rng"].contains(key))
+            counters.push_back({&world["rng"][key], &world["rng"], key, std::string("/rng/") + key});
+    }
+    // Half the time a named counter; otherwise any unsigned number, slots'
+    // and keys' versions among them.
+    if (counters.empty() || one_in(2)) {
+      std::vector<Node> all;
+      collect(world, nullptr, {}, {}, all);
+      counters.clear();
+      for (const Node& n : all)
+        if (n.value->is_number_unsigned()) counters.push_back(n);
+      if (counters.empty()) return "found no counter";
+    }
+    const Node& c = counters[below(counters.size())];
+    if (one_in(8)) {
+      *c.value = std::string(kHugeMarker.substr(1, kHugeMarker.size() - 2));
+      huge = hugs[below(std::size(hugs))];
+      return "set " + c.path + " to " + huge;
+    }
+    *c.value = limits[below(std::size(limits))];
+    return "set " + c.path + " to " + short_dump(*c.value);
+  }
+
+  // A port-channel on a switch that names ports the switch does not have,
+  // as its members and as its representative; each is ignored with a
+  // warning, and all of them must still make one short status line.
+  std::string missing_channel_ports(json& world) {
+    std::vector<json*> switches;
+    for_each_device(world, [&](json& d) {
+      if (d.contains("l2") && d["l2"].is_object()) switches.push_back(&d);
+    });
+    if (switches.empty()) return "found no switch";
+    json& device = *switches[below(switches.size())];
+    json& channels = device["l2"]["channels"];
+    if (!channels.is_object()) channels = json::object();
+    static const uint64_t counts[] = {3, 50, 1'000, 5'000};
+    const uint64_t n = counts[below(std::size(counts))];
+    const uint64_t first = one_in(2) ? 1'000 : std::numeric_limits<uint32_t>::max() - n;
+    json bundled = json::array();
+    for (uint64_t i = 0; i < n; ++i) bundled.push_back(first + i);
+    const std::string number = std::to_string(1 + below(one_in(2) ? 4 : 65535));
+    json channel = channels.empty() || one_in(2) ? json::object() : channels.begin().value();
+    if (!channel.contains("l2")) {
+      // A channel's switch-port settings, taken from a port of the switch.
+      for (const json& p : device.value("ports", json::array()))
+        if (p.is_object() && p.contains("l2")) channel["l2"] = p["l2"];
+      if (!channel.contains("l2")) return "found no port settings for a channel";
+    }
+    channel["bundled"] = std::move(bundled);
+    if (one_in(2)) channel["rep"] = first + n;
+    channels[number] = std::move(channel);
+    return "made port-channel " + number + " name " + std::to_string(n) + " missing ports";
+  }
+
+  // Thousands of layer-3 interfaces on one device: loopbacks, sub-interfaces
+  // of a routed port, or copies of one interface as it stands.
+  std::string many_interfaces(json& world) {
+    // Half the time on a device that runs a routing protocol, where every
+    // interface elects, floods and enters the route computation.
+    std::vector<json*> lists, routing;
+    for_each_device(world, [&](json& d) {
+      if (d.contains("l3") && d["l3"].is_object() && d["l3"].contains("ifaces") &&
+          d["l3"]["ifaces"].is_array() && !d["l3"]["ifaces"].empty()) {
+        lists.push_back(&d["l3"]["ifaces"]);
+        if (!d["l3"].value("ospf", json()).is_null() || !d["l3"].value("eigrp", json()).is_null() ||
+            !d["l3"].value("rip", json()).is_null())
+          routing.push_back(&d["l3"]["ifaces"]);
+      }
+    });
+    if (lists.empty()) return "found no layer-3 interface";
+    if (!routing.empty() && one_in(2)) lists = routing;
+    json& ifaces = *lists[below(lists.size())];
+    static const uint64_t counts[] = {10, 300, 1'000, 3'000, 5'000};
+    const uint64_t n = counts[below(std::size(counts))];
+    uint64_t how = below(3);
+    // Sub-interfaces hang from a routed port: the first interface bound to one.
+    json model = ifaces[one_in(2) ? 0 : below(ifaces.size())];
+    const auto routed_port = [](const json& f) {
+      return f.is_object() && f.contains("bind") && f["bind"].is_object() && f["bind"].contains("Port") &&
+             f.contains("name") && f["name"].is_object();
+    };
+    if (how == 1) {
+      for (const json& f : ifaces)
+        if (routed_port(f)) {
+          model = f;
+          break;
+        }
+      if (!routed_port(model)) how = 2;
+    }
+    const bool addressed = !one_in(3), up = !one_in(3);
+    for (uint64_t i = 0; i < n; ++i) {
+      json f = model;
+      if (how == 0) {
+        f["name"] = json::object({{"kind", "Loopback"}, {"path", json::array({i})}, {"sub", nullptr}});
+        f["bind"] = "Loopback";
+      } else if (how == 1) {
+        f["name"]["sub"] = i + 1;
+        f["bind"] = json::object(
+            {{"Sub",
+              json::object({{"port", model["bind"]["Port"]}, {"vlan", 1 + i % 4094}, {"native", false}})}});
+      }
+      if (!f.is_object()) {
+        ifaces.push_back(std::move(f));
+        continue;
+      }
+      // Mostly an address of its own (each its connected route), and up.
+      if (addressed) {
+        const uint64_t a = 4 * i + 1;
+        f["v4"] = json::object({{"addr", "172." + std::to_string(16 + (a >> 16) % 16) + "." +
+                                             std::to_string((a >> 8) & 255) + "." + std::to_string(a & 255)},
+                                {"len", 30}});
+      }
+      if (up) f["admin_up"] = true;
+      ifaces.push_back(std::move(f));
+    }
+    static const char* const kinds[] = {"loopbacks", "sub-interfaces", "copies"};
+    return "added " + std::to_string(n) + " interfaces (" + kinds[how] + " of " +
+           short_dump(model.is_object() ? model.value("name", json()) : model) + ")";
+  }
+
+  template <typename F>
+  static void for_each_device(json& world, F&& visit) {
+    if (!world.is_object() || !world.contains("devices") || !world["devices"].is_array()) return;
+    for (json& slot : world["devices"])
+      if (slot.is_object() && slot.contains("value") && slot["value"].is_object()) visit(slot["value"]);
   }
 
   static std::string short_dump(const json& v) {
@@ -306,6 +555,8 @@ struct Tally {
   std::string longest_text;
   std::map<std::string, uint64_t> refusals;  // by the message's first words
   double run_seconds = 0;
+  double open_seconds = 0;  // the longest open
+  double longest_run = 0;   // the longest ten seconds
 };
 
 std::string message_kind(const std::string& text) {
@@ -328,7 +579,13 @@ bool readable_line(const std::string& text) {
 
 // Empty when the file kept the rule; otherwise what broke it.
 std::string check(const std::string& bytes, Tally& tally) {
+  const Clock::time_point opening = Clock::now();
   WorkspaceResult<OpenedFile> opened = open_workspace_bytes(bytes);
+  const double open_seconds = std::chrono::duration<double>(Clock::now() - opening).count();
+  tally.open_seconds = std::max(tally.open_seconds, open_seconds);
+  if (Clock::now() - opening > kOpenLimit)
+    return "the open took " + std::to_string(open_seconds) + " s (" + std::to_string(bytes.size()) +
+           " bytes)";
   if (!opened) {
     const std::string text = opened.error().text();
     tally.refused += 1;
@@ -357,15 +614,21 @@ std::string check(const std::string& bytes, Tally& tally) {
   while (w.clock < until) {
     (void)w.advance(std::min<uint64_t>(10'000, until - w.clock), 200'000);
     if (Clock::now() - start > kRunLimit)
-      return "ten simulated seconds took longer than 20 s (clock " + std::to_string(w.clock) + ")";
+      return "ten simulated seconds took longer than " + std::to_string(kRunLimit.count()) + " s (clock " +
+             std::to_string(w.clock) + ")";
   }
-  tally.run_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+  tally.run_seconds += ran;
+  tally.longest_run = std::max(tally.longest_run, ran);
   Result<json> gui = write_extras(opened->extras);
   if (!gui) return "the GUI data could not be written: " + gui.error();
   WorkspaceResult<std::string> saved = encode_workspace(w, gui.value(), opened->meta.created, 7);
   if (!saved) return "the save failed: " + saved.error().text();
+  const Clock::time_point reopening = Clock::now();
   WorkspaceResult<OpenedFile> again = open_workspace_bytes(saved.value());
   if (!again) return "the saved file does not open: " + again.error().text();
+  if (Clock::now() - reopening > kOpenLimit)
+    return "the saved file took longer than " + std::to_string(kOpenLimit.count()) + " s to open";
   World prepared = w;
   if (!prepared.after_load()) return "the run world cannot be prepared again";
   if (rec::write_file(again->world).value() != rec::write_file(prepared).value())
@@ -376,13 +639,22 @@ std::string check(const std::string& bytes, Tally& tally) {
 
 std::string damaged_file(const Sample& s, Damage& d, std::string& what) {
   json meta = s.meta, world = s.world, gui = s.gui;
-  const uint64_t changes = 1 + d.below(4);
+  std::string huge;
+  // A quarter of the files get one aimed change, mostly on its own so that
+  // the lab goes on to open and run with it.
+  const bool aimed = d.one_in(4);
+  if (aimed) what += "world: " + d.apply_aimed(world, huge) + "; ";
+  const uint64_t changes = aimed ? (d.one_in(3) ? 1 : 0) : 1 + d.below(4);
   for (uint64_t i = 0; i < changes; ++i) {
     const uint64_t where = d.below(20);
     json& target = where == 0 ? meta : where < 4 ? gui : world;
     what += (where == 0 ? "meta: " : where < 4 ? "gui: " : "world: ") + d.apply(target) + "; ";
   }
   std::string world_text = rec::print_tree(world).value();
+  if (!huge.empty()) {
+    const std::size_t at = world_text.find(kHugeMarker);
+    if (at != std::string::npos) world_text.replace(at, kHugeMarker.size(), huge);
+  }
   std::string gui_text = rec::print_tree(gui).value();
   if (d.one_in(10)) what += "world text: " + d.apply_text(world_text) + "; ";
   if (d.one_in(20)) what += "gui text: " + d.apply_text(gui_text) + "; ";
@@ -398,7 +670,8 @@ int run(uint64_t first, uint64_t count, uint64_t seed, bool describe) {
   const Clock::time_point start = Clock::now();
   for (uint64_t n = first; n < first + count; ++n) {
     Damage d(seed * 0x9E3779B97F4A7C15ull + n);
-    const Sample& lab = labs[d.one_in(4) ? 1 : 0];
+    const uint64_t pick = d.below(4);
+    const Sample& lab = labs[pick < 2 ? 0 : pick - 1];
     std::string what;
     std::string failure;
     try {
@@ -427,6 +700,8 @@ int run(uint64_t first, uint64_t count, uint64_t seed, bool describe) {
       static_cast<unsigned long long>(tally.opened), tally.run_seconds,
       static_cast<unsigned long long>(tally.failed));
   std::printf("longest refusal: %zu bytes: %s\n", tally.longest, tally.longest_text.c_str());
+  std::printf("longest open: %.3f s, longest run of ten seconds: %.3f s\n", tally.open_seconds,
+              tally.longest_run);
   if (describe || count >= 100) {
     std::vector<std::pair<uint64_t, std::string>> kinds;
     for (const auto& [k, n] : tally.refusals) kinds.emplace_back(n, k);
