@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session_fixture.h"
 #include "shell/host/host_session.h"
 #include "shell/ios/ios_session.h"
 #include "sim/kernel/world.h"
@@ -74,18 +75,7 @@ struct ConsoleLab {
   // command which takes time is polled, time stepping, until it ends.
   // Returns everything the terminal printed.
   Lines type(std::string_view name, const std::vector<std::string>& lines) {
-    Session& s = *sessions.find(name)->second;
-    Lines out;
-    for (const std::string& line : lines) {
-      Lines answer = s.execute(world, line);
-      out.insert(out.end(), answer.begin(), answer.end());
-      for (int i = 0; i < 60'000 && s.is_busy(); ++i) {
-        world.advance(10'000);
-        Lines polled = s.poll(world);
-        out.insert(out.end(), polled.begin(), polled.end());
-      }
-    }
-    return out;
+    return type_until_done(*sessions.find(name)->second, world, lines, 60'000);
   }
 
   // Runs the world, every terminal polled as the window polls them.

@@ -70,18 +70,7 @@ struct Ring {
 
   // Types each line into router k's console; a ping is polled until it ends.
   Lines type(int k, const std::vector<std::string>& lines) {
-    IosSession& s = *sessions[static_cast<std::size_t>(k - 1)];
-    Lines out;
-    for (const std::string& line : lines) {
-      Lines answer = s.execute(world, line);
-      out.insert(out.end(), answer.begin(), answer.end());
-      for (int i = 0; i < 2000 && s.is_busy(); ++i) {
-        world.advance(10'000);
-        Lines polled = s.poll(world);
-        out.insert(out.end(), polled.begin(), polled.end());
-      }
-    }
-    return out;
+    return type_until_done(*sessions[static_cast<std::size_t>(k - 1)], world, lines, 2000);
   }
 
   void advance(uint64_t span) {

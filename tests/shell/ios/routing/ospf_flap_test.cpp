@@ -114,18 +114,7 @@ struct FlapWorld {
   // Types each line into router n's console; a line that starts a ping is
   // polled until it ends. Returns everything the console printed.
   Lines type(int n, const std::vector<std::string>& lines) {
-    IosSession& s = *sessions[static_cast<std::size_t>(n - 1)];
-    Lines out;
-    for (const std::string& line : lines) {
-      Lines answer = s.execute(world, line);
-      out.insert(out.end(), answer.begin(), answer.end());
-      for (int i = 0; i < 2000 && s.is_busy(); ++i) {
-        world.advance(10'000);
-        Lines polled = s.poll(world);
-        out.insert(out.end(), polled.begin(), polled.end());
-      }
-    }
-    return out;
+    return type_until_done(*sessions[static_cast<std::size_t>(n - 1)], world, lines, 2000);
   }
 
   void advance(uint64_t span) {
