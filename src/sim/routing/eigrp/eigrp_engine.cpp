@@ -98,10 +98,13 @@ const EigrpNeighbor* find_neighbor(const Eigrp& e, Ipv4Addr a) {
   return nullptr;
 }
 
-std::optional<EigrpPath> first_successor(const EigrpTopologyEntry& entry) {
-  std::vector<EigrpPath> s = eigrp_successors(entry, 1);
-  if (s.empty()) return std::nullopt;
-  return s.front();
+// At variance 1 the successors are the paths at the entry's distance, in
+// path order: the first of them is the first successor.
+const EigrpPath* first_successor(const EigrpTopologyEntry& entry) {
+  if (entry.active || entry.distance == kEigrpInfinity) return nullptr;
+  for (const EigrpPath& x : entry.paths)
+    if (eigrp_path_distance(x) == entry.distance) return &x;
+  return nullptr;
 }
 
 // What the advertisements of a destination follow from: its first
@@ -116,14 +119,9 @@ struct Advertised {
 };
 
 Advertised advertised(const EigrpTopologyEntry& entry) {
-  if (entry.active || entry.distance == kEigrpInfinity) return {};
-  // At variance 1 the successors are the paths at the entry's distance, in
-  // path order: the first of them is the first successor.
-  for (const EigrpPath& x : entry.paths) {
-    if (eigrp_path_distance(x) != entry.distance) continue;
-    return {route_of(entry.prefix, x), x.neighbor ? std::optional(x.iface) : std::nullopt};
-  }
-  return {};
+  const EigrpPath* s = first_successor(entry);
+  if (!s) return {};
+  return {route_of(entry.prefix, *s), s->neighbor ? std::optional(s->iface) : std::nullopt};
 }
 
 Advertised advertised(const Eigrp& e, const Ipv4Cidr& p) {
@@ -135,7 +133,7 @@ Advertised advertised(const Eigrp& e, const Ipv4Cidr& p) {
 std::optional<EigrpRoute> best_path(const Eigrp& e, const Ipv4Cidr& p, std::size_t iface) {
   auto it = e.topology.find(p);
   if (it == e.topology.end()) return std::nullopt;
-  const std::optional<EigrpPath> s = first_successor(it->second);
+  const EigrpPath* s = first_successor(it->second);
   if (!s) return unreachable_route(p);
   if (s->neighbor && s->iface == iface) return std::nullopt;
   return route_of(p, *s);
@@ -251,7 +249,7 @@ void reply_to_neighbor(World& world, DeviceKey dev, const Ipv4Cidr& p, Ipv4Addr 
   EigrpRoute answer = unreachable_route(p);
   auto it = e.topology.find(p);
   if (it != e.topology.end()) {
-    const std::optional<EigrpPath> s = first_successor(it->second);
+    const EigrpPath* s = first_successor(it->second);
     // Poisoned reply: a path learned through the asker's interface is never
     // offered back to it.
     if (s && (!s->neighbor || s->iface != iface)) answer = route_of(p, *s);
