@@ -14,6 +14,7 @@
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/device_tabs/form_widgets.h"
+#include "gui/drawing/style_bar.h"
 #include "gui/theme/icons.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
@@ -26,11 +27,6 @@ namespace {
 
 ImVec4 col(Rgb c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f); }
 ImU32 col32(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
-
-Rgb darker(Rgb c, float f) {
-  auto ch = [f](uint8_t v) { return static_cast<uint8_t>(static_cast<float>(v) * f + 0.5f); };
-  return Rgb{ch(c.r), ch(c.g), ch(c.b)};
-}
 
 void after_step(App& app, StepResult r) {
   if (r == StepResult::NoEvent) show_status(app, app.gui_now, kNoMoreEvents);
@@ -140,8 +136,8 @@ void event_table(App& app) {
       // light hover fill would leave the white name all but unreadable.
       const Rgb fill = pdu_kind_color(rec.kind);
       ImGui::PushStyleColor(ImGuiCol_Button, col(fill));
-      ImGui::PushStyleColor(ImGuiCol_ButtonHovered, col(darker(fill, 0.82f)));
-      ImGui::PushStyleColor(ImGuiCol_ButtonActive, col(darker(fill, 0.7f)));
+      ImGui::PushStyleColor(ImGuiCol_ButtonHovered, col(mix_color(fill, 0, 0.18f)));
+      ImGui::PushStyleColor(ImGuiCol_ButtonActive, col(mix_color(fill, 0, 0.3f)));
       ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
       ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 4.0f);
       if (type_button(pdu_kind_name(rec.kind), ImGui::GetContentRegionAvail().x)) sp.inspected = rec.seq;
