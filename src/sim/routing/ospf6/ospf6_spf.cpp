@@ -4,6 +4,7 @@
 // originates into each of its areas.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <queue>
 #include <set>
 #include <tuple>
@@ -270,6 +271,23 @@ struct Entry {
 
 bool has_hop(const Reached* r) { return r && r->hop && r->hop->addr; }
 
+// The cheapest path to `asbr` through the backbone's live Inter-Area-Router
+// LSAs of other ABRs, as the external routes count it: the distance to the
+// announcing ABR plus its metric, over ABRs reached with a first hop.
+std::optional<uint32_t> asbr_via_backbone(const Ospf6& ospf, const AreaResult& backbone, Ipv4Addr asbr,
+                                          Ipv4Addr self) {
+  std::optional<uint32_t> best;
+  for (const Ospf3Lsa* iar : ospf6_lsa_list(ospf, backbone.area, Ospf3LsaType::InterAreaRouter)) {
+    const auto* b = std::get_if<Ospf3InterAreaRouterLsa>(&*iar->body);
+    if (!b || b->router != asbr || iar->adv_router == self) continue;
+    const Reached* via = backbone.router(iar->adv_router);
+    if (!has_hop(via)) continue;
+    const uint32_t cost = ospf_cost_add(b->metric, via->dist);
+    if (!best || cost < *best) best = cost;
+  }
+  return best;
+}
+
 // The routes of a run by prefix: the intra-area ones as one sorted list,
 // with the few prefixes only inter-area and external LSAs bring beside it.
 class PrefixTable {
@@ -486,6 +504,12 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
           if (b.area == a.area) continue;
           if (const Reached* r = b.router(asbr); r && (!lowest || r->dist < *lowest)) lowest = r->dist;
         }
+        // An ASBR in another non-backbone area is known here only through the
+        // backbone's Inter-Area-Router LSAs; passed on into a non-backbone
+        // area that does not hold it, it serves that area too. Nothing learnt
+        // so goes back into the backbone, so no announcement feeds on itself.
+        if (!lowest && a.area != 0 && !a.router(asbr))
+          lowest = asbr_via_backbone(ospf, results.front(), asbr, *id);
         if (lowest)
           summaries.push_back(Own6Lsa{Ospf6LsdbKey{a.area, Ospf3LsaType::InterAreaRouter, asbr.value, *id},
                                       Ospf3InterAreaRouterLsa{asbr, *lowest}});
