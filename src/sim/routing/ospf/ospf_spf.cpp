@@ -57,6 +57,9 @@ struct Candidate {
   uint32_t cost = 0;
   RouteClass cls = RouteClass::Intra;
   NextHop hop;
+  // An external route's cost to its ASBR, which only chooses between exits
+  // of one external metric.
+  uint32_t asbr_cost = 0;
 };
 
 enum class MaskUse : uint8_t { Network, Host, External };
@@ -488,11 +491,14 @@ void ospf_run_spf(World& world, DeviceKey dev) {
     if (!best) continue;
     const Prefix p = prefix_of(lsa.header.key.link_state_id, body->mask, MaskUse::External);
     if (contains(connected, p) || !has_address(c, best->hop)) continue;
-    const Candidate cand{body->metric, RouteClass::External, best->hop};
+    // Of two exits with one external metric the nearer ASBR wins; at a full
+    // tie the one found first stays.
+    const Candidate cand{body->metric, RouteClass::External, best->hop, best->cost};
     Candidate* have = table.find(p);
     if (!have) {
       table.emplace(p, cand);
-    } else if (have->cls == RouteClass::External && have->cost > cand.cost) {
+    } else if (have->cls == RouteClass::External &&
+               (have->cost > cand.cost || (have->cost == cand.cost && have->asbr_cost > cand.asbr_cost))) {
       *have = cand;
     }
   }

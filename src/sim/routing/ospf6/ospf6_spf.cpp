@@ -267,6 +267,9 @@ struct Entry {
   uint32_t cost = 0;
   Kind kind = Kind::Intra;
   Hop hop;
+  // An external route's distance to its ASBR, which only chooses between
+  // exits of one external metric.
+  uint32_t asbr_dist = 0;
 };
 
 bool has_hop(const Reached* r) { return r && r->hop && r->hop->addr; }
@@ -456,9 +459,12 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
       }
       const PrefixKey key{body->prefix, std::min<uint8_t>(body->len, 128)};
       if (!path || is_local(key)) continue;
+      // Of two exits with one external metric the nearer ASBR wins; at a
+      // full tie the one found first stays.
       const Entry* e = table.find(key);
-      if (!e || (e->kind == Kind::External && e->cost > body->metric))
-        table.set(key, Entry{body->metric, Kind::External, path->second});
+      if (!e || (e->kind == Kind::External &&
+                 (e->cost > body->metric || (e->cost == body->metric && e->asbr_dist > path->first))))
+        table.set(key, Entry{body->metric, Kind::External, path->second, path->first});
     }
   }
 
