@@ -1,7 +1,8 @@
 // A course lab at the consoles: palette devices by name, cabled with the
 // cable the window would choose, a console session on each router and
 // switch and a Command Prompt on each host; lines typed into them, time
-// stepped while a command runs, and everything each terminal printed kept.
+// stepped while a command runs, and everything each terminal printed kept;
+// the lab can be opened again from a saved world with new terminals.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,12 +12,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "session_fixture.h"
 #include "shell/host/host_session.h"
 #include "shell/ios/ios_session.h"
 #include "sim/kernel/world.h"
+#include "sim/services/dhcp_client.h"
 
 namespace qmx::test {
 
@@ -34,17 +37,16 @@ struct ConsoleLab {
     EXPECT_TRUE(key.ok()) << templ;
     world.device(*key).name = name;
     devices[name] = *key;
-    const DeviceKind kind = world.device(*key).kind;
-    std::unique_ptr<Session> s;
-    if (kind == DeviceKind::Pc || kind == DeviceKind::Laptop || kind == DeviceKind::Server) {
-      s = HostSession::create(*key);
-    } else {
-      s = IosSession::create(*key, AccessKind::CliTab);
-    }
-    s->set_paging(false);
-    (void)s->start(world);
-    sessions[name] = std::move(s);
+    open_terminal(name, *key);
     return *key;
+  }
+
+  // The lab opened again from a saved world, keys and names as saved, with
+  // new terminals as the window gives a reopened lab.
+  void reopen(World opened) {
+    world = std::move(opened);
+    sessions.clear();
+    for (const auto& [name, key] : devices) open_terminal(name, key);
   }
 
   DeviceKey dev(std::string_view name) const { return devices.find(name)->second; }
@@ -69,6 +71,15 @@ struct ConsoleLab {
     ip.ifaces.at(0).v4 = *Ipv4Cidr::parse(cidr);
     ip.ifaces.at(0).dhcp = false;
     ip.default_gateway = *Ipv4Addr::parse(gateway);
+  }
+
+  // A host set to DHCP as its IP configuration tab sets it: the address
+  // goes and the client starts, nobody waiting for the outcome.
+  void host_dhcp(std::string_view name) {
+    IpStack& ip = *world.device(dev(name)).l3;
+    ip.ifaces.at(0).dhcp = true;
+    ip.ifaces.at(0).v4.reset();
+    (void)start_dhcp_request(world, dev(name), DhcpJobOwner::None);
   }
 
   // Types the lines into the device's terminal; a line that starts a
@@ -96,6 +107,20 @@ struct ConsoleLab {
     std::string out;
     for (const std::string& l : lines) out += l + "\n";
     return out;
+  }
+
+ private:
+  void open_terminal(const std::string& name, DeviceKey key) {
+    const DeviceKind kind = world.device(key).kind;
+    std::unique_ptr<Session> s;
+    if (kind == DeviceKind::Pc || kind == DeviceKind::Laptop || kind == DeviceKind::Server) {
+      s = HostSession::create(key);
+    } else {
+      s = IosSession::create(key, AccessKind::CliTab);
+    }
+    s->set_paging(false);
+    (void)s->start(world);
+    sessions[name] = std::move(s);
   }
 };
 

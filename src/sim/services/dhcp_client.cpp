@@ -18,6 +18,13 @@ namespace qmx {
 namespace {
 
 constexpr uint64_t kRetryDelay = 3'000'000;
+// A client that fell back to its link-local address asks again every 30 s,
+// keeping that address meanwhile, so a server that becomes reachable later (a
+// switch port past listening and learning, a pool configured afterwards, a
+// reopened lab) still gives it an address without anyone typing "/renew".
+// The period is fixed and the exchange keeps its transaction identifier, so
+// the background asking draws nothing from the world's random stream.
+constexpr uint64_t kFallbackRetryDelay = 30'000'000;
 constexpr uint64_t kPollDelay = 500'000;
 constexpr uint8_t kMaxPolls = 40;
 
@@ -40,6 +47,40 @@ DhcpMessage client_message(DhcpOp op, uint32_t xid, const MacAddr& mac) {
   m.xid = xid;
   m.client_mac = mac;
   return m;
+}
+
+// The Discover of the client's current exchange, out of its interface.
+void broadcast_discover(World& world, DeviceKey dev) {
+  const IpStack& ip = *world.device(dev).l3;
+  const DhcpClient& c = ip.dhcp_client;
+  const uint32_t xid = c.xid;
+  const std::size_t iface = c.iface;
+  world.note_out(7, "DHCP client: broadcast a Discover.");
+  send_udp(world, dev, UdpCast::Broadcast, iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67,
+           client_message(DhcpOp::Discover, xid, ip.ifaces[iface].mac));
+}
+
+// One background exchange of a client on its link-local address. The state
+// stays Failed and the address stays until an Ack replaces them, so the host
+// shows and uses what it has while nobody answers; the Offer of this round is
+// the one the client takes (see the Offer and Ack handling).
+void fallback_round(World& world, DeviceKey dev) {
+  DhcpClient& c = world.device(dev).l3->dhcp_client;
+  const uint32_t xid = c.xid;
+  c.offer.reset();
+  // An interface that cannot pass traffic now (a shut subinterface or VLAN
+  // interface) sends nothing, but keeps its turn for when it can again.
+  if (ip_interface_is_up(world, dev, c.iface)) broadcast_discover(world, dev);
+  world.schedule_device_timer(dev, timer::DhcpRetry{xid}, kFallbackRetryDelay);
+}
+
+// A fallen-back client takes the first Offer of a round and the Ack to the
+// Request that Offer made.
+bool taking_offer(const DhcpClient& c) {
+  return c.state == DhcpState::Selecting || (c.state == DhcpState::Failed && !c.offer);
+}
+bool awaiting_ack(const DhcpClient& c) {
+  return c.state == DhcpState::Requesting || (c.state == DhcpState::Failed && c.offer);
 }
 
 void finish_dhcp_job(World& world, JobKey key, bool detached) {
@@ -72,10 +113,7 @@ void dhcp_send_discover(World& world, DeviceKey dev) {
   const DhcpClient& c = ip.dhcp_client;
   if (c.iface >= ip.ifaces.size()) return;
   const uint32_t xid = c.xid;
-  const std::size_t iface = c.iface;
-  world.note_out(7, "DHCP client: broadcast a Discover.");
-  send_udp(world, dev, UdpCast::Broadcast, iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67,
-           client_message(DhcpOp::Discover, xid, ip.ifaces[iface].mac));
+  broadcast_discover(world, dev);
   world.schedule_device_timer(dev, timer::DhcpRetry{xid}, kRetryDelay);
 }
 
@@ -84,9 +122,14 @@ void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid) {
   if (!d.l3) return;
   IpStack& ip = *d.l3;
   DhcpClient& c = ip.dhcp_client;
-  if (c.xid != xid || (c.state != DhcpState::Selecting && c.state != DhcpState::Requesting)) return;
+  const bool waiting = c.state == DhcpState::Selecting || c.state == DhcpState::Requesting;
+  if (c.xid != xid || !(waiting || c.state == DhcpState::Failed)) return;
   if (c.iface >= ip.ifaces.size() || !ip.ifaces[c.iface].dhcp) {
     c = DhcpClient{};
+    return;
+  }
+  if (c.state == DhcpState::Failed) {
+    fallback_round(world, dev);
     return;
   }
   if (c.tries < 3) {
@@ -100,6 +143,7 @@ void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid) {
   const uint8_t b = iface.mac.bytes[5] ? iface.mac.bytes[5] : 1;
   iface.v4 = Ipv4Cidr::make(Ipv4Addr::from_octets(169, 254, a, b), 16);
   c.state = DhcpState::Failed;
+  world.schedule_device_timer(dev, timer::DhcpRetry{xid}, kFallbackRetryDelay);
 }
 
 void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const DhcpMessage& m) {
@@ -115,12 +159,11 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
       return;
     }
   }
-  const DhcpState state = d.l3->dhcp_client.state;
-  if (m.op == DhcpOp::Offer && state == DhcpState::Selecting) {
+  if (m.op == DhcpOp::Offer && taking_offer(d.l3->dhcp_client)) {
     world.note_in_owned(7, "DHCP Offer of " + m.yiaddr.to_text() + "; request it.");
     DhcpClient& c = d.l3->dhcp_client;
     const Ipv4Addr server = m.server_id.value_or(Ipv4Addr{});
-    c.state = DhcpState::Requesting;
+    if (c.state == DhcpState::Selecting) c.state = DhcpState::Requesting;
     c.offer = std::make_pair(m.yiaddr, server);
     DhcpMessage request = client_message(DhcpOp::Request, m.xid, m.client_mac);
     request.server_id = server;
@@ -128,7 +171,7 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
     send_udp(world, dev, UdpCast::Broadcast, c.iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67, std::move(request));
     return;
   }
-  if (m.op == DhcpOp::Ack && state == DhcpState::Requesting) {
+  if (m.op == DhcpOp::Ack && awaiting_ack(d.l3->dhcp_client)) {
     const uint8_t len = prefix_from_mask(m.mask);
     world.note_in_owned(7, "DHCP Ack: configure " + m.yiaddr.to_text() + "/" + std::to_string(len) + ".");
     if (d.wireless.lap) d.wireless.lap->learned_controller = m.wlc;

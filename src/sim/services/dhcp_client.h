@@ -1,6 +1,7 @@
 // The DHCP client of an IP stack: Discover, Offer, Request, Ack on the first
-// interface set to DHCP, three retries, then a link-local address; and the
-// DHCP request job that lets a prompt or a page wait for the outcome.
+// interface set to DHCP, three retries, then a link-local address, kept while
+// the client asks again in the background every 30 s until a server answers;
+// and the DHCP request job that lets a prompt or a page wait for the outcome.
 #pragma once
 
 #include <cstddef>
