@@ -194,6 +194,13 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
   }
   if (m.op == DhcpOp::Nak) {
     world.note_in(7, "DHCP Nak: start over.");
+    // A background round that is refused ends there: the host keeps its
+    // link-local address and asks again at its next turn.
+    DhcpClient& c = d.l3->dhcp_client;
+    if (c.state == DhcpState::Failed) {
+      c.offer.reset();
+      return;
+    }
     dhcp_client_start(world, dev);
     return;
   }

@@ -386,5 +386,24 @@ TEST(DhcpClient, ARetryOfAnEarlierExchangeIsIgnored) {
   EXPECT_FALSE(pc.stack(pc.dev).ifaces[0].v4);
 }
 
+TEST(DhcpClient, ANakInABackgroundRoundKeepsTheLinkLocalAddress) {
+  Client pc("pc");
+  DhcpClient& c = pc.stack(pc.dev).dhcp_client;
+  c.state = DhcpState::Failed;
+  c.offer = std::make_pair(ip("10.0.0.9"), ip("10.0.0.1"));
+  const Ipv4Cidr link_local = cidr("169.254.10.0/16");
+  pc.stack(pc.dev).ifaces[0].v4 = link_local;
+  DhcpMessage m;
+  m.op = DhcpOp::Nak;
+  m.xid = 42;
+  m.client_mac = pc.stack(pc.dev).ifaces[0].mac;
+  pc.w.current_record = pc.w.trace.open();
+  dhcp_client_received(pc.w, pc.dev, Ipv4Packet{}, m);
+  pc.w.current_record.reset();
+  EXPECT_EQ(pc.stack(pc.dev).dhcp_client.state, DhcpState::Failed);
+  EXPECT_FALSE(pc.stack(pc.dev).dhcp_client.offer);
+  EXPECT_EQ(pc.stack(pc.dev).ifaces[0].v4, link_local);
+}
+
 }  // namespace
 }  // namespace qmx::test
