@@ -1,10 +1,14 @@
 #include "gui/canvas/edit_ops.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "gui/app/app.h"
+#include "gui/canvas/canvas_state.h"
 #include "gui/canvas/view.h"
+#include "workspace/gui_records.h"
+#include "workspace/simulation.h"
 
 namespace qmx {
 
@@ -39,6 +43,32 @@ void remove_indices(std::vector<T>& list, const std::set<std::size_t>& indices) 
 
 void remap_all(std::vector<EditChange>& stack, const KeyMap& map) {
   for (EditChange& c : stack) remap_keys(c, map);
+}
+
+void remap_optional(std::optional<DeviceKey>& key, const KeyMap& map) {
+  if (key) key = remap_key(*key, map);
+}
+
+void remap_optional(std::optional<PortRef>& port, const KeyMap& map) {
+  if (port) port->dev = remap_key(port->dev, map);
+}
+
+// Besides the history, what the App keeps across a delete and names a device
+// by key: the scenario PDUs, the complex PDU form's source and the Workspace
+// List's new-link form. A device that undo brings back has a new key; these
+// follow it, so that the undo gives back what the delete took. What a delete
+// ends (the device's window, the canvas selection, a pending pick) has
+// nothing to follow.
+void remap_app_keys(App& app, const KeyMap& map) {
+  for (UserPdu& p : app.extras.pdus) p.src = remap_key(p.src, map);
+  remap_optional(app.simpanel.complex_form.src, map);
+  if (app.new_link_form) {
+    NewLinkForm& f = *app.new_link_form;
+    remap_optional(f.from_device, map);
+    remap_optional(f.from_port, map);
+    remap_optional(f.to_device, map);
+    remap_optional(f.to_port, map);
+  }
 }
 
 }  // namespace
@@ -338,6 +368,7 @@ EditChange apply_change(App& app, EditChange c) {
   if (!map.empty()) {
     remap_all(app.history.undo_stack, map);
     remap_all(app.history.redo_stack, map);
+    remap_app_keys(app, map);
   }
   return back;
 }

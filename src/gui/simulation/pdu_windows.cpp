@@ -231,6 +231,11 @@ std::string record_place_text(const TraceRecord& record) {
   return "At device " + record.device_name.str() + " \u2014 time " + event_time_text(record.time) + " s";
 }
 
+std::string pdu_route_text(const World& world, const UserPdu& pdu) {
+  const Device* d = world.devices.get(pdu.src);
+  return (d ? d->name : std::string("?")) + " \u2192 " + pdu.dst_label;
+}
+
 void scenario_pdu_list(App& app) {
   const ThemeColors& c = theme_colors();
   const TextStyles& t = text_styles();
@@ -271,8 +276,7 @@ void scenario_pdu_list(App& app) {
         ImGui::TextColored(col(state_color(p.state)), "%s",
                            std::string(kPduStateLabels[static_cast<std::size_t>(p.state)]).c_str());
         ImGui::TableNextColumn();
-        const Device* d = app.world.devices.get(p.src);
-        clipped_text((d ? d->name : std::string("?")) + " \u2192 " + p.dst_label);
+        clipped_text(pdu_route_text(app.world, p));
         ImGui::TableNextColumn();
         ImGui::TextUnformatted("ICMP");
         ImGui::TableNextColumn();

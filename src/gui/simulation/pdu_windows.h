@@ -13,6 +13,8 @@
 namespace qmx {
 
 struct App;
+struct UserPdu;
+struct World;
 
 // A new scenario PDU from `src`, sent at once; the workspace is changed.
 void fire_user_pdu(App& app, DeviceKey src, Ipv4Addr dst, std::string label, uint16_t size, uint8_t ttl,
@@ -23,6 +25,9 @@ void update_pdu_status(App& app);
 // closes, on failure the message stays in the form.
 void create_complex_pdu(App& app);
 
+// A row's route in the scenario PDU list: the source's name ("?" once it is
+// gone), an arrow and the destination's label.
+std::string pdu_route_text(const World& world, const UserPdu& pdu);
 // The list and the mode switch below it (the palette's PDU column).
 void scenario_pdu_list(App& app);
 // The complex PDU form and the PDU information window.

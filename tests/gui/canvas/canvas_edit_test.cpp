@@ -86,6 +86,47 @@ TEST(Undo, OlderMovesFollowDevicesBroughtBackUnderNewKeys) {
   EXPECT_EQ(n.app.world.device(n.named(name)).canvas, (CanvasPos{0, 0}));
 }
 
+// What names a device by key outside the history follows it back: its
+// scenario PDUs, the complex PDU form's source and the new-link form; again
+// after a redo and a second undo, which give it yet another key.
+TEST(Undo, ScenarioPdusAndFormsFollowADeviceBroughtBack) {
+  Net n;
+  const std::string name = n.app.world.device(n.a).name;
+  UserPdu p;
+  p.id = 1;
+  p.src = n.a;
+  n.app.extras.pdus = {p};
+  p.id = 2;
+  p.src = n.c;
+  n.app.extras.pdus.push_back(p);
+  n.app.simpanel.complex_form.src = n.a;
+  NewLinkForm f;
+  f.from_device = n.a;
+  f.from_port = PortRef{n.a, 0};
+  f.to_device = n.c;
+  n.app.new_link_form = f;
+  delete_devices(n.app, {n.a});
+  commit_undo_step(n.app);
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      redo(n.app);
+      undo(n.app);
+    } else {
+      undo(n.app);
+    }
+    const DeviceKey back = n.named(name);
+    ASSERT_FALSE(back.is_null());
+    EXPECT_NE(back, n.a);
+    EXPECT_EQ(n.app.extras.pdus[0].src, back);
+    EXPECT_EQ(n.app.extras.pdus[1].src, n.c);  // a device that stayed keeps its key
+    EXPECT_EQ(n.app.simpanel.complex_form.src, back);
+    ASSERT_TRUE(n.app.new_link_form);
+    EXPECT_EQ(n.app.new_link_form->from_device, back);
+    EXPECT_EQ(n.app.new_link_form->from_port, (PortRef{back, 0}));
+    EXPECT_EQ(n.app.new_link_form->to_device, n.c);
+  }
+}
+
 TEST(Undo, DraggingDevicesAndANoteIsOneBatch) {
   Net n;
   n.app.drawings.notes.push_back(Note{"n", Point{5, 5}});

@@ -9,6 +9,7 @@
 
 #include "gui/driven_window.h"
 #include "gui/pixels.h"
+#include "gui/simulation/pdu_windows.h"
 #include "workspace/lab_fixture.h"
 
 namespace qmx {
@@ -145,6 +146,60 @@ TEST(WindowSmoke, SmallWindowKeepsPduButtonsAndActivityTextWhole) {
       .until("the empty activity text", [] { return widget_rect("activity:empty").has_value(); })
       .expect("inside its panel", whole("activity:empty", "activity-body"));
   Status st = d.run();
+  ASSERT_TRUE(st.ok()) << st.error();
+  EXPECT_EQ(d.script.failure(), "");
+}
+
+// A scenario PDU from PC2 to Server0; the Delete tool on PC2, then Ctrl+Z:
+// PC2 comes back under a new key and its PDU with it, so Fire reaches the
+// server again and the row names PC2.
+TEST(WindowSmoke, UndoneDeleteGivesBackTheScenarioPdu) {
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  World& w = d.app.world;
+  const DeviceKey pc = test::lab_device(w, "pc", 0);
+  const DeviceKey server = test::lab_device(w, "server", 200);
+  w.device(pc).name = "PC2";
+  w.device(server).name = "Server0";
+  test::set_address(w, pc, 0, "10.0.0.2/24");
+  test::set_address(w, server, 0, "10.0.0.9/24");
+  test::cable(w, pc, *w.device(pc).first_network_port(), server, *w.device(server).first_network_port());
+  auto pdu = [&]() -> const UserPdu& { return d.app.extras.pdus.at(0); };
+  auto route = [&] {
+    return d.app.extras.pdus.size() == 1 ? pdu_route_text(d.app.world, pdu()) : std::string();
+  };
+  auto pc2 = [&] {
+    for (DeviceKey k : d.app.world.devices.keys())
+      if (d.app.world.device(k).name == "PC2") return k;
+    return DeviceKey{};
+  };
+  uint64_t fired_at = 0;
+  auto echo_reached_server = [&] {
+    for (const TraceRecord& r : d.app.world.trace.records)
+      if (r.seq >= fired_at && r.kind == PduKind::Icmp && r.device == server && r.from == pc2()) return true;
+    return false;
+  };
+  d.script.wait_for_window()
+      .click("the envelope tool", widget_at("tool:pdu"))
+      .click("PC2", tile(d.app, pc))
+      .click("Server0", tile(d.app, server))
+      .until("a scenario PDU", [&] { return d.app.extras.pdus.size() == 1; })
+      .until("the first sending answered", [&] { return pdu().state == PduState::Successful; }, 600)
+      .click("the Delete tool", widget_at("tool:delete"))
+      .until("the Delete tool chosen", [&] { return d.app.tool == Tool::Delete; })
+      .click("PC2", tile(d.app, pc))
+      .until("PC2 deleted", [&] { return !d.app.world.devices.contains(pc); })
+      .expect("the row without a source", [&] { return route() == "? \u2192 Server0"; })
+      .key("ctrl+z")
+      .until("PC2 back", [&] { return !pc2().is_null(); })
+      .expect("under a new key", [&] { return pc2() != pc; })
+      .expect("the row names PC2", [&] { return route() == "PC2 \u2192 Server0"; })
+      .run([&] { fired_at = d.app.world.trace.next_seq; })
+      .click("Fire", widget_at("pdu:fire:1"))
+      .until("an echo from PC2 at the server", [&] { return echo_reached_server(); }, 600)
+      .until("answered again", [&] { return pdu().state == PduState::Successful; }, 600)
+      .expect("still naming PC2", [&] { return route() == "PC2 \u2192 Server0"; });
+  Status st = d.run(3000);
   ASSERT_TRUE(st.ok()) << st.error();
   EXPECT_EQ(d.script.failure(), "");
 }
