@@ -146,9 +146,9 @@ struct Extras {
 
 // The value of "gui.json".
 Result<nlohmann::json> write_extras(const Extras& extras);
-// Never fails: a "gui.json" that does not read as a whole gives the defaults,
-// without a word. Nothing of a partly read record is kept, so a save never
-// writes back a value that did not fit.
+// Never fails: a "gui.json" that does not read as a whole gives the defaults
+// (opening a workspace reads strictly, to say so). Nothing of a partly read
+// record is kept, so a save never writes back a value that did not fit.
 Extras read_extras(const nlohmann::json& gui);
 // The strict readers, for the activity panel and the tests.
 Result<Extras> read_extras_strict(const nlohmann::json& gui);

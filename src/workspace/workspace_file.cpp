@@ -1,7 +1,9 @@
 #include "workspace/workspace_file.h"
 
 #include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/text.h"
 
@@ -13,11 +15,25 @@ constexpr std::size_t kShownWarnings = 3;
 
 WorkspaceResult<OpenedFile> settle(WorkspaceResult<DecodedWorkspace> decoded) {
   if (!decoded) return decoded.error();
-  OpenedFile out{std::move(decoded->world), std::move(decoded->meta), read_extras(decoded->gui), {}};
+  std::vector<std::string> warnings;
+  Extras extras;
+  // A workspace without "gui.json" simply has none of it. One that does not
+  // read opens without it all the same, but says so: the next save would
+  // replace what the file still holds. It comes first, so the status line
+  // never counts it among the rest.
+  if (!decoded->gui.is_null()) {
+    Result<Extras> read = read_extras_strict(decoded->gui);
+    if (read)
+      extras = std::move(read.value());
+    else
+      warnings.push_back(std::string(kGuiUnreadWarning) + read.error());
+  }
+  OpenedFile out{std::move(decoded->world), std::move(decoded->meta), std::move(extras), {}};
   settle_opened_extras(out.extras, out.world);
+  for (std::string& w : decoded->world_warnings) warnings.push_back(std::move(w));
   // The status line holds one text: the first few warnings joined, the rest
   // counted.
-  if (!decoded->world_warnings.empty()) out.warning = join_first(decoded->world_warnings, "; ", kShownWarnings);
+  if (!warnings.empty()) out.warning = join_first(warnings, "; ", kShownWarnings);
   return out;
 }
 

@@ -1,18 +1,24 @@
 // Open and Save as the application does them: the archive plus the GUI's
-// extras (the defaults, silently, when they do not read) settled as opening
-// requires.
+// extras settled as opening requires (the defaults, with a warning, when
+// they do not read).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/kernel/world.h"
 #include "workspace/archive.h"
 #include "workspace/gui_records.h"
 
 namespace qmx {
+
+// The start of the warning for a "gui.json" that does not read; the
+// reader's message follows.
+inline constexpr std::string_view kGuiUnreadWarning =
+    "the notes, drawings, scenario PDUs and activity could not be read and are not shown: ";
 
 struct OpenedFile {
   World world;

@@ -146,7 +146,10 @@ TEST(DamagedFiles, OverDeepGuiValueIsDroppedAndTheSaveOpens) {
   WorkspaceResult<OpenedFile> opened =
       open_workspace_bytes(archive(tree_of(lab.w), "{\"notes\": " + deep + "}"));
   ASSERT_TRUE(opened.ok()) << opened.error().text();
-  EXPECT_FALSE(opened->warning);
+  ASSERT_TRUE(opened->warning);
+  EXPECT_TRUE(
+      opened->warning->starts_with("the notes, drawings, scenario PDUs and activity could not be read"))
+      << *opened->warning;
   EXPECT_EQ(opened->extras, Extras{});
   run_save_reopen(opened.value());
 }

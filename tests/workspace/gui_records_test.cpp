@@ -151,9 +151,10 @@ TEST(GuiRecords, OpeningSettlesRectanglesLocationsAndZoom) {
   EXPECT_EQ(written.size(), 6u);
 }
 
-// A "gui.json" that does not fit its record opens as the defaults, without a
-// word, and the next save writes the defaults rather than the damage.
-TEST(GuiRecords, DamagedGuiDataOpensAsTheDefaults) {
+// A "gui.json" that does not fit its record opens as the defaults, with one
+// warning that says what is missing and why, and the next save writes the
+// defaults rather than the damage. Without "gui.json" there is nothing to say.
+TEST(GuiRecords, DamagedGuiDataOpensAsTheDefaultsWithAWarning) {
   const std::string world = rec::write_file(World::create()).value();
   const std::string meta = R"({"format_version": 1, "app_version": "1.2.0", "created": 5, "modified": 6})";
   const char* const damaged[] = {
@@ -168,10 +169,16 @@ TEST(GuiRecords, DamagedGuiDataOpensAsTheDefaults) {
     WorkspaceResult<OpenedFile> opened =
         open_workspace_bytes(test::make_zip({{"meta.json", meta}, {"world.json", world}, {"gui.json", gui}}));
     ASSERT_TRUE(opened.ok()) << opened.error().text();
-    EXPECT_FALSE(opened->warning) << gui << ": " << *opened->warning;
+    EXPECT_EQ(opened->warning, "the notes, drawings, scenario PDUs and activity could not be read and are "
+                               "not shown: " + read_extras_strict(parse(gui)).error());
     EXPECT_EQ(opened->extras, Extras{}) << gui;
     EXPECT_EQ(write_extras(opened->extras).value(), write_extras(Extras{}).value()) << gui;
   }
+  WorkspaceResult<OpenedFile> none =
+      open_workspace_bytes(test::make_zip({{"meta.json", meta}, {"world.json", world}}));
+  ASSERT_TRUE(none.ok()) << none.error().text();
+  EXPECT_FALSE(none->warning) << *none->warning;
+  EXPECT_EQ(none->extras, Extras{});
   // An activity that does not read is the activity panel's to handle: the
   // Extras themselves read, and keep it raw.
   const Extras raw = read_extras(parse(R"({"activity": {"title": "T"}, "zoom": 1.5})"));

@@ -7,9 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "gui/app/app.h"
 #include "gui/app/workspace_commands.h"
+#include "record/record.h"
+#include "workspace/gui_records.h"
+#include "workspace/workspace_fixture.h"
 
 namespace qmx {
 namespace {
@@ -57,6 +61,39 @@ TEST_F(ArchiveFiles, FailedOpenKeepsTheNetworkAndShowsWhy) {
   EXPECT_TRUE(app.world == before);
   EXPECT_EQ(app.extras.notes.size(), 1u);
   EXPECT_FALSE(app.file_path);
+}
+
+// A "gui.json" that does not read: the network opens, and the status line
+// says that its notes, drawings, PDUs and activity are not shown, so that
+// the learner can keep the file rather than save over them. A workspace
+// without one opens without a word.
+TEST_F(ArchiveFiles, UnreadableGuiDataOpensTheNetworkWithAWarning) {
+  World w = World::create(kWorldSeed);
+  (void)w.add_device("pc", 10, 20);
+  const std::string world = rec::write_file(w).value();
+  const std::string meta = R"({"format_version": 1, "app_version": "1.2.0", "created": 5, "modified": 6})";
+  const std::string gui = R"({"notes": [{"pos": [1, 2]}], "zoom": 2})";
+  const std::filesystem::path damaged = dir / "damaged.qmx", plain = dir / "plain.qmx";
+  std::ofstream(damaged, std::ios::binary)
+      << test::make_zip({{"meta.json", meta}, {"world.json", world}, {"gui.json", gui}});
+  std::ofstream(plain, std::ios::binary) << test::make_zip({{"meta.json", meta}, {"world.json", world}});
+
+  App app;
+  ASSERT_TRUE(open_workspace_file(app, io, damaged).ok());
+  EXPECT_EQ(app.world.devices.size(), 1u);
+  EXPECT_EQ(app.file_path, damaged);
+  EXPECT_TRUE(app.extras.notes.empty());
+  EXPECT_EQ(app.zoom, 1.0f);
+  ASSERT_TRUE(app.status);
+  EXPECT_EQ(*app.status,
+            "the notes, drawings, scenario PDUs and activity could not be read and are not shown: " +
+                read_extras_strict(nlohmann::json::parse(gui)).error());
+  EXPECT_EQ(app.status->find('\n'), std::string::npos);
+
+  App other;
+  ASSERT_TRUE(open_workspace_file(other, io, plain).ok());
+  EXPECT_EQ(other.world.devices.size(), 1u);
+  EXPECT_FALSE(other.status) << *other.status;
 }
 
 }  // namespace
