@@ -331,6 +331,33 @@ TEST(WorkspaceArchive, OutOfTableIndexesAreRefusedAsDamaged) {
   }
 }
 
+// A saved trace cap beyond what memory holds opens as the most the trace
+// keeps, with one warning that names it; the next save writes that number,
+// which opens without a word.
+TEST(WorkspaceArchive, TraceCapBeyondTheBoundOpensLoweredWithAWarning) {
+  World w = World::create();
+  (void)w.add_device("pc", 10, 10);
+  w.settings.trace_cap = 18446744073709551615u;
+  WorkspaceResult<OpenedFile> opened = open_workspace_bytes(encode_ok(w));
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  EXPECT_EQ(opened->world.settings.trace_cap, 200'000u);
+  EXPECT_EQ(opened->warning, "\"trace_cap\" asks for 18,446,744,073,709,551,615 trace records, more than "
+                             "memory holds; the trace keeps the newest 200,000");
+  EXPECT_NE(rec::write_file(opened->world).value().find("\"trace_cap\": 200000"), std::string::npos);
+  WorkspaceResult<OpenedFile> again = open_workspace_bytes(encode_ok(opened->world));
+  ASSERT_TRUE(again.ok()) << again.error().text();
+  EXPECT_EQ(again->world.settings.trace_cap, 200'000u);
+  EXPECT_FALSE(again->warning) << *again->warning;
+  // At the bound and below, the file's own number stays.
+  for (uint64_t cap : {uint64_t{0}, uint64_t{20'000}, uint64_t{200'000}}) {
+    w.settings.trace_cap = cap;
+    WorkspaceResult<OpenedFile> kept = open_workspace_bytes(encode_ok(w));
+    ASSERT_TRUE(kept.ok()) << kept.error().text();
+    EXPECT_EQ(kept->world.settings.trace_cap, cap);
+    EXPECT_FALSE(kept->warning) << *kept->warning;
+  }
+}
+
 // A port-channel's members and representative are the last recompute's
 // record: a stale one is ignored with a warning, never refused, and kept so
 // the file saves back as it was read.

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "record/in.h"
+#include "sim/kernel/trace.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -126,6 +127,10 @@ Status check_loaded_world(const World& world) {
 
 std::vector<std::string> loaded_world_warnings(const World& world) {
   std::vector<std::string> out;
+  if (world.settings.trace_cap > kTraceCapMost)
+    out.push_back("\"trace_cap\" asks for " + grouped_digits(world.settings.trace_cap) +
+                  " trace records, more than memory holds; the trace keeps the newest " +
+                  grouped_digits(kTraceCapMost));
   world.devices.for_each([&](DeviceKey, const Device& d) {
     if (!d.l2) return;
     const std::size_t nports = d.ports.size();

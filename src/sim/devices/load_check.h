@@ -25,8 +25,9 @@ struct World;
 // The first fault found, as a message for "damaged contents".
 Status check_loaded_world(const World& world);
 
-// One status text per port-channel whose representative or members name
-// ports that do not exist.
+// One status text for a trace cap above what the trace keeps (opening
+// lowers it to that), then one per port-channel whose representative or
+// members name ports that do not exist.
 std::vector<std::string> loaded_world_warnings(const World& world);
 
 }  // namespace qmx

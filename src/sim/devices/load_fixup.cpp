@@ -12,6 +12,7 @@
 #include "sim/devices/palette.h"
 #include "sim/hooks.h"
 #include "sim/iot/iot.h"
+#include "sim/kernel/trace.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
 
@@ -182,6 +183,9 @@ Status World::after_load() {
     device(key).phys_pos = pos;
   }
 
+  // A file may ask for any number of trace records; the world keeps what the
+  // ring keeps, so the next save writes the number that holds.
+  settings.trace_cap = std::min(settings.trace_cap, kTraceCapMost);
   events = EventQueue{};
   trace = TraceRing{};
   current_record.reset();

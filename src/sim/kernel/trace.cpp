@@ -286,8 +286,7 @@ void TraceRing::push(TraceRecord&& record, uint64_t cap) {
   record.seq = next_seq;
   next_seq += 1;
   if (cap == 0) return;
-  const auto kept = static_cast<std::size_t>(std::min<uint64_t>(cap, SIZE_MAX));
-  records.push_back(std::move(record), kept);
+  records.push_back(std::move(record), kept(cap));
 }
 
 void TraceRing::commit(uint64_t cap) {
@@ -295,7 +294,7 @@ void TraceRing::commit(uint64_t cap) {
   if (!r) return;
   r->seq = next_seq;
   next_seq += 1;
-  records.commit(static_cast<std::size_t>(std::min<uint64_t>(cap, SIZE_MAX)));
+  records.commit(kept(cap));
 }
 
 void TraceRing::trim_from(uint64_t seq) {

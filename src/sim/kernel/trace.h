@@ -493,6 +493,12 @@ class TraceRecords {
   std::size_t size_ = 0;
 };
 
+// The most records the trace keeps, whatever a world's `trace_cap` asks:
+// a record takes some 800 bytes (its fields and notes, and its share of the
+// frame), so a full ring holds about 160 MB and a storm that fills it goes
+// on in that room. Ten times what a new world keeps.
+inline constexpr uint64_t kTraceCapMost = 200'000;
+
 struct TraceRing {
   TraceRecords records;
   uint64_t next_seq = 0;
@@ -504,9 +510,7 @@ struct TraceRing {
   // of 0 keeps none.
   void push(TraceRecord&& record, uint64_t cap);
   // An empty record in the ring's free slot, to be filled and then committed.
-  TraceRecord& open(uint64_t cap = 0) {
-    return records.open(static_cast<std::size_t>(std::min<uint64_t>(cap, SIZE_MAX)));
-  }
+  TraceRecord& open(uint64_t cap = 0) { return records.open(kept(cap)); }
   // Numbers the record opened last and makes it the newest, keeping at most
   // `cap` records (at least one). One record is open at a time.
   void commit(uint64_t cap);
@@ -519,6 +523,9 @@ struct TraceRing {
   friend bool operator==(const TraceRing& a, const TraceRing& b) {
     return a.next_seq == b.next_seq && a.records == b.records;
   }
+
+  // How many records a cap keeps: never more than `kTraceCapMost`.
+  static std::size_t kept(uint64_t cap) { return static_cast<std::size_t>(std::min(cap, kTraceCapMost)); }
 };
 
 // The record being written for the frame a device is handling, built in the

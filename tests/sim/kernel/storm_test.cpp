@@ -2,6 +2,9 @@
 // world caps the frames in flight and each stepped window stays bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "sim/l2_fixture.h"
 
 namespace qmx::test {
@@ -63,6 +66,24 @@ TEST(BroadcastStorm, AFrameAHostStartsDuringTheStormIsRecordedAsDropped) {
   const TraceRecord& last = t.w.trace.records.back();
   EXPECT_EQ(last.device, pc);
   EXPECT_EQ(dropped_text(last), "Broadcast storm under way: 10000 frames are already in flight; frame dropped.");
+}
+
+// A world that asks for the largest trace there is: the storm writes record
+// after record, and the ring stops at the most it ever keeps, so memory
+// holds however long the storm lasts.
+TEST(BroadcastStorm, TheTraceStaysWithinItsBoundWhateverTheCapAsks) {
+  L2World t;
+  const DeviceKey pc = hub_loop(t);
+  t.w.settings.trace_cap = UINT64_MAX;
+  t.w.transmit(pc, 0, t.frame_from(pc, kBroadcast));
+  const uint64_t start = t.w.trace.next_seq;
+  std::size_t most = 0;
+  while (t.w.trace.next_seq - start < 250'000) {
+    (void)t.w.advance(1'000'000, std::size_t{50'000});
+    most = std::max(most, t.w.trace.records.size());
+  }
+  EXPECT_EQ(most, 200'000u);
+  EXPECT_EQ(t.w.trace.records.back().seq + 1, t.w.trace.next_seq);  // the newest are kept
 }
 
 // Records are numbered alike with and without a trace: a frame refused
