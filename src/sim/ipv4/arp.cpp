@@ -120,6 +120,13 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
     if (g.enabled && vip == t) standby_vip = true;
   }
   const bool answerable = mine || active_vip;
+  // A request this router answers for a NAT global comes from a neighbour
+  // that is about to send it traffic, and the answers to that traffic go
+  // back the same way: learning the sender now spares the first answer a
+  // resolution, which a router pays for by dropping the packet.
+  const bool nat_global_request =
+      request && in.nat == NatRole::Outside && !answerable && nat_global_address(ip->nat, t);
+  const bool learns_sender = answerable || nat_global_request;
   const MacAddr in_mac = in.mac;
   const Ipv4Addr zero{};
 
@@ -138,8 +145,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
       mark_processed(world);
       return;
     }
-    const IpStack& now = *ip_stack(world, dev);
-    if (now.ifaces[iface].nat == NatRole::Outside && nat_global_address(now.nat, t)) {
+    if (nat_global_request) {
       world.note_out(2, "ARP: answer for a NAT global address.");
       send_reply(world, dev, iface, in_mac, t, arp);
       return;
@@ -161,7 +167,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
     mark_processed(world);
   };
 
-  if (own_group_sender && s != zero && (answerable || known())) {
+  if (own_group_sender && s != zero && (learns_sender || known())) {
     if (request) {
       answer_request();
     } else if (s != t) {
@@ -171,7 +177,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
     }
     return;
   }
-  if (s == zero || (!answerable && !known())) {
+  if (s == zero || (!learns_sender && !known())) {
     if (request) {
       answer_request();
     } else if (s != t) {
