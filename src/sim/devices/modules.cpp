@@ -3,11 +3,13 @@
 // MAC tables), so a rebuild that moves or drops ports carries every such
 // reference along.
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "sim/devices/device_defaults.h"
 #include "sim/devices/module_card.h"
 #include "sim/devices/palette.h"
+#include "sim/ipv6/ipv6_records.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -136,7 +138,7 @@ void remap_interfaces(IpStack& ip, const std::vector<std::optional<std::size_t>>
       ip.v6.learned_router.reset();
     }
   }
-  remap_map(ip.v6.neighbors, moved);
+  move_neighbor_interfaces6(ip.v6.neighbors, moved);
 }
 
 // Steps 6 to 8 of a module change: the layer-3 interfaces follow the ports.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "sim/ipv4/ip_interface.h"
+#include "sim/ipv6/ipv6_records.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -76,7 +78,9 @@ void remove_ip_interface(World& world, DeviceKey dev, std::size_t iface) {
 
   V6Stack& v6 = ip->v6;
   if (v6.learned_router && drops(v6.learned_router->iface, iface)) v6.learned_router.reset();
-  drop_and_shift_values(v6.neighbors, iface);
+  move_neighbor_interfaces6(v6.neighbors, [&](std::size_t at) -> std::optional<std::size_t> {
+    return drops(at, iface) ? std::nullopt : std::optional<std::size_t>(at);
+  });
   if (drops(v6.dhcp6_client.iface, iface)) {
     // The client loses its interface; what it learned of DNS stays, as on a
     // restart of the client.

@@ -76,10 +76,12 @@ void on_neighbor_solicitation(World& world, DeviceKey dev, std::size_t iface, co
                               const NeighborSolicitation& ns);
 void on_neighbor_advertisement(World& world, DeviceKey dev, std::size_t iface, const Ipv6Packet& packet,
                                const NeighborAdvertisement& na);
-void release_waiting_packets6(World& world, DeviceKey dev, const Ipv6Addr& neighbor);
-// {entries whose next hop is `next_hop`, the others}, each in queue order.
+// Sends the packets that wait for `neighbor` on `iface`, where it answered.
+void release_waiting_packets6(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor);
+// {entries leaving by `iface` whose next hop is `next_hop`, the others},
+// each in queue order.
 std::pair<std::vector<WaitingPacket6>, std::vector<WaitingPacket6>> partition_waiting_packets6(
-    std::vector<WaitingPacket6> queue, const Ipv6Addr& next_hop);
+    std::vector<WaitingPacket6> queue, std::size_t iface, const Ipv6Addr& next_hop);
 
 struct NeighborRow6 {
   Ipv6Addr addr;
@@ -89,7 +91,8 @@ struct NeighborRow6 {
   bool router = false;
   friend bool operator==(const NeighborRow6&, const NeighborRow6&) = default;
 };
-// The neighbour cache in address order.
+// The neighbour cache in address order, a neighbour on several interfaces in
+// interface order.
 std::vector<NeighborRow6> ipv6_neighbor_rows(const World& world, DeviceKey dev);
 
 // --- Router discovery and autoconfiguration ---

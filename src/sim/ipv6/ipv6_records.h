@@ -84,11 +84,22 @@ struct LearnedRouter6 {
   friend bool operator==(const LearnedRouter6&, const LearnedRouter6&) = default;
 };
 
-// One neighbour-cache entry; a new answer overwrites all four fields and
-// entries never expire.
-struct NeighborEntry6 {
+// Where a neighbour is: its address on one interface. A link-local address
+// means something only on its own link, so two links may each have a
+// neighbour of the same address.
+struct NeighborKey6 {
+  Ipv6Addr addr;
   // Position in IpStack::ifaces.
   std::size_t iface = 0;
+
+  // By address as a 128-bit big-endian number, then by interface.
+  friend auto operator<=>(const NeighborKey6&, const NeighborKey6&) = default;
+  friend bool operator==(const NeighborKey6&, const NeighborKey6&) = default;
+};
+
+// One neighbour-cache entry; a new answer on the same interface overwrites
+// it and entries never expire.
+struct NeighborEntry6 {
   // Simulated time (µs) the entry was learned.
   uint64_t learned = 0;
   MacAddr mac;
@@ -163,14 +174,24 @@ struct V6Stack {
   // runtime, not saved: a read or new stack has no learned router, an empty
   // neighbour cache and wait queue and an idle DHCPv6 client.
   std::optional<LearnedRouter6> learned_router;
-  // Ordered by address as a 128-bit big-endian number.
-  std::map<Ipv6Addr, NeighborEntry6> neighbors;
+  // One entry per address and interface.
+  std::map<NeighborKey6, NeighborEntry6> neighbors;
   Dhcp6ClientState dhcp6_client;
   // Queueing order.
   std::vector<WaitingPacket6> waiting;
 
   friend bool operator==(const V6Stack&, const V6Stack&) = default;
 };
+
+// Interface positions have changed: `moved` gives an interface's new
+// position, or none when it is gone, and its neighbours with it.
+template <typename Moved>
+void move_neighbor_interfaces6(std::map<NeighborKey6, NeighborEntry6>& cache, const Moved& moved) {
+  std::map<NeighborKey6, NeighborEntry6> out;
+  for (auto& [key, entry] : cache)
+    if (const std::optional<std::size_t> to = moved(key.iface)) out.emplace(NeighborKey6{key.addr, *to}, entry);
+  cache = std::move(out);
+}
 
 }  // namespace qmx
 

@@ -22,14 +22,15 @@ namespace {
 constexpr uint64_t kWaitLimit = 3'000'000;
 constexpr MacAddr kAllOnes{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 
-std::optional<MacAddr> next_hop_mac6(const World& world, DeviceKey dev, const L3If& out, const Ipv6Addr& n) {
+std::optional<MacAddr> next_hop_mac6(const World& world, DeviceKey dev, std::size_t iface, const L3If& out,
+                                     const Ipv6Addr& n) {
   if (const auto* p = std::get_if<bind::Port>(&out.bind)) {
     const Device& d = world.device(dev);
     if (p->port < d.ports.size() && d.ports[p->port].medium == Medium::Serial) return kAllOnes;
   }
   if (is_multicast6(n)) return MacAddr{{0x33, 0x33, n.bytes[12], n.bytes[13], n.bytes[14], n.bytes[15]}};
   const IpStack& ip = *world.device(dev).l3;
-  const auto it = ip.v6.neighbors.find(n);
+  const auto it = ip.v6.neighbors.find(NeighborKey6{n, iface});
   if (it == ip.v6.neighbors.end()) return std::nullopt;
   return it->second.mac;
 }
@@ -38,7 +39,7 @@ void learn_neighbor(World& world, DeviceKey dev, const Ipv6Addr& addr, std::size
                     bool router) {
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip) return;
-  ip->v6.neighbors[addr] = NeighborEntry6{iface, world.clock, mac, router};
+  ip->v6.neighbors[NeighborKey6{addr, iface}] = NeighborEntry6{world.clock, mac, router};
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void output_ipv6(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr&
   if (is_host_kind(d.kind)) {
     if (auto sent = sent_traffic_of(packet, world.clock)) record_sent_traffic(d.services.firewall.sent_traffic, *sent);
   }
-  if (auto mac = next_hop_mac6(world, dev, *out, next_hop)) {
+  if (auto mac = next_hop_mac6(world, dev, iface, *out, next_hop)) {
     send_frame_on_interface(world, dev, iface, Frame{*mac, out->mac, std::nullopt, std::move(packet)});
     return;
   }
@@ -72,16 +73,19 @@ void send_icmpv6_on_link(World& world, DeviceKey dev, std::size_t iface, const I
 }
 
 std::pair<std::vector<WaitingPacket6>, std::vector<WaitingPacket6>> partition_waiting_packets6(
-    std::vector<WaitingPacket6> queue, const Ipv6Addr& next_hop) {
+    std::vector<WaitingPacket6> queue, std::size_t iface, const Ipv6Addr& next_hop) {
   std::pair<std::vector<WaitingPacket6>, std::vector<WaitingPacket6>> out;
-  for (WaitingPacket6& w : queue) (w.next_hop == next_hop ? out.first : out.second).push_back(std::move(w));
+  for (WaitingPacket6& w : queue) {
+    const bool match = w.iface == iface && w.next_hop == next_hop;
+    (match ? out.first : out.second).push_back(std::move(w));
+  }
   return out;
 }
 
-void release_waiting_packets6(World& world, DeviceKey dev, const Ipv6Addr& neighbor) {
+void release_waiting_packets6(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor) {
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip || ip->v6.waiting.empty()) return;
-  auto [released, kept] = partition_waiting_packets6(std::move(ip->v6.waiting), neighbor);
+  auto [released, kept] = partition_waiting_packets6(std::move(ip->v6.waiting), iface, neighbor);
   ip->v6.waiting = std::move(kept);
   // output_ipv6 skips an entry whose interface has gone from the list.
   for (WaitingPacket6& w : released) output_ipv6(world, dev, w.iface, w.next_hop, std::move(w.packet));
@@ -100,7 +104,7 @@ void on_neighbor_solicitation(World& world, DeviceKey dev, std::size_t iface, co
                               const NeighborSolicitation& ns) {
   if (!packet.src.is_unspecified()) {
     learn_neighbor(world, dev, packet.src, iface, ns.source_mac, false);
-    release_waiting_packets6(world, dev, packet.src);
+    release_waiting_packets6(world, dev, iface, packet.src);
   }
   if (!is_own_ipv6_address(world, dev, ns.target)) {
     world.note_in_outcome(3, "NDP: solicitation for another address.");
@@ -120,7 +124,7 @@ void on_neighbor_advertisement(World& world, DeviceKey dev, std::size_t iface, c
                                const NeighborAdvertisement& na) {
   world.note_in_owned(3, "NDP: " + na.target.to_text() + " is at " + format_mac(na.target_mac) + ".");
   learn_neighbor(world, dev, na.target, iface, na.target_mac, na.router);
-  release_waiting_packets6(world, dev, na.target);
+  release_waiting_packets6(world, dev, iface, na.target);
 }
 
 std::vector<NeighborRow6> ipv6_neighbor_rows(const World& world, DeviceKey dev) {
@@ -128,9 +132,9 @@ std::vector<NeighborRow6> ipv6_neighbor_rows(const World& world, DeviceKey dev) 
   if (!ip) return {};
   std::vector<NeighborRow6> rows;
   rows.reserve(ip->v6.neighbors.size());
-  for (const auto& [addr, e] : ip->v6.neighbors) {
-    if (e.iface >= ip->ifaces.size()) continue;
-    rows.push_back(NeighborRow6{addr, e.iface, e.learned, e.mac, e.router});
+  for (const auto& [key, e] : ip->v6.neighbors) {
+    if (key.iface >= ip->ifaces.size()) continue;
+    rows.push_back(NeighborRow6{key.addr, key.iface, e.learned, e.mac, e.router});
   }
   return rows;
 }

@@ -33,8 +33,11 @@ void remove_worse_static_routes6(std::vector<Route6>& table, const Ipv6Addr& pre
 std::optional<RouteHop6> link_local_hop(const World& world, DeviceKey dev, const Ipv6Addr& d) {
   const IpStack* ip = ip_stack(world, dev);
   if (!ip) return std::nullopt;
-  if (const auto it = ip->v6.neighbors.find(d); it != ip->v6.neighbors.end() && it->second.iface < ip->ifaces.size())
-    return RouteHop6{it->second.iface, d};
+  // The same link-local address may answer on several links; with no
+  // interface named, the first of them serves.
+  const auto& cache = ip->v6.neighbors;
+  for (auto it = cache.lower_bound(NeighborKey6{d, 0}); it != cache.end() && it->first.addr == d; ++it)
+    if (it->first.iface < ip->ifaces.size()) return RouteHop6{it->first.iface, d};
   for (std::size_t i = 0; i < ip->ifaces.size(); ++i)
     if (ip_interface_is_up(world, dev, i) && link_local_address(world, dev, i)) return RouteHop6{i, d};
   return std::nullopt;

@@ -65,7 +65,7 @@ void on_router_advertisement(World& world, DeviceKey dev, std::size_t iface, con
                              const RouterAdvertisement& ra) {
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip || iface >= ip->ifaces.size()) return;
-  ip->v6.neighbors[packet.src] = NeighborEntry6{iface, world.clock, ra.source_mac, true};
+  ip->v6.neighbors[NeighborKey6{packet.src, iface}] = NeighborEntry6{world.clock, ra.source_mac, true};
   V6If& v6 = ip->ifaces[iface].v6;
   if (!v6.autoconfig && !v6.dhcp6) {
     world.note_in_outcome(3, "Router Advertisement ignored (autoconfiguration off).");

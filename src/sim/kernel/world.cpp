@@ -256,7 +256,7 @@ void World::port_changed(PortRef port) {
       for (std::size_t i = 0; i < ip.ifaces.size(); ++i)
         if (bound_here(ip.ifaces[i])) bound.push_back(i);
       std::erase_if(ip.v6.neighbors, [&](const auto& e) {
-        return std::find(bound.begin(), bound.end(), e.second.iface) != bound.end();
+        return std::find(bound.begin(), bound.end(), e.first.iface) != bound.end();
       });
     } else {
       for (const L3If& iface : ip.ifaces) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "sim/ipv4_fixture.h"
 
 namespace qmx::test {
@@ -33,6 +35,10 @@ TEST(IpInterfaceRemoval, RoutingEnginesAndClientsFollowTheirInterfaces) {
   ip.v6.dhcp6_client.iface = 1;
   ip.v6.dhcp6_client.xid = 99;
   ip.v6.dhcp6_client.domain = "lab";
+  // One link-local neighbour address on each of the three links.
+  const Ipv6Addr fe80_2 = *Ipv6Addr::parse("fe80::2");
+  for (std::size_t i = 0; i < 3; ++i)
+    ip.v6.neighbors[NeighborKey6{fe80_2, i}] = NeighborEntry6{i, MacAddr{{0, 0, 0, 0, 0, static_cast<uint8_t>(i)}}, false};
 
   remove_ip_interface(net.w, r, 1);
 
@@ -50,6 +56,9 @@ TEST(IpInterfaceRemoval, RoutingEnginesAndClientsFollowTheirInterfaces) {
   // The DHCPv6 client lost its interface but keeps what it learned.
   EXPECT_EQ(after.v6.dhcp6_client.xid, 0u);
   EXPECT_EQ(after.v6.dhcp6_client.domain, "lab");
+  EXPECT_EQ(after.v6.neighbors, (std::map<NeighborKey6, NeighborEntry6>{
+                                    {{fe80_2, 0}, NeighborEntry6{0, MacAddr{{0, 0, 0, 0, 0, 0}}, false}},
+                                    {{fe80_2, 1}, NeighborEntry6{2, MacAddr{{0, 0, 0, 0, 0, 2}}, false}}}));
 
   // A position past the end changes nothing.
   const IpStack kept = after;

@@ -150,7 +150,7 @@ TEST(Ipv6RouteTable, LinkLocalNextHopUsesTheNeighbourCacheElseTheFirstUpInterfac
   net.address6(r, 1, "2001:db8:2::1/64");
   net.static6(r, "::/0", "fe80::9");
   EXPECT_EQ(lookup_route6(net.w, r, ip6("2001:db8:7::1")), (RouteHop6{0, ip6("fe80::9")}));
-  net.stack(r).v6.neighbors[ip6("fe80::9")] = NeighborEntry6{1, 0, MacAddr{}, true};
+  net.stack(r).v6.neighbors[NeighborKey6{ip6("fe80::9"), 1}] = NeighborEntry6{0, MacAddr{}, true};
   EXPECT_EQ(lookup_route6(net.w, r, ip6("2001:db8:7::1")), (RouteHop6{1, ip6("fe80::9")}));
 }
 

@@ -109,8 +109,8 @@ TEST(Ipv6Nd, WaitingPacketOfAnInterfaceThatIsGoneIsSkipped) {
   TwoRouters net;
   IpStack& ip = net.stack(net.r1);
   ip.v6.waiting.push_back(WaitingPacket6{ip6("2001:db8:1::2"), 42, Ipv6Packet{}, net.w.clock});
-  ip.v6.neighbors[ip6("2001:db8:1::7")] = NeighborEntry6{42, 0, MacAddr{}, false};
-  release_waiting_packets6(net.w, net.r1, ip6("2001:db8:1::2"));
+  ip.v6.neighbors[NeighborKey6{ip6("2001:db8:1::7"), 42}] = NeighborEntry6{0, MacAddr{}, false};
+  release_waiting_packets6(net.w, net.r1, 42, ip6("2001:db8:1::2"));
   EXPECT_TRUE(ip.v6.waiting.empty());
   EXPECT_TRUE(ipv6_neighbor_rows(net.w, net.r1).empty());
 }

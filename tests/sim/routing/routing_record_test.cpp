@@ -84,7 +84,7 @@ TEST(RoutingRecordForms, RuntimeStateIsNotSaved) {
 
   V6Stack v6;
   v6.learned_router = LearnedRouter6{};
-  v6.neighbors[Ipv6Addr{}] = NeighborEntry6{};
+  v6.neighbors[NeighborKey6{}] = NeighborEntry6{};
   v6.dhcp6_client.xid = 7;
   expect_round_trip(v6, V6Stack{});
 
