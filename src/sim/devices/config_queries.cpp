@@ -41,7 +41,8 @@ uint64_t eigrp_composite_metric(uint64_t delay, uint32_t bandwidth_kbps) {
   if (delay == kAllOnes) return kAllOnes;
   const uint64_t scaled_bw = 10'000'000ull / (bandwidth_kbps == 0 ? 1 : bandwidth_kbps);
   if (delay > kAllOnes - scaled_bw) return kAllOnes;
-  return saturating_mul(256, delay + scaled_bw);
+  const uint64_t metric = saturating_mul(256, delay + scaled_bw);
+  return metric >= kEigrpLargestMetric ? kAllOnes : metric;
 }
 
 std::vector<EigrpPath> eigrp_successor_paths(const std::vector<EigrpPath>& paths, uint64_t best, uint8_t variance) {

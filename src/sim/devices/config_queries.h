@@ -28,9 +28,14 @@ struct Services;
 bool eigrp_interface_passive(const Eigrp& eigrp, const IfName& iface);
 // With a wildcard by the wildcard, without one by the statement's classful mask.
 bool eigrp_network_covers(const std::vector<EigrpNetwork>& networks, Ipv4Addr addr);
+// The largest metric a route carries, which stands for infinity: a distance
+// that reaches it is unreachable. The largest delay an interface takes
+// (16,777,215) reaches it even on a loopback.
+inline constexpr uint64_t kEigrpLargestMetric = 0xFFFF'FFFFull;
 // 256 x (delay + 10,000,000 / bandwidth), delay in tens of microseconds. An
-// unreachable delay (all ones) and any sum too large for 64 bits give the
-// all-ones metric: a huge metric must never wrap round into a small one.
+// unreachable delay (all ones), any sum too large for 64 bits and any metric
+// that reaches kEigrpLargestMetric give the all-ones metric: a huge metric
+// must never wrap round into a small one.
 uint64_t eigrp_composite_metric(uint64_t delay, uint32_t bandwidth_kbps);
 // Paths of the best metric, and with variance 2 or more the feasible ones
 // within best x variance (the product saturating), in stored order.

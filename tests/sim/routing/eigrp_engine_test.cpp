@@ -405,18 +405,24 @@ TEST(EigrpDual, VarianceAddsAFeasiblePathWithinItsFactor) {
   EXPECT_EQ(routes[0].next_hop, ip("10.1.1.2"));
 }
 
-// Near the top of the range, best x variance would wrap to a small limit
-// that shuts out even a path just above the best.
+// Near the top of the range: with variance 128 a path just above the best
+// is a route too, and one whose distance reaches the largest metric
+// (2^32 - 1, infinity) is none.
 TEST(EigrpDual, TheVarianceLimitHoldsAtInfinity) {
   Star t;
   t.stack(t.r1).ifaces[1].eigrp.delay = 100;
   t.start(128);
-  t.from_a(EigrpUpdate{{Star::far(uint64_t{1} << 52)}});
-  t.from_b(EigrpUpdate{{Star::far((uint64_t{1} << 52) - 1)}});
-  const auto routes = t.far_routes();
+  t.from_a(EigrpUpdate{{Star::far(16'777'000)}});  // 256 x (16777000 + 10 + 100)
+  t.from_b(EigrpUpdate{{Star::far(16'776'911)}});  // 256 x (16776911 + 100 + 100)
+  auto routes = t.far_routes();
   ASSERT_EQ(routes.size(), 2u);
-  // A route's metric holds at the largest 32-bit value.
-  for (const Route& r : routes) EXPECT_EQ(r.metric, 0xFFFF'FFFFu);
+  std::sort(routes.begin(), routes.end(), [](const Route& x, const Route& y) { return x.metric < y.metric; });
+  EXPECT_EQ(routes[0].metric, 4'294'940'160u);
+  EXPECT_EQ(routes[1].metric, 4'294'940'416u);
+  t.from_b(EigrpUpdate{{Star::far(16'777'016)}});  // 256 x 2^24 = 2^32
+  routes = t.far_routes();
+  ASSERT_EQ(routes.size(), 1u);
+  EXPECT_EQ(routes[0].next_hop, ip("10.1.1.2"));
 }
 
 // Saved timers of 0 (the commands take 1-65535) count as a second: the

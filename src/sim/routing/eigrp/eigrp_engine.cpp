@@ -192,7 +192,30 @@ void same_distance(Eigrp& e, const EigrpTopologyEntry& entry, const Advertised& 
   if (advertised(entry) != before) e.successor_updates.push_back(entry.prefix);
 }
 
-// `before` is what the destination advertised before its paths changed.
+// Sends the queries of a destination that has no feasible path left and
+// waits for every neighbour's answer.
+void go_active(World& world, DeviceKey dev, EigrpTopologyEntry& entry) {
+  Eigrp& e = *eigrp_of(world, dev);
+  const Ipv4Cidr p = entry.prefix;
+  entry.distance = kEigrpInfinity;
+  EigrpActive active;
+  for (const EigrpNeighbor& n : e.neighbors) active.awaiting.push_back(n.addr);
+  active.since = world.clock;
+  entry.active = std::move(active);
+  entry.changed_at = world.clock;
+  world.note_out_owned(3, "EIGRP: " + prefix_text(p) + " has no feasible successor; go active and query neighbours.");
+  for (std::size_t i : neighbor_interfaces(e))
+    send_packet(world, dev, i, kAllEigrpRouters, EigrpQuery{{unreachable_route(p)}});
+}
+
+// DUAL for a passive destination. The feasible distance never rises here,
+// only at the end of an active state: a rise would make feasible the stale
+// paths of neighbours that still route through this router, and a metric
+// that rises would then count up round every loop of the topology. So a
+// successor whose distance rises is kept while it stays feasible against
+// the unchanged feasible distance; without a feasible path, and with
+// neighbours to ask, the destination goes active, whether paths are left or
+// not. `before` is what the destination advertised before its paths changed.
 void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p, const Advertised& before) {
   Eigrp& e = *eigrp_of(world, dev);
   auto it = e.topology.find(p);
@@ -200,20 +223,17 @@ void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p, const Ad
   EigrpTopologyEntry& entry = it->second;
   const uint64_t old = entry.distance;
   const uint64_t now = world.clock;
-  if (entry.paths.empty()) {
-    entry.feasible_distance = entry.distance = kEigrpInfinity;
-    if (old != kEigrpInfinity) mark_changed(e, entry, now);
-    return;
-  }
   std::optional<uint64_t> feasible;
   uint64_t lowest = kEigrpInfinity;
   for (const EigrpPath& x : entry.paths) {
     const uint64_t d = eigrp_path_distance(x);
+    if (d == kEigrpInfinity) continue;
     lowest = std::min(lowest, d);
     if (!x.neighbor || x.reported_distance < entry.feasible_distance) feasible = std::min(feasible.value_or(d), d);
   }
   if (feasible) {
-    entry.feasible_distance = entry.distance = *feasible;
+    entry.distance = *feasible;
+    entry.feasible_distance = std::min(entry.feasible_distance, *feasible);
     if (*feasible != old) {
       mark_changed(e, entry, now);
     } else {
@@ -221,16 +241,13 @@ void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p, const Ad
     }
     return;
   }
+  // Unreachable before and after: there is nothing to ask about.
+  if (old == kEigrpInfinity) {
+    entry.feasible_distance = kEigrpInfinity;
+    return;
+  }
   if (!e.neighbors.empty()) {
-    entry.distance = kEigrpInfinity;
-    EigrpActive active;
-    for (const EigrpNeighbor& n : e.neighbors) active.awaiting.push_back(n.addr);
-    active.since = now;
-    entry.active = std::move(active);
-    entry.changed_at = now;
-    world.note_out_owned(3, "EIGRP: " + prefix_text(p) + " has no feasible successor; go active and query neighbours.");
-    for (std::size_t i : neighbor_interfaces(e))
-      send_packet(world, dev, i, kAllEigrpRouters, EigrpQuery{{unreachable_route(p)}});
+    go_active(world, dev, entry);
     return;
   }
   entry.feasible_distance = entry.distance = lowest;
@@ -265,8 +282,7 @@ void end_active(World& world, DeviceKey dev, const Ipv4Cidr& p) {
   const std::vector<Ipv4Addr> queriers = entry.active->queriers;
   entry.active.reset();
   uint64_t h = kEigrpInfinity;
-  for (const EigrpPath& x : entry.paths)
-    if (x.delay != kEigrpInfinity) h = std::min(h, eigrp_path_distance(x));
+  for (const EigrpPath& x : entry.paths) h = std::min(h, eigrp_path_distance(x));
   entry.feasible_distance = entry.distance = h;
   mark_changed(e, entry, world.clock);
   world.note_out_owned(3, h == kEigrpInfinity
@@ -523,16 +539,26 @@ void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4A
         reply_to_neighbor(world, dev, p, src);
         continue;
       }
-      const bool was_active = it->second.active.has_value();
-      if (!was_active) destination_update(world, dev, p, before);
+      // Already active: the answer is unreachable, at once. The asker's
+      // query is no reply to this router's own: what the asker answers
+      // comes when its own computation ends, and a router that took the
+      // query for it could end on the stale path of a third router that
+      // still routes through it, and close a loop.
+      if (it->second.active) {
+        reply_to_neighbor(world, dev, p, src);
+        continue;
+      }
+      destination_update(world, dev, p, before);
       it = eigrp_of(world, dev)->topology.find(p);
       if (it == eigrp_of(world, dev)->topology.end() || !it->second.active) {
         reply_to_neighbor(world, dev, p, src);
         continue;
       }
+      // Gone active on this query: the asker, itself active, would answer
+      // this router's query unreachable at once, so its query stands for
+      // that answer; it is owed a reply once this computation ends.
       EigrpActive& a = *it->second.active;
-      if (!was_active || std::find(a.queriers.begin(), a.queriers.end(), src) == a.queriers.end())
-        a.queriers.push_back(src);
+      a.queriers.push_back(src);
       if (stop_awaiting(a, src)) end_active(world, dev, p);
     }
   } else if (const auto* rep = std::get_if<EigrpReply>(&packet.op)) {

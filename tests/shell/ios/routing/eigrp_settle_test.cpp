@@ -1,0 +1,154 @@
+// EIGRP settles after a metric changes, as a learner changes it at the
+// consoles: on rings of three to ten routers (R1 joining first and last;
+// the ring of four is a square whose far corner is reached over two
+// equal-cost paths) the bandwidth of R3's stub LAN drops, or R2's loopback
+// gets the largest delay the command takes; then the change is undone.
+// Within 15 simulated seconds of each step every router holds a passive
+// entry with a successor for every prefix still reachable; for the minute
+// after, no route changes; and the whole step costs a few EIGRP packets per
+// router, not the storm of a count to infinity.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "eigrp_ring.h"
+
+namespace qmx::test::eigrp_settle {
+
+constexpr uint64_t kSecond = EigrpRing::kSecond;
+constexpr int kStubRouter = 3;
+// Updates, queries and replies a step may cost, per router: the one prefix
+// that changed goes active once at most routers (a query out of each port,
+// a reply to each neighbour's query) and is announced again. A ring of ten
+// needs some eight.
+constexpr uint64_t kPacketsPerRouter = 10;
+
+struct Change {
+  const char* what;
+  int router;
+  const char* iface;
+  // Undone by its no form.
+  const char* line;
+  // The prefix the change makes unreachable, if any: a distance that
+  // reaches the largest metric is no distance.
+  const char* lost;
+};
+
+const Change kChanges[] = {
+    {"bandwidth 1 on R3's stub LAN", kStubRouter, "g0/2", "bandwidth 1", nullptr},
+    {"bandwidth 64 on R3's stub LAN", kStubRouter, "g0/2", "bandwidth 64", nullptr},
+    {"bandwidth 1544 on R3's stub LAN", kStubRouter, "g0/2", "bandwidth 1544", nullptr},
+    {"delay 16777215 on R2's loopback", 2, "loopback 0", "delay 16777215", "10.200.2.1/32"},
+};
+
+struct Ring : EigrpRing {
+  Ring(int n, bool late) : EigrpRing(n, late, "router-3g-4s", kStubRouter) {}
+
+  std::set<std::string> prefixes() const {
+    std::set<std::string> out{"10.250." + std::to_string(kStubRouter) + ".0/24"};
+    for (int k = 1; k <= count; ++k) {
+      out.insert("10.1." + std::to_string(k) + ".0/30");
+      out.insert(loopback(k) + "/32");
+    }
+    return out;
+  }
+
+  // One line per router and prefix that is active, or reachable but
+  // without a passive entry with a successor.
+  std::vector<std::string> unsettled(const std::set<std::string>& reachable) {
+    std::vector<std::string> out;
+    const std::regex row("^([PA]) (\\S+), (\\d+) successors, FD is (\\S+)$");
+    for (int k = 1; k <= count; ++k) {
+      std::set<std::string> passive;
+      for (const std::string& l : type(k, {"show ip eigrp topology"})) {
+        std::smatch m;
+        if (!std::regex_match(l, m, row)) continue;
+        if (m[1] == "A") out.push_back("R" + std::to_string(k) + ": " + l);
+        if (m[1] == "P" && m[3] != "0") passive.insert(m[2]);
+      }
+      for (const std::string& p : reachable)
+        if (!passive.contains(p)) out.push_back("R" + std::to_string(k) + ": no passive entry for " + p);
+    }
+    return out;
+  }
+
+  // Every router's routing table, the ages left out.
+  std::vector<std::string> routes() {
+    std::vector<std::string> out;
+    const std::regex age("\\d\\d:\\d\\d:\\d\\d, ");
+    for (int k = 1; k <= count; ++k)
+      for (const std::string& l : type(k, {"show ip route"}))
+        out.push_back("R" + std::to_string(k) + ": " + std::regex_replace(l, age, ""));
+    return out;
+  }
+
+  // EIGRP updates, queries and replies that arrived since trace record
+  // `from`; moves `from` past the newest record.
+  uint64_t eigrp_packets(uint64_t& from) {
+    uint64_t n = 0;
+    for (const TraceRecord& r : world.trace.records) {
+      if (r.seq < from) continue;
+      const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
+      const auto* e = p ? std::get_if<EigrpPacket>(&p->payload) : nullptr;
+      if (e && !std::holds_alternative<EigrpHello>(e->op)) ++n;
+    }
+    from = world.trace.next_seq;
+    return n;
+  }
+
+  std::string ping_stub(int from) {
+    for (const std::string& l : type(from, {"ping " + stub_host(kStubRouter)}))
+      if (l.starts_with("Success rate is")) return l;
+    return "";
+  }
+};
+
+// Types one step at its router, then checks the 75 seconds after it.
+void step(Ring& ring, const Change& c, bool undo) {
+  const std::set<std::string> all = ring.prefixes();
+  std::set<std::string> reachable = all;
+  if (!undo && c.lost) reachable.erase(c.lost);
+  uint64_t seq = ring.world.trace.next_seq;
+  ring.type(c.router, {"configure terminal", std::string("interface ") + c.iface, (undo ? "no " : "") + std::string(c.line), "end"});
+  uint64_t packets = 0;
+  for (int s = 0; s < 15; ++s) {
+    ring.advance(kSecond);
+    packets += ring.eigrp_packets(seq);
+  }
+  EXPECT_EQ(ring.unsettled(reachable), std::vector<std::string>{}) << "R1:\n"
+                                                                    << EigrpRing::join(ring.type(1, {"show ip eigrp topology"}));
+  const std::vector<std::string> settled = ring.routes();
+  for (int s = 0; s < 60; ++s) {
+    ring.advance(kSecond);
+    packets += ring.eigrp_packets(seq);
+    const std::vector<std::string> now = ring.routes();
+    if (now == settled) continue;
+    ADD_FAILURE() << "a route changed " << 16 + s << " s after the step";
+    break;
+  }
+  EXPECT_LE(packets, kPacketsPerRouter * static_cast<uint64_t>(ring.count));
+  // The first ping may lose its first echo to address resolution.
+  const std::string ping = ring.ping_stub(1);
+  EXPECT_TRUE(ping.starts_with("Success rate is 100 percent") || ping.starts_with("Success rate is 80 percent"))
+      << "R1 to the stub: " << ping;
+}
+
+TEST(EigrpSettle, EveryRouterIsPassiveWithin15SecondsOfAMetricChangeAndItsUndoingAndStaysSo) {
+  for (int size = 3; size <= 10; ++size) {
+    for (const bool r1_late : {false, true}) {
+      for (const Change& c : kChanges) {
+        SCOPED_TRACE("ring of " + std::to_string(size) + (r1_late ? ", R1 joining last, " : ", ") + c.what);
+        Ring ring(size, r1_late);
+        ring.advance(30 * kSecond);
+        ASSERT_EQ(ring.unsettled(ring.prefixes()), std::vector<std::string>{}) << "before the change";
+        step(ring, c, false);
+        step(ring, c, true);
+      }
+    }
+  }
+}
+
+}  // namespace qmx::test::eigrp_settle
