@@ -46,8 +46,14 @@ struct IfMetric {
   uint64_t delay = 0;
 };
 
+// A saved delay of 0 (the command takes 1 to 16777215) counts as 1. Over a
+// link that added nothing, a neighbour's path could cost exactly what this
+// router's own does: its reported distance would equal the feasible
+// distance it gave, the one successor would fail the feasibility condition
+// and the destination would go active again and again.
 IfMetric interface_metric(const World& world, DeviceKey dev, std::size_t iface) {
-  return {interface_bandwidth_kbps(world, dev, iface), interface_delay_us(world, dev, iface) / 10};
+  const uint64_t delay = interface_delay_us(world, dev, iface) / 10;
+  return {interface_bandwidth_kbps(world, dev, iface), std::max<uint64_t>(delay, 1)};
 }
 
 bool passive_at(const IpStack& ip, std::size_t iface) {
@@ -98,12 +104,20 @@ const EigrpNeighbor* find_neighbor(const Eigrp& e, Ipv4Addr a) {
   return nullptr;
 }
 
-// At variance 1 the successors are the paths at the entry's distance, in
-// path order: the first of them is the first successor.
+// Only a feasible path is ever a successor. A path at the best distance
+// that is not feasible comes from a neighbour as far away as this router
+// (over a link whose delay is 0): it may route through this router, and the
+// two would hand traffic to each other.
+bool feasible(const EigrpTopologyEntry& entry, const EigrpPath& x) {
+  return !x.neighbor || x.reported_distance < entry.feasible_distance;
+}
+
+// At variance 1 the successors are the feasible paths at the entry's
+// distance, in path order: the first of them is the first successor.
 const EigrpPath* first_successor(const EigrpTopologyEntry& entry) {
   if (entry.active || entry.distance == kEigrpInfinity) return nullptr;
   for (const EigrpPath& x : entry.paths)
-    if (eigrp_path_distance(x) == entry.distance) return &x;
+    if (eigrp_path_distance(x) == entry.distance && feasible(entry, x)) return &x;
   return nullptr;
 }
 
@@ -223,18 +237,18 @@ void destination_update(World& world, DeviceKey dev, const Ipv4Cidr& p, const Ad
   EigrpTopologyEntry& entry = it->second;
   const uint64_t old = entry.distance;
   const uint64_t now = world.clock;
-  std::optional<uint64_t> feasible;
+  std::optional<uint64_t> best;
   uint64_t lowest = kEigrpInfinity;
   for (const EigrpPath& x : entry.paths) {
     const uint64_t d = eigrp_path_distance(x);
     if (d == kEigrpInfinity) continue;
     lowest = std::min(lowest, d);
-    if (!x.neighbor || x.reported_distance < entry.feasible_distance) feasible = std::min(feasible.value_or(d), d);
+    if (feasible(entry, x)) best = std::min(best.value_or(d), d);
   }
-  if (feasible) {
-    entry.distance = *feasible;
-    entry.feasible_distance = std::min(entry.feasible_distance, *feasible);
-    if (*feasible != old) {
+  if (best) {
+    entry.distance = *best;
+    entry.feasible_distance = std::min(entry.feasible_distance, *best);
+    if (*best != old) {
       mark_changed(e, entry, now);
     } else {
       same_distance(e, entry, before);
@@ -389,6 +403,7 @@ std::vector<EigrpPath> eigrp_successors(const EigrpTopologyEntry& entry, uint8_t
                              ? kEigrpInfinity
                              : best * std::max<uint8_t>(variance, 1);
   for (const EigrpPath& p : entry.paths) {
+    if (!feasible(entry, p)) continue;
     const uint64_t d = eigrp_path_distance(p);
     if (d == best || (variance > 1 && d <= limit && p.reported_distance < best)) picked.emplace_back(d, p);
   }

@@ -9,7 +9,6 @@
 // router, not the storm of a count to infinity.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,58 +46,6 @@ const Change kChanges[] = {
 struct Ring : EigrpRing {
   Ring(int n, bool late) : EigrpRing(n, late, "router-3g-4s", kStubRouter) {}
 
-  std::set<std::string> prefixes() const {
-    std::set<std::string> out{"10.250." + std::to_string(kStubRouter) + ".0/24"};
-    for (int k = 1; k <= count; ++k) {
-      out.insert("10.1." + std::to_string(k) + ".0/30");
-      out.insert(loopback(k) + "/32");
-    }
-    return out;
-  }
-
-  // One line per router and prefix that is active, or reachable but
-  // without a passive entry with a successor.
-  std::vector<std::string> unsettled(const std::set<std::string>& reachable) {
-    std::vector<std::string> out;
-    const std::regex row("^([PA]) (\\S+), (\\d+) successors, FD is (\\S+)$");
-    for (int k = 1; k <= count; ++k) {
-      std::set<std::string> passive;
-      for (const std::string& l : type(k, {"show ip eigrp topology"})) {
-        std::smatch m;
-        if (!std::regex_match(l, m, row)) continue;
-        if (m[1] == "A") out.push_back("R" + std::to_string(k) + ": " + l);
-        if (m[1] == "P" && m[3] != "0") passive.insert(m[2]);
-      }
-      for (const std::string& p : reachable)
-        if (!passive.contains(p)) out.push_back("R" + std::to_string(k) + ": no passive entry for " + p);
-    }
-    return out;
-  }
-
-  // Every router's routing table, the ages left out.
-  std::vector<std::string> routes() {
-    std::vector<std::string> out;
-    const std::regex age("\\d\\d:\\d\\d:\\d\\d, ");
-    for (int k = 1; k <= count; ++k)
-      for (const std::string& l : type(k, {"show ip route"}))
-        out.push_back("R" + std::to_string(k) + ": " + std::regex_replace(l, age, ""));
-    return out;
-  }
-
-  // EIGRP updates, queries and replies that arrived since trace record
-  // `from`; moves `from` past the newest record.
-  uint64_t eigrp_packets(uint64_t& from) {
-    uint64_t n = 0;
-    for (const TraceRecord& r : world.trace.records) {
-      if (r.seq < from) continue;
-      const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
-      const auto* e = p ? std::get_if<EigrpPacket>(&p->payload) : nullptr;
-      if (e && !std::holds_alternative<EigrpHello>(e->op)) ++n;
-    }
-    from = world.trace.next_seq;
-    return n;
-  }
-
   std::string ping_stub(int from) {
     for (const std::string& l : type(from, {"ping " + stub_host(kStubRouter)}))
       if (l.starts_with("Success rate is")) return l;
@@ -108,24 +55,24 @@ struct Ring : EigrpRing {
 
 // Types one step at its router, then checks the 75 seconds after it.
 void step(Ring& ring, const Change& c, bool undo) {
-  const std::set<std::string> all = ring.prefixes();
-  std::set<std::string> reachable = all;
+  std::set<std::string> reachable = ring.prefixes();
   if (!undo && c.lost) reachable.erase(c.lost);
   uint64_t seq = ring.world.trace.next_seq;
-  ring.type(c.router, {"configure terminal", std::string("interface ") + c.iface, (undo ? "no " : "") + std::string(c.line), "end"});
+  const std::string line = (undo ? "no " : "") + std::string(c.line);
+  ring.type(c.router, {"configure terminal", std::string("interface ") + c.iface, line, "end"});
   uint64_t packets = 0;
   for (int s = 0; s < 15; ++s) {
     ring.advance(kSecond);
     packets += ring.eigrp_packets(seq);
   }
-  EXPECT_EQ(ring.unsettled(reachable), std::vector<std::string>{}) << "R1:\n"
-                                                                    << EigrpRing::join(ring.type(1, {"show ip eigrp topology"}));
+  EXPECT_EQ(ring.unsettled(reachable), std::vector<std::string>{})
+      << "R1:\n"
+      << EigrpRing::join(ring.type(1, {"show ip eigrp topology"}));
   const std::vector<std::string> settled = ring.routes();
   for (int s = 0; s < 60; ++s) {
     ring.advance(kSecond);
     packets += ring.eigrp_packets(seq);
-    const std::vector<std::string> now = ring.routes();
-    if (now == settled) continue;
+    if (ring.routes() == settled) continue;
     ADD_FAILURE() << "a route changed " << 16 + s << " s after the step";
     break;
   }
