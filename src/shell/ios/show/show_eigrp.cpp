@@ -6,11 +6,13 @@
 #include <utility>
 
 #include "sim/devices/config_queries.h"
+#include "sim/devices/ifname.h"
 #include "sim/ipv4/ip_interface.h"
 #include "shell/ios/command_context.h"
 #include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/eigrp/eigrp_engine.h"
+#include "sim/routing/eigrp/eigrp_records.h"
 
 namespace qmx {
 
@@ -35,6 +37,8 @@ std::string span_text(uint64_t us) {
 }
 
 std::string iface_short(const IpStack& ip, std::size_t i) {
+  // A path to Null0 is written as IOS writes Null0 everywhere, in full.
+  if (i == kEigrpNoInterface) return IfName::make(IfKind::Null, {0}).to_text();
   return i < ip.ifaces.size() ? ip.ifaces[i].name.short_text() : std::string("?");
 }
 

@@ -360,16 +360,25 @@ std::vector<Candidate> local_candidates(const World& world, DeviceKey dev) {
     out.push_back({masked(v4.addr, v4.effective_len()), local_path(i, false)});
   }
   if (!ip->eigrp->redistribute_static) return out;
+  // A route to Null0 has neither interface nor next hop. It is redistributed
+  // as any other, through no interface, at the metric of Null0 (10 Gbit/s,
+  // no delay): a default or a summary to Null0 is the usual thing to
+  // redistribute, and the router keeps discarding what it routes there.
+  EigrpPath discard;
+  discard.iface = kEigrpNoInterface;
+  discard.min_bw_kbps = 10'000'000;
+  discard.external = true;
   for (const Route& r : build_route_table(world, dev)) {
     if (!std::holds_alternative<route_source::Static>(r.source)) continue;
     std::optional<std::size_t> iface = r.iface;
     if (!iface && r.next_hop) {
-      if (auto hop = lookup_route(world, dev, *r.next_hop)) iface = hop->iface;
+      auto hop = lookup_route(world, dev, *r.next_hop);
+      if (!hop) continue;
+      iface = hop->iface;
     }
-    if (!iface) continue;
     const Ipv4Cidr p = masked(r.net.addr, r.net.effective_len());
     if (std::any_of(out.begin(), out.end(), [&](const Candidate& c) { return c.prefix == p; })) continue;
-    out.push_back({p, local_path(*iface, true)});
+    out.push_back({p, iface ? local_path(*iface, true) : discard});
   }
   return out;
 }

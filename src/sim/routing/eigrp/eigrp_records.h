@@ -41,13 +41,18 @@ struct EigrpNeighbor {
   friend bool operator==(const EigrpNeighbor&, const EigrpNeighbor&) = default;
 };
 
+// The interface position of a path through no interface: a redistributed
+// static route to Null0, whose traffic the router discards itself.
+inline constexpr std::size_t kEigrpNoInterface = std::numeric_limits<std::size_t>::max();
+
 // One known way to a destination. A local path (no `neighbor`) is a connected
 // network (`external` false) or a redistributed static route.
 struct EigrpPath {
   // What the neighbour reported; 0 for a local path. Delays in tens of µs.
   uint32_t reported_bw_kbps = 0;
   uint64_t reported_delay = 0;
-  // Position in IpStack::ifaces of the interface the path leaves by.
+  // Position in IpStack::ifaces of the interface the path leaves by, or
+  // kEigrpNoInterface.
   std::size_t iface = 0;
   // reported_delay plus the interface delay, saturating.
   uint64_t delay = 0;
