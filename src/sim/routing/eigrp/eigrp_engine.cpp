@@ -104,10 +104,10 @@ const EigrpNeighbor* find_neighbor(const Eigrp& e, Ipv4Addr a) {
   return nullptr;
 }
 
-// Only a feasible path is ever a successor. A path at the best distance
-// that is not feasible comes from a neighbour as far away as this router
-// (over a link whose delay is 0): it may route through this router, and the
-// two would hand traffic to each other.
+// Only a feasible path is ever a successor. Once a successor's distance
+// has risen above the feasible distance, another path can cost as much
+// without being feasible: its neighbour may route through this router, and
+// the two would hand traffic to each other.
 bool feasible(const EigrpTopologyEntry& entry, const EigrpPath& x) {
   return !x.neighbor || x.reported_distance < entry.feasible_distance;
 }
@@ -563,11 +563,12 @@ void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4A
         reply_to_neighbor(world, dev, p, src);
         continue;
       }
-      // Already active: the answer is unreachable, at once. The asker's
-      // query is no reply to this router's own: what the asker answers
-      // comes when its own computation ends, and a router that took the
-      // query for it could end on the stale path of a third router that
-      // still routes through it, and close a loop.
+      // Already active: the answer is unreachable, at once, and the asker
+      // is still awaited. Its query is no answer to this router's own: the
+      // asker answers when its own computation ends, and a router that
+      // took the query for the answer could end its computation on the
+      // stale path of a third router that still routes through the asker,
+      // and close a loop.
       if (it->second.active) {
         reply_to_neighbor(world, dev, p, src);
         continue;
