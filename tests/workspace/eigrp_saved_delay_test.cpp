@@ -6,7 +6,9 @@
 // router's own does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record/record.h"
