@@ -2,7 +2,9 @@
 // R3 with a stub LAN on Gi0/2 (a PC on it), trace on, settled for 30
 // simulated seconds before the timing starts. Timed: 60 simulated seconds,
 // once after `bandwidth 64` on R3's stub port (the metric of one prefix
-// rises forty-fold) and once with nothing changed. A metric that rises must
+// rises forty-fold) and once with nothing changed. The same on a ring of
+// four after `bandwidth 1`, the largest rise the command allows, where a
+// feasible distance that rose while passive counted to infinity. A metric that rises must
 // settle in a few packets per router, so the changed run may cost at most
 // twice the unchanged one; a count to infinity costs hundreds of times as
 // much. Counted beside the time: the EIGRP updates, queries and replies
@@ -24,7 +26,6 @@
 
 namespace {
 
-constexpr int kRouters = 20;
 constexpr int kStub = 3;
 constexpr uint64_t kSecond = 1'000'000;
 
@@ -58,17 +59,17 @@ struct Ring {
 
 // Router k's Gi0/1 to router k+1's Gi0/0 on 10.1.k.0/30; loopback
 // 10.200.k.1/32; the stub LAN 10.250.3.0/24.
-Ring build() {
+Ring build(int routers) {
   Ring r;
   qmx::World& w = r.w;
-  for (int k = 0; k < kRouters; ++k) {
+  for (int k = 0; k < routers; ++k) {
     const qmx::DeviceKey d = *w.add_device("router-3g-4s", 0, 0);
     w.device(d).phys_pos = qmx::Point{10, 10};
     r.routers.push_back(d);
   }
-  for (int k = 0; k < kRouters; ++k) {
+  for (int k = 0; k < routers; ++k) {
     const qmx::DeviceKey a = r.routers[static_cast<std::size_t>(k)];
-    const qmx::DeviceKey b = r.routers[static_cast<std::size_t>((k + 1) % kRouters)];
+    const qmx::DeviceKey b = r.routers[static_cast<std::size_t>((k + 1) % routers)];
     const std::string net = "10.1." + std::to_string(k + 1) + ".";
     cable(w, a, "Gi0/1", b, *w.device(b).find_port(*qmx::IfName::parse("Gi0/0")));
     address(w, a, "Gi0/1", net + "1/30");
@@ -84,7 +85,7 @@ Ring build() {
   host.ifaces.at(0).dhcp = false;
   w.port_index.changed();
   w.update_links();
-  for (int k = 0; k < kRouters; ++k) {
+  for (int k = 0; k < routers; ++k) {
     const qmx::DeviceKey d = r.routers[static_cast<std::size_t>(k)];
     const qmx::ConfigCapture before = qmx::ConfigCapture::take(w, d);
     qmx::IpStack& ip = *w.device(d).l3;
@@ -104,12 +105,12 @@ Ring build() {
   return r;
 }
 
-// What the `bandwidth 64` line does to R3's stub port.
-void bandwidth_64(Ring& r) {
+// What a `bandwidth` line does to R3's stub port.
+void set_bandwidth(Ring& r, uint64_t kbps) {
   const qmx::DeviceKey stub = r.routers[kStub - 1];
   const qmx::ConfigCapture before = qmx::ConfigCapture::take(r.w, stub);
   qmx::IpStack& ip = *r.w.device(stub).l3;
-  ip.ifaces.at(iface_named(ip, "Gi0/2")).bandwidth_kbps = 64;
+  ip.ifaces.at(iface_named(ip, "Gi0/2")).bandwidth_kbps = kbps;
   r.w.config_changed(before);
 }
 
@@ -124,16 +125,15 @@ uint64_t eigrp_packets(const qmx::World& w, uint64_t from) {
   return n;
 }
 
-enum class Change { None, Bandwidth64 };
-
-void ring_minute(benchmark::State& st, Change change) {
+// The stub port's new bandwidth in kbit/s, or 0 for no change.
+void ring_minute(benchmark::State& st, int routers, uint64_t kbps) {
   uint64_t packets = 0;
   for (auto _ : st) {
     st.PauseTiming();
-    Ring r = build();
+    Ring r = build(routers);
     uint64_t seq = r.w.trace.next_seq;
     st.ResumeTiming();
-    if (change == Change::Bandwidth64) bandwidth_64(r);
+    if (kbps) set_bandwidth(r, kbps);
     // Second by second, so that the trace ring never drops a record the
     // count below would miss.
     for (int s = 0; s < 60; ++s) {
@@ -147,8 +147,10 @@ void ring_minute(benchmark::State& st, Change change) {
   st.counters["eigrp_packets"] = benchmark::Counter(static_cast<double>(packets) / st.iterations());
 }
 
-void BM_EigrpRing20Unchanged(benchmark::State& st) { ring_minute(st, Change::None); }
-void BM_EigrpRing20Bandwidth64(benchmark::State& st) { ring_minute(st, Change::Bandwidth64); }
+void BM_EigrpRing20Unchanged(benchmark::State& st) { ring_minute(st, 20, 0); }
+void BM_EigrpRing20Bandwidth64(benchmark::State& st) { ring_minute(st, 20, 64); }
+void BM_EigrpRing4Unchanged(benchmark::State& st) { ring_minute(st, 4, 0); }
+void BM_EigrpRing4Bandwidth1(benchmark::State& st) { ring_minute(st, 4, 1); }
 
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
@@ -161,6 +163,16 @@ BENCHMARK(BM_EigrpRing20Bandwidth64)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(15)
+    ->ComputeStatistics("min", smallest);
+BENCHMARK(BM_EigrpRing4Unchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", smallest);
+BENCHMARK(BM_EigrpRing4Bandwidth1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ComputeStatistics("min", smallest);
 
 }  // namespace
