@@ -80,7 +80,7 @@ nlohmann::json to_json(TextNode& n) {
     }
     case Kind::Object: {
       nlohmann::json o = nlohmann::json::object();
-      for (TextMember& m : n.members()) o[std::string(m.key)] = to_json(m.value);
+      for (TextMember& m : n.members()) o[std::string(m.key())] = to_json(m.value);
       return o;
     }
   }

@@ -76,7 +76,7 @@ class In {
   Status each_member(F&& visit) {
     if (node_) {
       for (TextMember& m : node_->members()) {
-        Status st = visit(std::string_view(m.key), In(m.value, text_), KeyWhere(text_, m.key_end));
+        Status st = visit(m.key(), In(m.value, text_), KeyWhere(text_, m.key_end));
         if (!st) return st;
       }
       return {};

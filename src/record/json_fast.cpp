@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qmx::rec {
@@ -23,13 +24,16 @@ namespace {
 class FastReader {
  public:
   FastReader(std::string_view text, TextDoc& doc, bool sorted)
-      : p_(text.data()), end_(text.data() + text.size()), doc_(doc), sorted_(sorted) {}
+      : text_(text), p_(text.data()), end_(text.data() + text.size()), doc_(doc), sorted_(sorted) {}
 
   bool document() {
     if (!value(doc_.root, 0)) return false;
     skip_space();
     return p_ == end_;
   }
+
+  // The refusal of a text with too many values; empty otherwise.
+  std::string refused;
 
  private:
   // Eight bytes at a time where the machine reads them in text order: most
@@ -71,14 +75,32 @@ class FastReader {
     return true;
   }
 
+  std::size_t offset() const { return static_cast<std::size_t>(p_ - text_.data()); }
+
+  // Values are counted as the general reader counts them, a container where
+  // it opens and a scalar where it ends, so that the refusal names the same
+  // place.
+  bool count_value() {
+    if (++values_ <= kMaxValues) return true;
+    refused = too_many_values() + text_position(text_, offset());
+    return false;
+  }
+
   bool value(TextNode& out, int depth) {
     skip_space();
     if (p_ == end_) return false;
     switch (*p_) {
       case '{':
-        return object(out, depth + 1);
+        return count_value() && object(out, depth + 1);
       case '[':
-        return array(out, depth + 1);
+        return count_value() && array(out, depth + 1);
+      default:
+        return scalar(out) && count_value();
+    }
+  }
+
+  bool scalar(TextNode& out) {
+    switch (*p_) {
       case '"': {
         std::string_view s;
         if (!string(s)) return false;
@@ -306,7 +328,10 @@ class FastReader {
       if (p_ == end_ || *p_ != '"') return false;
       const std::size_t at = members_.size();
       members_.emplace_back();
-      if (!string(members_[at].key)) return false;
+      std::string_view key;
+      if (!string(key)) return false;
+      members_[at].set_key(key);
+      members_[at].key_end = static_cast<std::uint32_t>(offset());
       skip_space();
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
@@ -327,10 +352,12 @@ class FastReader {
     }
   }
 
+  std::string_view text_;
   const char* p_;
   const char* end_;
   TextDoc& doc_;
   const bool sorted_;
+  std::size_t values_ = 0;
   std::vector<TextNode> items_;
   std::vector<TextMember> members_;
 };
@@ -338,28 +365,43 @@ class FastReader {
 }  // namespace
 
 // Key order in bytes, as the value tree's map keeps it; of a repeated key the
-// last one stays.
+// last one stays. Sorted in place (a stable sort would take room for a copy
+// of every member), with the place in the text deciding between equal keys.
 std::size_t sort_members(TextMember* first, std::size_t n) {
   TextMember* const last = first + n;
-  const auto by_key = [](const TextMember& a, const TextMember& b) { return a.key < b.key; };
-  if (!std::is_sorted(first, last, by_key)) std::stable_sort(first, last, by_key);
+  const auto by_key = [](const TextMember& a, const TextMember& b) { return a.key() < b.key(); };
+  if (!std::is_sorted(first, last, by_key))
+    std::sort(first, last, [](const TextMember& a, const TextMember& b) {
+      const int c = a.key().compare(b.key());
+      return c < 0 || (c == 0 && a.key_end < b.key_end);
+    });
   std::size_t out = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    if (k + 1 < n && first[k + 1].key == first[k].key) continue;
+    if (k + 1 < n && first[k + 1].key() == first[k].key()) continue;
     if (out != k) first[out] = first[k];
     ++out;
   }
   return out;
 }
 
-bool parse_sorted_quick(std::string_view text, TextDoc& out) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") return false;
-  return FastReader(text, out, true).document();
+namespace {
+
+bool parse_quick(std::string_view text, TextDoc& out, bool sorted, std::string& refused) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF" || text.size() > kMaxTextBytes) return false;
+  FastReader reader(text, out, sorted);
+  if (reader.document()) return true;
+  refused = std::move(reader.refused);
+  return false;
 }
 
-bool parse_plain_quick(std::string_view text, TextDoc& out) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") return false;
-  return FastReader(text, out, false).document();
+}  // namespace
+
+bool parse_sorted_quick(std::string_view text, TextDoc& out, std::string& refused) {
+  return parse_quick(text, out, true, refused);
+}
+
+bool parse_plain_quick(std::string_view text, TextDoc& out, std::string& refused) {
+  return parse_quick(text, out, false, refused);
 }
 
 }  // namespace qmx::rec

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "record/json_fast.h"
 
@@ -29,7 +30,7 @@ void* TextDoc::room(std::size_t bytes) {
 
 void TextDoc::set_items(TextNode& node, const TextNode* first, std::size_t n) {
   node.kind = Kind::Array;
-  node.len = n;
+  node.len = static_cast<std::uint32_t>(n);
   node.items_ = nullptr;
   if (n == 0) return;
   node.items_ = static_cast<TextNode*>(room(n * sizeof(TextNode)));
@@ -38,7 +39,7 @@ void TextDoc::set_items(TextNode& node, const TextNode* first, std::size_t n) {
 
 TextMember* TextDoc::make_members(TextNode& node, std::size_t n) {
   node.kind = Kind::Object;
-  node.len = n;
+  node.len = static_cast<std::uint32_t>(n);
   node.members_ = n == 0 ? nullptr : static_cast<TextMember*>(room(n * sizeof(TextMember)));
   return node.members_;
 }
@@ -47,6 +48,8 @@ void TextDoc::set_members(TextNode& node, const TextMember* first, std::size_t n
   TextMember* to = make_members(node, n);
   if (n) std::memcpy(static_cast<void*>(to), first, n * sizeof(TextMember));
 }
+
+std::string too_many_values() { return "more than " + std::to_string(kMaxValues) + " values"; }
 
 std::string text_position(std::string_view text, std::size_t offset) {
   if (offset > text.size()) offset = text.size();
@@ -163,6 +166,13 @@ class SaxBase {
   }
 
  protected:
+  // Counts one more value, which ends (a scalar) or begins (a container) at
+  // `pos`; false past the bound.
+  bool count_value(std::size_t pos) {
+    if (++values_ <= kMaxValues) return true;
+    if (error.empty()) error = too_many_values() + text_position(text_, pos);
+    return false;
+  }
   bool open(char bracket) {
     after_key_ = false;
     if (static_cast<int>(stack_.size()) >= kMaxDepth) {
@@ -184,6 +194,7 @@ class SaxBase {
   }
   bool after_key_ = false;
   std::string_view text_;
+  std::size_t values_ = 0;
 
  private:
   bool previous_is_comma(std::size_t at) const {
@@ -207,19 +218,19 @@ class TreeSax : public SaxBase {
   using SaxBase::SaxBase;
   nlohmann::json root;
 
-  bool null() { return put(nullptr); }
-  bool boolean(bool v) { return put(v); }
+  bool null() { return put(nullptr, count); }
+  bool boolean(bool v) { return put(v, count); }
   bool number_integer(std::int64_t v) {
     // Non-negative integers arrive as unsigned; the integer 0 can only be "-0".
-    if (v == 0) return put(-0.0);
-    return put(v);
+    if (v == 0) return put(-0.0, number_end());
+    return put(v, number_end());
   }
-  bool number_unsigned(std::uint64_t v) { return put(v); }
-  bool number_float(double v, const std::string&) { return put(v); }
-  bool string(std::string& v) { return put(std::move(v)); }
+  bool number_unsigned(std::uint64_t v) { return put(v, number_end()); }
+  bool number_float(double v, const std::string&) { return put(v, number_end()); }
+  bool string(std::string& v) { return put(std::move(v), count); }
   bool binary(nlohmann::json::binary_t&) { return false; }
   bool start_object(std::size_t) {
-    if (!open('{')) return false;
+    if (!count_value(count - 1) || !open('{')) return false;
     return push(nlohmann::json::object());
   }
   bool key(std::string& k) {
@@ -229,7 +240,7 @@ class TreeSax : public SaxBase {
   }
   bool end_object() { return pop(); }
   bool start_array(std::size_t) {
-    if (!open('[')) return false;
+    if (!count_value(count - 1) || !open('[')) return false;
     return push(nlohmann::json::array());
   }
   bool end_array() { return pop(); }
@@ -247,7 +258,8 @@ class TreeSax : public SaxBase {
     return &top.back();
   }
   template <typename V>
-  bool put(V&& v) {
+  bool put(V&& v, std::size_t pos) {
+    if (!count_value(pos)) return false;
     *slot() = std::forward<V>(v);
     return true;
   }
@@ -297,14 +309,17 @@ class DocSax : public SaxBase {
   }
   bool string(std::string& v) {
     TextNode n = scalar(Kind::String, count);
-    n.set_string(doc.keep(std::move(v)));
+    n.set_string(as_written(v));
     return put(n);
   }
   bool binary(nlohmann::json::binary_t&) { return false; }
   bool start_object(std::size_t) { return start(Kind::Object, '{', members_.size()); }
   bool key(std::string& k) {
     after_key_ = true;
-    members_.push_back(TextMember{doc.keep(std::move(k)), count, TextNode{}});
+    TextMember m;
+    m.set_key(as_written(k));
+    m.key_end = static_cast<std::uint32_t>(count);
+    members_.push_back(m);
     return true;
   }
   bool end_object() { return pop(); }
@@ -323,12 +338,23 @@ class DocSax : public SaxBase {
   static TextNode scalar(Kind kind, std::size_t pos) {
     TextNode n;
     n.kind = kind;
-    n.pos = pos;
+    n.pos = static_cast<std::uint32_t>(pos);
     return n;
   }
+  // A string or key the lexer has just read, which ends with its closing
+  // quote just before `count`: a view of the text where the text spells it
+  // as it is (no escape), else the document's own copy.
+  std::string_view as_written(std::string& decoded) {
+    const std::size_t n = decoded.size();
+    if (count >= n + 2 && count <= text_.size() && text_[count - n - 2] == '"' &&
+        text_.compare(count - n - 1, n, decoded) == 0)
+      return text_.substr(count - n - 1, n);
+    return doc.keep(std::move(decoded));
+  }
   // A finished value goes to the member whose key came last, to the open
-  // array, or becomes the root.
-  bool put(const TextNode& n) {
+  // array, or becomes the root; a container is counted when it opens.
+  bool put(const TextNode& n, bool counted = false) {
+    if (!counted && !count_value(n.pos)) return false;
     if (open_.empty()) {
       doc.root = n;
     } else if (open_.back().node.kind == Kind::Object) {
@@ -340,10 +366,10 @@ class DocSax : public SaxBase {
     return true;
   }
   bool start(Kind kind, char bracket, std::size_t first) {
-    if (!open(bracket)) return false;
+    if (!count_value(count - 1) || !open(bracket)) return false;
     Open o;
     o.node.kind = kind;
-    o.node.pos = count - 1;
+    o.node.pos = static_cast<std::uint32_t>(count - 1);
     o.first = first;
     open_.push_back(o);
     return true;
@@ -351,7 +377,7 @@ class DocSax : public SaxBase {
   bool pop() {
     Open done = open_.back();
     open_.pop_back();
-    done.node.end = count - 1;
+    done.node.end = static_cast<std::uint32_t>(count - 1);
     if (done.node.kind == Kind::Object) {
       std::size_t n = members_.size() - done.first;
       if (sorted_) n = sort_members(members_.data() + done.first, n);
@@ -362,7 +388,7 @@ class DocSax : public SaxBase {
       items_.resize(done.first);
     }
     close();
-    return put(done.node);
+    return put(done.node, true);
   }
   std::vector<Open> open_;
   std::vector<TextNode> items_;
@@ -374,6 +400,10 @@ bool has_bom(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"
 
 template <typename Sax>
 bool run(std::string_view text, Sax& sax) {
+  if (text.size() > kMaxTextBytes) {
+    sax.error = "the text is larger than 4 GiB";
+    return false;
+  }
   if (has_bom(text)) {
     sax.error = "expected value" + text_position(text, 1);
     return false;
@@ -383,6 +413,8 @@ bool run(std::string_view text, Sax& sax) {
   bool ok = false;
   try {
     ok = nlohmann::json::sax_parse(first, last, &sax, nlohmann::json::input_format_t::json, true, false);
+  } catch (const std::bad_alloc&) {
+    throw;  // not a fault of the text: the caller says there was no room to read it
   } catch (const std::exception&) {
     ok = false;  // the library reports faults through the handler; nothing may escape regardless
   }
@@ -405,14 +437,18 @@ Result<TextDoc> parse_text_doc(std::string_view text) {
 }
 
 Result<TextDoc> parse_sorted_doc(std::string_view text) {
-  if (TextDoc quick; parse_sorted_quick(text, quick)) return quick;
+  std::string refused;
+  if (TextDoc quick; parse_sorted_quick(text, quick, refused)) return quick;
+  if (!refused.empty()) return Error{refused};
   DocSax sax(text, true);
   if (!run(text, sax)) return Error{sax.error};
   return std::move(sax.doc);
 }
 
 Result<TextDoc> parse_plain_doc(std::string_view text) {
-  if (TextDoc quick; parse_plain_quick(text, quick)) return quick;
+  std::string refused;
+  if (TextDoc quick; parse_plain_quick(text, quick, refused)) return quick;
+  if (!refused.empty()) return Error{refused};
   return parse_text_doc(text);
 }
 

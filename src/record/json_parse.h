@@ -6,6 +6,10 @@
 //   - "-0" stays a float (the library hands it over as the integer 0);
 //   - every syntax fault reads "<message> at line L column C".
 //
+//   - no text holds more than kMaxValues values: a few kilobytes of deflated
+//     text can spell out tens of millions of them, each of which costs a node
+//     whatever the key it stands under.
+//
 // Two results are offered. parse_json() gives the nlohmann::json value tree
 // the record readers normally work on (objects sorted by key, the last of a
 // repeated key kept). parse_text_doc() gives a TextNode tree that keeps the
@@ -18,7 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -33,6 +37,20 @@
 namespace qmx::rec {
 
 inline constexpr int kMaxDepth = 128;
+
+// Every value counts one: the root, each element and each member's value. A
+// saved lab takes some 30 bytes of text per value, so the largest entry a
+// file may hold (256 MiB) has room for some 9 million of them, and a million
+// vacant slots make 3 million; past this many the text is refused, before
+// its tree grows past a few hundred megabytes.
+inline constexpr std::size_t kMaxValues = std::size_t{1} << 23;
+// Offsets and lengths are kept in 32 bits, which halves what a node costs;
+// no text reaches this size (an entry stops at 256 MiB).
+inline constexpr std::size_t kMaxTextBytes = 0xFFFFFFFFu;
+
+// The message of a text that holds more than kMaxValues values, without its
+// place.
+std::string too_many_values();
 
 enum class Kind : std::uint8_t { Null, Bool, UInt, NegInt, Float, String, Array, Object };
 
@@ -49,6 +67,7 @@ struct TextMember;
 struct TextNode {
   Kind kind = Kind::Null;
   bool b = false;
+  std::uint32_t len = 0;  // a string's bytes, a container's elements or members
   union {
     std::uint64_t u = 0;
     std::int64_t i;
@@ -57,9 +76,8 @@ struct TextNode {
     TextNode* items_;      // Kind::Array
     TextMember* members_;  // Kind::Object
   };
-  std::size_t len = 0;  // a string's bytes, a container's elements or members
-  std::size_t pos = 0;
-  std::size_t end = 0;
+  std::uint32_t pos = 0;
+  std::uint32_t end = 0;
 
   std::string_view str() const { return {chars, len}; }
   std::span<TextNode> items() const {
@@ -69,18 +87,26 @@ struct TextNode {
   void set_string(std::string_view s) {
     kind = Kind::String;
     chars = s.data();
-    len = s.size();
+    len = static_cast<std::uint32_t>(s.size());
   }
 };
 
 struct TextMember {
-  std::string_view key;
-  std::size_t key_end = 0;  // offset just past the key's closing quote
+  const char* key_chars = nullptr;
+  std::uint32_t key_len = 0;
+  std::uint32_t key_end = 0;  // offset just past the key's closing quote
   TextNode value;
+
+  std::string_view key() const { return {key_chars, key_len}; }
+  void set_key(std::string_view k) {
+    key_chars = k.data();
+    key_len = static_cast<std::uint32_t>(k.size());
+  }
 };
 
 static_assert(std::is_trivially_copyable_v<TextNode> && std::is_trivially_copyable_v<TextMember>,
               "a document's blocks are filled by copying and freed whole");
+static_assert(sizeof(TextNode) <= 24 && sizeof(TextMember) <= 40, "a large text costs its nodes first");
 
 inline std::span<TextMember> TextNode::members() const {
   return {kind == Kind::Object ? members_ : nullptr, kind == Kind::Object ? len : 0};
@@ -109,10 +135,12 @@ class TextDoc {
   }
 
   TextNode root;
-  std::deque<std::string> decoded;
+  // A list, whose move allocates nothing (a deque's does), so that moving a
+  // document cannot fail.
+  std::forward_list<std::string> decoded;
 
   // A view of `text` kept by the document.
-  std::string_view keep(std::string text) { return decoded.emplace_back(std::move(text)); }
+  std::string_view keep(std::string text) { return decoded.emplace_front(std::move(text)); }
 
   // Makes `node` an array or object of copies of first[0..n).
   void set_items(TextNode& node, const TextNode* first, std::size_t n);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -356,7 +357,9 @@ WorkspaceStatus save_workspace(const std::filesystem::path& target, const World&
   return Done{};
 }
 
-WorkspaceResult<DecodedWorkspace> decode_workspace(std::string_view bytes) {
+namespace {
+
+WorkspaceResult<DecodedWorkspace> decode_archive(std::string_view bytes) {
   // The reader would take no bytes at all for an empty archive; an empty
   // file is no workspace.
   if (bytes.empty()) return WorkspaceError::archive("Not a zip archive");
@@ -398,6 +401,18 @@ WorkspaceResult<DecodedWorkspace> decode_workspace(std::string_view bytes) {
   if (!gui_json) return gui_json.error();
   nlohmann::json gui = gui_json.value() ? std::move(*gui_json.value()) : nlohmann::json();
   return DecodedWorkspace{std::move(world.value()), std::move(meta.value()), std::move(gui), std::move(warnings)};
+}
+
+}  // namespace
+
+WorkspaceResult<DecodedWorkspace> decode_workspace(std::string_view bytes) {
+  // Whatever was built so far is freed on the way out, and the caller keeps
+  // what it had.
+  try {
+    return decode_archive(bytes);
+  } catch (const std::bad_alloc&) {
+    return WorkspaceError::out_of_memory();
+  }
 }
 
 WorkspaceResult<std::string> read_workspace_bytes(const std::filesystem::path& path) {

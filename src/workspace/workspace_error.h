@@ -20,6 +20,9 @@ struct WorkspaceError {
   static WorkspaceError archive(std::string d) { return {Kind::Archive, std::move(d), 0}; }
   static WorkspaceError damaged(std::string d) { return {Kind::Damaged, std::move(d), 0}; }
   static WorkspaceError newer(uint32_t format) { return {Kind::NewerFormat, {}, format}; }
+  // An open that ran out of memory part of the way: reading failed, whatever
+  // the file holds.
+  static WorkspaceError out_of_memory() { return io("not enough memory to open it"); }
 
   std::string text() const {
     switch (kind) {

@@ -1,6 +1,7 @@
 #include "workspace/workspace_file.h"
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,11 +40,23 @@ WorkspaceResult<OpenedFile> settle(WorkspaceResult<DecodedWorkspace> decoded) {
 
 }  // namespace
 
+// Settling the extras allocates too; an open that runs out of memory at any
+// step is refused as a whole.
 WorkspaceResult<OpenedFile> open_workspace_file(const std::filesystem::path& path) {
-  return settle(load_workspace(path));
+  try {
+    return settle(load_workspace(path));
+  } catch (const std::bad_alloc&) {
+    return WorkspaceError::out_of_memory();
+  }
 }
 
-WorkspaceResult<OpenedFile> open_workspace_bytes(std::string_view bytes) { return settle(decode_workspace(bytes)); }
+WorkspaceResult<OpenedFile> open_workspace_bytes(std::string_view bytes) {
+  try {
+    return settle(decode_workspace(bytes));
+  } catch (const std::bad_alloc&) {
+    return WorkspaceError::out_of_memory();
+  }
+}
 
 WorkspaceStatus save_workspace_file(const std::filesystem::path& path, const World& world, const Extras& extras,
                                     std::optional<uint64_t> created, std::optional<uint64_t> now) {

@@ -2,6 +2,7 @@
 // entries) must read every text exactly as the value tree does.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "record/in.h"
@@ -87,7 +88,43 @@ TEST(SortedDocument, QuickReaderTakesPlainTextsOnly) {
   };
   for (const auto& c : cases) {
     TextDoc out;
-    EXPECT_EQ(parse_sorted_quick(c.text, out), c.quick) << c.text;
+    std::string refused;
+    EXPECT_EQ(parse_sorted_quick(c.text, out, refused), c.quick) << c.text;
+    EXPECT_EQ(refused, "") << c.text;
+  }
+}
+
+// A text of `values` values: an object holding a string and an array of
+// zeros. Where the string is not plain ASCII only the general reader reads
+// the text.
+std::string zeros(std::size_t values, bool plain) {
+  std::string text = plain ? R"({"s": "e", "z": [)" : "{\"s\": \"\xC3\xA9\", \"z\": [";
+  for (std::size_t k = 3; k < values; ++k) text += k > 3 ? ",0" : "0";
+  return text + "]}";
+}
+
+// A few kilobytes of deflated text can spell out tens of millions of
+// values; every reader stops at the same one, past the bound, and names it.
+TEST(SortedDocument, EveryReaderRefusesTooManyValuesAtTheSamePlace) {
+  for (bool plain : {true, false}) {
+    const std::string over = zeros(kMaxValues + 1, plain);
+    const std::string expected =
+        "more than 8388608 values at line 1 column " + std::to_string(over.size() - 2);
+    auto tree = parse_json(over);
+    ASSERT_FALSE(tree.ok());
+    EXPECT_EQ(tree.error(), expected) << plain;
+    for (auto* parse : {&parse_sorted_doc, &parse_plain_doc, &parse_text_doc}) {
+      auto doc = parse(over);
+      ASSERT_FALSE(doc.ok());
+      EXPECT_EQ(doc.error(), expected) << plain;
+    }
+  }
+  for (bool plain : {true, false}) {
+    const std::string full = zeros(kMaxValues, plain);
+    EXPECT_TRUE(parse_json(full).ok()) << plain;
+    auto doc = parse_plain_doc(full);
+    ASSERT_TRUE(doc.ok()) << plain;
+    EXPECT_EQ(doc.value().root.members()[1].value.len, kMaxValues - 3);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +30,9 @@ struct LogEntry {
 inline constexpr std::size_t kDeviceLogCapacity = 200;
 
 struct DeviceLog {
-  std::deque<LogEntry> entries;
+  // A list, whose move allocates nothing (a deque's does): a device is
+  // moved where it must not fail.
+  std::list<LogEntry> entries;
   // The `seq` of the newest message.
   uint64_t count = 0;
   // Messages handed to the logging hosts.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "sim/kernel/medium.h"
@@ -55,8 +56,8 @@ uint32_t* PortIndex::Entry::make_block(std::size_t words) {
 }
 
 PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port>& ports) {
-  if (key.idx >= entries_.size()) entries_.resize(key.idx + 1);
-  Entry& e = entries_[key.idx];
+  while (key.idx >= blocks_.size() * kBlockEntries) blocks_.push_back(std::make_unique<Entry[]>(kBlockEntries));
+  Entry& e = blocks_[key.idx / kBlockEntries][key.idx % kBlockEntries];
   // Another device in the slot, or ports rebuilt: what was logged was of
   // other ports.
   if (e.version != key.version || e.ports != ports.data() || e.count != ports.size()) {
@@ -73,7 +74,8 @@ PortIndex::Entry& PortIndex::refresh(DeviceKey key, const std::vector<Port>& por
 void PortIndex::wrapped() {
   // Occupied slots have odd versions: 0 matches no key, so every entry is
   // made again, and what it logged is forgotten with it.
-  for (Entry& e : entries_) e.version = 0;
+  for (const std::unique_ptr<Entry[]>& block : blocks_)
+    for (std::size_t k = 0; k < kBlockEntries; ++k) block[k].version = 0;
   revision_ = 1;
 }
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,7 +25,7 @@ class PortIndex {
   // A copied world's port lists are other storage: the copy starts empty.
   PortIndex(const PortIndex&) {}
   PortIndex& operator=(const PortIndex&) {
-    entries_.clear();
+    blocks_.clear();
     return *this;
   }
   // A moved world keeps its port lists, and with them what is known.
@@ -99,8 +99,8 @@ class PortIndex {
   // and a larger one in storage of its own after it.
   struct alignas(64) Entry {
     Entry() = default;
-    // An entry stays where it was made: the deque grows and shrinks at its
-    // end only, and a world's copy starts with none.
+    // An entry stays where it was made: its block never moves, and a
+    // world's copy starts with none.
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
     ~Entry() { release(); }
@@ -143,8 +143,8 @@ class PortIndex {
   static_assert(sizeof(Entry) == 64);
 
   Entry& entry(DeviceKey key, const std::vector<Port>& ports) {
-    if (key.idx < entries_.size()) {
-      Entry& e = entries_[key.idx];
+    if (key.idx < blocks_.size() * kBlockEntries) {
+      Entry& e = blocks_[key.idx / kBlockEntries][key.idx % kBlockEntries];
       if (e.version == key.version && e.ports == ports.data() && e.count == ports.size() &&
           e.revision == revision_) {
 #ifndef NDEBUG
@@ -163,9 +163,11 @@ class PortIndex {
   // After 2^32 changes: no entry may match a revision of the last round.
   void wrapped();
 
-  // By device slot; a deque, so that an entry stays where it is while others
-  // are added.
-  std::deque<Entry> entries_;
+  // By device slot, in blocks of kBlockEntries, so that an entry stays where
+  // it is while others are added, and a moved index (a moved world) holds
+  // the same blocks without allocating: a move must not fail.
+  static constexpr std::size_t kBlockEntries = 16;
+  std::vector<std::unique_ptr<Entry[]>> blocks_;
   uint32_t revision_ = 1;
 };
 
