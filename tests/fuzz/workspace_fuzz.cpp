@@ -12,10 +12,16 @@
 // a small file can make large: a run of vacant slots, a counter at the edge
 // of its range, a port-channel naming thousands of ports that do not exist,
 // thousands of layer-3 interfaces on one device. Each stays a small file and
-// must open or be refused in bounded time (kOpenLimit).
+// must open or be refused in bounded time (kOpenLimit). Others get a key no
+// reader knows, in any object of any entry, holding what unpacks to a long
+// text: a long list, a long string, a wide object or deep nesting, up to the
+// size of the largest entry a file may hold. Every open must also stay
+// within kOpenMemory of memory (counted by this program's operator new).
 //
 // File N of a seed is always damaged the same way, so a failure is repeated
 // with --only. Exit status 0 when every file kept the rule.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +32,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -39,6 +46,34 @@
 #include "workspace/lab_fixture.h"
 #include "workspace/workspace_file.h"
 #include "workspace/workspace_fixture.h"
+
+// What the program holds from operator new, and the most it held since the
+// last reset.
+namespace {
+std::size_t g_live = 0;
+std::size_t g_peak = 0;
+
+void* allocate(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  g_live += malloc_usable_size(p);
+  g_peak = std::max(g_peak, g_live);
+  return p;
+}
+
+void release(void* p) {
+  if (!p) return;
+  g_live -= malloc_usable_size(p);
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
 namespace qmx {
 namespace {
@@ -55,6 +90,11 @@ constexpr std::size_t kLongestLine = 2000;
 constexpr auto kRunLimit = std::chrono::seconds(3);
 // Wall time one damaged file may take to open or be refused.
 constexpr auto kOpenLimit = std::chrono::seconds(5);
+// Memory an open may take beyond what the program held before it.
+constexpr std::size_t kOpenMemory = 1'000'000'000;
+// Stands in the printed text of an entry for the long value that a key no
+// reader knows is to hold.
+constexpr std::string_view kBulkMarker = "\"@bulk@\"";
 // Stands in the tree for a number too large for it (above 2^64 - 1), put in
 // by text once the tree is printed.
 constexpr std::string_view kHugeMarker = "\"@huge-number@\"";
@@ -230,6 +270,41 @@ class Damage {
       default:
         return many_interfaces(world);
     }
+  }
+
+  // A key no reader knows, put into any object of `entry` (the entry made
+  // an object if it is none), holding the marker that bulk_value is to
+  // replace in the printed text.
+  std::string place_bulk(json& entry) {
+    std::vector<Node> objects;
+    if (entry.is_object()) {
+      std::vector<Node> all;
+      collect(entry, nullptr, {}, {}, all);
+      for (const Node& n : all)
+        if (n.value->is_object()) objects.push_back(n);
+    } else {
+      entry = json::object();
+      objects.push_back({&entry, nullptr, {}, "/"});
+    }
+    const Node& at = objects[below(objects.size())];
+    static const char* const keys[] = {"x", "extra", "padding", "notes_v2", "z"};
+    const std::string key = keys[below(std::size(keys))];
+    (*at.value)[key] = std::string(kBulkMarker.substr(1, kBulkMarker.size() - 2));
+    return "a key \"" + key + "\" in " + at.path;
+  }
+
+  // The long value for place_bulk's key, of `room` bytes at most: sizes
+  // spread evenly over the powers of two up to the room, and sometimes the
+  // whole of it.
+  std::string bulk_value(std::size_t room, std::string& bulk) {
+    std::size_t bytes = std::size_t{1} << (4 + below(25));
+    if (bytes > room || one_in(8)) bytes = room;
+    static const char* const kinds[] = {"zeros",       "empty lists", "small objects", "a wide object",
+                                        "ASCII text",  "UTF-8 text",  "escaped text",  "nested lists",
+                                        "nested maps", "short texts"};
+    const uint64_t kind = below(std::size(kinds));
+    bulk = long_value(kind, bytes);
+    return "holding " + std::to_string(bulk.size()) + " bytes of " + kinds[kind];
   }
 
   // A byte-level change of a text.
@@ -442,6 +517,68 @@ class Damage {
            short_dump(model.is_object() ? model.value("name", json()) : model) + ")";
   }
 
+  // A JSON text of about `bytes` bytes (at least one value) of the kind.
+  static std::string long_value(uint64_t kind, std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes + 16);
+    const auto list_of = [&](std::string_view item) {
+      out = "[";
+      out += item;
+      while (out.size() + item.size() + 2 <= bytes) {
+        out += ',';
+        out += item;
+      }
+      out += ']';
+    };
+    const auto text_of = [&](std::string_view unit) {
+      out = "\"";
+      while (out.size() + unit.size() + 1 <= bytes) out += unit;
+      out += '"';
+    };
+    const auto nested = [&](std::string_view open, char close) {
+      const std::size_t depth = std::max<std::size_t>(1, bytes / (open.size() + 1));
+      for (std::size_t k = 0; k < depth; ++k) out += open;
+      out += "0";
+      out.append(depth, close);
+    };
+    switch (kind) {
+      case 0:
+        list_of("0");
+        break;
+      case 1:
+        list_of("[]");
+        break;
+      case 2:
+        list_of(R"({"a":0})");
+        break;
+      case 3:
+        out = "{";
+        for (std::size_t k = 0; out.size() + 16 <= bytes || k == 0; ++k)
+          out += (k ? ",\"" : "\"") + std::to_string(k) + "\":0";
+        out += '}';
+        break;
+      case 4:
+        text_of("a");
+        break;
+      case 5:
+        text_of("\xC3\xA9");
+        break;
+      case 6:
+        text_of("\\n");
+        break;
+      case 7:
+        nested("[", ']');
+        break;
+      case 8:
+        nested(R"({"a":)", '}');
+        break;
+      default:
+        list_of(R"("abc")");
+        break;
+    }
+    return out;
+  }
+
   template <typename F>
   static void for_each_device(json& world, F&& visit) {
     if (!world.is_object() || !world.contains("devices") || !world["devices"].is_array()) return;
@@ -556,6 +693,8 @@ struct Tally {
   std::map<std::string, uint64_t> refusals;  // by the message's first words
   double run_seconds = 0;
   double open_seconds = 0;  // the longest open
+  std::size_t open_memory = 0;  // the most memory one open took
+  uint64_t open_memory_file = 0;  // and the file it opened
   double longest_run = 0;   // the longest ten seconds
 };
 
@@ -580,9 +719,15 @@ bool readable_line(const std::string& text) {
 // Empty when the file kept the rule; otherwise what broke it.
 std::string check(const std::string& bytes, Tally& tally) {
   const Clock::time_point opening = Clock::now();
+  const std::size_t held = g_live;
+  g_peak = g_live;
   WorkspaceResult<OpenedFile> opened = open_workspace_bytes(bytes);
+  const std::size_t used = g_peak - held;
   const double open_seconds = std::chrono::duration<double>(Clock::now() - opening).count();
   tally.open_seconds = std::max(tally.open_seconds, open_seconds);
+  tally.open_memory = std::max(tally.open_memory, used);
+  if (used > kOpenMemory)
+    return "the open took " + std::to_string(used >> 20) + " MiB (" + std::to_string(bytes.size()) + " bytes)";
   if (Clock::now() - opening > kOpenLimit)
     return "the open took " + std::to_string(open_seconds) + " s (" + std::to_string(bytes.size()) +
            " bytes)";
@@ -644,6 +789,14 @@ std::string damaged_file(const Sample& s, Damage& d, std::string& what) {
   // the lab goes on to open and run with it.
   const bool aimed = d.one_in(4);
   if (aimed) what += "world: " + d.apply_aimed(world, huge) + "; ";
+  // One file in six gets a long value under a key no reader knows, in one
+  // of its three entries, which grows to the largest a file may hold at
+  // most.
+  static const char* const names[] = {"meta", "world", "gui"};
+  const int bulk_in = d.one_in(6) ? static_cast<int>(d.below(3)) : -1;
+  std::string bulk_what;
+  if (bulk_in >= 0)
+    bulk_what = std::string(names[bulk_in]) + ": " + d.place_bulk(bulk_in == 0 ? meta : bulk_in == 1 ? world : gui);
   const uint64_t changes = aimed ? (d.one_in(3) ? 1 : 0) : 1 + d.below(4);
   for (uint64_t i = 0; i < changes; ++i) {
     const uint64_t where = d.below(20);
@@ -656,10 +809,21 @@ std::string damaged_file(const Sample& s, Damage& d, std::string& what) {
     if (at != std::string::npos) world_text.replace(at, kHugeMarker.size(), huge);
   }
   std::string gui_text = rec::print_tree(gui).value();
+  std::string meta_text = rec::print_tree(meta).value();
   if (d.one_in(10)) what += "world text: " + d.apply_text(world_text) + "; ";
   if (d.one_in(20)) what += "gui text: " + d.apply_text(gui_text) + "; ";
-  std::string bytes = test::make_zip(
-      {{"meta.json", rec::print_tree(meta).value()}, {"world.json", world_text}, {"gui.json", gui_text}});
+  if (bulk_in >= 0) {
+    std::string& text = bulk_in == 0 ? meta_text : bulk_in == 1 ? world_text : gui_text;
+    const std::size_t at = text.find(kBulkMarker);
+    if (at != std::string::npos) {
+      std::string bulk;
+      bulk_what += " " + d.bulk_value(kMaxEntryBytes - (text.size() - kBulkMarker.size()), bulk);
+      text.replace(at, kBulkMarker.size(), bulk);
+    }
+    what += bulk_what + "; ";
+  }
+  std::string bytes =
+      test::make_zip({{"meta.json", meta_text}, {"world.json", world_text}, {"gui.json", gui_text}});
   if (d.one_in(50)) what += "archive: " + d.apply_text(bytes) + "; ";
   return bytes;
 }
@@ -677,7 +841,9 @@ int run(uint64_t first, uint64_t count, uint64_t seed, bool describe) {
     try {
       const std::string bytes = damaged_file(lab, d, what);
       tally.files += 1;
+      const std::size_t most = tally.open_memory;
       failure = check(bytes, tally);
+      if (tally.open_memory > most) tally.open_memory_file = n;
     } catch (const std::exception& e) {
       failure = std::string("exception: ") + e.what();
     }
@@ -700,8 +866,10 @@ int run(uint64_t first, uint64_t count, uint64_t seed, bool describe) {
       static_cast<unsigned long long>(tally.opened), tally.run_seconds,
       static_cast<unsigned long long>(tally.failed));
   std::printf("longest refusal: %zu bytes: %s\n", tally.longest, tally.longest_text.c_str());
-  std::printf("longest open: %.3f s, longest run of ten seconds: %.3f s\n", tally.open_seconds,
-              tally.longest_run);
+  std::printf("longest open: %.3f s, most memory of one open: %.1f MB (file %llu), longest run of ten "
+              "seconds: %.3f s\n",
+              tally.open_seconds, static_cast<double>(tally.open_memory) / 1e6,
+              static_cast<unsigned long long>(tally.open_memory_file), tally.longest_run);
   if (describe || count >= 100) {
     std::vector<std::pair<uint64_t, std::string>> kinds;
     for (const auto& [k, n] : tally.refusals) kinds.emplace_back(n, k);
