@@ -1,5 +1,6 @@
 #include "gui/app/workspace_commands.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -10,11 +11,26 @@
 #include "gui/app/status.h"
 #include "gui/app/workspace_io.h"
 #include "gui/simulation/activity_panel.h"
+#include "workspace/workspace_error.h"
 
 namespace qmx {
 
+namespace {
+
+// An open that runs out of memory is refused like any other, and the open
+// network stays.
+Result<OpenedWorkspace> open_or_refuse(WorkspaceIo& io, const std::filesystem::path& path) {
+  try {
+    return io.open(path);
+  } catch (const std::bad_alloc&) {
+    return make_error(WorkspaceError::out_of_memory().text());
+  }
+}
+
+}  // namespace
+
 Status open_workspace_file(App& app, WorkspaceIo& io, const std::filesystem::path& path) {
-  Result<OpenedWorkspace> opened = io.open(path);
+  Result<OpenedWorkspace> opened = open_or_refuse(io, path);
   if (!opened) {
     show_status_sticky(app, "Could not open file: " + opened.error());
     return make_error(opened.error());

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <new>
+#include <optional>
+
 #include "gui/fakes.h"
 #include "gui/app/app.h"
 #include "gui/app/status.h"
@@ -110,6 +115,27 @@ TEST_F(FileCommands, FailedOpenKeepsNetworkAndMessageStays) {
   EXPECT_TRUE(update_status(app, 1e9));
   show_status(app, 2.0, "next");  // only the next message replaces it
   EXPECT_EQ(app.status, "next");
+}
+
+// An open that runs out of memory on the way (here the file's reader
+// itself) is refused like any other, and the network stays.
+TEST_F(FileCommands, OpenThatRunsOutOfMemoryKeepsNetwork) {
+  struct OutOfMemoryIo final : WorkspaceIo {
+    Result<OpenedWorkspace> open(const std::filesystem::path&) override { throw std::bad_alloc(); }
+    Status save(const std::filesystem::path&, const World&, const Extras&, std::optional<uint64_t>) override {
+      return {};
+    }
+  } full;
+  app.dirty.note_edit();
+  app.file_path = "/labs/mine.qmx";
+  app.world.clock = 777;
+  ASSERT_TRUE(app.world.add_device("pc", 10, 10).ok());
+  EXPECT_FALSE(open_workspace_file(app, full, "/labs/huge.qmx").ok());
+  EXPECT_TRUE(app.dirty);
+  EXPECT_EQ(app.file_path, std::filesystem::path("/labs/mine.qmx"));
+  EXPECT_EQ(app.world.clock, 777u);
+  EXPECT_EQ(app.world.devices.size(), 1u);
+  EXPECT_EQ(app.status, "Could not open file: could not read or write the file: not enough memory to open it");
 }
 
 TEST_F(FileCommands, OpenReplacesNetworkKeepsPreferencesAndSavesBackCreated) {
