@@ -263,9 +263,13 @@ WorkspaceResult<std::optional<nlohmann::json>> read_json_entry(zip_t* za, std::s
   auto text = read_entry_text(za, name);
   if (!text) return text.error();
   if (!text.value()) return std::optional<nlohmann::json>{};
-  Result<nlohmann::json> tree = rec::parse_json(*text.value());
-  if (!tree) return WorkspaceError::damaged(tree.error());
-  return std::optional<nlohmann::json>(std::move(tree.value()));
+  // Read first into a document shaped like the value tree, which costs a
+  // fraction of the tree for each value and keeps a long text a view of the
+  // entry's, and refuses a text of too many values before the tree is built.
+  Result<rec::TextDoc> doc = rec::parse_sorted_doc(*text.value());
+  if (!doc) return WorkspaceError::damaged(doc.error());
+  rec::In in(doc.value().root);
+  return std::optional<nlohmann::json>(in.take_json());
 }
 
 // The first entry name that the central directory lists a second time. The
@@ -380,10 +384,12 @@ WorkspaceResult<DecodedWorkspace> decode_archive(std::string_view bytes) {
   zip_error_fini(&err);
   (void)src.release();  // the archive owns the source now
 
-  auto meta_json = read_json_entry(za.get(), kMetaEntry);
-  if (!meta_json) return meta_json.error();
-  if (!meta_json.value()) return WorkspaceError::archive(std::string(kNotFound));
-  Result<Meta> meta = rec::read_tree<Meta>(std::move(*meta_json.value()));
+  // Read straight from its text like the world, whose reader costs far less
+  // than the value tree for whatever long value a damaged entry holds.
+  auto meta_text = read_entry_text(za.get(), kMetaEntry);
+  if (!meta_text) return meta_text.error();
+  if (!meta_text.value()) return WorkspaceError::archive(std::string(kNotFound));
+  Result<Meta> meta = rec::read_document<Meta>(*meta_text.value());
   if (!meta) return WorkspaceError::damaged(meta.error());
   if (meta->format_version >= 2) return WorkspaceError::newer(meta->format_version);
 

@@ -83,7 +83,11 @@ TEST(SortedDocument, QuickReaderTakesPlainTextsOnly) {
   } cases[] = {
       {R"({"a": [1, -2, 3.5, "x\n"]})", true},
       {R"("caf\u00e9")", false},  // \u escapes are decoded by the general reader
-      {"\"\xC3\xA9\"", false},    // so is UTF-8
+      {"\"\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x8E\x89\"", true},  // well-formed UTF-8 is taken as it is
+      {"\"\xC3\"", false},              // anything else in UTF-8 is told by the general reader:
+      {"\"\xC0\xAF\"", false},          // an overlong form,
+      {"\"\xED\xA0\x80\"", false},      // a surrogate,
+      {"\"\xF4\x90\x80\x80\"", false},  // beyond U+10FFFF
       {"1e-400", false},          // and numbers that do not fit
   };
   for (const auto& c : cases) {
@@ -95,10 +99,10 @@ TEST(SortedDocument, QuickReaderTakesPlainTextsOnly) {
 }
 
 // A text of `values` values: an object holding a string and an array of
-// zeros. Where the string is not plain ASCII only the general reader reads
-// the text.
+// zeros. Where the string escapes a character by its number only the
+// general reader reads the text.
 std::string zeros(std::size_t values, bool plain) {
-  std::string text = plain ? R"({"s": "e", "z": [)" : "{\"s\": \"\xC3\xA9\", \"z\": [";
+  std::string text = plain ? R"({"s": "e", "z": [)" : R"({"s": "\u00e9", "z": [)";
   for (std::size_t k = 3; k < values; ++k) text += k > 3 ? ",0" : "0";
   return text + "]}";
 }
