@@ -1,9 +1,10 @@
 // A quick reader for the common case of a large, valid workspace entry:
 // plain recursive descent straight into a sorted TextNode tree. It takes only
-// what it is sure to read exactly as the general reader would (ASCII strings
-// with the short escapes, numbers that fit their kind, nesting within the
-// bound) and gives up on anything else, leaving every other text, and every
-// fault with its message, to the general reader.
+// what it is sure to read exactly as the general reader would (strings in
+// well-formed UTF-8 with the short escapes, numbers that fit their kind or,
+// integers beyond 64 bits, a float, nesting within the bound) and gives up
+// on anything else, leaving every other text, and every fault with its
+// message, to the general reader.
 #include "record/json_fast.h"
 
 #include <algorithm>
@@ -277,26 +278,34 @@ class FastReader {
       while (p_ != end_ && digit(*p_)) ++p_;
     }
     if (!is_float) {
+      std::errc fault{};
       if (negative) {
         int64_t v = 0;
         auto [ptr, ec] = std::from_chars(start, p_, v);
-        if (ec != std::errc() || ptr != p_) return false;
-        // "-0" arrives as the integer 0 and stays a float.
-        if (v == 0) {
-          out.kind = Kind::Float;
-          out.f = -0.0;
-        } else {
-          out.kind = Kind::NegInt;
-          out.i = v;
+        fault = ptr == p_ ? ec : std::errc::invalid_argument;
+        if (fault == std::errc()) {
+          // "-0" arrives as the integer 0 and stays a float.
+          if (v == 0) {
+            out.kind = Kind::Float;
+            out.f = -0.0;
+          } else {
+            out.kind = Kind::NegInt;
+            out.i = v;
+          }
+          return true;
         }
       } else {
         uint64_t v = 0;
         auto [ptr, ec] = std::from_chars(start, p_, v);
-        if (ec != std::errc() || ptr != p_) return false;
-        out.kind = Kind::UInt;
-        out.u = v;
+        fault = ptr == p_ ? ec : std::errc::invalid_argument;
+        if (fault == std::errc()) {
+          out.kind = Kind::UInt;
+          out.u = v;
+          return true;
+        }
       }
-      return true;
+      // An integer beyond the 64-bit kinds is a float, as in the value tree.
+      if (fault != std::errc::result_out_of_range) return false;
     }
     double v = 0;
     auto [ptr, ec] = std::from_chars(start, p_, v);

@@ -259,6 +259,26 @@ WorkspaceResult<std::optional<std::string>> read_entry_text(zip_t* za, std::stri
   return std::optional<std::string>(std::move(text));
 }
 
+// A value tree costs some 100 bytes a value where a map holds it, several
+// times what the document does: past this many values an entry read as a
+// tree is refused. A window's data holds a lab for its activity's start,
+// which a million vacant slots make 3 million values.
+constexpr std::size_t kMaxTreeValues = std::size_t{1} << 22;
+
+// The values of `n` and all it holds, counting no further than `left`.
+std::size_t count_values(const rec::TextNode& n, std::size_t left) {
+  std::size_t count = 1;
+  for (const rec::TextNode& e : n.items()) {
+    if (count > left) return count;
+    count += count_values(e, left - count);
+  }
+  for (const rec::TextMember& m : n.members()) {
+    if (count > left) return count;
+    count += count_values(m.value, left - count);
+  }
+  return count;
+}
+
 WorkspaceResult<std::optional<nlohmann::json>> read_json_entry(zip_t* za, std::string_view name) {
   auto text = read_entry_text(za, name);
   if (!text) return text.error();
@@ -268,6 +288,9 @@ WorkspaceResult<std::optional<nlohmann::json>> read_json_entry(zip_t* za, std::s
   // entry's, and refuses a text of too many values before the tree is built.
   Result<rec::TextDoc> doc = rec::parse_sorted_doc(*text.value());
   if (!doc) return WorkspaceError::damaged(doc.error());
+  if (count_values(doc.value().root, kMaxTreeValues) > kMaxTreeValues)
+    return WorkspaceError::damaged("the entry \"" + std::string(name) + "\" holds more than " +
+                                   std::to_string(kMaxTreeValues) + " values");
   rec::In in(doc.value().root);
   return std::optional<nlohmann::json>(in.take_json());
 }

@@ -88,6 +88,7 @@ TEST(SortedDocument, QuickReaderTakesPlainTextsOnly) {
       {"\"\xC0\xAF\"", false},          // an overlong form,
       {"\"\xED\xA0\x80\"", false},      // a surrogate,
       {"\"\xF4\x90\x80\x80\"", false},  // beyond U+10FFFF
+      {"-18446744073709551616", true},  // an integer beyond 64 bits is a float
       {"1e-400", false},          // and numbers that do not fit
   };
   for (const auto& c : cases) {

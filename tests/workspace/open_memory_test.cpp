@@ -61,6 +61,8 @@ TEST(OpenMemory, LongValuesUnderUnknownKeysOpenOrAreRefusedWithinAGigabyte) {
       {"128 MB of zeros in the world", 128'000'000, true, true, too_many.c_str()},
       {"128 MB of zeros in the GUI data", 128'000'000, true, false, too_many.c_str()},
       {"a text of 200 MB in the world", 200'000'000, false, true, nullptr},
+      {"5 million zeros in the GUI data", 10'000'000, true, false,
+       "the file contents are damaged: the entry \"gui.json\" holds more than 4194304 values"},
   };
   for (const Case& c : cases) {
     std::string bytes = lab_with_unknown_key(long_value(c.bytes, c.list), c.in_world);
