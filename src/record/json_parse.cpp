@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "record/json_fast.h"
 
@@ -398,6 +400,35 @@ class DocSax : public SaxBase {
 
 bool has_bom(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
 
+// The library's lexer holds a text twice while it reads it, as written and
+// decoded, each grown by doubling: one text of a quarter of a gigabyte would
+// take more than a gigabyte. The quick readers keep texts as views of the
+// input; a text that reaches the library is bounded here, before it reads.
+constexpr std::size_t kMaxLexedText = std::size_t{64} << 20;
+
+// Where the first text longer than the library may read opens, by quotes
+// and backslashes alone; a damaged text may pair its quotes wrongly, but it
+// is refused either way.
+std::optional<std::size_t> overlong_text(std::string_view text) {
+  std::size_t k = text.find('"');
+  while (k != std::string_view::npos) {
+    const std::size_t open = k;
+    std::size_t close = std::string_view::npos;
+    for (std::size_t at = open + 1; (at = text.find_first_of("\"\\", at)) != std::string_view::npos;) {
+      if (text[at] == '"') {
+        close = at;
+        break;
+      }
+      at += 2;
+    }
+    const std::size_t end = close == std::string_view::npos ? text.size() : close;
+    if (end - open - 1 > kMaxLexedText) return open;
+    if (close == std::string_view::npos) return std::nullopt;
+    k = text.find('"', close + 1);
+  }
+  return std::nullopt;
+}
+
 template <typename Sax>
 bool run(std::string_view text, Sax& sax) {
   if (text.size() > kMaxTextBytes) {
@@ -406,6 +437,10 @@ bool run(std::string_view text, Sax& sax) {
   }
   if (has_bom(text)) {
     sax.error = "expected value" + text_position(text, 1);
+    return false;
+  }
+  if (const auto open = overlong_text(text)) {
+    sax.error = "a text of more than " + std::to_string(kMaxLexedText) + " bytes" + text_position(text, *open + 1);
     return false;
   }
   CountingIter first{text.data(), &sax.count};
