@@ -34,38 +34,16 @@ struct Key {
 template <typename K, typename T>
 class SlotTable {
  public:
-  // A slot holds its value apart, on the heap: a vacant slot costs its
-  // version and its link in the vacant list alone, however large the value
-  // type, so a table may list any number of them. The version and the
-  // value's address lie side by side, so a look-up reads one small entry
-  // before it reaches the value.
-  struct Slot {
-    uint32_t version = 0;
-    uint32_t next_free = 0;    // meaningful while vacant; 0 ends the list
-    std::unique_ptr<T> value;  // present exactly when version is odd
-
-    Slot() = default;
-    Slot(const Slot& o)
-        : version(o.version), next_free(o.next_free), value(o.value ? new T(*o.value) : nullptr) {}
-    // An occupied slot given another value keeps its room and assigns into
-    // it, as a value held in place would.
-    Slot& operator=(const Slot& o) {
-      if (this == &o) return *this;
-      if (!o.value)
-        value.reset();
-      else if (value)
-        *value = *o.value;
-      else
-        value.reset(new T(*o.value));
-      version = o.version;
-      next_free = o.next_free;
-      return *this;
-    }
-    Slot(Slot&&) noexcept = default;
-    Slot& operator=(Slot&&) noexcept = default;
-    ~Slot() = default;
-  };
-
+  // The values live in a list of cells of their own, apart from the slots,
+  // so that a slot is its version and its link in the vacant list alone:
+  // eight bytes however large the value type, and a file may list any
+  // number of vacant slots. In a table built by inserts, slot i's value is
+  // in cell i, and a look-up goes from the key's index straight to the
+  // value. A table read from a file that lists more vacant slots than values
+  // (beyond a few megabytes of them) gives cells to its values alone and
+  // keeps for each slot the number of its cell. Either way a slot keeps its
+  // cell when freed and fills it again when reused, so removing a value
+  // moves no other.
   // One slot as a file lists it: its version and, while occupied, its value.
   using Saved = std::pair<uint32_t, std::unique_ptr<T>>;
 
@@ -73,25 +51,40 @@ class SlotTable {
   // so that no slot is ever handed out at that index.
   static constexpr std::size_t kMaxSlots = 0xFFFFFFFEu;
 
-  SlotTable() { slots_.emplace_back(); }
+  SlotTable() {
+    slots_.emplace_back();
+    cells_.emplace_back();
+  }
 
   // Inserts a value and returns its key.
   K insert(T value) {
     if (free_head_ != 0) {
-      uint32_t i = free_head_;
+      const uint32_t i = free_head_;
+      fill(i, std::move(value));
       Slot& s = slots_[i];
-      s.value.reset(new T(std::move(value)));
       free_head_ = s.next_free;
       s.next_free = 0;
       s.version += 1;
       ++count_;
       return K{i, s.version};
     }
-    uint32_t i = static_cast<uint32_t>(slots_.size());
-    std::unique_ptr<T> held(new T(std::move(value)));
-    Slot& s = slots_.emplace_back();
-    s.version = 1;
-    s.value = std::move(held);
+    const uint32_t i = static_cast<uint32_t>(slots_.size());
+    // The slot is added last, so that a failure to make room leaves the
+    // table as it was.
+    if (by_index_) {
+      cells_.emplace_back(std::move(value));
+    } else {
+      cell_of_.reserve(cell_of_.size() + 1);
+      cells_.emplace_back(std::move(value));
+      cell_of_.push_back(static_cast<uint32_t>(cells_.size() - 1));
+    }
+    try {
+      slots_.push_back(Slot{1, 0});
+    } catch (...) {
+      cells_.pop_back();
+      if (!by_index_) cell_of_.pop_back();
+      throw;
+    }
     ++count_;
     return K{i, 1};
   }
@@ -105,9 +98,10 @@ class SlotTable {
   // Removes the value of a live key and hands it back.
   std::optional<T> remove(K key) {
     if (!contains(key)) return std::nullopt;
+    std::optional<T>& held = cells_[cell(key.idx)];
+    std::optional<T> out(std::move(held));
+    held.reset();
     Slot& s = slots_[key.idx];
-    std::optional<T> out(std::move(*s.value));
-    s.value.reset();
     s.version += 1;
     s.next_free = free_head_;
     free_head_ = key.idx;
@@ -116,12 +110,13 @@ class SlotTable {
   }
 
   // Told by the version alone: a slot is occupied exactly when its version
-  // is odd.
-  bool contains(K key) const {
-    if (key.idx >= slots_.size() || key.idx == 0) return false;
+  // is odd. Slot 0 keeps an even version, so no key finds it.
+  [[gnu::always_inline]] bool contains(K key) const {
+    if (key.idx >= slots_.size()) return false;
     const Slot& s = slots_[key.idx];
 #ifndef NDEBUG
-    if ((s.value != nullptr) != (s.version % 2 == 1)) {
+    const uint32_t c = cell(key.idx);
+    if ((c != kNoCell && cells_[c].has_value()) != (s.version % 2 == 1)) {
       std::fprintf(stderr, "slot table: a slot's version and occupation disagree\n");
       std::abort();
     }
@@ -129,37 +124,62 @@ class SlotTable {
     return s.version == key.version && key.version % 2 == 1;
   }
 
-  T* get(K key) { return contains(key) ? slots_[key.idx].value.get() : nullptr; }
-  const T* get(K key) const { return contains(key) ? slots_[key.idx].value.get() : nullptr; }
+  // Inlined wherever it is called, however large the caller: a look-up is
+  // a few instructions, and the hottest paths make dozens of them an event.
+  [[gnu::always_inline]] T* get(K key) { return contains(key) ? value_at(key.idx) : nullptr; }
+  [[gnu::always_inline]] const T* get(K key) const { return contains(key) ? value_at(key.idx) : nullptr; }
 
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   // Number of slots, the sentinel included.
   size_t slot_count() const { return slots_.size(); }
-  const std::vector<Slot>& slots() const { return slots_; }
+
+  // Every slot in index order, the sentinel and vacant slots included, as
+  // its version and its value (null while vacant): the saved form.
+  template <typename Fn>
+  void for_each_slot(Fn&& fn) const {
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+      fn(slots_[i].version, slots_[i].version % 2 == 1 ? value_at(i) : nullptr);
+  }
 
   // Rebuilds a table from its saved slots (version and value per slot, slot
   // 0 first). The vacant list is rebuilt so that the lowest vacant index is
   // reused last, matching a table whose slots were freed in ascending order.
   // Fails with the reader's texts on a malformed table.
   static std::optional<std::string> from_slots(std::vector<Saved> saved, SlotTable& out) {
-    for (const auto& [version, value] : saved)
+    std::size_t values = 0;
+    for (const auto& [version, value] : saved) {
       if ((version % 2 == 1) != (value != nullptr)) return std::string("inconsistent occupation in Slot");
+      if (value) ++values;
+    }
     if (saved.size() > kMaxSlots) return std::string("too many slots");
     if (saved.empty() || saved[0].second) return std::string("first slot not empty");
     SlotTable t;
     t.slots_.clear();
+    t.cells_.clear();
     t.slots_.reserve(saved.size());
-    t.count_ = 0;
-    t.free_head_ = 0;
+    // Vacant slots get cells of their own while these cost no more than the
+    // values do, or a few megabytes.
+    const std::size_t vacant = saved.size() - values;
+    const bool own_cells = vacant <= values || vacant <= kVacantCellBudget / sizeof(std::optional<T>);
+    t.by_index_ = own_cells;
+    t.cells_.reserve(own_cells ? saved.size() : values);
+    if (!own_cells) t.cell_of_.reserve(saved.size());
     for (auto& [version, value] : saved) {
-      Slot& s = t.slots_.emplace_back();
-      s.version = version;
-      s.value = std::move(value);
-      if (s.value) ++t.count_;
+      t.slots_.push_back(Slot{version, 0});
+      if (value) {
+        if (!own_cells) t.cell_of_.push_back(static_cast<uint32_t>(t.cells_.size()));
+        t.cells_.emplace_back(std::move(*value));
+        value.reset();
+      } else if (own_cells) {
+        t.cells_.emplace_back();
+      } else {
+        t.cell_of_.push_back(kNoCell);
+      }
     }
+    t.count_ = values;
     for (uint32_t i = 1; i < t.slots_.size(); ++i) {
-      if (!t.slots_[i].value) {
+      if (t.slots_[i].version % 2 == 0) {
         t.slots_[i].next_free = t.free_head_;
         t.free_head_ = i;
       }
@@ -172,35 +192,83 @@ class SlotTable {
   template <typename Fn>
   void for_each(Fn&& fn) {
     for (uint32_t i = 1; i < slots_.size(); ++i)
-      if (slots_[i].value) fn(K{i, slots_[i].version}, *slots_[i].value);
+      if (slots_[i].version % 2 == 1) fn(K{i, slots_[i].version}, *value_at(i));
   }
   template <typename Fn>
   void for_each(Fn&& fn) const {
     for (uint32_t i = 1; i < slots_.size(); ++i)
-      if (slots_[i].value) fn(K{i, slots_[i].version}, std::as_const(*slots_[i].value));
+      if (slots_[i].version % 2 == 1) fn(K{i, slots_[i].version}, *value_at(i));
   }
   // The live keys in index order (a copy, safe to use while changing the table).
   std::vector<K> keys() const {
     std::vector<K> out;
     out.reserve(count_);
     for (uint32_t i = 1; i < slots_.size(); ++i)
-      if (slots_[i].value) out.push_back(K{i, slots_[i].version});
+      if (slots_[i].version % 2 == 1) out.push_back(K{i, slots_[i].version});
     return out;
   }
 
+  // Slot by slot: the same versions and, in each occupied slot, equal
+  // values, wherever their cells lie.
   friend bool operator==(const SlotTable& a, const SlotTable& b) {
     if (a.slots_.size() != b.slots_.size()) return false;
-    for (size_t i = 0; i < a.slots_.size(); ++i) {
-      const Slot& x = a.slots_[i];
-      const Slot& y = b.slots_[i];
-      if (x.version != y.version || (x.value == nullptr) != (y.value == nullptr)) return false;
-      if (x.value && !(*x.value == *y.value)) return false;
+    for (uint32_t i = 0; i < a.slots_.size(); ++i) {
+      const uint32_t version = a.slots_[i].version;
+      if (version != b.slots_[i].version) return false;
+      if (version % 2 == 1 && !(*a.cells_[a.cell(i)] == *b.cells_[b.cell(i)])) return false;
     }
     return true;
   }
 
  private:
+  struct Slot {
+    uint32_t version = 0;
+    uint32_t next_free = 0;  // meaningful while vacant; 0 ends the list
+  };
+
+  static constexpr uint32_t kNoCell = 0xFFFFFFFFu;
+  // What the cells of a read table's vacant slots may cost beyond the room
+  // of its values before they are left without cells.
+  static constexpr std::size_t kVacantCellBudget = std::size_t{4} << 20;
+
+  // The cell of slot i: i itself, unless the table keeps the slots' cells.
+  [[gnu::always_inline]] uint32_t cell(uint32_t i) const {
+    if (!by_index_) [[unlikely]]
+      return cell_of_[i];
+    return i;
+  }
+
+  // The value of an occupied slot, never null: said so that a caller's own
+  // test of what a look-up found is left out.
+  [[gnu::always_inline]] T* value_at(uint32_t i) {
+    T* v = &*cells_[cell(i)];
+    if (!v) __builtin_unreachable();
+    return v;
+  }
+  [[gnu::always_inline]] const T* value_at(uint32_t i) const {
+    const T* v = &*cells_[cell(i)];
+    if (!v) __builtin_unreachable();
+    return v;
+  }
+
+  // Puts a value into slot i's cell, or into a new cell when the slot has
+  // none (a vacant slot read from a file, left without a cell).
+  void fill(uint32_t i, T&& value) {
+    const uint32_t c = cell(i);
+    if (c != kNoCell) {
+      cells_[c].emplace(std::move(value));
+      return;
+    }
+    cells_.emplace_back(std::move(value));
+    cell_of_[i] = static_cast<uint32_t>(cells_.size() - 1);
+  }
+
   std::vector<Slot> slots_;
+  std::vector<std::optional<T>> cells_;
+  // Empty while slot i's cell is cell i for every slot; otherwise the cell
+  // of each slot, kNoCell for a vacant slot that has none.
+  std::vector<uint32_t> cell_of_;
+  bool by_index_ = true;  // slot i's cell is cell i, and cell_of_ is empty
   uint32_t free_head_ = 0;
   size_t count_ = 0;
 };

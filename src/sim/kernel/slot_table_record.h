@@ -61,19 +61,22 @@ struct qmx::rec::Codec<qmx::SlotTable<K, T>> {
 
   static Status write(Out& out, const qmx::SlotTable<K, T>& table) {
     out.begin_array();
-    for (const auto& slot : table.slots()) {
+    Status st;
+    table.for_each_slot([&](uint32_t version, const T* value) {
+      if (!st) return;
       out.begin_object();
       out.key("value");
-      if (slot.value) {
-        Status st = write_one(out, std::as_const(*slot.value));
-        if (!st) return st;
+      if (value) {
+        st = write_one(out, *value);
+        if (!st) return;
       } else {
         out.null();
       }
       out.key("version");
-      out.u64(slot.version);
+      out.u64(version);
       out.end_object();
-    }
+    });
+    if (!st) return st;
     out.end_array();
     return {};
   }
