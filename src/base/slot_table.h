@@ -35,15 +35,15 @@ template <typename K, typename T>
 class SlotTable {
  public:
   // The values live in a list of cells of their own, apart from the slots,
-  // so that a slot is its version and its link in the vacant list alone:
-  // eight bytes however large the value type, and a file may list any
-  // number of vacant slots. In a table built by inserts, slot i's value is
-  // in cell i, and a look-up goes from the key's index straight to the
-  // value. A table read from a file that lists more vacant slots than values
-  // (beyond a few megabytes of them) gives cells to its values alone and
-  // keeps for each slot the number of its cell. Either way a slot keeps its
-  // cell when freed and fills it again when reused, so removing a value
-  // moves no other.
+  // so that a slot is its version and its link in the vacant list alone.
+  // In a table built by inserts, slot i's value is in cell i, and a look-up
+  // goes from the key's index straight to the value; such a table has no
+  // more cells than the most values it held at once. A table read from a
+  // file that lists more vacant slots than values (beyond a few megabytes of
+  // cells) gives cells to its values alone and keeps for each slot the
+  // number of its cell, so each vacant slot costs twelve bytes however large
+  // the value type. Either way a slot keeps its cell when freed and fills it
+  // again when reused, so removing a value moves no other.
   // One slot as a file lists it: its version and, while occupied, its value.
   using Saved = std::pair<uint32_t, std::unique_ptr<T>>;
 
@@ -111,7 +111,7 @@ class SlotTable {
 
   // Told by the version alone: a slot is occupied exactly when its version
   // is odd. Slot 0 keeps an even version, so no key finds it.
-  [[gnu::always_inline]] bool contains(K key) const {
+  bool contains(K key) const {
     if (key.idx >= slots_.size()) return false;
     const Slot& s = slots_[key.idx];
 #ifndef NDEBUG
@@ -124,10 +124,8 @@ class SlotTable {
     return s.version == key.version && key.version % 2 == 1;
   }
 
-  // Inlined wherever it is called, however large the caller: a look-up is
-  // a few instructions, and the hottest paths make dozens of them an event.
-  [[gnu::always_inline]] T* get(K key) { return contains(key) ? value_at(key.idx) : nullptr; }
-  [[gnu::always_inline]] const T* get(K key) const { return contains(key) ? value_at(key.idx) : nullptr; }
+  T* get(K key) { return contains(key) ? value_at(key.idx) : nullptr; }
+  const T* get(K key) const { return contains(key) ? value_at(key.idx) : nullptr; }
 
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -232,7 +230,7 @@ class SlotTable {
   static constexpr std::size_t kVacantCellBudget = std::size_t{4} << 20;
 
   // The cell of slot i: i itself, unless the table keeps the slots' cells.
-  [[gnu::always_inline]] uint32_t cell(uint32_t i) const {
+  uint32_t cell(uint32_t i) const {
     if (!by_index_) [[unlikely]]
       return cell_of_[i];
     return i;
@@ -240,12 +238,12 @@ class SlotTable {
 
   // The value of an occupied slot, never null: said so that a caller's own
   // test of what a look-up found is left out.
-  [[gnu::always_inline]] T* value_at(uint32_t i) {
+  T* value_at(uint32_t i) {
     T* v = &*cells_[cell(i)];
     if (!v) __builtin_unreachable();
     return v;
   }
-  [[gnu::always_inline]] const T* value_at(uint32_t i) const {
+  const T* value_at(uint32_t i) const {
     const T* v = &*cells_[cell(i)];
     if (!v) __builtin_unreachable();
     return v;
