@@ -154,25 +154,17 @@ void BM_EigrpRing4Bandwidth1(benchmark::State& st) { ring_minute(st, 4, 1); }
 
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_EigrpRing20Unchanged)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", smallest);
-BENCHMARK(BM_EigrpRing20Bandwidth64)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->ComputeStatistics("min", smallest);
-BENCHMARK(BM_EigrpRing4Unchanged)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", smallest);
-BENCHMARK(BM_EigrpRing4Bandwidth1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", smallest);
+// Each repetition times one minute; the ring of four storms for seconds
+// on a build that counts to infinity, so it repeats fewer times.
+void repeated(benchmark::internal::Benchmark* b, int repetitions) {
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(repetitions)->ComputeStatistics("min", smallest);
+}
+void fifteen_times(benchmark::internal::Benchmark* b) { repeated(b, 15); }
+void five_times(benchmark::internal::Benchmark* b) { repeated(b, 5); }
+
+BENCHMARK(BM_EigrpRing20Unchanged)->Apply(fifteen_times);
+BENCHMARK(BM_EigrpRing20Bandwidth64)->Apply(fifteen_times);
+BENCHMARK(BM_EigrpRing4Unchanged)->Apply(five_times);
+BENCHMARK(BM_EigrpRing4Bandwidth1)->Apply(five_times);
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace qmx::rec {
 
 namespace {
@@ -124,32 +126,13 @@ class FastReader {
     }
   }
 
-  // The bytes of the well-formed UTF-8 sequence at p_ (beyond ASCII): its
-  // lead byte, then its continuation bytes in the ranges the lead allows (no
-  // overlong form, no surrogate, nothing past U+10FFFF); 0 for none.
-  std::size_t utf8_length() const {
-    const auto at = [&](std::ptrdiff_t k) { return k < end_ - p_ ? static_cast<unsigned char>(p_[k]) : 0u; };
-    const unsigned lead = at(0);
-    std::size_t n = 0;
-    unsigned low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      n = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      n = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      n = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return 0;
-    }
-    const unsigned second = at(1);
-    if (second < low || second > high) return 0;
-    for (std::size_t k = 2; k < n; ++k)
-      if (at(static_cast<std::ptrdiff_t>(k)) < 0x80 || at(static_cast<std::ptrdiff_t>(k)) > 0xBF) return 0;
-    return n;
+  // Past the well-formed UTF-8 sequence at p_ (beyond ASCII); false when
+  // there is none, which the general reader reports.
+  bool skip_utf8() {
+    const auto d = decode_next(std::string_view(p_, static_cast<std::size_t>(end_ - p_)));
+    if (!d) return false;
+    p_ += d.value().len;
+    return true;
   }
 
   // Text with the short escapes, in well-formed UTF-8; \u escapes and
@@ -182,9 +165,7 @@ class FastReader {
       }
       if (c < 0x20) return false;
       if (c >= 0x80) {
-        const std::size_t n = utf8_length();
-        if (n == 0) return false;
-        p_ += n;
+        if (!skip_utf8()) return false;
         continue;
       }
       if (c == '\\') return escaped(start, out);
@@ -206,9 +187,7 @@ class FastReader {
       }
       if (c < 0x20) return false;
       if (c >= 0x80) {
-        const std::size_t n = utf8_length();
-        if (n == 0) return false;
-        p_ += n;
+        if (!skip_utf8()) return false;
         continue;
       }
       if (c != '\\') {
