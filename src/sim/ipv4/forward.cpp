@@ -32,24 +32,19 @@ void forward_ipv4(World& world, DeviceKey dev, std::size_t ingress, Ipv4Packet p
   if (world.device(dev).kind == DeviceKind::Firewall && !firewall_admits(world, dev, ingress, route->iface, packet))
     return;
   const L3If& out = ip_stack(world, dev)->ifaces[route->iface];
-  std::string note;
-  note.reserve(112);
-  note += "Route lookup: ";
-  append_ipv4(note, packet.dst);
-  note += " matches ";
-  append_cidr(note, route->route.net);
-  if (std::holds_alternative<route_source::Connected>(route->route.source)) {
-    note += " directly connected";
-  } else {
-    note += " via ";
-    append_ipv4(note, route->next_hop);
+  if (world.notes_kept()) {
+    const Ipv4Text dst(packet.dst);
+    const Ipv4Text net(route->route.net);
+    const std::string out_name = out.name.short_text();
+    const NumberText ttl(packet.ttl);
+    if (std::holds_alternative<route_source::Connected>(route->route.source)) {
+      world.note_out_joined(3, {"Route lookup: ", dst, " matches ", net, " directly connected, out ", out_name,
+                                ". TTL decremented to ", ttl, "."});
+    } else {
+      world.note_out_joined(3, {"Route lookup: ", dst, " matches ", net, " via ", Ipv4Text(route->next_hop),
+                                ", out ", out_name, ". TTL decremented to ", ttl, "."});
+    }
   }
-  note += ", out ";
-  note += out.name.short_text();
-  note += ". TTL decremented to ";
-  append_number(note, packet.ttl);
-  note += '.';
-  world.note_out_owned(3, std::move(note));
   if (world.current_record) world.current_record->outcome = outcome::Forwarded{};
   output_ipv4(world, dev, route->iface, route->next_hop, std::move(packet));
 }

@@ -39,18 +39,9 @@ void ipv4_received(World& world, DeviceKey dev, std::size_t iface, Accepted how,
       world.note_in(2, "Broadcast/multicast frame; de-encapsulate.");
       break;
   }
-  if (world.current_record) {
-    std::string note;
-    note.reserve(64);
-    note += "IPv4 packet ";
-    append_ipv4(note, packet.src);
-    note += " → ";
-    append_ipv4(note, packet.dst);
-    note += " (TTL ";
-    append_number(note, packet.ttl);
-    note += ").";
-    world.note_in_owned(3, std::move(note));
-  }
+  if (world.current_record)
+    world.note_in_joined(3, {"IPv4 packet ", Ipv4Text(packet.src), " → ", Ipv4Text(packet.dst), " (TTL ",
+                             NumberText(packet.ttl), ")."});
   if (!check_interface_acl(world, dev, iface, AclDirection::Inbound, packet)) return;
   if (ip_stack(world, dev)->ifaces[iface].nat == NatRole::Outside)
     packet = nat_translate_inbound(world, dev, std::move(packet), iface);

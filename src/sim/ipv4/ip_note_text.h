@@ -1,34 +1,63 @@
-// Appending addresses and numbers to a trace note in place. The per-packet
-// notes of the IPv4 path name several addresses each; building them from
-// temporaries costs an allocation per piece, which shows on every hop.
+// Addresses and numbers written out for a trace note in place. The per-packet
+// notes of the IPv4 path name several addresses each; each piece is written
+// into a small buffer of its own on the stack and the pieces are joined
+// straight into the open record, so a hop's notes cost no allocation.
 #pragma once
 
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "pdu/addr.h"
 
 namespace qmx {
 
-inline void append_number(std::string& out, uint64_t n) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, res.ptr);
-}
+// A number in decimal.
+class NumberText {
+ public:
+  explicit NumberText(uint64_t n) : size_(static_cast<uint8_t>(std::to_chars(buf_, buf_ + sizeof buf_, n).ptr - buf_)) {}
+  std::string_view view() const { return {buf_, size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: a piece of a joined note
 
-inline void append_ipv4(std::string& out, Ipv4Addr a) {
-  const auto o = a.octets();
-  for (int i = 0; i < 4; ++i) {
-    if (i) out.push_back('.');
-    append_number(out, o[i]);
+ private:
+  char buf_[20];
+  uint8_t size_;
+};
+
+// A dotted-quad address, with an optional "/len" behind it.
+class Ipv4Text {
+ public:
+  explicit Ipv4Text(Ipv4Addr a) { write(a); }
+  explicit Ipv4Text(const Ipv4Cidr& c) {
+    write(c.addr);
+    buf_[size_++] = '/';
+    put_octet(c.len);
   }
-}
+  std::string_view view() const { return {buf_, size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: a piece of a joined note
 
-inline void append_cidr(std::string& out, const Ipv4Cidr& c) {
-  append_ipv4(out, c.addr);
-  out.push_back('/');
-  append_number(out, c.len);
-}
+ private:
+  void write(Ipv4Addr a) {
+    const auto o = a.octets();
+    put_octet(o[0]);
+    for (int i = 1; i < 4; ++i) {
+      buf_[size_++] = '.';
+      put_octet(o[i]);
+    }
+  }
+  void put_octet(unsigned v) {
+    if (v >= 100) buf_[size_++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) buf_[size_++] = static_cast<char>('0' + v / 10 % 10);
+    buf_[size_++] = static_cast<char>('0' + v % 10);
+  }
+
+  char buf_[20];  // "255.255.255.255/255"
+  uint8_t size_ = 0;
+};
+
+inline void append_number(std::string& out, uint64_t n) { out += NumberText(n).view(); }
+inline void append_ipv4(std::string& out, Ipv4Addr a) { out += Ipv4Text(a).view(); }
+inline void append_cidr(std::string& out, const Ipv4Cidr& c) { out += Ipv4Text(c).view(); }
 
 }  // namespace qmx

@@ -355,7 +355,9 @@ void World::note_in_outcome_owned(uint8_t layer, std::string text) { note_in_out
 void World::note_out(uint8_t layer, std::string_view text) {
   if (current_record) {
     current_record->out_notes.push_back(layer, text);
-  } else {
+  } else if (settings.trace_cap != 0) {
+    // Kept for the record of the next frame this event starts; with no trace
+    // that record is never written.
     pending_out_notes.push_back(layer, text);
   }
 }

@@ -251,10 +251,13 @@ struct World {
   void note_out_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
     if (current_record) {
       current_record->out_notes.push_back_joined(layer, parts);
-    } else {
+    } else if (settings.trace_cap != 0) {
       pending_out_notes.push_back_joined(layer, parts);
     }
   }
+  // Whether a note made now is kept: false with the trace off, where a note's
+  // text need not be built at all.
+  bool notes_kept() const { return current_record || settings.trace_cap != 0; }
   // A joined note that also ends the open record dropped, with the note's text.
   void note_in_outcome_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
     if (!current_record) return;

@@ -138,6 +138,62 @@ TEST(Ipv4Traceroute, OneRouterAnswersTimeExceededThenTheServerReplies) {
                               "TTL decremented to 1."));
 }
 
+// Two routers joined by 172.16.100.0/30, a static route each way: the notes
+// of a routed hop name the next hop, and every address is written whole,
+// octets of one, two and three digits and zeros alike. With the trace off
+// the same pings get through and nothing is written.
+struct TwoRouters : IpWorld {
+  DeviceKey pc, r1, r2, server;
+  TwoRouters() {
+    pc = add("pc");
+    r1 = add("router-2g");
+    r2 = add("router-2g");
+    server = add("server");
+    link(pc, 0, r1, 0);
+    link(r1, 1, r2, 0);
+    link(r2, 1, server, 0);
+    address(pc, 0, "192.168.1.10/24");
+    gateway(pc, "192.168.1.1");
+    address(r1, 0, "192.168.1.1/24");
+    address(r1, 1, "172.16.100.1/30");
+    address(r2, 0, "172.16.100.2/30");
+    address(r2, 1, "10.0.0.254/8");
+    address(server, 0, "10.20.3.5/8");
+    gateway(server, "10.0.0.254");
+    route(r1, "10.0.0.0/8", "172.16.100.2");
+    route(r2, "192.168.1.0/24", "172.16.100.1");
+    run_seconds(1);
+  }
+};
+
+TEST(Ipv4TraceNotes, ARoutedHopNamesItsNextHopAndEveryAddressWhole) {
+  TwoRouters net;
+  net.ping(net.pc, "10.20.3.5", 2);
+  const uint64_t from = net.w.trace.next_seq;
+  EXPECT_EQ(outcome_letters(net.ping(net.pc, "10.20.3.5", 2)), "RRD");
+  EXPECT_TRUE(net.noted("IPv4 packet 192.168.1.10 → 10.20.3.5 (TTL 128).", from));
+  EXPECT_TRUE(net.noted("Route lookup: 10.20.3.5 matches 10.0.0.0/8 via 172.16.100.2, out Gi0/1. "
+                        "TTL decremented to 127.",
+                        from));
+  EXPECT_TRUE(net.noted("IPv4 packet 10.20.3.5 → 192.168.1.10 (TTL 127).", from));
+  EXPECT_TRUE(net.noted("Route lookup: 192.168.1.10 matches 192.168.1.0/24 via 172.16.100.1, out Gi0/0. "
+                        "TTL decremented to 127.",
+                        from));
+  EXPECT_TRUE(net.noted("Route lookup: 10.20.3.5 matches 10.0.0.0/8 directly connected, out Gi0/1. "
+                        "TTL decremented to 126.",
+                        from));
+}
+
+TEST(Ipv4TraceNotes, WithTheTraceOffPingsCrossTheRoutersAndNothingIsWritten) {
+  TwoRouters net;
+  net.w.settings.trace_cap = 0;
+  net.w.trace = TraceRing{};
+  net.ping(net.pc, "10.20.3.5", 2);
+  EXPECT_EQ(outcome_letters(net.ping(net.pc, "10.20.3.5", 4)), "RRRRD");
+  EXPECT_TRUE(net.w.trace.records.empty());
+  EXPECT_TRUE(net.w.pending_out_notes.empty());
+}
+
 TEST(Ipv4Arp, UnansweredRequestsRepeatTwiceThenTheWaitingPacketsGo) {
   IpWorld net;
   const DeviceKey pc = net.add("pc");
