@@ -7,6 +7,7 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,7 +23,17 @@ struct MacAddr {
   std::string to_text() const;
 
   auto operator<=>(const MacAddr&) const = default;
-  bool operator==(const MacAddr&) const = default;
+  // Compared as two words: every frame is matched against the receiving
+  // port's address, and a six-byte compare otherwise goes through memcmp.
+  friend bool operator==(const MacAddr& a, const MacAddr& b) {
+    uint32_t a4, b4;
+    uint16_t a2, b2;
+    std::memcpy(&a4, a.bytes.data(), 4);
+    std::memcpy(&b4, b.bytes.data(), 4);
+    std::memcpy(&a2, a.bytes.data() + 4, 2);
+    std::memcpy(&b2, b.bytes.data() + 4, 2);
+    return ((a4 ^ b4) | static_cast<uint32_t>(a2 ^ b2)) == 0;
+  }
 };
 
 // IOS form: three dot-separated groups of four lower-case hex digits.

@@ -5,6 +5,7 @@
 
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
+#include "sim/ipv4/ip_note_text.h"
 #include "sim/ipv4/ip_output.h"
 #include "sim/kernel/world.h"
 
@@ -90,7 +91,7 @@ void release_pending(World& world, DeviceKey dev, Ipv4Addr addr, MacAddr mac) {
   for (Pending& p : ip.pending) (p.next_hop == addr ? released : kept).push_back(std::move(p));
   ip.pending = std::move(kept);
   for (Pending& p : released) {
-    world.note_out_owned(3, "ARP resolved: send the queued packet to " + p.pkt.dst.to_text() + ".");
+    world.note_out_joined(3, {"ARP resolved: send the queued packet to ", Ipv4Text(p.pkt.dst), "."});
     const L3If* out = ip_interface(world, dev, p.iface);
     if (!out) continue;
     Frame f{mac, out->mac, std::nullopt, std::move(p.pkt)};
@@ -139,7 +140,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
         world.note_out_owned(2, "ARP: " + t.to_text() + " is the HSRP virtual IP and this router is Active; reply "
                                 "with virtual MAC " + format_mac(src) + ".");
       } else {
-        world.note_out_owned(2, "ARP: " + t.to_text() + " is my address; send an ARP reply.");
+        world.note_out_joined(2, {"ARP: ", Ipv4Text(t), " is my address; send an ARP reply."});
       }
       send_reply(world, dev, iface, src, t, arp);
       mark_processed(world);
@@ -157,7 +158,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
     }
     // Every host on a flooded segment ends here for every ARP request it
     // overhears: the note is joined in place rather than built first.
-    world.note_in_outcome_joined(2, {"ARP request for ", t.to_text(), " is not for this device; ignored."});
+    world.note_in_outcome_joined(2, {"ARP request for ", Ipv4Text(t), " is not for this device; ignored."});
   };
   auto reply_for_other = [&] {
     if (!answerable) world.set_trace_outcome("ARP reply not addressed to this device.");
@@ -191,7 +192,9 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
   }
   auto it = ip->arp.find(s);
   if (it == ip->arp.end() || !it->second.is_static) ip->arp[s] = ArpEntry{arp.sender_mac, iface, world.clock, false};
-  world.note_in_owned(2, "ARP: record " + s.to_text() + " → " + format_mac(arp.sender_mac) + " in the ARP table.");
+  if (world.current_record)
+    world.note_in_joined(
+        2, {"ARP: record ", Ipv4Text(s), " → ", format_mac(arp.sender_mac), " in the ARP table."});
   ip->arp_outstanding.erase(s);
   release_pending(world, dev, s, ip->arp[s].mac);
   if (request) {

@@ -38,8 +38,8 @@ void forward_ipv4(World& world, DeviceKey dev, std::size_t ingress, Ipv4Packet p
     const std::string out_name = out.name.short_text();
     const NumberText ttl(packet.ttl);
     if (std::holds_alternative<route_source::Connected>(route->route.source)) {
-      world.note_out_joined(3, {"Route lookup: ", dst, " matches ", net, " directly connected, out ", out_name,
-                                ". TTL decremented to ", ttl, "."});
+      world.note_out_joined(3, {"Route lookup: ", dst, " matches ", net, " directly connected, out ",
+                                out_name, ". TTL decremented to ", ttl, "."});
     } else {
       world.note_out_joined(3, {"Route lookup: ", dst, " matches ", net, " via ", Ipv4Text(route->next_hop),
                                 ", out ", out_name, ". TTL decremented to ", ttl, "."});

@@ -16,7 +16,8 @@ namespace qmx {
 // A number in decimal.
 class NumberText {
  public:
-  explicit NumberText(uint64_t n) : size_(static_cast<uint8_t>(std::to_chars(buf_, buf_ + sizeof buf_, n).ptr - buf_)) {}
+  explicit NumberText(uint64_t n)
+      : size_(static_cast<uint8_t>(std::to_chars(buf_, buf_ + sizeof buf_, n).ptr - buf_)) {}
   std::string_view view() const { return {buf_, size_}; }
   operator std::string_view() const { return view(); }  // NOLINT: a piece of a joined note
 

@@ -74,8 +74,8 @@ std::optional<std::size_t> receiving_interface(World& world, const IpStack& ip, 
 
 void routed_receive(World& world, DeviceKey dev, std::size_t port, Frame frame) {
   const Device& d = world.device(dev);
-  const std::string name(world.port_short_name(dev, port));
-  world.note_in_joined(1, {"Port ", name, " receives the frame."});
+  if (world.current_record)
+    world.note_in_joined(1, {"Port ", world.port_short_name(dev, port), " receives the frame."});
   if (!d.l3) {
     world.note_in_outcome(2, "Device has no network layer.");
     return;
@@ -93,7 +93,8 @@ void routed_receive(World& world, DeviceKey dev, std::size_t port, Frame frame) 
     return;
   }
   const std::string tag = frame.tag ? std::to_string(*frame.tag) : std::string("None");
-  world.note_in_outcome_owned(2, "No interface for VLAN tag " + tag + " on " + name + ".");
+  world.note_in_outcome_joined(
+      2, {"No interface for VLAN tag ", tag, " on ", world.port_short_name(dev, port), "."});
 }
 
 }  // namespace qmx

@@ -172,16 +172,19 @@ TEST(Ipv4TraceNotes, ARoutedHopNamesItsNextHopAndEveryAddressWhole) {
   const uint64_t from = net.w.trace.next_seq;
   EXPECT_EQ(outcome_letters(net.ping(net.pc, "10.20.3.5", 2)), "RRD");
   EXPECT_TRUE(net.noted("IPv4 packet 192.168.1.10 → 10.20.3.5 (TTL 128).", from));
-  EXPECT_TRUE(net.noted("Route lookup: 10.20.3.5 matches 10.0.0.0/8 via 172.16.100.2, out Gi0/1. "
-                        "TTL decremented to 127.",
-                        from));
+  EXPECT_TRUE(
+      net.noted("Route lookup: 10.20.3.5 matches 10.0.0.0/8 via 172.16.100.2, out Gi0/1. "
+                "TTL decremented to 127.",
+                from));
   EXPECT_TRUE(net.noted("IPv4 packet 10.20.3.5 → 192.168.1.10 (TTL 127).", from));
-  EXPECT_TRUE(net.noted("Route lookup: 192.168.1.10 matches 192.168.1.0/24 via 172.16.100.1, out Gi0/0. "
-                        "TTL decremented to 127.",
-                        from));
-  EXPECT_TRUE(net.noted("Route lookup: 10.20.3.5 matches 10.0.0.0/8 directly connected, out Gi0/1. "
-                        "TTL decremented to 126.",
-                        from));
+  EXPECT_TRUE(
+      net.noted("Route lookup: 192.168.1.10 matches 192.168.1.0/24 via 172.16.100.1, out Gi0/0. "
+                "TTL decremented to 127.",
+                from));
+  EXPECT_TRUE(
+      net.noted("Route lookup: 10.20.3.5 matches 10.0.0.0/8 directly connected, out Gi0/1. "
+                "TTL decremented to 126.",
+                from));
 }
 
 TEST(Ipv4TraceNotes, WithTheTraceOffPingsCrossTheRoutersAndNothingIsWritten) {
