@@ -1,7 +1,5 @@
 #include "pdu/addr.h"
 
-#include <charconv>
-#include <iterator>
 #include <vector>
 
 namespace qmx {
@@ -156,12 +154,7 @@ std::string Ipv4Addr::to_text() const {
   // At most 15 characters: written in place and made a string once, which
   // keeps them inside the string.
   char text[15];
-  char* at = text;
-  for (uint8_t octet : octets()) {
-    if (at != text) *at++ = '.';
-    at = std::to_chars(at, std::end(text), octet).ptr;
-  }
-  return std::string(text, at);
+  return std::string(text, write_text(text));
 }
 
 std::optional<Ipv4Addr> Ipv4Addr::parse(std::string_view text) {

@@ -63,6 +63,19 @@ struct Ipv4Addr {
 
   // Dotted decimal: 192.168.1.1.
   std::string to_text() const;
+  // The same, written at `out`, which has room for 15 characters; gives
+  // the end of what it wrote.
+  char* write_text(char* out) const {
+    const auto o = octets();
+    for (int i = 0; i < 4; ++i) {
+      if (i) *out++ = '.';
+      const unsigned v = o[i];
+      if (v >= 100) *out++ = static_cast<char>('0' + v / 100);
+      if (v >= 10) *out++ = static_cast<char>('0' + v / 10 % 10);
+      *out++ = static_cast<char>('0' + v % 10);
+    }
+    return out;
+  }
   // At most 15 characters: four decimal numbers of one to three digits, each
   // at most 255, joined by "."; no leading zero on a multi-digit number, no
   // signs, no spaces, nothing else.

@@ -89,6 +89,17 @@ struct ConsoleLab {
     return type_until_done(*sessions.find(name)->second, world, lines, 60'000);
   }
 
+  // "enable", "configure terminal" and "hostname <name>", then `lines`, then
+  // "end", typed into the device's terminal: every line must be taken
+  // (nothing printed starts with "% ").
+  void configure(const std::string& name, const std::vector<std::string>& lines) {
+    Lines all{"", "enable", "configure terminal", "hostname " + name};
+    all.insert(all.end(), lines.begin(), lines.end());
+    all.push_back("end");
+    const Lines out = type(name, all);
+    EXPECT_FALSE(has_prefix(out, "% ")) << name << "\n" << join(out);
+  }
+
   // Runs the world, every terminal polled as the window polls them.
   void advance_seconds(uint64_t s) {
     for (uint64_t t = 0; t < s * 10; ++t) {

@@ -29,32 +29,17 @@ class NumberText {
 // A dotted-quad address, with an optional "/len" behind it.
 class Ipv4Text {
  public:
-  explicit Ipv4Text(Ipv4Addr a) { write(a); }
-  explicit Ipv4Text(const Ipv4Cidr& c) {
-    write(c.addr);
+  explicit Ipv4Text(Ipv4Addr a) : size_(static_cast<uint8_t>(a.write_text(buf_) - buf_)) {}
+  explicit Ipv4Text(const Ipv4Cidr& c) : Ipv4Text(c.addr) {
     buf_[size_++] = '/';
-    put_octet(c.len);
+    size_ = static_cast<uint8_t>(std::to_chars(buf_ + size_, buf_ + sizeof buf_, c.len).ptr - buf_);
   }
   std::string_view view() const { return {buf_, size_}; }
   operator std::string_view() const { return view(); }  // NOLINT: a piece of a joined note
 
  private:
-  void write(Ipv4Addr a) {
-    const auto o = a.octets();
-    put_octet(o[0]);
-    for (int i = 1; i < 4; ++i) {
-      buf_[size_++] = '.';
-      put_octet(o[i]);
-    }
-  }
-  void put_octet(unsigned v) {
-    if (v >= 100) buf_[size_++] = static_cast<char>('0' + v / 100);
-    if (v >= 10) buf_[size_++] = static_cast<char>('0' + v / 10 % 10);
-    buf_[size_++] = static_cast<char>('0' + v % 10);
-  }
-
   char buf_[20];  // "255.255.255.255/255"
-  uint8_t size_ = 0;
+  uint8_t size_;
 };
 
 inline void append_number(std::string& out, uint64_t n) { out += NumberText(n).view(); }

@@ -352,15 +352,7 @@ void World::note_in_outcome(uint8_t layer, std::string_view text) {
 
 void World::note_in_outcome_owned(uint8_t layer, std::string text) { note_in_outcome(layer, text); }
 
-void World::note_out(uint8_t layer, std::string_view text) {
-  if (current_record) {
-    current_record->out_notes.push_back(layer, text);
-  } else if (settings.trace_cap != 0) {
-    // Kept for the record of the next frame this event starts; with no trace
-    // that record is never written.
-    pending_out_notes.push_back(layer, text);
-  }
-}
+void World::note_out(uint8_t layer, std::string_view text) { note_out_joined(layer, {text}); }
 
 void World::note_out_owned(uint8_t layer, std::string text) { note_out(layer, text); }
 

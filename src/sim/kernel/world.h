@@ -252,6 +252,8 @@ struct World {
     if (current_record) {
       current_record->out_notes.push_back_joined(layer, parts);
     } else if (settings.trace_cap != 0) {
+      // Kept for the record of the next frame this event starts; with no
+      // trace that record is never written.
       pending_out_notes.push_back_joined(layer, parts);
     }
   }

@@ -35,11 +35,9 @@ struct SameLinkLocalOnTwoLinks : ConsoleLab {
           "ipv6 address 2001:db8:3::3/64", "exit", "ipv6 route ::/0 g0/0 fe80::1"}},
     };
     for (const auto& [name, lines] : config) {
-      Lines all{"", "enable", "configure terminal", std::string("hostname ") + name, "ipv6 unicast-routing"};
+      Lines all{"ipv6 unicast-routing"};
       all.insert(all.end(), lines.begin(), lines.end());
-      all.push_back("end");
-      const Lines out = type(name, all);
-      EXPECT_FALSE(has_prefix(out, "% ")) << name << "\n" << join(out);
+      configure(name, all);
     }
     advance_seconds(5);
   }

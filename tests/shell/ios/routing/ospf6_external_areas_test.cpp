@@ -51,17 +51,14 @@ struct LineOfAreas6 : ConsoleLab {
           "ipv6 address 3fff:f::1/64", "exit", "ipv6 route 2001:db8::/32 2001:db8:99::1"}},
     };
     for (const AreaRouter6& h : hops) {
-      std::vector<std::string> lines{"", "enable", "configure terminal", std::string("hostname ") + h.name,
-                                     "ipv6 unicast-routing"};
+      std::vector<std::string> lines{"ipv6 unicast-routing"};
       lines.insert(lines.end(), h.config.begin(), h.config.end());
       if (h.name == asbr) {
         lines.insert(lines.end(), {"interface g0/1", "ipv6 address 2001:db8:99::1/64", "no shutdown", "exit",
                                    "ipv6 route ::/0 2001:db8:99::2", "ipv6 router ospf 1",
                                    "default-information originate"});
       }
-      lines.push_back("end");
-      const ConsoleLab::Lines out = type(h.name, lines);
-      EXPECT_FALSE(has_prefix(out, "% ")) << h.name << "\n" << join(out);
+      configure(h.name, lines);
     }
     advance_seconds(120);
   }

@@ -55,16 +55,13 @@ struct LineOfAreas : ConsoleLab {
           "ip address 203.0.113.1 255.255.255.0", "ip route 10.0.0.0 255.0.0.0 198.51.100.1"}},
     };
     for (const Hop& h : hops) {
-      std::vector<std::string> lines{"", "enable", "configure terminal", std::string("hostname ") + h.name};
-      lines.insert(lines.end(), h.config.begin(), h.config.end());
+      std::vector<std::string> lines = h.config;
       if (h.name == asbr) {
         lines.insert(lines.end(), {"interface g0/1", "ip address 198.51.100.1 255.255.255.252", "no shutdown",
                                    "exit", "ip route 0.0.0.0 0.0.0.0 198.51.100.2", "router ospf 1",
                                    "default-information originate"});
       }
-      lines.push_back("end");
-      const ConsoleLab::Lines out = type(h.name, lines);
-      EXPECT_FALSE(has_prefix(out, "% ")) << h.name << "\n" << join(out);
+      configure(h.name, lines);
     }
     advance_seconds(120);
   }

@@ -45,7 +45,7 @@ struct TwoExits : ConsoleLab {
     };
     for (const Router& r : {Router{"A", "1.1.1.1", 0, 1}, Router{"X", "4.4.4.4", 1, 2},
                             Router{"Y", "6.6.6.6", 2, 3}, Router{"B", "9.9.9.9", 3, 0}}) {
-      std::vector<std::string> lines{"", "enable", "configure terminal", std::string("hostname ") + r.name};
+      std::vector<std::string> lines;
       if (!v4) lines.push_back("ipv6 unicast-routing");
       const std::vector<std::string> process =
           v4 ? std::vector<std::string>{"router ospf 1", std::string("router-id ") + r.id,
@@ -78,16 +78,13 @@ struct TwoExits : ConsoleLab {
                                      "ipv6 router ospf 1", "default-information originate"});
         }
       }
-      lines.push_back("end");
-      const Lines out = type(r.name, lines);
-      EXPECT_FALSE(has_prefix(out, "% ")) << r.name << "\n" << join(out);
+      configure(r.name, lines);
     }
     // Each ISP: its own network on a loopback and the lab's networks back
     // through its customer.
     for (const char* isp : {"ISPA", "ISPB"}) {
       const bool b = std::string(isp) == "ISPB";
-      std::vector<std::string> lines{"", "enable", "configure terminal", std::string("hostname ") + isp,
-                                     "interface g0/0"};
+      std::vector<std::string> lines{"interface g0/0"};
       if (v4) {
         lines.insert(
             lines.end(),
@@ -97,14 +94,12 @@ struct TwoExits : ConsoleLab {
              std::string("ip route 10.0.0.0 255.0.0.0 ") + (b ? "198.51.100.5" : "198.51.100.1")});
       } else {
         const std::string s = b ? "b" : "a";
-        lines.insert(lines.begin() + 4, "ipv6 unicast-routing");
+        lines.insert(lines.begin(), "ipv6 unicast-routing");
         lines.insert(lines.end(), {"ipv6 address 2001:db8:" + s + "::2/64", "no shutdown",
                                    "interface loopback 0", "ipv6 address 3fff:" + s + "::1/64", "exit",
                                    "ipv6 route 2001:db8::/32 2001:db8:" + s + "::1"});
       }
-      lines.push_back("end");
-      const Lines out = type(isp, lines);
-      EXPECT_FALSE(has_prefix(out, "% ")) << isp << "\n" << join(out);
+      configure(isp, lines);
     }
     advance_seconds(120);
   }
