@@ -25,16 +25,13 @@ TEST(EigrpNull0, ADefaultRouteToNull0IsRedistributedAndCarriesTrafficBeyondTheEd
   lab.add("ISP", "router-2g");
   lab.link("R1", "Gi0/0", "R2", "Gi0/0");
   lab.link("R2", "Gi0/1", "ISP", "Gi0/0");
-  lab.type("R1", {"", "enable", "configure terminal", "hostname R1", "interface g0/0",
-                  "ip address 10.1.12.1 255.255.255.252", "no shutdown", "router eigrp 10", "network 10.0.0.0",
-                  "end"});
-  lab.type("R2", {"", "enable", "configure terminal", "hostname R2", "interface g0/0",
-                  "ip address 10.1.12.2 255.255.255.252", "no shutdown", "interface g0/1",
-                  "ip address 198.51.100.1 255.255.255.252", "no shutdown", "ip route 0.0.0.0 0.0.0.0 null 0",
-                  "router eigrp 10", "network 10.0.0.0", "redistribute static", "end"});
-  lab.type("ISP", {"", "enable", "configure terminal", "hostname ISP", "interface g0/0",
-                   "ip address 198.51.100.2 255.255.255.252", "no shutdown",
-                   "ip route 10.0.0.0 255.0.0.0 198.51.100.1", "end"});
+  lab.configure("R1", {"interface g0/0", "ip address 10.1.12.1 255.255.255.252", "no shutdown", "router eigrp 10",
+                       "network 10.0.0.0"});
+  lab.configure("R2", {"interface g0/0", "ip address 10.1.12.2 255.255.255.252", "no shutdown", "interface g0/1",
+                       "ip address 198.51.100.1 255.255.255.252", "no shutdown", "ip route 0.0.0.0 0.0.0.0 null 0",
+                       "router eigrp 10", "network 10.0.0.0", "redistribute static"});
+  lab.configure("ISP", {"interface g0/0", "ip address 198.51.100.2 255.255.255.252", "no shutdown",
+                        "ip route 10.0.0.0 255.0.0.0 198.51.100.1"});
   lab.advance_seconds(20);
 
   const ConsoleLab::Lines routes = lab.type("R1", {"show ip route"});

@@ -34,11 +34,9 @@ struct OutsidePcTwoRoutersAway : ConsoleLab {
     link("R1", "Gi0/0", "Server", "Fa0");
     host_ip("PC", "203.0.113.10/24", "203.0.113.1");
     host_ip("Server", "192.168.10.50/24", "192.168.10.1");
-    Lines isp{"", "enable", "configure terminal", "hostname ISP", "interface g0/0",
-              "ip address 203.0.113.1 255.255.255.0", "no shutdown", "interface g0/1",
+    Lines isp{"interface g0/0", "ip address 203.0.113.1 255.255.255.0", "no shutdown", "interface g0/1",
               "ip address 198.51.100.2 255.255.255.0", "no shutdown", "exit"};
-    Lines r1{"", "enable", "configure terminal", "hostname R1", "interface g0/0",
-             "ip address 192.168.10.1 255.255.255.0", "no shutdown", "interface g0/1",
+    Lines r1{"interface g0/0", "ip address 192.168.10.1 255.255.255.0", "no shutdown", "interface g0/1",
              "ip address 198.51.100.1 255.255.255.0", "no shutdown", "exit",
              "ip route 0.0.0.0 0.0.0.0 198.51.100.2"};
     if (nat == Nat::StaticServer) {
@@ -49,12 +47,8 @@ struct OutsidePcTwoRoutersAway : ConsoleLab {
       target = "192.168.10.50";
       isp.push_back("ip route 192.168.10.0 255.255.255.0 198.51.100.1");
     }
-    isp.push_back("end");
-    r1.push_back("end");
-    for (const auto& [name, lines] : {std::pair{"ISP", isp}, std::pair{"R1", r1}}) {
-      const Lines out = type(name, lines);
-      EXPECT_FALSE(has_prefix(out, "% ")) << name << "\n" << join(out);
-    }
+    configure("ISP", isp);
+    configure("R1", r1);
     advance_seconds(5);
   }
 };
