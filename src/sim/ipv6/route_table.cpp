@@ -110,8 +110,9 @@ std::vector<Route6> collect(const World& world, DeviceKey dev, const IpStack* ip
   }
 
   if (ip->ospf6) {
-    // The engine holds one route per prefix, so each is weighed only against
-    // the connected, local and static entries already in the table.
+    // The engine holds one route per path and its paths to a prefix are of
+    // one cost, so each is weighed only against the connected, local and
+    // static entries already in the table.
     const std::size_t base = table.size();
     std::vector<bool> dropped(base, false);
     for (Route6 r : ip->ospf6->routes) {

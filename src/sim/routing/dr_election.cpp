@@ -1,6 +1,7 @@
 #include "sim/routing/dr_election.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qmx {
 
@@ -23,50 +24,42 @@ const DrCandidate* best_of(std::span<const DrCandidate> all, Keep keep) {
   return best;
 }
 
-const DrCandidate* find(std::span<const DrCandidate> all, Ipv4Addr id) {
-  const auto it = std::find_if(all.begin(), all.end(), [&](const DrCandidate& c) { return c.id == id; });
-  return it == all.end() ? nullptr : &*it;
-}
-
 Ipv4Addr id_of(const DrCandidate* c) { return c ? c->id : kNone; }
 
-// The BDR beside `dr` (0.0.0.0 for none yet).
-Ipv4Addr elect_bdr(std::span<const DrCandidate> all, Ipv4Addr dr, Ipv4Addr stored, DrWait wait) {
-  const auto eligible = [&](const DrCandidate& c) { return c.id != dr && !declares_dr(c); };
-  const auto claims_bdr = [&](const DrCandidate& c) { return eligible(c) && declares_bdr(c); };
-  const DrCandidate* kept = find(all, stored);
-  if (stored != kNone && kept && eligible(*kept)) return stored;
-  if (const DrCandidate* c = best_of(all, claims_bdr)) return c->id;
-  // A router still in its wait may not have heard everybody yet: it takes
-  // the BDR the DR names rather than making itself BDR beside it.
-  const DrCandidate* elected = find(all, dr);
-  if (wait == DrWait::Running && elected && elected->bdr != kNone) {
-    const DrCandidate* named = find(all, elected->bdr);
-    return named && eligible(*named) ? named->id : kNone;
-  }
-  return id_of(best_of(all, eligible));
+DrBdr calculate(std::span<const DrCandidate> all) {
+  const auto eligible = [](const DrCandidate& c) { return !declares_dr(c); };
+  const DrCandidate* bdr = best_of(all, [&](const DrCandidate& c) { return eligible(c) && declares_bdr(c); });
+  if (!bdr) bdr = best_of(all, eligible);
+  const DrCandidate* dr = best_of(all, declares_dr);
+  return {dr ? dr->id : id_of(bdr), id_of(bdr)};
+}
+
+// What the router itself is in a result: DR, BDR, both or neither.
+std::pair<bool, bool> role_of(Ipv4Addr own, const DrBdr& r) { return {r.first == own, r.second == own}; }
+
+bool backup_seen(std::span<const DrCandidate> all, Ipv4Addr own) {
+  return std::any_of(all.begin(), all.end(), [&](const DrCandidate& c) {
+    return c.id != own && (declares_bdr(c) || (declares_dr(c) && c.bdr == kNone));
+  });
 }
 
 }  // namespace
 
 DrBdr elect_dr_bdr(std::span<const DrCandidate> all, Ipv4Addr own, DrBdr stored, DrWait wait) {
-  const DrCandidate* kept = find(all, stored.first);
-  Ipv4Addr dr;
-  if (stored.first != kNone && kept && declares_dr(*kept)) {
-    dr = stored.first;
-  } else if (const DrCandidate* c = best_of(all, declares_dr)) {
-    dr = c->id;
-  } else if (wait == DrWait::Running) {
-    return {};
-  } else {
-    // Nobody claims the DR: the backup takes over. Another router that takes
-    // over names its own BDR once it declares itself; until then there is
-    // none, so that no router makes itself BDR beside a DR that does not
-    // know it is one yet.
-    dr = elect_bdr(all, kNone, stored.second, wait);
-    if (dr != own) return {dr, kNone};
+  const bool own_candidate =
+      std::any_of(all.begin(), all.end(), [&](const DrCandidate& c) { return c.id == own; });
+  // A router that may not be elected has nobody to wait for.
+  if (wait == DrWait::Running && own_candidate && stored == DrBdr{} && !backup_seen(all, own)) return {};
+  const DrBdr first = calculate(all);
+  if (!own_candidate || role_of(own, first) == role_of(own, stored)) return first;
+  thread_local std::vector<DrCandidate> again;
+  again.assign(all.begin(), all.end());
+  for (DrCandidate& c : again) {
+    if (c.id != own) continue;
+    c.dr = first.first;
+    c.bdr = first.second;
   }
-  return {dr, elect_bdr(all, dr, stored.second, wait)};
+  return calculate(again);
 }
 
 }  // namespace qmx

@@ -31,21 +31,21 @@ enum class DrWait : uint8_t { Running, Over };
 using DrBdr = std::pair<Ipv4Addr, Ipv4Addr>;
 
 // The new (DR, BDR) of an interface from its candidates (neighbours first,
-// in table order, then the router itself, named `own`) and what it stored
-// last:
-// - DR: the stored DR while it is a candidate that still declares itself
-//   DR; else the best of those that declare themselves DR; else, while the
-//   wait runs, nobody, (0.0.0.0, 0.0.0.0); else the BDR elected among all
-//   becomes DR, and the BDR is elected again when that is this router (another
-//   router names its BDR once it declares itself; until then there is none).
-// - BDR, among the candidates other than the DR that do not declare
-//   themselves DR: the stored BDR while it is one of them; else the best of
-//   those that declare themselves BDR; else, while the wait runs and the DR
-//   names a BDR, that one (none yet when it is not among them); else the
-//   best of them.
+// in table order, then the router itself, named `own`, declaring what it
+// stored last), computed from what every candidate declares:
+// - BDR: of the candidates that do not declare themselves DR, the best of
+//   those that declare themselves BDR, else the best of them all.
+// - DR: the best of those that declare themselves DR, else the new BDR.
+// When the router itself thereby becomes or stops being DR or BDR, both are
+// computed once more with the router declaring the first result, so that it
+// never declares itself both.
 // The best is the highest (priority, router ID); the later candidate wins a
-// tie. An elected DR or BDR is thus never pre-empted by a router that joins
-// later, and when the DR goes its BDR takes over.
+// tie. Stability comes from the declarations: a router that joins later
+// declares nothing and so pre-empts nobody, while of two segments that merge
+// with a DR each, the better DR stays.
+// While the wait runs the router elects nothing, (0.0.0.0, 0.0.0.0), until
+// a neighbour declares itself BDR or declares itself DR with no BDR beside
+// it (the backup has been seen); once it has elected, it no longer waits.
 DrBdr elect_dr_bdr(std::span<const DrCandidate> candidates, Ipv4Addr own, DrBdr stored, DrWait wait);
 
 }  // namespace qmx

@@ -67,15 +67,24 @@ std::optional<std::string> print_lines(CommandContext& ctx, std::vector<std::str
 
 std::vector<std::string> show_ipv6_route(const World& world, DeviceKey dev) {
   const std::vector<Route6> table = build_route_table6(world, dev);
+  // Equal-cost paths to one prefix are one entry with a line per path.
+  const auto same_entry = [](const Route6& a, const Route6& b) {
+    return a.prefix == b.prefix && a.len == b.len && a.source == b.source && a.metric == b.metric;
+  };
+  std::size_t entries = 0;
+  for (std::size_t k = 0; k < table.size(); ++k)
+    if (k == 0 || !same_entry(table[k - 1], table[k])) ++entries;
   std::vector<std::string> out{
-      "IPv6 Routing Table - default - " + std::to_string(table.size() + 1) + " entries",
+      "IPv6 Routing Table - default - " + std::to_string(entries + 1) + " entries",
       "Codes: C - Connected, L - Local, S - Static, U - Per-user Static route",
       "       B - BGP, R - RIP, I1 - ISIS L1, I2 - ISIS L2",
       "       IA - ISIS interarea, IS - ISIS summary, D - EIGRP, EX - EIGRP external",
       "       O - OSPF Intra, OI - OSPF Inter, OE1 - OSPF ext 1, OE2 - OSPF ext 2"};
   const IpStack* ip = ip_stack(world, dev);
-  for (const Route6& r : table) {
-    out.push_back(pad_right(route_code(r), 4) + prefix_text(r.prefix, r.len) + " " + route_bracket(r));
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const Route6& r = table[k];
+    if (k == 0 || !same_entry(table[k - 1], r))
+      out.push_back(pad_right(route_code(r), 4) + prefix_text(r.prefix, r.len) + " " + route_bracket(r));
     out.push_back("     " + route_path(*ip, r));
   }
   out.emplace_back("L   FF00::/8 [0/0]");

@@ -131,8 +131,10 @@ std::vector<std::string> render_route_listing(const World& world, DeviceKey dev,
   // Groups by classful network, in the order their keys first appear.
   std::vector<std::pair<std::pair<uint32_t, uint8_t>, std::vector<const Route*>>> groups;
   for (const Route& r : table) {
-    const uint8_t cl = classful_length(r);
-    const uint32_t net = network_of(r) & mask_of(std::min(cl, length_of(r)));
+    // A route shorter than its class (a supernet) stands in a group of its
+    // own, printed without a heading but in the wide code field.
+    const uint8_t cl = std::min(classful_length(r), length_of(r));
+    const uint32_t net = network_of(r) & mask_of(cl);
     const std::pair<uint32_t, uint8_t> key{net, cl};
     auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
     if (it == groups.end()) {
@@ -166,7 +168,8 @@ std::vector<std::string> render_route_listing(const World& world, DeviceKey dev,
                       std::to_string(subnets.size()) + " subnets");
       }
     }
-    render_route_entries(out, world, *ip, kept, header ? 9 : 6, single_mask);
+    const bool supernet = cl != 0 && classful_length(*routes.front()) > cl;
+    render_route_entries(out, world, *ip, kept, header || supernet ? 9 : 6, single_mask);
   }
   out.push_back("");
   return out;
@@ -215,11 +218,24 @@ std::vector<std::string> show_ip_route_for_address(const World& world, DeviceKey
   if (std::holds_alternative<route_source::Rip>(r.source)) source = "rip";
   if (std::holds_alternative<route_source::Eigrp>(r.source)) source = "eigrp";
   const std::string hop = found->next_hop == addr ? "directly connected" : found->next_hop.to_text();
-  return {"Routing entry for " + r.net.network().to_text() + "/" + std::to_string(length_of(r)),
-          "  Known via \"" + source + "\", distance " + std::to_string(r.ad) + ", metric " + std::to_string(r.metric),
-          "  Routing Descriptor Blocks:",
-          "  * " + hop + ", via " + ip->ifaces[found->iface].name.to_text(),
-          ""};
+  std::vector<std::string> out{
+      "Routing entry for " + r.net.network().to_text() + "/" + std::to_string(length_of(r)),
+      "  Known via \"" + source + "\", distance " + std::to_string(r.ad) + ", metric " + std::to_string(r.metric),
+      "  Routing Descriptor Blocks:"};
+  // Every equal-cost path of the entry, in the table's order, the one
+  // forwarding takes starred.
+  for (const Route& other : route_table(world, dev)) {
+    if (other == r) {
+      out.push_back("  * " + hop + ", via " + ip->ifaces[found->iface].name.to_text());
+      continue;
+    }
+    if (other.net != r.net || other.source != r.source || other.ad != r.ad || !other.next_hop || !other.iface ||
+        *other.iface >= ip->ifaces.size())
+      continue;
+    out.push_back("    " + other.next_hop->to_text() + ", via " + ip->ifaces[*other.iface].name.to_text());
+  }
+  out.emplace_back("");
+  return out;
 }
 
 HandlerResult exec_show_ip_route(CommandContext& ctx) {

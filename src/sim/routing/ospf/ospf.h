@@ -98,6 +98,8 @@ std::vector<const Lsa*> ospf_lsa_list(const Ospf& ospf, uint32_t area, LsaType k
 // --- Shortest paths and routes ---
 
 void ospf_run_spf(World& world, DeviceKey dev);
+// How many equal-cost paths to one destination OSPF and OSPFv3 install.
+inline constexpr std::size_t kOspfMaxPaths = 4;
 // How long a run asked for by a received LS Update is held back, so that the
 // rest of a flooding burst joins it.
 inline constexpr uint64_t kOspfSpfHold = 50'000;  // µs

@@ -15,6 +15,7 @@
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
+#include "sim/routing/ospf/ospf_paths.h"
 #include "sim/routing/routing_interfaces.h"
 
 namespace qmx {
@@ -29,11 +30,21 @@ struct NextHop {
   enum class Kind : uint8_t { Unreachable, Direct, Via } kind = Kind::Unreachable;
   std::size_t iface = 0;
   Ipv4Addr addr;
+
+  // The order equal-cost paths are kept and installed in: by neighbour
+  // address, as the route table lists the successors of other protocols.
+  friend bool operator<(const NextHop& a, const NextHop& b) {
+    return std::tie(a.kind, a.addr, a.iface) < std::tie(b.kind, b.addr, b.iface);
+  }
+  friend bool operator==(const NextHop&, const NextHop&) = default;
 };
+
+// A place without a hop is unreachable.
+using Hops = OspfHops<NextHop>;
 
 struct Reached {
   uint32_t cost = 0;
-  NextHop hop;
+  Hops hops;
   bool settled = false;
 };
 
@@ -56,7 +67,7 @@ enum class RouteClass : uint8_t { Intra, Inter, External };
 struct Candidate {
   uint32_t cost = 0;
   RouteClass cls = RouteClass::Intra;
-  NextHop hop;
+  Hops hops;
   // An external route's cost to its ASBR, which only chooses between exits
   // of one external metric.
   uint32_t asbr_cost = 0;
@@ -136,7 +147,8 @@ struct SpfScratch {
   std::vector<Vertex> vertices;  // every vertex a run can reach, ascending
   std::vector<Reached> state;    // per vertex
   std::vector<bool> seen;        // per vertex
-  using Item = std::tuple<uint32_t, Vertex>;
+  // Cost, then networks before routers, then the vertex.
+  using Item = std::tuple<uint32_t, bool, Vertex>;
   std::vector<Item> queue;       // a min-heap
 };
 
@@ -158,22 +170,29 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
   const auto slot = [&](const Vertex& x) {
     return static_cast<std::size_t>(std::lower_bound(s.vertices.begin(), s.vertices.end(), x) - s.vertices.begin());
   };
-  // Lowest cost first, then router before network, then the lower
-  // identifier; an entry made stale by a cheaper path is skipped when taken.
+  // Lowest cost first, then network before router (a router reached over
+  // two segments at one cost is taken only once both have offered their
+  // paths), then the lower identifier; an entry made stale by a cheaper path
+  // is skipped when taken.
   const auto push = [&](uint32_t cost, const Vertex& x) {
-    s.queue.emplace_back(cost, x);
+    s.queue.emplace_back(cost, x.first == VertexKind::Router, x);
     std::push_heap(s.queue.begin(), s.queue.end(), std::greater<>{});
   };
-  const auto relax = [&](const Vertex& to, uint32_t cost, const NextHop& hop) {
+  // An equal-cost path adds its first hops to those already found.
+  const auto relax = [&](const Vertex& to, uint32_t cost, const Hops& hops) {
     const std::size_t k = slot(to);
     Reached& r = s.state[k];
     if (!s.seen[k]) {
       s.seen[k] = true;
-      r = Reached{cost, hop, false};
+      r = Reached{cost, hops, false};
     } else {
-      if (r.settled || cost >= r.cost) return;
+      if (r.settled || cost > r.cost) return;
+      if (cost == r.cost) {
+        r.hops.add(hops);
+        return;
+      }
       r.cost = cost;
-      r.hop = hop;
+      r.hops = hops;
     }
     push(cost, to);
   };
@@ -182,12 +201,12 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
   push(0, root);
   while (!s.queue.empty()) {
     std::pop_heap(s.queue.begin(), s.queue.end(), std::greater<>{});
-    const auto [cost, vertex] = s.queue.back();
+    const auto [cost, is_router, vertex] = s.queue.back();
     s.queue.pop_back();
     Reached& here = s.state[slot(vertex)];
     if (here.settled || here.cost != cost) continue;
     here.settled = true;
-    const NextHop hop = here.hop;
+    const Hops hops = here.hops;
     if (vertex.first == VertexKind::Router) {
       const Ipv4Addr r = vertex.second;
       const RouterLsa* lsa = router_lsa(v, r);
@@ -201,13 +220,19 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
                 return q && q->neighbor == r;
               });
           if (!linked_back) continue;
-          NextHop next = hop;
+          Hops next = hops;
           if (r == c.self) {
-            next = NextHop{};
+            // The link's own interface (the one with the address the link
+            // names) and the neighbour on it: a router also reached over
+            // another link of other cost is not reached over this one
+            // through that link's neighbour.
+            next = Hops{};
             for (const OspfNeighbor& n : c.ip.ospf->neighbors) {
               if (n.router_id != p->neighbor || n.state != OspfNeighborState::Full) continue;
+              const auto& v4 = n.iface < c.ip.ifaces.size() ? c.ip.ifaces[n.iface].v4 : std::nullopt;
+              if (!v4 || v4->addr != p->iface_ip) continue;
               if (ospf_interface_area(c.world, c.dev, n.iface) != area) continue;
-              next = NextHop{NextHop::Kind::Via, n.iface, n.addr};
+              next = Hops{NextHop{NextHop::Kind::Via, n.iface, n.addr}};
               break;
             }
           }
@@ -216,12 +241,12 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
           const NetworkLsa* net = network_lsa(v, t->dr_ip);
           if (!net || std::find(net->attached.begin(), net->attached.end(), r) == net->attached.end())
             continue;
-          NextHop next = hop;
+          Hops next = hops;
           if (r == c.self) {
-            next = NextHop{};
+            next = Hops{};
             for (std::size_t i = 0; i < c.ip.ifaces.size(); ++i) {
               if (c.ip.ifaces[i].v4 && c.ip.ifaces[i].v4->addr == t->iface_ip) {
-                next = NextHop{NextHop::Kind::Direct, i, {}};
+                next = Hops{NextHop{NextHop::Kind::Direct, i, {}}};
                 break;
               }
             }
@@ -249,8 +274,9 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
         break;
       }
       if (!back) continue;
-      NextHop next = hop;
-      if (hop.kind == NextHop::Kind::Direct) next = NextHop{NextHop::Kind::Via, hop.iface, back->iface_ip};
+      Hops next;
+      for (const NextHop& h : hops)
+        next.add(h.kind == NextHop::Kind::Direct ? NextHop{NextHop::Kind::Via, h.iface, back->iface_ip} : h);
       relax({VertexKind::Router, m}, cost, next);
     }
   }
@@ -301,21 +327,22 @@ bool contains(const std::vector<Prefix>& sorted, const Prefix& p) {
 void area_routes(const Context& c, const AreaView& v, const SpfResult& spf, const std::vector<Prefix>& connected,
                  Table& table) {
   table.clear();
-  const auto offer = [&](const Prefix& p, uint32_t cost, const NextHop& hop) {
+  const auto offer = [&](const Prefix& p, uint32_t cost, const Hops& hops) {
     if (Candidate* have = table.find(p)) {
-      if (cost < have->cost) *have = Candidate{cost, RouteClass::Intra, hop};
+      if (cost < have->cost) *have = Candidate{cost, RouteClass::Intra, hops};
+      else if (cost == have->cost) have->hops.add(hops);
     } else {
-      table.emplace(p, Candidate{cost, RouteClass::Intra, hop});
+      table.emplace(p, Candidate{cost, RouteClass::Intra, hops});
     }
   };
   for (const auto& [vertex, r] : spf.reached) {
-    if (r.hop.kind == NextHop::Kind::Unreachable) continue;
+    if (r.hops.empty()) continue;
     if (vertex.first == VertexKind::Network) {
       const NetworkLsa* net = network_lsa(v, vertex.second);
       if (!net) continue;
       const Prefix p = prefix_of(vertex.second, net->mask, MaskUse::Network);
       if (contains(connected, p)) continue;
-      offer(p, r.cost, r.hop);
+      offer(p, r.cost, r.hops);
       continue;
     }
     if (vertex.second == c.self) continue;
@@ -323,7 +350,7 @@ void area_routes(const Context& c, const AreaView& v, const SpfResult& spf, cons
     if (!lsa) continue;
     for (const RouterLink& link : lsa->links) {
       if (const auto* s = std::get_if<StubLink>(&link))
-        offer(prefix_of(s->net, s->mask, MaskUse::Host), ospf_cost_add(r.cost, s->cost), r.hop);
+        offer(prefix_of(s->net, s->mask, MaskUse::Host), ospf_cost_add(r.cost, s->cost), r.hops);
     }
   }
   table.erase_if([&](const Table::Entry& e) { return contains(connected, e.first); });
@@ -337,6 +364,14 @@ bool has_address(const Context& c, const NextHop& hop) {
   const auto& v4 = c.ip.ifaces[hop.iface].v4;
   if (v4 && ((hop.addr.value ^ v4->addr.value) & v4->mask().value) == 0) return true;
   return on_serial_link(c.world, c.dev, hop.iface);
+}
+
+// The first hops that leave through a neighbour; none when no path does.
+Hops with_address(const Context& c, const Hops& hops) {
+  Hops out;
+  for (const NextHop& h : hops)
+    if (has_address(c, h)) out.add(h);
+  return out;
 }
 
 Prefix range_prefix(const OspfRange& range) {
@@ -365,7 +400,7 @@ std::optional<uint32_t> asbr_via_backbone(const Area& backbone, Ipv4Addr asbr, I
     if (key.kind != LsaType::AsbrSummary || key.link_state_id != asbr || key.adv_router == self) continue;
     const auto* body = std::get_if<SummaryLsa>(&*s->body);
     const Reached* via = backbone.spf.find({VertexKind::Router, key.adv_router});
-    if (!body || !via || via->hop.kind == NextHop::Kind::Unreachable) continue;
+    if (!body || !via || via->hops.empty()) continue;
     const uint32_t cost = ospf_cost_add(via->cost, body->metric);
     if (!best || cost < *best) best = cost;
   }
@@ -430,8 +465,10 @@ void ospf_run_spf(World& world, DeviceKey dev) {
   Table& table = scratch.table;
   table.clear();
   for (const Area& a : areas) {
-    for (const auto& [p, cand] : a.intra) {
-      if (contains(connected, p) || !has_address(c, cand.hop)) continue;
+    for (const auto& [p, found] : a.intra) {
+      Candidate cand = found;
+      cand.hops = with_address(c, found.hops);
+      if (contains(connected, p) || cand.hops.empty()) continue;
       Candidate* have = table.find(p);
       if (!have) {
         table.emplace(p, cand);
@@ -450,16 +487,20 @@ void ospf_run_spf(World& world, DeviceKey dev) {
       const auto* body = std::get_if<SummaryLsa>(&*lsa->body);
       if (!body) continue;
       const Reached* via_abr = a.spf.find({VertexKind::Router, lsa->header.key.adv_router});
-      if (!via_abr || via_abr->hop.kind == NextHop::Kind::Unreachable) continue;
+      if (!via_abr || via_abr->hops.empty()) continue;
       const Prefix p = prefix_of(lsa->header.key.link_state_id, body->mask, MaskUse::Host);
-      const Candidate cand{ospf_cost_add(via_abr->cost, body->metric), RouteClass::Inter, via_abr->hop};
+      const Candidate cand{ospf_cost_add(via_abr->cost, body->metric), RouteClass::Inter,
+                           with_address(c, via_abr->hops)};
       inter_routes.emplace_back(p, cand.cost);
-      if (contains(connected, p) || !has_address(c, cand.hop)) continue;
+      if (contains(connected, p) || cand.hops.empty()) continue;
       Candidate* have = table.find(p);
       if (!have) {
         table.emplace(p, cand);
       } else if (have->cls == RouteClass::External || (have->cls == RouteClass::Inter && have->cost > cand.cost)) {
         *have = cand;
+      } else if (have->cls == RouteClass::Inter && have->cost == cand.cost) {
+        // Two border routers at one distance: both exits serve.
+        have->hops.add(cand.hops);
       }
     }
   }
@@ -473,33 +514,36 @@ void ospf_run_spf(World& world, DeviceKey dev) {
     if (!body) continue;
     const Ipv4Addr asbr = lsa.header.key.adv_router;
     std::optional<Reached> best;
-    const auto consider = [&](uint32_t cost, const NextHop& hop) {
-      if (hop.kind == NextHop::Kind::Unreachable) return;
-      if (!best || cost < best->cost) best = Reached{cost, hop};
+    const auto consider = [&](uint32_t cost, const Hops& hops) {
+      if (hops.empty()) return;
+      if (!best || cost < best->cost) best = Reached{cost, hops};
+      else if (cost == best->cost) best->hops.add(hops);
     };
     for (const Area& a : areas) {
-      if (const Reached* r = a.spf.find({VertexKind::Router, asbr})) consider(r->cost, r->hop);
+      if (const Reached* r = a.spf.find({VertexKind::Router, asbr})) consider(r->cost, r->hops);
       if (abr && a.id != 0) continue;
       for (const Lsa* s : a.view.lsas) {
         if (s->header.key.kind != LsaType::AsbrSummary || s->header.key.link_state_id != asbr) continue;
         const auto* sb = std::get_if<SummaryLsa>(&*s->body);
         const Reached* via = a.spf.find({VertexKind::Router, s->header.key.adv_router});
         if (!sb || !via) continue;
-        consider(ospf_cost_add(via->cost, sb->metric), via->hop);
+        consider(ospf_cost_add(via->cost, sb->metric), via->hops);
       }
     }
     if (!best) continue;
     const Prefix p = prefix_of(lsa.header.key.link_state_id, body->mask, MaskUse::External);
-    if (contains(connected, p) || !has_address(c, best->hop)) continue;
+    const Candidate cand{body->metric, RouteClass::External, with_address(c, best->hops), best->cost};
+    if (contains(connected, p) || cand.hops.empty()) continue;
     // Of two exits with one external metric the nearer ASBR wins; at a full
-    // tie the one found first stays.
-    const Candidate cand{body->metric, RouteClass::External, best->hop, best->cost};
+    // tie both serve.
     Candidate* have = table.find(p);
     if (!have) {
       table.emplace(p, cand);
     } else if (have->cls == RouteClass::External &&
                (have->cost > cand.cost || (have->cost == cand.cost && have->asbr_cost > cand.asbr_cost))) {
       *have = cand;
+    } else if (have->cls == RouteClass::External && have->cost == cand.cost && have->asbr_cost == cand.asbr_cost) {
+      have->hops.add(cand.hops);
     }
   }
 
@@ -536,15 +580,18 @@ void ospf_run_spf(World& world, DeviceKey dev) {
 
   std::vector<Route>& routes = scratch.routes;
   routes.clear();
+  // One route per equal-cost path, in the paths' order.
   for (const auto& [p, cand] : table) {
-    Route r;
-    r.source = route_source::Ospf{cand.cls == RouteClass::External, cand.cls == RouteClass::Inter};
-    r.net = Ipv4Cidr{p.first, p.second};
-    r.ad = 110;
-    r.metric = cand.cost;
-    r.next_hop = cand.hop.addr;
-    r.iface = cand.hop.iface;
-    routes.push_back(r);
+    for (const NextHop& hop : cand.hops) {
+      Route r;
+      r.source = route_source::Ospf{cand.cls == RouteClass::External, cand.cls == RouteClass::Inter};
+      r.net = Ipv4Cidr{p.first, p.second};
+      r.ad = 110;
+      r.metric = cand.cost;
+      r.next_hop = hop.addr;
+      r.iface = hop.iface;
+      routes.push_back(r);
+    }
   }
   if (abr) {
     for (const OspfRange& range : ospf.ranges) {

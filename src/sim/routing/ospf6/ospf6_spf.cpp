@@ -14,7 +14,9 @@
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
+#include "sim/routing/ospf/ospf_paths.h"
 #include "sim/routing/ospf6/ospf6.h"
+#include "sim/routing/routing_interfaces.h"
 
 namespace qmx {
 
@@ -27,11 +29,19 @@ using PrefixKey = std::pair<Ipv6Addr, uint8_t>;
 struct Hop {
   std::size_t iface = 0;
   std::optional<Ipv6Addr> addr;
+
+  // The order equal-cost paths are kept and installed in: by neighbour
+  // address, as the route table lists the successors of other protocols.
+  friend bool operator<(const Hop& a, const Hop& b) { return std::tie(a.addr, a.iface) < std::tie(b.addr, b.iface); }
+  friend bool operator==(const Hop&, const Hop&) = default;
 };
+
+// A place without a hop is unreachable.
+using Hops = OspfHops<Hop>;
 
 struct Reached {
   uint32_t dist = 0;
-  std::optional<Hop> hop;
+  Hops hops;
 };
 
 // Where `key` stands in a list of (key, value) pairs sorted by key.
@@ -40,6 +50,20 @@ std::optional<std::size_t> position(const List& list, const Key& key) {
   const auto it = std::lower_bound(list.begin(), list.end(), key, [](const auto& e, const Key& v) { return e.first < v; });
   if (it == list.end() || it->first != key) return std::nullopt;
   return static_cast<std::size_t>(it - list.begin());
+}
+
+// Whether some path leaves through a neighbour (not only onto a network
+// of this router's own).
+bool has_hop(const Reached& r) {
+  return std::any_of(r.hops.begin(), r.hops.end(), [](const Hop& h) { return h.addr.has_value(); });
+}
+
+// The first hops that leave through a neighbour.
+Hops with_address(const Hops& hops) {
+  Hops out;
+  for (const Hop& h : hops)
+    if (h.addr) out.add(h);
+  return out;
 }
 
 struct AreaResult {
@@ -113,8 +137,11 @@ struct Tentative {
   Ipv4Addr rid;
   uint32_t intf = 0;
   uint32_t slot = 0;
+  // At one distance networks go first: a router reached through two
+  // segments at one cost is taken only once both have offered their paths.
   friend bool operator>(const Tentative& a, const Tentative& b) {
-    return std::tie(a.dist, a.is_net, a.rid, a.intf) > std::tie(b.dist, b.is_net, b.rid, b.intf);
+    const bool a_router = !a.is_net, b_router = !b.is_net;
+    return std::tie(a.dist, a_router, a.rid, a.intf) > std::tie(b.dist, b_router, b.rid, b.intf);
   }
 };
 
@@ -146,26 +173,46 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
   heap.reserve(state.size() + 16);
   std::priority_queue<Tentative, std::vector<Tentative>, std::greater<>> tentative(std::greater<>{}, std::move(heap));
 
-  const auto neighbor_on = [&](Ipv4Addr router, std::optional<std::size_t> iface) -> std::optional<Hop> {
+  const auto neighbor_on = [&](Ipv4Addr router, std::size_t iface) -> std::optional<Hop> {
     for (const Ospf6Neighbor& n : ospf.neighbors) {
-      if (n.router_id != router || n.state != OspfNeighborState::Full) continue;
-      if (iface ? n.iface != *iface : ospf6_interface_area(world, dev, n.iface) != area) continue;
+      if (n.router_id != router || n.state != OspfNeighborState::Full || n.iface != iface) continue;
       return Hop{n.iface, n.addr};
     }
     return std::nullopt;
   };
+  // The first hop of one of the router's own point-to-point links: the
+  // neighbour on that link's interface, never one reached over another
+  // link of other cost. The link names no interface, so it is the serial
+  // interface of the area with that neighbour Full at the link's cost (each
+  // of several such links serves); a cost changed since the link was
+  // announced falls back to any serial interface with that neighbour.
+  const auto point_to_point_hops = [&](const Ospf3PointToPointLink& p) {
+    Hops exact, any;
+    for (const Ospf6Neighbor& n : ospf.neighbors) {
+      if (n.router_id != p.neighbor || n.state != OspfNeighborState::Full) continue;
+      if (!on_serial_link(world, dev, n.iface) || ospf6_interface_area(world, dev, n.iface) != area) continue;
+      any.add(Hop{n.iface, n.addr});
+      if (ospf6_interface_cost(world, dev, n.iface) == p.cost) exact.add(Hop{n.iface, n.addr});
+    }
+    return exact.empty() ? any : exact;
+  };
   // A better distance replaces the vertex's place in the tentative list;
-  // the old place is passed over when it comes up.
-  const auto offer = [&](bool is_net, Ipv4Addr rid, uint32_t intf, uint32_t dist, std::optional<Hop> hop) {
+  // the old place is passed over when it comes up. An equal one adds its
+  // first hops.
+  const auto offer = [&](bool is_net, Ipv4Addr rid, uint32_t intf, uint32_t dist, const Hops& hops) {
     const uint32_t slot = slot_of(is_net, rid, intf);
     State& st = state[slot];
-    if (st.taken || (st.seen && dist >= st.best.dist)) return;
+    if (st.taken || (st.seen && dist > st.best.dist)) return;
+    if (st.seen && dist == st.best.dist) {
+      st.best.hops.add(hops);
+      return;
+    }
     st.seen = true;
-    st.best = Reached{dist, hop};
+    st.best = Reached{dist, hops};
     tentative.push(Tentative{dist, is_net, rid, intf, slot});
   };
 
-  offer(false, self, 0, 0, std::nullopt);
+  offer(false, self, 0, 0, Hops{});
   while (!tentative.empty()) {
     const Tentative top = tentative.top();
     tentative.pop();
@@ -183,14 +230,13 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
         if (const auto* p = std::get_if<Ospf3PointToPointLink>(&link)) {
           const Ospf3RouterLsa* back = lsas.router(p->neighbor);
           if (!back || !links_back(*back, rid)) continue;
-          const std::optional<Hop> hop = rid == self ? neighbor_on(p->neighbor, std::nullopt) : here.hop;
-          offer(false, p->neighbor, 0, ospf_cost_add(dist, p->cost), hop);
+          offer(false, p->neighbor, 0, ospf_cost_add(dist, p->cost), rid == self ? point_to_point_hops(*p) : here.hops);
         } else if (const auto* t = std::get_if<Ospf3TransitLink>(&link)) {
           const Ospf3NetworkLsa* net = lsas.network(t->dr, t->dr_intf_id);
           if (!net || std::find(net->attached.begin(), net->attached.end(), rid) == net->attached.end()) continue;
-          std::optional<Hop> hop = here.hop;
+          Hops hops = here.hops;
           if (rid == self) {
-            hop.reset();
+            hops = Hops{};
             // A router that is DR on several segments tells them apart by
             // its Interface ID; a neighbour's segment by the one it announced.
             for (std::size_t i : active) {
@@ -203,11 +249,11 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
                                     return n.iface == i && n.router_id == t->dr && n.intf_id == t->dr_intf_id;
                                   });
               if (!same_segment) continue;
-              hop = Hop{i, std::nullopt};
+              hops = Hops{Hop{i, std::nullopt}};
               break;
             }
           }
-          offer(true, t->dr, t->dr_intf_id, ospf_cost_add(dist, t->cost), hop);
+          offer(true, t->dr, t->dr_intf_id, ospf_cost_add(dist, t->cost), hops);
         }
       }
     } else {
@@ -216,11 +262,16 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
       if (!net) continue;
       // A network attached to the router itself has an interface but no
       // neighbour yet: each router on it is reached through its own address.
-      const bool attached_here = here.hop && !here.hop->addr;
       for (Ipv4Addr r : net->attached) {
-        std::optional<Hop> hop = here.hop;
-        if (attached_here) hop = neighbor_on(r, here.hop->iface);
-        offer(false, r, 0, dist, hop);
+        Hops hops;
+        for (const Hop& h : here.hops) {
+          if (h.addr) {
+            hops.add(h);
+          } else if (const auto n = neighbor_on(r, h.iface)) {
+            hops.add(*n);
+          }
+        }
+        offer(false, r, 0, dist, hops);
       }
     }
   }
@@ -231,8 +282,9 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
             [](const auto& x, const auto& y) { return x.first < y.first; });
 
   // Every router's prefixes in the order the routers were taken; of the
-  // entries for one prefix the first of the lowest cost stands. Sorted as
-  // small entries in place, by prefix, cost and that order.
+  // entries for one prefix those of the lowest cost stand, their first hops
+  // together. Sorted as small entries in place, by prefix, cost and that
+  // order.
   struct Candidate {
     PrefixKey key;
     uint32_t dist;
@@ -242,7 +294,7 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
   std::vector<Candidate> candidates;
   for (std::size_t r = 0; r < result.routers.size(); ++r) {
     const auto& [rid, reached] = result.routers[r];
-    if (rid == self || !reached.hop || !reached.hop->addr) continue;
+    if (rid == self || !has_hop(reached)) continue;
     const Ospf3IntraAreaPrefixLsa* body = lsas.prefix(rid);
     if (!body) continue;
     for (const Ospf3Prefix& p : body->prefixes)
@@ -255,8 +307,12 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
   });
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& c = candidates[i];
-    if (i > 0 && candidates[i - 1].key == c.key) continue;
-    result.intra.emplace_back(c.key, Reached{c.dist, result.routers[c.router].second.hop});
+    const Hops& hops = result.routers[c.router].second.hops;
+    if (i > 0 && candidates[i - 1].key == c.key) {
+      if (c.dist == result.intra.back().second.dist) result.intra.back().second.hops.add(with_address(hops));
+      continue;
+    }
+    result.intra.emplace_back(c.key, Reached{c.dist, with_address(hops)});
   }
   return result;
 }
@@ -266,13 +322,13 @@ enum class Kind : uint8_t { Intra, Inter, External };
 struct Entry {
   uint32_t cost = 0;
   Kind kind = Kind::Intra;
-  Hop hop;
+  Hops hops;
   // An external route's distance to its ASBR, which only chooses between
   // exits of one external metric.
   uint32_t asbr_dist = 0;
 };
 
-bool has_hop(const Reached* r) { return r && r->hop && r->hop->addr; }
+bool has_hop(const Reached* r) { return r && has_hop(*r); }
 
 // The cheapest path to `asbr` through the backbone's live Inter-Area-Router
 // LSAs of other ABRs, as the external routes count it: the distance to the
@@ -408,7 +464,7 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
   std::vector<std::pair<PrefixKey, Entry>> intra;
   for (const AreaResult& r : results)
     for (const auto& [key, reached] : r.intra)
-      if (!is_local(key)) intra.emplace_back(key, Entry{reached.dist, Kind::Intra, *reached.hop});
+      if (!is_local(key)) intra.emplace_back(key, Entry{reached.dist, Kind::Intra, reached.hops});
   if (results.size() > 1) {
     std::stable_sort(intra.begin(), intra.end(), [](const auto& x, const auto& y) {
       return std::tie(x.first, x.second.cost) < std::tie(y.first, y.second.cost);
@@ -431,9 +487,14 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
       const PrefixKey key{body->prefix, std::min<uint8_t>(body->len, 128)};
       inter_candidates.emplace_back(key, cost);
       if (is_local(key)) continue;
-      const Entry* e = table.find(key);
-      if (!e || e->kind == Kind::External || (e->kind == Kind::Inter && e->cost > cost))
-        table.set(key, Entry{cost, Kind::Inter, *adv->hop});
+      Entry* e = table.find(key);
+      const Hops hops = with_address(adv->hops);
+      if (!e || e->kind == Kind::External || (e->kind == Kind::Inter && e->cost > cost)) {
+        table.set(key, Entry{cost, Kind::Inter, hops});
+      } else if (e->kind == Kind::Inter && e->cost == cost) {
+        // Two border routers at one distance: both exits serve.
+        e->hops.add(hops);
+      }
     }
   }
 
@@ -442,37 +503,46 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
       if (lsa->adv_router == *id) continue;
       const auto* body = std::get_if<Ospf3ExternalLsa>(&*lsa->body);
       if (!body) continue;
-      std::optional<std::pair<uint32_t, Hop>> path;
-      const auto consider = [&](uint32_t cost, const Hop& hop) {
-        if (!path || cost < path->first) path = std::pair{cost, hop};
+      std::optional<std::pair<uint32_t, Hops>> path;
+      const auto consider = [&](uint32_t cost, const Hops& hops) {
+        if (!path || cost < path->first) {
+          path = std::pair{cost, with_address(hops)};
+        } else if (cost == path->first) {
+          path->second.add(with_address(hops));
+        }
       };
       for (const AreaResult& r : results)
-        if (const Reached* asbr = r.router(lsa->adv_router); has_hop(asbr)) consider(asbr->dist, *asbr->hop);
+        if (const Reached* asbr = r.router(lsa->adv_router); has_hop(asbr)) consider(asbr->dist, asbr->hops);
       for (const AreaResult& r : results) {
         if (!summary_areas(r)) continue;
         for (const Ospf3Lsa* iar : ospf6_lsa_list(ospf, r.area, Ospf3LsaType::InterAreaRouter)) {
           const auto* b = std::get_if<Ospf3InterAreaRouterLsa>(&*iar->body);
           if (!b || b->router != lsa->adv_router || iar->adv_router == *id) continue;
           if (const Reached* via = r.router(iar->adv_router); has_hop(via))
-            consider(ospf_cost_add(b->metric, via->dist), *via->hop);
+            consider(ospf_cost_add(b->metric, via->dist), via->hops);
         }
       }
       const PrefixKey key{body->prefix, std::min<uint8_t>(body->len, 128)};
       if (!path || is_local(key)) continue;
       // Of two exits with one external metric the nearer ASBR wins; at a
-      // full tie the one found first stays.
-      const Entry* e = table.find(key);
+      // full tie both serve.
+      Entry* e = table.find(key);
       if (!e || (e->kind == Kind::External &&
-                 (e->cost > body->metric || (e->cost == body->metric && e->asbr_dist > path->first))))
+                 (e->cost > body->metric || (e->cost == body->metric && e->asbr_dist > path->first)))) {
         table.set(key, Entry{body->metric, Kind::External, path->second, path->first});
+      } else if (e->kind == Kind::External && e->cost == body->metric && e->asbr_dist == path->first) {
+        e->hops.add(path->second);
+      }
     }
   }
 
   std::vector<Route6> routes;
   routes.reserve(table.size());
+  // One route per equal-cost path, in the paths' order.
   table.each([&](const PrefixKey& key, const Entry& e) {
-    routes.push_back(Route6{e.hop.iface, e.cost, route6::Ospf{e.kind == Kind::Inter, e.kind == Kind::External},
-                            e.hop.addr, key.first, key.second, 110});
+    for (const Hop& hop : e.hops)
+      routes.push_back(Route6{hop.iface, e.cost, route6::Ospf{e.kind == Kind::Inter, e.kind == Kind::External},
+                              hop.addr, key.first, key.second, 110});
   });
 
   // The summaries are worked out before the routes are stored, while the
