@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -477,14 +478,20 @@ TEST(Ospf6Engine, AGridOfOneHundredAndFortyFourRoutersConverges) {
   }
   for (DeviceKey r : routers) ospf6_refresh(net.w, r);
 
+  // The loopbacks reached, each once however many equal-cost paths lead
+  // to it across the grid.
   const auto loopbacks = [&](DeviceKey r) {
-    return std::count_if(net.ospf(r).routes.begin(), net.ospf(r).routes.end(), [](const Route6& route) {
-      return route.len == 128 && route.prefix.bytes[4] == 0xff && route.prefix.bytes[5] == 0xff;
-    });
+    std::set<Ipv6Addr> reached;
+    for (const Route6& route : net.ospf(r).routes)
+      if (route.len == 128 && route.prefix.bytes[4] == 0xff && route.prefix.bytes[5] == 0xff)
+        reached.insert(route.prefix);
+    return static_cast<long>(reached.size());
   };
   net.run_seconds(60);
   for (int i = 0; i < kSide * kSide; ++i)
     EXPECT_EQ(loopbacks(routers[i]), kSide * kSide - 1) << "router " << i;
+  // Corner to corner over the many equal-cost paths between them.
+  EXPECT_EQ(ping6_letters(net.ping6(routers.front(), "2001:db8:ffff::" + std::to_string(kSide * kSide))), "RRRRRD");
 }
 
 }  // namespace
