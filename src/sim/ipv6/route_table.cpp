@@ -3,6 +3,8 @@
 // OSPFv3 routes; and the longest-prefix lookup over it. The table is kept in
 // the stack's cache and built again only when one of its inputs has changed.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "sim/devices/device_defaults.h"
 #include "sim/hooks.h"
@@ -43,6 +45,14 @@ std::optional<RouteHop6> link_local_hop(const World& world, DeviceKey dev, const
   return std::nullopt;
 }
 
+bool same_address(const Ipv6Addr& a, const Ipv6Addr& b) {
+  uint64_t x[2];
+  uint64_t y[2];
+  std::memcpy(x, a.bytes.data(), sizeof x);
+  std::memcpy(y, b.bytes.data(), sizeof y);
+  return x[0] == y[0] && x[1] == y[1];
+}
+
 // Whether the entry's prefix contains `d`: their first `len` bits agree.
 // Read in place, as every forwarded packet asks it of every entry.
 bool contains(const Route6& r, const Ipv6Addr& d) {
@@ -61,8 +71,15 @@ bool contains(const Route6& r, const Ipv6Addr& d) {
 template <typename Keep>
 const Route6* best_match(const std::vector<Route6>& table, const Ipv6Addr& d, Keep keep) {
   const Route6* best = nullptr;
+  // The equal-cost paths to one prefix stand side by side: the prefix is
+  // tested once for all of them.
+  const Route6* prev = nullptr;
+  bool prev_in = false;
   for (const Route6& r : table) {
-    if (!keep(r) || !contains(r, d)) continue;
+    const bool in = prev && prev->len == r.len && same_address(prev->prefix, r.prefix) ? prev_in : contains(r, d);
+    prev = &r;
+    prev_in = in;
+    if (!in || !keep(r)) continue;
     if (!best || r.len >= best->len) best = &r;
   }
   return best;
@@ -136,6 +153,23 @@ std::vector<Route6> collect(const World& world, DeviceKey dev, const IpStack* ip
   return table;
 }
 
+// Route6 equality with the addresses read as two machine words: every
+// lookup checks the OSPFv3 routes against the cached ones, and a router
+// with equal-cost paths holds several entries per prefix. Every field of
+// Route6 is compared.
+bool same_routes(const std::vector<Route6>& a, const std::vector<Route6>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const Route6& x = a[k];
+    const Route6& y = b[k];
+    if (x.len != y.len || x.metric != y.metric || x.ad != y.ad || x.iface != y.iface) return false;
+    if (!same_address(x.prefix, y.prefix) || x.next_hop.has_value() != y.next_hop.has_value()) return false;
+    if (x.next_hop && !same_address(*x.next_hop, *y.next_hop)) return false;
+    if (x.source != y.source) return false;
+  }
+  return true;
+}
+
 // Whether the cached table was built from exactly the stack's present
 // inputs. Reads everything in place; allocates nothing.
 bool cache_current(const World& world, DeviceKey dev, const IpStack& ip) {
@@ -151,7 +185,7 @@ bool cache_current(const World& world, DeviceKey dev, const IpStack& ip) {
     if (in.link_local != link_local_address(world, dev, i).has_value()) return false;
   }
   if (c.ospf6_routes.has_value() != ip.ospf6.has_value()) return false;
-  return !ip.ospf6 || *c.ospf6_routes == ip.ospf6->routes;
+  return !ip.ospf6 || same_routes(*c.ospf6_routes, ip.ospf6->routes);
 }
 
 void rebuild(const World& world, DeviceKey dev, const IpStack& ip) {
