@@ -96,6 +96,7 @@ set(QMX_UNITY_ALONE
   tests/sim/services/dns_udp_test.cpp
   tests/sim/services/ftp_service_test.cpp
   tests/sim/services/tcp_test.cpp
+  tests/workspace/dhcp_reopen_test.cpp
 )
 
 function(qmx_unity_exclusions target)

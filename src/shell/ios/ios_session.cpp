@@ -36,12 +36,14 @@ std::vector<std::string> IosSession::start(World& world) {
   if (!world.devices.contains(device)) return {};
   log_state_changes(world, device);
   log_cursor = console_message_count(world, device);
+  life = world.device(device).epoch;
   if (access == AccessKind::CliTab || access == AccessKind::ConsoleCable)
     return {"", "Press RETURN to get started!", ""};
   return {};
 }
 
 std::string IosSession::prompt(const World& world) const {
+  if (device_restarted(world)) return "";
   if (const RemoteSession* remote = open_remote()) return remote->prompt(world);
   if (pending && std::holds_alternative<pending::Remote>(*pending)) return "";
   return std::visit(
@@ -65,6 +67,8 @@ std::string IosSession::prompt(const World& world) const {
 }
 
 std::vector<std::string> IosSession::execute(World& world, std::string_view line) {
+  // A line typed at a device that is still booting is lost.
+  if (device_restarted(world)) return start_over(world);
   if (RemoteSession* remote = open_remote()) {
     RemoteSession::Result result = remote->execute(world, line);
     if (result.closed) pending.reset();
@@ -82,7 +86,9 @@ std::vector<std::string> IosSession::execute(World& world, std::string_view line
 
 std::vector<std::string> IosSession::poll(World& world) {
   if (!world.devices.contains(device)) return {};
-  std::vector<std::string> out = finish_aaa_login(world);
+  std::vector<std::string> out = device_restarted(world) ? start_over(world) : std::vector<std::string>{};
+  std::vector<std::string> login = finish_aaa_login(world);
+  out.insert(out.end(), std::make_move_iterator(login.begin()), std::make_move_iterator(login.end()));
   std::vector<std::string> stepped = step_operation(world);
   out.insert(out.end(), std::make_move_iterator(stepped.begin()), std::make_move_iterator(stepped.end()));
   std::vector<std::string> messages = console_messages(world);
@@ -127,6 +133,45 @@ bool holds_connection(const PendingOp& op) {
 }
 
 }  // namespace
+
+bool IosSession::device_restarted(const World& world) const {
+  if (!life || access == AccessKind::Replay) return false;
+  const Device* d = world.devices.get(device);
+  return d && d->powered && d->epoch != *life;
+}
+
+std::vector<std::string> IosSession::start_over(World& world) {
+  life = world.device(device).epoch;
+  if (pending) {
+    if (RemoteSession* remote = open_remote()) {
+      if (world.jobs.contains(remote->job)) {
+        tcp_close(world, remote->job);
+        world.remove_job(remote->job);
+      }
+    } else if (const auto job = pending_job(*pending); job && world.jobs.contains(*job)) {
+      if (holds_connection(*pending)) tcp_close(world, *job);
+      world.remove_job(*job);
+    }
+    pending.reset();
+  }
+  aaa_check.reset();
+  user_name.clear();
+  history.clear();
+  pager.held.clear();
+  mode = mode::UserExec{};
+  config_dirty = false;
+  aux_line = false;
+  // The log started afresh with the device: what the new life has logged so
+  // far is news to this line too.
+  log_cursor = 0;
+  if (access == AccessKind::Vty) {
+    login_state = login::Closed{};
+    return {};
+  }
+  login_state = login::AwaitReturn{};
+  return {"", "System Bootstrap (simulated)", "Loading configuration from startup-config...", "",
+          "Press RETURN to get started!", ""};
+}
 
 std::vector<std::string> IosSession::interrupt(World& world) {
   if (!pending) return {};

@@ -180,6 +180,15 @@ class IosSession final : public Session {
   // New console-log lines of the device, framed by empty lines.
   std::vector<std::string> console_messages(World& world);
 
+  // --- Restarts ---
+  // The device has come back from a reload or power cycle since the session
+  // began: its login and mode belong to a life that is over.
+  bool device_restarted(const World& world) const;
+  // What a line does when its device restarts: its running operation ends, a
+  // console waits for RETURN in user EXEC and prints the boot text (the
+  // result), a vty login is closed.
+  std::vector<std::string> start_over(World& world);
+
   // --- Dispatch ---
   // `caret_offset` is the prompt width (plus 3 after "do").
   DispatchReply dispatch(World& world, std::string_view text, const CliMode& match_mode,
@@ -214,6 +223,8 @@ class IosSession final : public Session {
   const RemoteSession* open_remote() const;
 
   std::optional<uint64_t> log_cursor;
+  // The device's `epoch` when the session began or last started over.
+  std::optional<uint32_t> life;
   std::vector<std::string> history;
   OutputPager pager;
   std::string user_name;

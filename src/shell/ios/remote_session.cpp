@@ -96,6 +96,7 @@ RemoteOpening open_remote_session(World& world, JobKey job) {
       return failed({}, "% Connection refused by remote host", true);
     }
     RemoteSession remote(peer->first, job, connected->address);
+    remote.session.life = world.device(peer->first).epoch;
     remote.session.source = std::make_pair(peer->second.remote_ip, peer->second.local_port);
     RemoteOpening out;
     out.established = true;
@@ -136,10 +137,20 @@ std::optional<PendingOp> finish_remote_connect(CommandContext& ctx, JobKey job) 
 
 // --- Lines and polling ---
 
+void RemoteSession::close_connection(World& world) {
+  if (world.jobs.contains(job)) tcp_close(world, job);
+  closed = true;
+}
+
 std::vector<std::string> RemoteSession::closing_lines() const { return {"", closed_by_foreign_host(remote_address)}; }
 
 RemoteSession::Result RemoteSession::execute(World& world, std::string_view line) {
   if (closed) return {{}, true};
+  if (session.device_restarted(world)) {
+    close_connection(world);
+    if (world.jobs.contains(job)) world.take_job_notices(job);
+    return {closing_lines(), true};
+  }
   if (line_in_flight) return {};
   // The far end needs only the line's length from the wire; a password
   // travels masked so no trace record ever holds it.
@@ -223,6 +234,13 @@ RemoteSession::Result RemoteSession::poll(World& world) {
     for (std::string& l : lines) out.lines.push_back(std::move(l));
   };
   const bool device_there = world.devices.contains(remote_device);
+  // A far device that restarted has forgotten the connection: the login
+  // ends as when the device closes the line itself.
+  if (device_there && session.device_restarted(world)) {
+    (void)session.start_over(world);
+    state = RemoteState::Connected;
+    aaa_check.reset();
+  }
   if (device_there && state == RemoteState::AwaitAaa) {
     if (!aaa_check) {
       add(check_password(world, false));
@@ -246,10 +264,8 @@ RemoteSession::Result RemoteSession::poll(World& world) {
       closed = true;
     }
   }
-  if (!closed && (!device_there || std::holds_alternative<login::Closed>(session.login_state))) {
-    if (world.jobs.contains(job)) tcp_close(world, job);
-    closed = true;
-  }
+  if (!closed && (!device_there || std::holds_alternative<login::Closed>(session.login_state)))
+    close_connection(world);
   if (closed || notices.finished) {
     closed = true;
     // The job may have finished on this step's close: let it go.

@@ -58,6 +58,7 @@ struct RemoteSession {
 
  private:
   std::vector<std::string> closing_lines() const;
+  void close_connection(World& world);
   std::vector<std::string> run_arrived_line(World& world, std::string line);
   std::vector<std::string> check_ssh_password(World& world, const std::string& password);
 };

@@ -15,6 +15,7 @@
 #include "sim/kernel/trace.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
+#include "sim/services/dhcp_server.h"
 
 namespace qmx {
 
@@ -125,6 +126,20 @@ void bring_positions_into_range(World& w) {
   }
 }
 
+// The address a client's interface holds from a server (not its link-local
+// fall-back), which a restarted client asks for again.
+std::optional<Ipv4Addr> leased_address(const IpStack& ip) {
+  const DhcpClient& c = ip.dhcp_client;
+  if (c.iface >= ip.ifaces.size() || !ip.ifaces[c.iface].dhcp) return std::nullopt;
+  const std::optional<Ipv4Cidr>& v4 = ip.ifaces[c.iface].v4;
+  const Ipv4Cidr link_local = Ipv4Cidr::make(Ipv4Addr::from_octets(169, 254, 0, 0), 16);
+  // Bound, or idle since its link went down: the address is the server's.
+  const bool held = c.state == DhcpState::Bound || c.state == DhcpState::Idle;
+  if (held && v4 && !link_local.contains(v4->addr)) return v4->addr;
+  // Restarted while it was still asking for the address it held before.
+  return c.previous;
+}
+
 }  // namespace
 
 void reset_ip_runtime(IpStack& ip) {
@@ -145,7 +160,9 @@ void reset_ip_runtime(IpStack& ip) {
   if (ip.ospf6) reset_ospf6_runtime(*ip.ospf6);
   ip.tcp.conns.clear();
   ip.tcp.next_port = 0;
+  const std::optional<Ipv4Addr> previous = leased_address(ip);
   ip.dhcp_client = DhcpClient{};
+  ip.dhcp_client.previous = previous;
   for (L3If& iface : ip.ifaces) {
     if (iface.dhcp) iface.v4.reset();
     std::erase_if(iface.v6.addrs, [](const V6Addr& a) { return a.kind == V6Kind::Slaac || a.kind == V6Kind::Dhcp; });
@@ -209,7 +226,12 @@ Status World::after_load() {
       }
     }
     if (d.flash.empty() && kind_has_ios_image(d.kind)) d.flash.push_back(ios_image_file(model));
+    // The server's bindings are saved with the lab and outlive the open, so
+    // that its clients, asking again for what they held, get it back; only
+    // offers in flight end with the exchanges that made them.
+    std::vector<Lease> bindings = dhcp_binding_rows(d.services.leases);
     d.reset_runtime();
+    d.services.leases = std::move(bindings);
     d.epoch += 1;
     if (d.powered) arm_device_timers(key);
   }
@@ -264,6 +286,10 @@ void World::reload_device(DeviceKey key) {
   Device& d = device(key);
   port_index.changed();
   d.factory_reset();
+  // The log buffer and the clock's synchronisation live in memory that a
+  // restart clears, as a power cycle does; the clock itself runs on.
+  d.logged_state = LoggedState{};
+  d.ntp_client = NtpClientState{};
   d.epoch += 1;
   arm_device_timers(key);
   log_state_changes(*this, key);

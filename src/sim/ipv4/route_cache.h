@@ -43,6 +43,7 @@ struct RouteCache {
   bool ip_routing = false;
   std::vector<StaticRoute> static_routes;
   std::optional<Ipv4Addr> default_gateway;
+  std::optional<Ipv4Addr> learned_router;
   std::vector<Route> dynamic_routes;
   std::optional<std::vector<RipRoute>> rip_learned;
   // The EIGRP topology table, one entry per destination, and the variance.

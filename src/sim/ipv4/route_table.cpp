@@ -118,8 +118,11 @@ std::vector<Route> collect(const World& world, DeviceKey dev, const IpStack& ip)
     if (ip.rip) add_rip_routes(*ip.rip, out);
     if (ip.eigrp) add_eigrp_routes(*ip.eigrp, out);
     add_static_routes(world, dev, ip, out);
-  } else if (ip.default_gateway && !out.empty() && any_contains(out, *ip.default_gateway, true)) {
-    out.push_back(make_route(route_source::Gateway{}, Ipv4Cidr{}, 1, std::nullopt, ip.default_gateway));
+    if (const auto learned = dhcp_learned_router(ip); learned && any_contains(out, *learned, false))
+      out.push_back(make_route(route_source::Static{}, Ipv4Cidr{}, 254, std::nullopt, learned));
+  } else if (const auto gateway = effective_default_gateway(ip);
+             gateway && !out.empty() && any_contains(out, *gateway, true)) {
+    out.push_back(make_route(route_source::Gateway{}, Ipv4Cidr{}, 1, std::nullopt, gateway));
   }
   return merge(out);
 }
@@ -143,6 +146,7 @@ bool cache_current(const World& world, DeviceKey dev, const IpStack& ip) {
   const RouteCache& c = ip.route_cache;
   if (!c.valid || c.ifaces.size() != ip.ifaces.size()) return false;
   if (c.host != ip.host || c.ip_routing != ip.ip_routing || c.default_gateway != ip.default_gateway) return false;
+  if (c.learned_router != dhcp_learned_router(ip)) return false;
   for (std::size_t i = 0; i < ip.ifaces.size(); ++i) {
     const RouteIfInput& in = c.ifaces[i];
     if (in.v4 != ip.ifaces[i].v4 || in.up != ip_interface_is_up(world, dev, i)) return false;
@@ -168,6 +172,7 @@ void rebuild(const World& world, DeviceKey dev, const IpStack& ip) {
   c.ip_routing = ip.ip_routing;
   c.static_routes = ip.static_routes;
   c.default_gateway = ip.default_gateway;
+  c.learned_router = dhcp_learned_router(ip);
   c.dynamic_routes = ip.dynamic_routes;
   c.rip_learned = ip.rip ? std::optional<std::vector<RipRoute>>(ip.rip->learned) : std::nullopt;
   c.eigrp_topology.reset();
@@ -196,6 +201,18 @@ const Route* longest(const std::vector<Route>& table, Ipv4Addr a, Keep keep) {
 }
 
 }  // namespace
+
+std::optional<Ipv4Addr> dhcp_learned_router(const IpStack& ip) {
+  const DhcpClient& c = ip.dhcp_client;
+  if (c.state != DhcpState::Bound || !c.router || c.iface >= ip.ifaces.size() || !ip.ifaces[c.iface].dhcp)
+    return std::nullopt;
+  return c.router;
+}
+
+std::optional<Ipv4Addr> effective_default_gateway(const IpStack& ip) {
+  if (ip.default_gateway) return ip.default_gateway;
+  return dhcp_learned_router(ip);
+}
 
 const std::vector<Route>& route_table(const World& world, DeviceKey dev) {
   static const std::vector<Route> kEmpty;

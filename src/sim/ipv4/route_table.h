@@ -17,6 +17,16 @@
 namespace qmx {
 
 struct World;
+struct IpStack;
+
+// The router that a bound DHCP lease gave a router or switch, while its
+// interface is still on DHCP: a default route of distance 254 on a device
+// that routes, the default gateway on one that does not (behind a
+// configured "ip default-gateway").
+std::optional<Ipv4Addr> dhcp_learned_router(const IpStack& ip);
+// The gateway a device that does not route uses: the configured one, else
+// the one its lease gave.
+std::optional<Ipv4Addr> effective_default_gateway(const IpStack& ip);
 
 struct RouteLookup {
   std::size_t iface = 0;  // outgoing interface

@@ -291,8 +291,9 @@ struct World {
   // with a device whose model the catalogue lacks.
   Status after_load();
   // Factory configuration of one device (Device::factory_reset), which the
-  // state-change logger then records without logging; the caller replays
-  // its startup configuration.
+  // state-change logger then records without logging; the device's log and
+  // NTP synchronisation start afresh. The caller replays its startup
+  // configuration.
   void reload_device(DeviceKey key);
   // The first free grid position of a place among the devices standing there.
   Point free_place_position(std::string_view place) const;

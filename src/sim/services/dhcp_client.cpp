@@ -81,6 +81,13 @@ bool exchanging(const DhcpClient& c) {
 // the server; routers take a default route instead.
 bool takes_gateway(const Device& d) { return is_host_kind(d.kind) || !d.l3->ip_routing; }
 
+// A router's or switch's default route or gateway from its lease is used
+// while the lease lasts but is not its configuration: the running
+// configuration, "write memory" and a reload never see it.
+bool keeps_lease_apart(const Device& d) {
+  return d.kind == DeviceKind::Router || d.kind == DeviceKind::Switch || d.kind == DeviceKind::L3Switch;
+}
+
 uint8_t prefix_from_mask(std::optional<Ipv4Addr> mask) {
   if (!mask) return 24;
   const uint32_t v = mask->value;
@@ -104,9 +111,28 @@ void broadcast_discover(World& world, DeviceKey dev) {
   const DhcpClient& c = ip.dhcp_client;
   const uint32_t xid = c.xid;
   const std::size_t iface = c.iface;
+  DhcpMessage discover = client_message(DhcpOp::Discover, xid, ip.ifaces[iface].mac);
+  // A server may hand a client the address it asks for when it is free.
+  discover.requested_ip = c.previous;
   world.note_out(7, "DHCP client: broadcast a Discover.");
-  send_udp(world, dev, UdpCast::Broadcast, iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67,
-           client_message(DhcpOp::Discover, xid, ip.ifaces[iface].mac));
+  send_udp(world, dev, UdpCast::Broadcast, iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67, std::move(discover));
+}
+
+// A client that restarted with an address from a server asks that server
+// for it straight away (RFC 2131 INIT-REBOOT): a Request without server
+// identifier, which the server that holds its binding acknowledges. No
+// answer falls back to a Discover with the retry; a Nak starts over.
+void request_previous(World& world, DeviceKey dev) {
+  const IpStack& ip = *world.device(dev).l3;
+  const DhcpClient& c = ip.dhcp_client;
+  const uint32_t xid = c.xid;
+  const std::size_t iface = c.iface;
+  DhcpMessage request = client_message(DhcpOp::Request, xid, ip.ifaces[iface].mac);
+  request.requested_ip = c.previous;
+  world.note_out_owned(7, "DHCP client: broadcast a Request for " + c.previous->to_text() +
+                              ", the address it held before.");
+  send_udp(world, dev, UdpCast::Broadcast, iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67, std::move(request));
+  world.schedule_device_timer(dev, timer::DhcpRetry{xid}, kRetryDelay);
 }
 
 // One background exchange of a client on its link-local address. The state
@@ -202,11 +228,20 @@ void dhcp_client_start(World& world, DeviceKey dev) {
   }
   const uint32_t xid = world.rand_u32();
   IpStack& ip = *world.device(dev).l3;
+  const std::optional<Ipv4Addr> previous = ip.dhcp_client.previous;
+  // Only a client that starts afresh asks for its old address directly; one
+  // that was refused or already asking selects among the offers.
+  const bool rebooting = previous && ip.dhcp_client.state == DhcpState::Idle;
   ip.ifaces[*iface].v4.reset();
   ip.dhcp_client = DhcpClient{};
-  ip.dhcp_client.state = DhcpState::Selecting;
+  ip.dhcp_client.state = rebooting ? DhcpState::Requesting : DhcpState::Selecting;
   ip.dhcp_client.iface = *iface;
   ip.dhcp_client.xid = xid;
+  ip.dhcp_client.previous = previous;
+  if (rebooting) {
+    request_previous(world, dev);
+    return;
+  }
   dhcp_send_discover(world, dev);
 }
 
@@ -326,7 +361,10 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
     IpStack& ip = *now.l3;
     DhcpClient& c = ip.dhcp_client;
     if (c.iface < ip.ifaces.size()) ip.ifaces[c.iface].v4 = Ipv4Cidr::make(m.yiaddr, len);
-    if (takes_gateway(now)) {
+    if (keeps_lease_apart(now)) {
+      c.router = m.router;
+      if (!ip.ip_routing) ip.dns_server = m.dns;
+    } else if (takes_gateway(now)) {
       ip.default_gateway = m.router;
       ip.dns_server = m.dns;
     } else if (m.router) {
@@ -336,9 +374,12 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
     }
     c.state = DhcpState::Bound;
     c.server = m.server_id;
+    c.previous.reset();
     return;
   }
-  if (m.op == DhcpOp::Nak) {
+  // A bound client has nothing to be refused: a second server's Nak to the
+  // Request that the first acknowledged is stale.
+  if (m.op == DhcpOp::Nak && d.l3->dhcp_client.state != DhcpState::Bound) {
     world.note_in(7, "DHCP Nak: start over.");
     // A background round that is refused ends there: the host keeps its
     // link-local address and asks again at its next turn.
@@ -382,6 +423,7 @@ void dhcp_release(World& world, DeviceKey dev) {
     now.dns_server.reset();
   }
   now.dhcp_client.state = DhcpState::Idle;
+  now.dhcp_client.router.reset();
 }
 
 std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwner owner) {

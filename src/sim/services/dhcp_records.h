@@ -98,6 +98,15 @@ struct DhcpClient {
   // the client takes it, and how many candidates a neighbour already held.
   std::optional<Ipv4Addr> claiming = std::nullopt;
   uint8_t conflicts = 0;
+  // runtime, not saved: the router of the Ack on a router or switch, which
+  // takes it as its default route or gateway while the lease lasts; the
+  // lease is not configuration, so it is kept apart from what is rendered
+  // and saved (see dhcp_learned_router).
+  std::optional<Ipv4Addr> router = std::nullopt;
+  // runtime, not saved: the address the interface held from a server when
+  // its device last restarted (or its lab was opened); the client asks for
+  // it again until it is bound.
+  std::optional<Ipv4Addr> previous = std::nullopt;
 
   friend bool operator==(const DhcpClient&, const DhcpClient&) = default;
 };

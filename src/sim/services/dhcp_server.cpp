@@ -100,7 +100,7 @@ void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, cons
   auto same_client_offer = [&](const Lease& l) { return l.mac == mac && !l.bound; };
   switch (m.op) {
     case DhcpOp::Discover: {
-      const auto address = choose_dhcp_address(world, dev, pool, mac, server);
+      const auto address = choose_dhcp_address(world, dev, pool, mac, server, m.requested_ip);
       if (!address) {
         world.note_in_outcome_owned(7, "DHCP pool " + pool.name + " has no free addresses.");
         return;
@@ -164,7 +164,7 @@ std::vector<Ipv4Addr> interface_addresses(const Device& device) {
 }
 
 std::optional<Ipv4Addr> choose_dhcp_address(const World& world, DeviceKey dev, const DhcpPool& pool,
-                                            const MacAddr& mac, Ipv4Addr server) {
+                                            const MacAddr& mac, Ipv4Addr server, std::optional<Ipv4Addr> requested) {
   const Device& d = world.device(dev);
   const Services& s = d.services;
   for (const Lease& l : s.leases)
@@ -176,6 +176,13 @@ std::optional<Ipv4Addr> choose_dhcp_address(const World& world, DeviceKey dev, c
     if (std::find(own.begin(), own.end(), a) != own.end()) return true;
     return std::any_of(s.leases.begin(), s.leases.end(), [&](const Lease& l) { return l.ip == a; });
   };
+  auto excluded = [&](Ipv4Addr a) {
+    return std::any_of(s.dhcp_excluded.begin(), s.dhcp_excluded.end(),
+                       [&](const auto& r) { return r.first <= a && a <= r.second; });
+  };
+  if (requested && first <= requested->value && requested->value <= last && !excluded(*requested) &&
+      !taken(*requested))
+    return requested;
   // An excluded range is stepped over whole, so a pool covered by a wide
   // exclusion is searched in a few steps, not one per address.
   uint64_t a = first;

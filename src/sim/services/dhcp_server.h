@@ -22,10 +22,12 @@ struct World;
 struct Device;
 
 // The address to offer a client from `pool`: its existing lease in the pool,
-// else the lowest free address of the pool's range; none when the pool is
-// full or has no range. `server` is the receiving interface's address.
+// else the address it asks for when that is free in the range, else the
+// lowest free address of the pool's range; none when the pool is full or
+// has no range. `server` is the receiving interface's address.
 std::optional<Ipv4Addr> choose_dhcp_address(const World& world, DeviceKey dev, const DhcpPool& pool,
-                                            const MacAddr& mac, Ipv4Addr server);
+                                            const MacAddr& mac, Ipv4Addr server,
+                                            std::optional<Ipv4Addr> requested = std::nullopt);
 
 // Builds and sends the server's Offer, Ack or Nak for `request`, received on
 // interface `iface` whose address is `server`.

@@ -153,7 +153,11 @@ TEST(RuntimeReset, PowerCycleForgetsLearnedStateAndKeepsConfiguration) {
   EXPECT_EQ(after.ospf->pid, 1);
   EXPECT_TRUE(after.ospf->neighbors.empty());
   EXPECT_EQ(after.ospf->spf_runs, 0u);
-  EXPECT_EQ(after.dhcp_client, DhcpClient{});
+  // The client starts over, remembering only the address it held, which it
+  // asks for again.
+  DhcpClient restarted;
+  restarted.previous = leased.addr;
+  EXPECT_EQ(after.dhcp_client, restarted);
   EXPECT_TRUE(w.device(r).firewall.connections.empty());
 }
 

@@ -3,8 +3,10 @@
 // of a pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "sim/ipv4/route_table.h"
 #include "sim/ipv4_fixture.h"
 #include "sim/services/dhcp_client.h"
 #include "sim/services/dhcp_server.h"
@@ -398,8 +400,16 @@ TEST(DhcpClient, AHostTakesTheGatewayAndARoutingRouterAddsOneDefaultRoute) {
   r1.stack(r1.dev).ip_routing = true;
   r1.ack("255.255.255.0", "10.0.0.1");
   r1.ack("255.255.255.0", "10.0.0.1");
-  const StaticRoute route{cidr("0.0.0.0/0"), ip("10.0.0.1"), std::nullopt, 254};
-  EXPECT_EQ(r1.stack(r1.dev).static_routes, std::vector<StaticRoute>{route});
+  r1.stack(r1.dev).dhcp_client.state = DhcpState::Bound;
+  // The lease's route is used, but it is not configuration.
+  EXPECT_TRUE(r1.stack(r1.dev).static_routes.empty());
+  const std::vector<Route> table = build_route_table(r1.w, r1.dev);
+  EXPECT_EQ(std::count_if(table.begin(), table.end(),
+                          [](const Route& r) {
+                            return r.net.len == 0 && r.ad == 254 && r.next_hop == ip("10.0.0.1") &&
+                                   std::holds_alternative<route_source::Static>(r.source);
+                          }),
+            1);
   EXPECT_FALSE(r1.stack(r1.dev).default_gateway);
 }
 

@@ -8,6 +8,7 @@
 #include "shell/ios/exec/exec_commands.h"
 #include "shell/ios/ios_session.h"
 #include "shell/ios/replay.h"
+#include "sim/hooks.h"
 #include "sim/devices/config_queries.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
@@ -59,19 +60,21 @@ void answer_save_before_reload(CommandContext& ctx, std::string_view answer) {
   }
 }
 
+constexpr std::string_view kReloadMessage =
+    "%SYS-5-RELOAD: Reload requested by console. Reload Reason: Reload Command.";
+
+// The message goes out before the device goes down, so the logging hosts
+// hear of the reload; the buffer that holds it starts over with the device.
+// Every line into the device starts over too: this one, its other consoles,
+// and its vty logins, which are closed (the client reports the close).
 void reload(CommandContext& ctx) {
+  log_device_message(ctx.world, ctx.key, kReloadMessage, false);
+  send_queued_syslog(ctx.world);
   reload_device_config(ctx.world, ctx.key);
-  IosSession& s = ctx.session;
-  s.mode = mode::UserExec{};
-  s.login_state = login::AwaitReturn{};
-  s.config_dirty = false;
-  ctx.print("%SYS-5-RELOAD: Reload requested by console. Reload Reason: Reload Command.");
-  ctx.print("");
-  ctx.print("System Bootstrap (simulated)");
-  ctx.print("Loading configuration from startup-config...");
-  ctx.print("");
-  ctx.print("Press RETURN to get started!");
-  ctx.print("");
+  std::vector<std::string> boot = ctx.session.start_over(ctx.world);
+  if (boot.empty()) return;
+  ctx.print(std::string(kReloadMessage));
+  for (std::string& line : boot) ctx.print(std::move(line));
 }
 
 void erase_startup(CommandContext& ctx) {

@@ -104,7 +104,8 @@ std::vector<std::string> render_route_listing(const World& world, DeviceKey dev,
   const IpStack* ip = ip_stack(world, dev);
   if (!ip) return {};
   if (!ip->ip_routing) {
-    return {ip->default_gateway ? "Default gateway is " + ip->default_gateway->to_text() : "Default gateway is not set",
+    const std::optional<Ipv4Addr> gateway = effective_default_gateway(*ip);
+    return {gateway ? "Default gateway is " + gateway->to_text() : "Default gateway is not set",
             "", "Host               Gateway           Last Use    Total Uses  Interface",
             "ICMP redirect cache is empty"};
   }
