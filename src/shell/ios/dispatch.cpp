@@ -87,17 +87,43 @@ std::vector<std::string> error_lines(const MatchError& error, std::string_view t
 
 }  // namespace
 
-std::vector<std::string> IosSession::call_handler(World& world, CommandHandler handler, CommandArgs args,
-                                                  bool no) {
+namespace {
+
+bool is_invalid_input(std::string_view line) { return line.starts_with("% Invalid input"); }
+
+// Where the caret of a show command's "invalid input" goes: under the
+// interface the line names, the word it refuses when the device lacks it.
+// Configuration commands answer their refusals without a caret.
+std::optional<std::size_t> interface_column(const CommandMatch& m, std::size_t base, const CliMode& match_mode) {
+  if (!is_exec_mode(match_mode)) return std::nullopt;
+  for (std::size_t i = 0; i < m.args.size() && i < m.offsets.size(); ++i) {
+    if (std::holds_alternative<arg::Interface>(m.args[i])) return base + m.offsets[i];
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+DispatchReply IosSession::call_handler(World& world, CommandHandler handler, CommandArgs args, bool no,
+                                       std::optional<std::size_t> caret_column) {
   CommandContext ctx{{}, world, device, *this, no, std::move(args)};
   const std::optional<std::string> message = handler(ctx);
-  std::vector<std::string> out = std::move(ctx.lines);
+  DispatchReply reply{std::move(ctx.lines)};
+  std::vector<std::string>& out = reply.lines;
+  // A returned message is the command's refusal; so is a show's reply of
+  // nothing but "invalid input". Either passes an output modifier whole.
   if (message) {
+    reply.refused = true;
+    if (is_invalid_input(*message) && caret_column) out.push_back(caret_line(*caret_column));
     out.push_back(*message);
-    if (message->starts_with("% Incomplete") || message->starts_with("% Invalid input")) out.emplace_back();
+    if (message->starts_with("% Incomplete") || is_invalid_input(*message)) out.emplace_back();
+  } else if (out.size() == 1 && is_invalid_input(out.front())) {
+    reply.refused = true;
+    if (caret_column) out.insert(out.begin(), caret_line(*caret_column));
+    out.emplace_back();
   }
   if (is_config_mode(mode)) config_dirty = true;
-  return out;
+  return reply;
 }
 
 DispatchReply IosSession::dispatch(World& world, std::string_view text, const CliMode& match_mode,
@@ -119,7 +145,8 @@ DispatchReply IosSession::dispatch(World& world, std::string_view text, const Cl
   const auto candidates = candidate_rows(select_command_tables(match_mode, kind), kind, no_form);
   MatchResult result = match_in_tables(candidates, to_match);
   if (const auto* m = std::get_if<CommandMatch>(&result)) {
-    return {call_handler(world, candidates[m->row]->handler, CommandArgs(m->args), no)};
+    return call_handler(world, candidates[m->row]->handler, CommandArgs(m->args), no,
+                        interface_column(*m, caret_offset + start, match_mode));
   }
 
   if (fallback == GlobalFallback::Yes && is_config_submode(match_mode)) {
@@ -127,7 +154,8 @@ DispatchReply IosSession::dispatch(World& world, std::string_view text, const Cl
     MatchResult second = match_in_tables(global, to_match);
     if (const auto* m = std::get_if<CommandMatch>(&second)) {
       mode = mode::GlobalConfig{};
-      return {call_handler(world, global[m->row]->handler, CommandArgs(m->args), no)};
+      return call_handler(world, global[m->row]->handler, CommandArgs(m->args), no,
+                          interface_column(*m, caret_offset + start, match_mode));
     }
   }
 

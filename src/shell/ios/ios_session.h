@@ -135,9 +135,10 @@ using PendingOp =
 
 enum class GlobalFallback : uint8_t { No, Yes };
 
-// What the dispatcher answered a line. `refused` marks its own error lines
-// (no row took the line): an output modifier passes them whole, as the
-// learner must see the caret and the message whatever filter follows.
+// What the dispatcher answered a line. `refused` marks an error reply (no
+// row took the line, or the command refused it): an output modifier passes
+// it whole, as the learner must see the caret and the message whatever
+// filter follows.
 struct DispatchReply {
   std::vector<std::string> lines;
   bool refused = false;
@@ -193,7 +194,9 @@ class IosSession final : public Session {
   // `caret_offset` is the prompt width (plus 3 after "do").
   DispatchReply dispatch(World& world, std::string_view text, const CliMode& match_mode,
                          std::size_t caret_offset, GlobalFallback fallback);
-  std::vector<std::string> call_handler(World& world, CommandHandler handler, CommandArgs args, bool no);
+  // `caret_column` places the caret of an "invalid input" the handler answers.
+  DispatchReply call_handler(World& world, CommandHandler handler, CommandArgs args, bool no,
+                             std::optional<std::size_t> caret_column);
 
   // --- Context help and completion ---
   // The "?" lines for `text` in `mode` on the device.

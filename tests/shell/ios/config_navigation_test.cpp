@@ -117,7 +117,7 @@ TEST(ConfigInterface, PortChannelsAndLoopbacksComeAndGoButPortsStay) {
   f.type("no interface loopback 0");
   EXPECT_EQ(l3if(f.device(), "Loopback0"), nullptr);
   const std::size_t ports = f.device().ports.size();
-  EXPECT_EQ(f.type("no interface fa0/1"), Lines{});
+  EXPECT_EQ(f.type("no interface fa0/1"), Lines{"% Physical interfaces cannot be removed."});
   EXPECT_EQ(f.device().ports.size(), ports);
 }
 

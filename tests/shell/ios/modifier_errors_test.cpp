@@ -40,5 +40,36 @@ TEST(ModifierErrors, TheDispatchersRepliesPassEveryModifier) {
   EXPECT_EQ(f.type("do show running-config | include ^hostname"), Lines{"hostname Router"});
 }
 
+// A command's own refusal is an error too: the caret under the interface
+// the device lacks and the message pass every modifier.
+TEST(ModifierErrors, TheCommandsRefusalsPassEveryModifier) {
+  ConsoleFixture f;
+  f.s->set_paging(false);
+  f.type("");
+  f.type("enable");
+  struct Case {
+    std::string_view line;
+    std::size_t column;
+  };
+  // "Router#" is seven columns wide.
+  const Case privileged[] = {
+      {"show running-config interface g0/9 | include x", 7 + 30},
+      {"show running-config interface g0/9", 7 + 30},
+      {"show interfaces g0/9 | include x", 7 + 16},
+      {"show interfaces g0/9", 7 + 16},
+      {"show ip interface g0/9 | begin x", 7 + 18},
+      {"show ip interface g0/9 | exclude Invalid", 7 + 18},
+  };
+  for (const Case& c : privileged) EXPECT_EQ(f.type(c.line), invalid_at(c.column)) << c.line;
+
+  f.type("configure terminal");
+  EXPECT_EQ(f.type("do show interfaces g0/9 | section x"), invalid_at(18 + 16));
+  // A configuration command's refusal has no caret, as before.
+  EXPECT_EQ(f.type("interface g0/9"), (Lines{"% Invalid input detected at '^' marker.", ""}));
+  // What a command prints for an interface it has is still filtered.
+  EXPECT_EQ(f.type("do show interfaces g0/0 | include ^Gig"),
+            Lines{"GigabitEthernet0/0 is administratively down, line protocol is down"});
+}
+
 }  // namespace
 }  // namespace qmx::test

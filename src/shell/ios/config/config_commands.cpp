@@ -14,6 +14,8 @@
 namespace qmx {
 namespace {
 
+constexpr std::string_view kInvalidInput = "% Invalid input detected at '^' marker.";
+
 bool is_switch(DeviceKind kind) { return kind == DeviceKind::Switch || kind == DeviceKind::L3Switch; }
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -118,7 +120,7 @@ std::optional<std::string> cfg_hostname(CommandContext& ctx) {
 std::optional<std::string> enter_interface_mode(CommandContext& ctx, const std::vector<IfName>& names,
                                                 bool range) {
   for (const IfName& name : names) {
-    if (!prepare_interface(ctx, name)) return "% Invalid input detected at '^' marker.";
+    if (!prepare_interface(ctx, name)) return std::string(kInvalidInput);
     // A stored configuration lists "shutdown" for the ports and VLAN
     // interfaces that stay down, so entering one while replaying brings it
     // up (a switch's Vlan1 starts shut).
@@ -137,12 +139,20 @@ std::optional<std::string> enter_interface_mode(CommandContext& ctx, const std::
 std::optional<std::string> cfg_interface(CommandContext& ctx) {
   const IfName name = ctx.args.if_arg();
   if (ctx.no) {
-    // A port-channel, a loopback or a sub-interface can be removed; a
-    // physical port stays.
+    // A port-channel, a loopback, a VLAN interface (its VLAN stays) or a
+    // sub-interface can be removed; a physical port cannot, and a name the
+    // device lacks is refused as entering it would be.
     if (name.kind == IfKind::PortChannel && is_switch(ctx.device_kind()) && !name.path.empty())
       remove_port_channel(ctx, name.path[0]);
     if (name.kind == IfKind::Loopback || name.sub) remove_virtual_interface(ctx, name);
-    return std::nullopt;
+    // Vlan1 is the switch's own management interface and is never removed.
+    if (name.kind == IfKind::Vlan && is_switch(ctx.device_kind()) && name.path.size() == 1 && name.path[0] != 1)
+      remove_virtual_interface(ctx, name);
+    if (name.kind == IfKind::Vlan || name.kind == IfKind::PortChannel)
+      return is_switch(ctx.device_kind()) ? std::nullopt : std::optional<std::string>(kInvalidInput);
+    if (name.kind == IfKind::Loopback || name.sub) return std::nullopt;
+    if (!ctx.find_port(name)) return std::string(kInvalidInput);
+    return "% Physical interfaces cannot be removed.";
   }
   return enter_interface_mode(ctx, {name}, false);
 }

@@ -24,7 +24,7 @@ MatchResult choose_first_complete(std::span<const std::vector<PatternToken>> pat
   auto outcome = match_command_line(patterns, words, line);
   if (auto* err = std::get_if<MatchError>(&outcome)) return *err;
   for (MatchCandidate& c : std::get<CandidateList>(outcome)) {
-    if (is_complete(c, patterns)) return CommandMatch{c.row, std::move(c.args)};
+    if (is_complete(c, patterns)) return CommandMatch{c.row, std::move(c.args), std::move(c.offsets)};
   }
   return MatchError::incomplete();
 }
@@ -41,7 +41,7 @@ std::variant<CandidateList, MatchError> match_command_line(
 
   CandidateList current;
   current.reserve(patterns.size());
-  for (std::size_t r = 0; r < patterns.size(); ++r) current.push_back(MatchCandidate{r, {}, 0});
+  for (std::size_t r = 0; r < patterns.size(); ++r) current.push_back(MatchCandidate{r, {}, 0, {}});
 
   std::size_t furthest_failure = 0;
   for (std::size_t step = 0;; ++step) {
@@ -91,6 +91,7 @@ std::variant<CandidateList, MatchError> match_command_line(
         for (const MatchCandidate* c : keyword_hits) {
           MatchCandidate moved = *c;
           moved.args.push_back(arg::Keyword{std::string(patterns[c->row][step].text)});
+          moved.offsets.push_back(words[p].offset);
           moved.next = p + 1;
           next.push_back(std::move(moved));
         }
@@ -105,6 +106,7 @@ std::variant<CandidateList, MatchError> match_command_line(
         if (!value) continue;
         MatchCandidate moved = *c;
         moved.args.push_back(std::move(value->value));
+        moved.offsets.push_back(words[p].offset);
         moved.next = p + value->consumed;
         next.push_back(std::move(moved));
         any = true;

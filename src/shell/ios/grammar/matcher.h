@@ -39,6 +39,8 @@ struct MatchCandidate {
   std::size_t row = 0;    // index in the candidate list
   std::vector<Arg> args;  // one per pattern word consumed
   std::size_t next = 0;   // index of the next line word to match
+  // Byte offset in the line of the first word each argument took.
+  std::vector<std::size_t> offsets;
 
   bool operator==(const MatchCandidate&) const = default;
 };
@@ -60,6 +62,7 @@ inline bool is_complete(const MatchCandidate& c, std::span<const std::vector<Pat
 struct CommandMatch {
   std::size_t row = 0;  // position of the matched row in the candidate list
   std::vector<Arg> args;
+  std::vector<std::size_t> offsets;  // of each argument's first word in the line
 
   bool operator==(const CommandMatch&) const = default;
 };

@@ -143,109 +143,227 @@ class Parser {
   std::size_t i_ = 0;
 };
 
-using PosSet = std::vector<char>;  // one flag per position 0..n
-
 bool is_separator_char(char32_t c) {
   return c == U' ' || c == U'\t' || c == U',' || c == U'(' || c == U')' || c == U'{' || c == U'}';
 }
 
-class Matcher {
- public:
-  explicit Matcher(std::vector<char32_t> line) : s_(std::move(line)), n_(s_.size()) {}
+}  // namespace
 
-  PosSet alternatives(const RegexAlternatives& alts, const PosSet& from) {
-    PosSet out(n_ + 1, 0);
-    for (const RegexSequence& seq : alts.alternatives) {
-      const PosSet ends = sequence(seq, from);
-      for (std::size_t q = 0; q <= n_; ++q) out[q] |= ends[q];
+// The pattern as a machine of states, built once when the pattern is
+// compiled: each state either takes one character, tests the position
+// without taking one, or forks. Matching keeps the set of states reached at
+// each position of the line (every start position at once), so a line and a
+// pattern cost at most their lengths multiplied, whatever the repeats.
+struct RegexProgram {
+  enum class Op : uint8_t { Literal, Any, Class, Separator, LineStart, LineEnd, Fork, Match };
+  struct State {
+    Op op = Op::Match;
+    uint32_t out = 0;
+    uint32_t alt = 0;      // Fork: the second way on
+    char32_t ch = 0;       // Literal
+    const RegexAtom* atom = nullptr;  // Class: its ranges, kept alive by the tree
+  };
+  std::vector<State> states;
+  uint32_t start = 0;
+};
+
+namespace {
+
+class ProgramBuilder {
+ public:
+  explicit ProgramBuilder(RegexProgram& program) : p_(program) {}
+
+  uint32_t alternatives(const RegexAlternatives& alts, uint32_t next) {
+    uint32_t entry = sequence(alts.alternatives.back(), next);
+    for (std::size_t i = alts.alternatives.size() - 1; i-- > 0;) {
+      const uint32_t first = sequence(alts.alternatives[i], next);
+      entry = add(RegexProgram::Op::Fork, first, entry);
     }
-    return out;
+    return entry;
   }
 
-  PosSet all_positions() const { return PosSet(n_ + 1, 1); }
+  uint32_t add(RegexProgram::Op op, uint32_t out = 0, uint32_t alt = 0, char32_t ch = 0,
+               const RegexAtom* atom = nullptr) {
+    p_.states.push_back(RegexProgram::State{op, out, alt, ch, atom});
+    return static_cast<uint32_t>(p_.states.size() - 1);
+  }
 
  private:
-  static bool empty(const PosSet& s) {
-    for (char f : s)
-      if (f) return false;
+  static bool same_plain_atom(const RegexAtom& a, const RegexAtom& b) {
+    return a.kind == b.kind && a.kind != RegexAtomKind::Group && a.ch == b.ch && a.ranges == b.ranges &&
+           a.negated == b.negated;
+  }
+
+  // Built from the end, so each piece knows where it goes on.
+  uint32_t sequence(const RegexSequence& seq, uint32_t next) {
+    for (std::size_t i = seq.size(); i-- > 0;) {
+      const RegexItem& item = seq[i];
+      // "x*x*" reaches exactly what "x*" reaches: a run of equal starred
+      // items is built once, however long a pasted pattern makes it.
+      if (i > 0 && item.min == 0 && item.max == kRegexUnbounded && seq[i - 1].max == kRegexUnbounded &&
+          same_plain_atom(item.atom, seq[i - 1].atom))
+        continue;
+      next = repeat(item, next);
+    }
+    return next;
+  }
+
+  uint32_t repeat(const RegexItem& item, uint32_t next) {
+    if (item.max == 1) {
+      const uint32_t once = atom(item.atom, next);
+      return item.min == 0 ? add(RegexProgram::Op::Fork, once, next) : once;
+    }
+    // Unbounded: a fork that goes round the atom again or on.
+    const uint32_t loop = add(RegexProgram::Op::Fork, 0, next);
+    const uint32_t body = atom(item.atom, loop);
+    p_.states[loop].out = body;
+    return item.min == 0 ? loop : body;
+  }
+
+  uint32_t atom(const RegexAtom& a, uint32_t next) {
+    using Op = RegexProgram::Op;
+    switch (a.kind) {
+      case RegexAtomKind::Literal:
+        return add(Op::Literal, next, 0, a.ch);
+      case RegexAtomKind::Any:
+        return add(Op::Any, next);
+      case RegexAtomKind::Class:
+        return add(Op::Class, next, 0, 0, &a);
+      case RegexAtomKind::Separator:
+        return add(Op::Separator, next);
+      case RegexAtomKind::LineStart:
+        return add(Op::LineStart, next);
+      case RegexAtomKind::LineEnd:
+        return add(Op::LineEnd, next);
+      case RegexAtomKind::Group:
+        return alternatives(*a.group, next);
+    }
+    return next;
+  }
+
+  RegexProgram& p_;
+};
+
+// States reached at one position, each once: the order they were reached
+// in and a mark per state telling which position last took it.
+class StateSet {
+ public:
+  explicit StateSet(std::size_t states) : mark_(states, kNone) {}
+  void clear() { list_.clear(); }
+  bool insert(uint32_t s, std::size_t position) {
+    if (mark_[s] == position) return false;
+    mark_[s] = position;
+    list_.push_back(s);
     return true;
   }
+  const std::vector<uint32_t>& list() const { return list_; }
 
-  // The rest of a sequence depends only on the positions reached, not on how
-  // they were reached, so each item maps a set of positions to a set.
-  PosSet sequence(const RegexSequence& seq, PosSet cur) {
-    for (const RegexItem& item : seq) {
-      cur = repeat(item, cur);
-      if (empty(cur)) break;
-    }
-    return cur;
-  }
+ private:
+  static constexpr std::size_t kNone = SIZE_MAX;
+  std::vector<std::size_t> mark_;
+  std::vector<uint32_t> list_;
+};
 
-  // The ends of `min` to `max` repetitions. Once `min` is reached, a
-  // repetition that does not move adds no end that is not already there, so
-  // the unbounded case is the closure of the set under one more repetition,
-  // grown only from the positions that are new (each position enters once).
-  PosSet repeat(const RegexItem& item, const PosSet& in) {
-    PosSet cur = in;
-    for (uint32_t i = 0; i < item.min; ++i) {
-      cur = step(item.atom, cur);
-      if (empty(cur)) return cur;
-    }
-    PosSet out = cur;
-    PosSet fresh = std::move(cur);
-    for (uint64_t i = item.min; i < item.max && !empty(fresh); ++i) {
-      PosSet next = step(item.atom, fresh);
-      for (std::size_t q = 0; q <= n_; ++q) {
-        next[q] = next[q] && !out[q];
-        out[q] |= next[q];
+class Runner {
+ public:
+  Runner(const RegexProgram& program, const std::vector<char32_t>& line)
+      : prog_(program),
+        s_(line),
+        n_(line.size()),
+        budget_(kBaseBudget + kStatesPerChar * (line.size() + 1)),
+        cur_(program.states.size()),
+        next_(program.states.size()) {}
+
+  bool run() {
+    reach(cur_, prog_.start, 0);
+    for (std::size_t p = 0;; ++p) {
+      if (matched_) return true;
+      if (p == n_ || spent_ > budget_) return false;
+      next_.clear();
+      const char32_t c = s_[p];
+      for (const uint32_t id : cur_.list()) {
+        const RegexProgram::State& st = prog_.states[id];
+        if (takes(st, c)) reach(next_, st.out, p + 1);
+        if (matched_) return true;
       }
-      fresh = std::move(next);
+      // Every position is also a start.
+      reach(next_, prog_.start, p + 1);
+      std::swap(cur_, next_);
     }
-    return out;
   }
 
-  PosSet step(const RegexAtom& atom, const PosSet& from) {
-    if (atom.kind == RegexAtomKind::Group) return alternatives(*atom.group, from);
-    PosSet out(n_ + 1, 0);
-    for (std::size_t p = 0; p <= n_; ++p) {
-      if (!from[p]) continue;
-      const bool has_char = p < n_;
-      switch (atom.kind) {
-        case RegexAtomKind::Literal:
-          if (has_char && s_[p] == atom.ch) out[p + 1] = 1;
+ private:
+  // A pattern and a line that together would pass this many state visits
+  // are not compared further: the line counts as not matching, and the
+  // console stays responsive whatever was pasted into it. A few states a
+  // character always fit, so a short pattern reads any line to its end.
+  static constexpr std::size_t kBaseBudget = 4'000'000;
+  static constexpr std::size_t kStatesPerChar = 4;
+
+  bool takes(const RegexProgram::State& st, char32_t c) const {
+    switch (st.op) {
+      case RegexProgram::Op::Literal:
+        return c == st.ch;
+      case RegexProgram::Op::Any:
+        return true;
+      case RegexProgram::Op::Class: {
+        bool in = false;
+        for (const RegexRange& r : st.atom->ranges) in = in || (c >= r.lo && c <= r.hi);
+        return in != st.atom->negated;
+      }
+      case RegexProgram::Op::Separator:
+        return is_separator_char(c);
+      default:
+        return false;
+    }
+  }
+
+  // Adds `from` and every state it leads to without taking a character at
+  // position `p`; the states that take one stay in the set for the next
+  // step. Stops at a match or when the budget runs out.
+  void reach(StateSet& set, uint32_t from, std::size_t p) {
+    stack_.clear();
+    stack_.push_back(from);
+    while (!stack_.empty()) {
+      const uint32_t id = stack_.back();
+      stack_.pop_back();
+      if (!set.insert(id, p)) continue;
+      if (++spent_ > budget_) return;
+      const RegexProgram::State& st = prog_.states[id];
+      switch (st.op) {
+        case RegexProgram::Op::Match:
+          matched_ = true;
+          return;
+        case RegexProgram::Op::Fork:
+          stack_.push_back(st.alt);
+          stack_.push_back(st.out);
           break;
-        case RegexAtomKind::Any:
-          if (has_char) out[p + 1] = 1;
+        case RegexProgram::Op::LineStart:
+          if (p == 0) stack_.push_back(st.out);
           break;
-        case RegexAtomKind::Class: {
-          if (!has_char) break;
-          bool in = false;
-          for (const RegexRange& r : atom.ranges) in = in || (s_[p] >= r.lo && s_[p] <= r.hi);
-          if (in != atom.negated) out[p + 1] = 1;
+        case RegexProgram::Op::LineEnd:
+          if (p == n_) stack_.push_back(st.out);
           break;
-        }
-        case RegexAtomKind::Separator:
-          if (has_char && is_separator_char(s_[p])) {
-            out[p + 1] = 1;
-          } else if (p == 0 || p == n_) {
-            out[p] = 1;
-          }
+        case RegexProgram::Op::Separator:
+          // Taken as a character where there is one; at either end of the
+          // line, where there is none, it holds without taking one.
+          if ((p == 0 || p == n_) && !(p < n_ && is_separator_char(s_[p]))) stack_.push_back(st.out);
           break;
-        case RegexAtomKind::LineStart:
-          if (p == 0) out[p] = 1;
-          break;
-        case RegexAtomKind::LineEnd:
-          if (p == n_) out[p] = 1;
-          break;
-        case RegexAtomKind::Group:
+        default:
           break;
       }
     }
-    return out;
   }
 
-  std::vector<char32_t> s_;
+  const RegexProgram& prog_;
+  const std::vector<char32_t>& s_;
   std::size_t n_;
+  std::size_t budget_;
+  StateSet cur_;
+  StateSet next_;
+  std::vector<uint32_t> stack_;
+  std::size_t spent_ = 0;
+  bool matched_ = false;
 };
 
 }  // namespace
@@ -254,17 +372,17 @@ Result<Regex> Regex::compile(std::string_view pattern) {
   Parser parser(decode_all(pattern));
   auto root = parser.parse_all();
   if (!root) return Error{root.error()};
-  return Regex(std::make_shared<const RegexAlternatives>(std::move(*root)));
+  auto tree = std::make_shared<const RegexAlternatives>(std::move(*root));
+  auto program = std::make_shared<RegexProgram>();
+  ProgramBuilder builder(*program);
+  const uint32_t match = builder.add(RegexProgram::Op::Match);
+  program->start = builder.alternatives(*tree, match);
+  return Regex(std::move(tree), std::move(program));
 }
 
 bool Regex::matches(std::string_view line) const {
-  // Ends from every start at once: the line matches when any start reaches
-  // an end.
-  Matcher m(decode_all(line));
-  const PosSet ends = m.alternatives(*root_, m.all_positions());
-  for (char f : ends)
-    if (f) return true;
-  return false;
+  const std::vector<char32_t> chars = decode_all(line);
+  return Runner(*program_, chars).run();
 }
 
 }  // namespace qmx

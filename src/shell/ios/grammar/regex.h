@@ -4,7 +4,8 @@
 // "\" to quote, "^" and "$" anchors, and "_" for a word separator (a blank,
 // comma, parenthesis or brace, or the start or end of the line). Matching
 // walks sets of positions rather than backtracking, so no pattern can run
-// away on a long output line.
+// away on a long output line: a line and a pattern cost at most their
+// lengths multiplied, and never more than a fixed budget.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 namespace qmx {
 
 struct RegexAlternatives;
+struct RegexProgram;
 
 struct RegexRange {
   char32_t lo = 0;
@@ -60,8 +62,11 @@ class Regex {
   const RegexAlternatives& root() const { return *root_; }
 
  private:
-  explicit Regex(std::shared_ptr<const RegexAlternatives> root) : root_(std::move(root)) {}
+  Regex(std::shared_ptr<const RegexAlternatives> root, std::shared_ptr<const RegexProgram> program)
+      : root_(std::move(root)), program_(std::move(program)) {}
   std::shared_ptr<const RegexAlternatives> root_;
+  // Its states point into the tree, which the same pattern keeps alive.
+  std::shared_ptr<const RegexProgram> program_;
 };
 
 inline bool regex_match(const Regex& regex, std::string_view line) { return regex.matches(line); }

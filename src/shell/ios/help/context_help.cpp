@@ -44,6 +44,36 @@ std::vector<HelpEntry> interface_types(const Device& d) {
   return out;
 }
 
+// The byte offset of the bar that starts an output modifier on a show
+// line, if the line has one.
+std::optional<std::size_t> modifier_bar(const std::vector<LineToken>& tokens, bool config) {
+  const auto bar =
+      std::find_if(tokens.begin(), tokens.end(), [](const LineToken& t) { return t.text.starts_with('|'); });
+  if (bar == tokens.end() || !is_show_line(tokens, static_cast<std::size_t>(bar - tokens.begin()), config))
+    return std::nullopt;
+  return bar->offset;
+}
+
+// Tab on the modifier's name: the line with the one modifier it abbreviates
+// written out and a space after it.
+std::optional<std::string> complete_modifier(std::string_view line, std::size_t bar) {
+  const std::string_view after = line.substr(bar + 1);
+  const std::vector<LineToken> words = tokenize_line(after);
+  if (words.size() != 1 || !ends_in_word(line)) return std::nullopt;
+  const std::string typed = to_lower_ascii(words.front().text);
+  const ModifierInfo* found = nullptr;
+  for (const ModifierInfo& m : kOutputModifiers) {
+    if (!m.name.starts_with(typed)) continue;
+    if (found) return std::nullopt;
+    found = &m;
+  }
+  if (!found) return std::nullopt;
+  std::string out(line.substr(0, bar + 1 + words.front().offset));
+  out += found->name;
+  out += ' ';
+  return out;
+}
+
 std::vector<std::string> modifier_help(std::string_view after_bar, bool ends_in_space) {
   const std::vector<LineToken> words = tokenize_line(after_bar);
   if (words.empty()) {
@@ -148,18 +178,15 @@ std::vector<std::string> IosSession::help_with_modifiers(const World& world, std
   const bool config = is_config_mode(mode);
   const bool trailing_space = !line.empty() && !ends_in_word(line);
 
-  // "do" lists privileged EXEC text, modifiers included as plain words.
+  // After a show command's bar, "do" before it or not, the modifiers are
+  // what may follow, as executing the line would take them.
+  if (const auto bar = modifier_bar(tokens, config)) return modifier_help(line.substr(*bar + 1), trailing_space);
+
+  // "do" lists privileged EXEC text.
   if (config && !tokens.empty() && tokens.size() + (trailing_space ? 1 : 0) > 1 &&
       is_word(tokens[0].text, "do")) {
     const std::string_view after = tokens.size() > 1 ? line.substr(tokens[1].offset) : std::string_view();
     return help_listing(device, world, after, mode::PrivilegedExec{});
-  }
-  if (tokens.empty()) return help_listing(device, world, line, mode);
-
-  const auto bar =
-      std::find_if(tokens.begin(), tokens.end(), [](const LineToken& t) { return t.text.starts_with('|'); });
-  if (bar != tokens.end() && is_show_line(tokens, static_cast<std::size_t>(bar - tokens.begin()), config)) {
-    return modifier_help(line.substr(bar->offset + 1), trailing_space);
   }
   return help_listing(device, world, line, mode);
 }
@@ -168,6 +195,7 @@ std::optional<std::string> IosSession::complete(const World& world, std::string_
   if (!std::holds_alternative<login::LoggedIn>(login_state)) return std::nullopt;
   const Device& d = world.device(device);
   const std::vector<LineToken> tokens = tokenize_line(line);
+  if (const auto bar = modifier_bar(tokens, is_config_mode(mode))) return complete_modifier(line, *bar);
 
   // The "no" or "do" and the spacing after it are given back as typed;
   // after "do" the rest completes as privileged EXEC text, as "?" lists it.

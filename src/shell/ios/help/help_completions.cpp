@@ -118,7 +118,7 @@ std::variant<std::vector<HelpEntry>, MatchError> help_completions(std::span<cons
   CandidateList candidates;
   if (words.empty()) {
     candidates.reserve(patterns.size());
-    for (std::size_t r = 0; r < patterns.size(); ++r) candidates.push_back(MatchCandidate{r, {}, 0});
+    for (std::size_t r = 0; r < patterns.size(); ++r) candidates.push_back(MatchCandidate{r, {}, 0, {}});
   } else {
     auto matched = match_command_line(patterns, words, matched_text);
     if (auto* error = std::get_if<MatchError>(&matched)) return *error;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/utf8.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/config/config_commands.h"
 #include "sim/devices/device_defaults.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr std::string_view kInvalid = "% Invalid input detected at '^' marker.";
 constexpr std::string_view kIncomplete = "% Incomplete command.";
+// As on the emulated software, whose help for the command says so.
+constexpr std::size_t kMaxDescription = 240;
 
 bool is_switch(DeviceKind kind) { return kind == DeviceKind::Switch || kind == DeviceKind::L3Switch; }
 
@@ -91,6 +94,8 @@ std::optional<std::string> if_description(CommandContext& ctx) {
   // The bare word is complete only as a no form.
   if (!ctx.no && ctx.args.line_arg().empty()) return "% Incomplete command.";
   const std::string text = ctx.no ? std::string() : ctx.args.line_arg();
+  if (utf8_length(text) > kMaxDescription)
+    return "% Description too long: at most " + std::to_string(kMaxDescription) + " characters";
   Device& d = ctx.device_mut();
   for (const IfName& name : cli_mode_interfaces(ctx.session.mode)) {
     if (const auto port = name.sub ? std::nullopt : d.find_port(name)) {
@@ -110,7 +115,8 @@ std::optional<std::string> if_description(CommandContext& ctx) {
 }
 
 std::optional<std::string> if_encapsulation_dot1q(CommandContext& ctx) {
-  const uint32_t vlan = ctx.args.num_arg(0);
+  // The no form forgets the VLAN whichever was typed, or none.
+  const uint32_t vlan = ctx.no ? 0 : ctx.args.num_arg(0);
   const bool native = !ctx.no && ctx.args.has_keyword("native");
   Device& d = ctx.device_mut();
   for (const IfName& name : cli_mode_interfaces(ctx.session.mode)) {

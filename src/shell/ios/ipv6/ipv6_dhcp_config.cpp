@@ -29,7 +29,7 @@ Dhcp6Pool* mode_pool(CommandContext& ctx) {
 }  // namespace
 
 std::optional<std::string> if_ipv6_dhcp_server(CommandContext& ctx) {
-  const std::string pool = ctx.args.word_arg(0);
+  const std::string pool = ctx.no ? std::string() : ctx.args.word_arg(0);
   return for_each_interface(ctx, [&](V6If& v6) {
     if (ctx.no) {
       v6.dhcp6_server.reset();

@@ -156,6 +156,7 @@ void render_switching_head(ConfigLines& out, const Device& d) {
     }
   }
   out.emplace_back("!");
+  append(out, render_mac_address_table(d));
   if (d.l2) append(out, render_vlans(*d.l2));
 }
 

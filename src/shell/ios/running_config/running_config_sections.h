@@ -40,6 +40,8 @@ std::string logging_level_name(uint8_t level);
 // --- Switching (running_config_switching.cpp) ---
 ConfigLines render_vtp_transparent(const SwitchFabric& fabric);
 ConfigLines render_vlans(const SwitchFabric& fabric);
+// The ageing time when not the default and the typed static entries.
+ConfigLines render_mac_address_table(const Device& device);
 ConfigLines render_l2_security(const SwitchFabric& fabric);
 ConfigLines render_l2_security_interface(const L2Port& l2);
 ConfigLines render_lldp(const LldpGlobal& lldp);

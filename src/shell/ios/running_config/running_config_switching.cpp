@@ -24,6 +24,25 @@ ConfigLines render_vtp_transparent(const SwitchFabric& fabric) {
   return out;
 }
 
+ConfigLines render_mac_address_table(const Device& device) {
+  if (!device.l2) return {};
+  const SwitchFabric& fabric = *device.l2;
+  ConfigLines out;
+  if (fabric.aging != kDefaultMacAging) {
+    const uint64_t secs = fabric.aging == kMacAgingNever ? 0 : fabric.aging / 1'000'000;
+    out.push_back("mac address-table aging-time " + std::to_string(secs));
+  }
+  // Learned and port-security entries are the switch's own doing; only
+  // what was typed is configuration.
+  for (const auto& [key, entry] : fabric.mac_table) {
+    if (entry.kind != MacKind::Static || entry.port >= device.ports.size()) continue;
+    out.push_back("mac address-table static " + format_mac(key.second) + " vlan " + std::to_string(key.first) +
+                  " interface " + device.ports[entry.port].name.to_text());
+  }
+  if (!out.empty()) out.emplace_back("!");
+  return out;
+}
+
 ConfigLines render_vlans(const SwitchFabric& fabric) {
   if (fabric.vtp.mode != VtpMode::Transparent) return {};
   ConfigLines out;

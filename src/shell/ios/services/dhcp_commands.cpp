@@ -211,6 +211,12 @@ constexpr CommandSpec row(std::string_view pattern, CommandHandler handler) {
   return CommandSpec{pattern, handler, PlatformClass::All, Negatable::Yes};
 }
 
+// A pool holds one value of each setting, so its no form clears it whatever
+// was typed after the keyword.
+constexpr CommandSpec no_only(std::string_view pattern, CommandHandler handler) {
+  return CommandSpec{pattern, handler, PlatformClass::All, Negatable::Only};
+}
+
 constexpr CommandSpec kDhcpPoolRows[] = {
     // The mask is taken as a plain address so that a mask with holes gets
     // the pool's own "% Bad mask" rather than the caret of a failed match.
@@ -226,6 +232,12 @@ constexpr CommandSpec kDhcpPoolRows[] = {
     row("lease <num:0-365> <num:0-23>", pool_lease),
     row("lease <num:0-365> <num:0-23> <num:0-59>", pool_lease),
     row("lease infinite", pool_lease),
+    no_only("network", pool_network),
+    no_only("default-router", pool_default_router),
+    no_only("dns-server", pool_dns_server),
+    no_only("domain-name", pool_domain_name),
+    no_only("option 43", pool_option43_ip),
+    no_only("lease", pool_lease),
 };
 
 constexpr auto kDhcpPoolTable = with_leave_rows(kDhcpPoolRows);

@@ -84,6 +84,8 @@ std::optional<std::string> cfg_ntp_update_calendar(CommandContext& ctx) {
 
 std::optional<std::string> cfg_service_timestamps(CommandContext& ctx) {
   const std::vector<std::string> words = split_words(ctx.args.line_arg());
+  // The bare no form takes every kind of timestamp away, the log's among them.
+  if (ctx.no && words.empty()) ctx.device_mut().ios.logging.timestamps = false;
   if (!words.empty() && to_lower_ascii(words[0]) == "log") ctx.device_mut().ios.logging.timestamps = !ctx.no;
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace qmx {
@@ -79,6 +80,31 @@ TEST(Regex, NestedRepeatsOnALongLineStayFast) {
   const std::string line(2000, 'a');
   EXPECT_FALSE(m("(a*)*(a|b)*b", line));
   EXPECT_TRUE(m("((a+)+)+$", line));
+}
+
+// However long the pattern and the line, one comparison takes a moment: a
+// run of equal starred items costs one, and any other pairing stops at a
+// fixed budget of work.
+TEST(Regex, NoPatternAndLinePairTakesLong) {
+  const auto within = [](std::chrono::milliseconds limit, auto&& what) {
+    const auto started = std::chrono::steady_clock::now();
+    what();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, limit);
+  };
+  std::string stars;
+  for (int i = 0; i < 5000; ++i) stars += "a*";
+  const std::string long_line(1'000'000, 'a');
+  within(std::chrono::milliseconds(100), [&] {
+    EXPECT_TRUE(m(stars, long_line));
+    EXPECT_FALSE(m(stars + "b", long_line));
+  });
+
+  std::string mixed;
+  for (int i = 0; i < 2500; ++i) mixed += "a*b*";
+  within(std::chrono::milliseconds(500), [&] { EXPECT_FALSE(m(mixed + "c", std::string(100'000, 'a'))); });
+  // Within the budget the answer is exact, a long pattern included.
+  EXPECT_TRUE(m(mixed + "c", std::string(200, 'a') + "c"));
+  EXPECT_FALSE(m(mixed + "c", std::string(200, 'a')));
 }
 
 }  // namespace

@@ -272,8 +272,20 @@ TEST(IosHelp, OutputModifiersAfterAShowLine) {
   EXPECT_EQ(f.help("show running-config | include a b"), Lines{"  LINE  Regular Expression"});
   // "s" is no show command: the bar is an ordinary word there.
   EXPECT_EQ(f.help("s | "), Lines{"% Ambiguous command:  \"s |\""});
+  // Tab completes the modifier's name, and only a name one modifier has.
+  EXPECT_EQ(f.tab("show running-config | inc"), "show running-config | include ");
+  EXPECT_EQ(f.tab("show running-config |s"), "show running-config |section ");
+  EXPECT_EQ(f.tab("show running-config | e"), "show running-config | exclude ");
+  EXPECT_EQ(f.tab("show running-config | x"), std::nullopt);
+  EXPECT_EQ(f.tab("show running-config | include "), std::nullopt);
+  EXPECT_EQ(f.tab("show running-config | include a"), std::nullopt);
+  // After "do" the line is the same show line, bar and all.
   f.type("configure terminal");
-  EXPECT_EQ(f.help("do show running-config | "), Lines{"% Unrecognized command"});
+  EXPECT_EQ(f.help("do show running-config | "), five);
+  EXPECT_EQ(f.help("do show running-config | in"), Lines{"include"});
+  EXPECT_EQ(f.help("do show running-config | include "), Lines{"  LINE  Regular Expression"});
+  EXPECT_EQ(f.tab("do show running-config | inc"), "do show running-config | include ");
+  EXPECT_EQ(f.tab("do sh"), "do show ");
 }
 
 TEST(IosHelp, NothingBeforeLoginOrForAGoneDevice) {

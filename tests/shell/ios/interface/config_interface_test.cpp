@@ -1,6 +1,9 @@
 // The interface-mode commands, typed into a real console session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "shell/session_fixture.h"
 #include "sim/devices/device_defaults.h"
 
@@ -132,6 +135,30 @@ TEST(IfDescription, PortsSubInterfacesAndPortChannelsEachKeepTheirOwn) {
   s.type("interface port-channel 3");
   s.type("description uplink");
   EXPECT_EQ(s.device().l2->channels.at(3).description, "uplink");
+}
+
+// At most 240 characters (not bytes); a longer text is refused whole, and
+// no output filter pattern makes the configuration slow to search.
+TEST(IfDescription, TakesAtMost240Characters) {
+  ConsoleFixture r;
+  r.s->set_paging(false);
+  r.to_config();
+  r.type("interface g0/0");
+  std::string longest;
+  for (int i = 0; i < 240; ++i) longest += (i % 2 == 0) ? "a" : "\u00e9";
+  EXPECT_EQ(r.type("description " + longest), Lines{});
+  EXPECT_EQ(port(r, "g0/0").description, longest);
+  EXPECT_EQ(r.type("description " + longest + "a"),
+            Lines{"% Description too long: at most 240 characters"});
+  EXPECT_EQ(port(r, "g0/0").description, longest);
+
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "a*";
+  const auto started = std::chrono::steady_clock::now();
+  const Lines kept = r.type("do show running-config | include " + many + "b");
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(took, std::chrono::milliseconds(100));
+  EXPECT_TRUE(std::find(kept.begin(), kept.end(), " description " + longest) == kept.end());
 }
 
 TEST(IfEncapsulation, Dot1qBelongsOnSubInterfaces) {

@@ -83,5 +83,33 @@ TEST(NoInterface, ALoopbackAndASubInterfaceGoWithEverythingThatNamesThem) {
   }
 }
 
+// A VLAN interface goes as a loopback does, its VLAN staying; a physical
+// port, or a port the device lacks, is refused.
+TEST(NoInterface, AVlanInterfaceGoesAndItsVlanStays) {
+  ConsoleLab lab;
+  lab.add("D1", "l3switch-24");
+  lab.configure("D1", {"vlan 20", "exit", "interface vlan 20", "ip address 10.20.0.1 255.255.255.0",
+                       "no shutdown"});
+  ASSERT_TRUE(mentions(lab.type("D1", {"show ip interface brief"}), "Vlan20"));
+
+  const Lines removed = lab.type("D1", {"configure terminal", "no interface vlan 20", "end"});
+  EXPECT_FALSE(ConsoleLab::has_prefix(removed, "% ")) << ConsoleLab::join(removed);
+  EXPECT_FALSE(mentions(lab.type("D1", {"show ip interface brief"}), "Vlan20"));
+  const Lines config = lab.type("D1", {"show running-config"});
+  EXPECT_FALSE(mentions(config, "Vlan20")) << ConsoleLab::join(config);
+  EXPECT_FALSE(mentions(config, "10.20.0.1")) << ConsoleLab::join(config);
+  EXPECT_TRUE(mentions(lab.type("D1", {"show vlan brief"}), "VLAN0020"));
+}
+
+TEST(NoInterface, APhysicalOrAbsentPortIsRefused) {
+  ConsoleLab lab;
+  lab.add("R1", "router-2g");
+  lab.configure("R1", {});
+  const Lines physical = lab.type("R1", {"configure terminal", "no interface g0/0"});
+  EXPECT_TRUE(ConsoleLab::has(physical, "% Physical interfaces cannot be removed.")) << ConsoleLab::join(physical);
+  EXPECT_EQ(lab.type("R1", {"no interface g0/5"}), (Lines{"% Invalid input detected at '^' marker.", ""}));
+  EXPECT_TRUE(mentions(lab.type("R1", {"do show ip interface brief"}), "GigabitEthernet0/0"));
+}
+
 }  // namespace
 }  // namespace qmx::test

@@ -80,5 +80,19 @@ TEST(NtpShows, AFreshRouterHasAnUnsetClockAndServersWithoutAnswers) {
                            "nominal freq is 250.0000 Hz, actual freq is 250.0000 Hz, precision is 2**24"}));
 }
 
+// "no service timestamps" without a kind takes the log's stamps away too.
+TEST(ServiceTimestamps, TheBareNoFormTurnsThemOff) {
+  ConsoleFixture f;
+  f.to_config();
+  f.type("service timestamps log datetime msec");
+  ASSERT_TRUE(f.device().ios.logging.timestamps);
+  EXPECT_EQ(f.type("no service timestamps debug"), Lines{});
+  EXPECT_TRUE(f.device().ios.logging.timestamps);
+  EXPECT_EQ(f.type("no service timestamps"), Lines{});
+  EXPECT_FALSE(f.device().ios.logging.timestamps);
+  const Lines config = f.type("do show running-config | include timestamps");
+  EXPECT_EQ(config, Lines{});
+}
+
 }  // namespace
 }  // namespace qmx::test

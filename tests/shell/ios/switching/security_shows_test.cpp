@@ -163,8 +163,10 @@ TEST(SwitchSecurityShows, EmptyTablesAndARouterWithoutASwitchingPart) {
   r.type("");
   EXPECT_EQ(r.type("show port-security"), Lines{});
   EXPECT_EQ(r.type("show port-security interface g0/0"), Lines{});
-  EXPECT_EQ(r.type("show mac address-table"), Lines{"% Invalid input detected at '^' marker."});
-  EXPECT_EQ(sw.type("show port-security interface fa0/99"), Lines{"% Invalid input detected at '^' marker."});
+  EXPECT_EQ(r.type("show mac address-table"), (Lines{"% Invalid input detected at '^' marker.", ""}));
+  // "Switch#show port-security interface " puts the caret 36 columns in.
+  EXPECT_EQ(sw.type("show port-security interface fa0/99"),
+            (Lines{std::string(36, ' ') + "^", "% Invalid input detected at '^' marker.", ""}));
 }
 
 TEST(SwitchSecurityShows, InconsistentPortsListTheRootGuardedPortsOfEachVlan) {
