@@ -237,7 +237,9 @@ std::optional<std::string> if_shutdown(CommandContext& ctx) {
       if (const auto port = d.find_port(name)) {
         Port& p = d.ports[*port];
         p.admin_up = up;
-        if (up) {
+        // An err-disabled port recovers through a shutdown: a lone "no
+        // shutdown" leaves it err-disabled, as the learner must bounce it.
+        if (!up) {
           p.l2.err_disabled = false;
           p.l2.err_cause.reset();
         }
