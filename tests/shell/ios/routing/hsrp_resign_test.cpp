@@ -1,5 +1,5 @@
 // Two routers share the gateway 10.0.0.1 through a switch, R1 Active. When
-// R1 leaves (its interface shut, its group removed) it resigns
+// R1 leaves (its interface shut, its group removed, a reload) it resigns
 // first, and R2 takes over at once rather than after the hold time: a PC
 // pinging the gateway all the while loses at most one echo.
 #include <gtest/gtest.h>
@@ -51,6 +51,7 @@ TEST(HsrpResign, TheActiveRouterResignsAsItLeavesAndTheStandbyTakesOverAtOnce) {
   const std::vector<Leaving> cases{
       {"interface shut", {"configure terminal", "interface g0/1", "shutdown", "end"}},
       {"group removed", {"configure terminal", "interface g0/1", "no standby 1", "end"}},
+      {"reload", {"reload", "no", ""}},
   };
   for (const Leaving& c : cases) {
     SCOPED_TRACE(c.how);
