@@ -14,6 +14,7 @@
 #include "sim/iot/iot.h"
 #include "sim/kernel/trace.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/hsrp/hsrp_engine.h"
 #include "sim/routing/ospf/ospf.h"
 #include "sim/services/dhcp_server.h"
 
@@ -283,6 +284,8 @@ void Device::factory_reset() {
 }
 
 void World::reload_device(DeviceKey key) {
+  // An Active HSRP router hands over before it goes.
+  hsrp_resign_all(*this, key);
   Device& d = device(key);
   port_index.changed();
   d.factory_reset();

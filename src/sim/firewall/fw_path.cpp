@@ -183,8 +183,12 @@ bool firewall_admits(World& world, DeviceKey dev, std::size_t ingress, std::size
       world.note_out(3, "Firewall: reply to an existing connection; allowed.");
       return true;
     }
+    // Each echo is a connection of its own, which the access list admits
+    // (and counts) anew; it does not ride on the one an earlier echo of the
+    // same ping opened.
     if (auto i = find_firewall_connection(fw, flow->protocol, packet.src, flow->src_port, packet.dst,
-                                          flow->dst_port)) {
+                                          flow->dst_port);
+        i && !is_echo_request(packet)) {
       fw.connections[*i].last_seen = now;
       return true;
     }
@@ -220,8 +224,13 @@ bool firewall_admits(World& world, DeviceKey dev, std::size_t ingress, std::size
   }
 
   if (flow && (flow->protocol != FwProtocol::Icmp || (fw.inspect_icmp && is_echo_request(packet)))) {
-    add_firewall_connection(fw, FwConnection{*in.nameif, *out.nameif, now, packet.src, flow->src_port, packet.dst,
-                                             flow->dst_port, flow->protocol});
+    if (auto i = find_firewall_connection(fw, flow->protocol, packet.src, flow->src_port, packet.dst,
+                                          flow->dst_port)) {
+      fw.connections[*i].last_seen = now;
+    } else {
+      add_firewall_connection(fw, FwConnection{*in.nameif, *out.nameif, now, packet.src, flow->src_port,
+                                               packet.dst, flow->dst_port, flow->protocol});
+    }
   }
   return true;
 }

@@ -187,8 +187,12 @@ void World::update_links() {
     port_index.changed();
     const PortRef a = link.a;
     const PortRef b = link.b;
-    schedule(ev::PortChange{a}, 0);
-    schedule(ev::PortChange{b}, 0);
+    // Its ends notice a link going down once what was already on the cable
+    // has arrived: the last frame a router sends as it shuts its interface
+    // (an HSRP Resign) is still switched on by the switch at the other end.
+    const uint64_t noticed = up ? 0 : cable_delay(link.cable);
+    schedule(ev::PortChange{a}, noticed);
+    schedule(ev::PortChange{b}, noticed);
   }
   std::vector<std::pair<DeviceKey, std::size_t>> changed;
   for (DeviceKey dev : devices.keys()) {

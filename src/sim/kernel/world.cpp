@@ -183,8 +183,11 @@ void World::dispatch(Event&& event) {
       return;
     default: {
       auto& fa = std::get<ev::FrameArrival>(event.kind);
+      // A frame on a cable that has gone down since it was sent still
+      // arrives: it was on the wire already (a link that is down takes no
+      // new frame).
       const Link* link = links.get(fa.link);
-      if (!link || !link->up) return;
+      if (!link) return;
       if (!(link->a == fa.to || link->b == fa.to)) return;
       const Device* d = devices.get(fa.to.dev);
       if (!d || !d->powered) return;

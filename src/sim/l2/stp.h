@@ -53,6 +53,9 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
 // Elects the switch's instances again at once over the ports they already
 // hold (after a setting the election reads changed); starts no port.
 void stp_reelect(World& world, DeviceKey dev);
+// After the speed a port's link runs at may have changed: both ends' costs
+// follow it, so both switches elect again.
+void stp_link_speed_changed(World& world, DeviceKey dev, std::size_t port);
 void stp_send_bpdus(World& world, DeviceKey dev, uint16_t vlan);
 // A BPDU accepted on switch port `port` (already the representative).
 void stp_receive_bpdu(World& world, DeviceKey dev, std::size_t port, const Bpdu& bpdu);

@@ -9,6 +9,8 @@
 
 #include "sim/l2/etherchannel.h"
 #include "sim/hooks.h"
+#include "sim/ipv4/ip_interface.h"
+#include "sim/l2/native_vlan.h"
 #include "sim/l2/stp.h"
 #include "sim/l2/switch.h"
 #include "sim/kernel/world.h"
@@ -87,6 +89,19 @@ uint32_t kind_cost(IfKind kind) {
   }
 }
 
+// An Ethernet port costs what the speed its link runs at is worth: a
+// GigabitEthernet port cabled to a FastEthernet one runs at 100 Mb/s and
+// costs 19, and a port set to 10 Mb/s costs 100.
+uint32_t speed_cost(uint32_t kbps) {
+  if (kbps >= 1'000'000) return 4;
+  if (kbps >= 100'000) return 19;
+  return 100;
+}
+
+bool runs_at_link_speed(IfKind kind) {
+  return kind == IfKind::Ethernet || kind == IfKind::FastEthernet || kind == IfKind::GigabitEthernet;
+}
+
 uint64_t kind_speed_kbps(IfKind kind) {
   switch (kind) {
     case IfKind::Ethernet:
@@ -150,6 +165,7 @@ uint32_t stp_port_cost(const World& world, DeviceKey dev, std::size_t port) {
     }
     return any ? bundle_cost(sum) : 100;
   }
+  if (runs_at_link_speed(p.name.kind)) return speed_cost(port_speed_kbps(world, dev, port));
   return kind_cost(p.name.kind);
 }
 
@@ -188,8 +204,11 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
   std::vector<std::optional<ReceivedBpdu>> valid(n);
   std::vector<uint32_t> cost(n, 0);
   std::vector<uint16_t> pid(n, 0);
+  std::vector<bool> inconsistent(n, false);
   for (std::size_t i = 0; i < n; ++i) {
     pid[i] = stp_port_id(d.ports[ports[i]].l2, ports[i]);
+    if (const auto natives = native_vlan_mismatch(world, dev, ports[i]))
+      inconsistent[i] = natives->local == vlan || natives->far == vlan;
     const auto o = old_ports.find(ports[i]);
     if (o == old_ports.end() || !o->second.received || !bpdu_valid(*o->second.received, now, max_age)) continue;
     valid[i] = o->second.received;
@@ -205,7 +224,7 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
     std::optional<Candidate> best;
     std::size_t best_i = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      if (excluded[i] || !valid[i]) continue;
+      if (excluded[i] || inconsistent[i] || !valid[i]) continue;
       const ReceivedBpdu& b = *valid[i];
       Candidate c{b.root, add_saturating(b.cost, cost[i]), b.bridge, b.port_id, pid[i]};
       if (!best || c < *best) {
@@ -251,6 +270,16 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
       continue;
     }
     if (o && o->root_inconsistent) logs.push_back(LogEntry{p, false});
+    if (inconsistent[i]) {
+      const bool held = o && stp_type_inconsistent(*o);
+      rec.received = valid[i];
+      rec.role = StpPortRole::Designated;
+      rec.state = StpPortState::Blocking;
+      rec.since = held ? o->since : now;
+      if (!held) changed = true;
+      fresh.emplace(p, std::move(rec));
+      continue;
+    }
     if (root_port && p == *root_port) {
       rec.role = StpPortRole::Root;
     } else if (valid[i]) {
@@ -342,6 +371,26 @@ void stp_send_bpdus(World& world, DeviceKey dev, uint16_t vlan) {
   }
 }
 
+namespace {
+
+// Classic spanning tree keeps a port's stored BPDU against a worse one until
+// the stored one's max age has run: a bridge that lost its own root path and
+// now claims a worse root is not believed at once, which is what makes an
+// indirect failure take max age plus two forward delays. The bridge that
+// sent the stored BPDU may still worsen what it says of the same root (a
+// higher cost, a new priority). Rapid mode takes the news at once.
+bool stored_outranks(const World& world, DeviceKey dev, const StpPortInfo& rec, const ReceivedBpdu& heard) {
+  if (!rec.received || world.device(dev).l2->stp.rapid) return false;
+  const ReceivedBpdu& kept = *rec.received;
+  if (!bpdu_valid(kept, world.clock, stp_timers(world.settings).max_age)) return false;
+  if (kept.root.mac == heard.root.mac && kept.bridge.mac == heard.bridge.mac && kept.port_id == heard.port_id)
+    return false;
+  return std::tie(kept.root, kept.cost, kept.bridge, kept.port_id) <
+         std::tie(heard.root, heard.cost, heard.bridge, heard.port_id);
+}
+
+}  // namespace
+
 void stp_receive_bpdu(World& world, DeviceKey dev, std::size_t port, const Bpdu& bpdu) {
   world.note_in_owned(2, "BPDU for VLAN " + std::to_string(bpdu.vlan) + ": root " + format_mac(bpdu.root.mac) +
                              " cost " + std::to_string(bpdu.cost) + " from bridge " + format_mac(bpdu.bridge.mac) +
@@ -355,8 +404,14 @@ void stp_receive_bpdu(World& world, DeviceKey dev, std::size_t port, const Bpdu&
     return p == it->second.ports.end() ? nullptr : &p->second;
   };
   if (!record()) stp_elect(world, dev, vlan);
-  if (StpPortInfo* rec = record())
-    rec->received = ReceivedBpdu{bpdu.root, bpdu.bridge, world.clock, bpdu.cost, bpdu.port, bpdu.message_age};
+  if (StpPortInfo* rec = record()) {
+    const ReceivedBpdu heard{bpdu.root, bpdu.bridge, world.clock, bpdu.cost, bpdu.port, bpdu.message_age};
+    if (stored_outranks(world, dev, *rec, heard)) {
+      world.note_in(2, "The BPDU is inferior to the one stored for this port, which holds until its max age.");
+    } else {
+      rec->received = heard;
+    }
+  }
 
   // The election has just run when the port had no record, so an instance
   // always exists here; the root before is what it says.
@@ -393,6 +448,16 @@ void stp_reelect(World& world, DeviceKey dev) {
   for (uint16_t vlan : stp_vlans(world, dev))
     if (stp_instance(world, dev, vlan)) stp_elect(world, dev, vlan, true);
   stp_port_states(world, dev);
+}
+
+void stp_link_speed_changed(World& world, DeviceKey dev, std::size_t port) {
+  const Device* d = world.devices.get(dev);
+  if (!d || port >= d->ports.size()) return;
+  if (d->l2) stp_reelect(world, dev);
+  const auto far = world.peer_port(PortRef{dev, port});
+  if (!far) return;
+  const Device* fd = world.devices.get(far->dev);
+  if (fd && fd->l2) stp_reelect(world, far->dev);
 }
 
 }  // namespace qmx

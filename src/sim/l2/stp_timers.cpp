@@ -6,6 +6,7 @@
 
 #include "sim/l2/etherchannel.h"
 #include "sim/hooks.h"
+#include "sim/l2/native_vlan.h"
 #include "sim/l2/stp.h"
 #include "sim/kernel/world.h"
 
@@ -112,6 +113,7 @@ void stp_tick(World& world, DeviceKey dev) {
   const uint64_t now = world.clock;
   for (uint16_t vlan : stp_vlans(world, dev)) stp_elect(world, dev, vlan);
   stp_port_states(world, dev);
+  cdp_native_vlan_tick(world, dev);
 
   const StpTimers timers = stp_timers(world.settings);
   const uint64_t forward_delay = uint64_t{timers.forward_delay} * 1'000'000;

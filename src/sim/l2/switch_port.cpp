@@ -24,8 +24,11 @@ void receive_bpdu(World& world, DeviceKey dev, std::size_t rep, const Bpdu& bpdu
     return;
   }
   const L2Port& l2 = d.ports[rep].l2;
-  if (l2.bpduguard && stp_portfast_applies(*d.l2, l2)) {
-    world.note_in_outcome_owned(2, "BPDU guard: BPDU received on PortFast port " + d.ports[rep].name.short_text() +
+  // The port's own guard acts whatever PortFast says: a port that should
+  // never hear a BPDU is protected even when someone left PortFast off.
+  if (l2.bpduguard) {
+    const std::string kind = stp_portfast_applies(*d.l2, l2) ? "PortFast port " : "port ";
+    world.note_in_outcome_owned(2, "BPDU guard: BPDU received on " + kind + d.ports[rep].name.short_text() +
                                        "; port err-disabled.");
     log_device_message(world, dev,
                        "%SPANTREE-2-BLOCK_BPDUGUARD: Received BPDU on port " + d.ports[rep].name.to_text() +
@@ -57,7 +60,8 @@ bool port_security_passes(World& world, DeviceKey dev, std::size_t port, uint16_
     return true;
   }
 
-  sec.violations += 1;
+  // Protect drops without a trace in the counters; the other modes count.
+  if (sec.violation != Violation::Protect) sec.violations += 1;
   sec.last_source = std::pair{src, vlan};
   const std::string name = d.ports[port].name.short_text();
   switch (sec.violation) {
@@ -73,6 +77,10 @@ bool port_security_passes(World& world, DeviceKey dev, std::size_t port, uint16_
     }
     case Violation::Restrict:
       world.note_in_outcome_owned(2, "Port security violation on " + name + ": frame dropped and counted.");
+      log_device_message(world, dev,
+                         "%PORT_SECURITY-2-PSECURE_VIOLATION: Security violation occurred, caused by MAC address " +
+                             format_mac(src) + " on port " + d.ports[port].name.to_text() + ".",
+                         1);
       break;
     case Violation::Protect:
       world.note_in_outcome_owned(2, "Port security violation on " + name + ": frame silently dropped.");

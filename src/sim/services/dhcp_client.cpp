@@ -73,6 +73,21 @@ Ipv4Addr link_local_candidate(const MacAddr& mac, uint8_t attempt) {
   return Ipv4Addr::from_octets(169, 254, third, static_cast<uint8_t>(h & 0xff));
 }
 
+// The devices whose interface takes a link-local address when no server
+// answers; a router, switch or firewall interface configured for DHCP does
+// not.
+bool takes_link_local(DeviceKind kind) {
+  switch (kind) {
+    case DeviceKind::Router:
+    case DeviceKind::Switch:
+    case DeviceKind::L3Switch:
+    case DeviceKind::Firewall:
+      return false;
+    default:
+      return true;
+  }
+}
+
 bool exchanging(const DhcpClient& c) {
   return c.state == DhcpState::Selecting || c.state == DhcpState::Requesting;
 }
@@ -273,6 +288,14 @@ void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid) {
     c.tries += 1;
     c.state = DhcpState::Selecting;
     dhcp_send_discover(world, dev);
+    return;
+  }
+  if (!takes_link_local(d.kind)) {
+    // A router's interface stays unassigned and keeps asking in the
+    // background; only hosts fall back to a link-local address.
+    c.state = DhcpState::Failed;
+    world.note_out(7, "DHCP client: no server answered; the interface stays unassigned.");
+    world.schedule_device_timer(dev, timer::DhcpRetry{xid}, first_round_delay(ip.ifaces[c.iface].mac));
     return;
   }
   c.claiming = link_local_candidate(ip.ifaces[c.iface].mac, 0);

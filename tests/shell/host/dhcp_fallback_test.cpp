@@ -80,6 +80,7 @@ TEST(DhcpFallback, AClientThatGaveUpTakesAPoolConfiguredLater) {
     const char* port;
     std::function<void(PoolLater&)> set_dhcp;
     const char* reply;  // what a ping of R0 at its terminal shows; none without one
+    bool link_local = true;  // what it holds after giving up: a router's interface stays unassigned
   };
   const std::vector<Case> cases = {
       {"PC set to DHCP", "pc", "Fa0", [](PoolLater& lab) { lab.host_dhcp("C"); }, "Reply from 192.168.1.1: bytes=32"},
@@ -89,7 +90,7 @@ TEST(DhcpFallback, AClientThatGaveUpTakesAPoolConfiguredLater) {
              "C", {"", "enable", "configure terminal", "interface g0/0", "no shutdown", "ip address dhcp", "end"});
          EXPECT_FALSE(ConsoleLab::has_prefix(out, "% ")) << ConsoleLab::join(out);
        },
-       "!"},
+       "!", false},
       // Its Internet side is on DHCP from the factory.
       {"home router's Internet side", "home-router", "Internet", [](PoolLater&) {}, nullptr},
   };
@@ -100,7 +101,11 @@ TEST(DhcpFallback, AClientThatGaveUpTakesAPoolConfiguredLater) {
     lab.advance_seconds(20);
     const DeviceKey client = lab.dev("C");
     ASSERT_EQ(dhcp_client_state(lab.world, client), DhcpState::Failed);
-    ASSERT_TRUE(in(dhcp_address(lab.world, client), kLinkLocal));
+    if (c.link_local) {
+      ASSERT_TRUE(in(dhcp_address(lab.world, client), kLinkLocal));
+    } else {
+      ASSERT_FALSE(dhcp_address(lab.world, client).has_value());
+    }
 
     lab.serve();
     const uint64_t served = lab.world.clock;
@@ -186,7 +191,7 @@ TEST(DhcpFallback, WhatEndsAnExchangeEndsTheBackgroundAsking) {
          (void)lab.type("R1", {"configure terminal", "interface g0/0", "shutdown", "end"});
        },
        {},
-       true},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

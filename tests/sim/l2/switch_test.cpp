@@ -329,7 +329,8 @@ TEST(Switching, PortSecurityNeverHoldsMoreThanMaximumAddresses) {
     EXPECT_FALSE(has_note(from(c), "Port security learns secure MAC " + format_mac(c) + "."));
     auto r = from(d);
     EXPECT_EQ(dropped_text(r), k.note);
-    EXPECT_EQ(sec.violations, 1u);
+    // Protect drops without counting.
+    EXPECT_EQ(sec.violations, k.violation == Violation::Protect ? 0u : 1u);
     EXPECT_EQ(sec.last_source, (std::pair{d, uint16_t{1}}));
     EXPECT_FALSE(t.fabric(t.sw).mac_table.contains({1, d}));
   }

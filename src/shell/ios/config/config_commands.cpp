@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 #include "base/utf8.h"
 #include "shell/ios/command_context.h"
@@ -10,6 +11,7 @@
 #include "sim/ipv4/ip_interface_removal.h"
 #include "sim/kernel/config_change.h"
 #include "sim/kernel/world.h"
+#include "sim/routing/hsrp/hsrp_engine.h"
 
 namespace qmx {
 namespace {
@@ -231,6 +233,32 @@ std::optional<std::string> cfg_exit(CommandContext& ctx) {
 
 std::optional<std::string> cfg_no_effect(CommandContext&) { return std::nullopt; }
 
+namespace {
+
+// An Active HSRP router on an interface about to be shut resigns while it
+// can still send, so that its Standby router takes over at once.
+void resign_before_shutdown(CommandContext& ctx, const std::vector<IfName>& names) {
+  const Device& d = ctx.device();
+  if (!d.l3) return;
+  std::vector<std::size_t> leaving;
+  for (const IfName& name : names) {
+    // A port takes every interface bound to it along; SIZE_MAX is no port.
+    std::size_t port = SIZE_MAX;
+    if (!name.sub)
+      if (const auto found = d.find_port(name)) port = *found;
+    for (std::size_t i = 0; i < d.l3->ifaces.size(); ++i) {
+      const L3If& iface = d.l3->ifaces[i];
+      bool hit = iface.name == name;
+      if (const auto* p = std::get_if<bind::Port>(&iface.bind)) hit = hit || p->port == port;
+      if (const auto* s = std::get_if<bind::Sub>(&iface.bind)) hit = hit || s->port == port;
+      if (hit && std::find(leaving.begin(), leaving.end(), i) == leaving.end()) leaving.push_back(i);
+    }
+  }
+  for (std::size_t i : leaving) hsrp_resign(ctx.world, ctx.key, i);
+}
+
+}  // namespace
+
 std::optional<std::string> if_shutdown(CommandContext& ctx) {
   Device& d = ctx.device_mut();
   std::vector<IfName> names = cli_mode_interfaces(ctx.session.mode);
@@ -242,12 +270,15 @@ std::optional<std::string> if_shutdown(CommandContext& ctx) {
     }
   }
   const bool up = ctx.no;
+  if (!up) resign_before_shutdown(ctx, names);
   for (const IfName& name : names) {
     if (!name.sub) {
       if (const auto port = d.find_port(name)) {
         Port& p = d.ports[*port];
         p.admin_up = up;
-        if (up) {
+        // An err-disabled port recovers through a shutdown: a lone "no
+        // shutdown" leaves it err-disabled, as the learner must bounce it.
+        if (!up) {
           p.l2.err_disabled = false;
           p.l2.err_cause.reset();
         }

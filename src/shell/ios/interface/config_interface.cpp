@@ -7,6 +7,7 @@
 #include "shell/ios/config/config_commands.h"
 #include "sim/devices/device_defaults.h"
 #include "sim/kernel/world.h"
+#include "sim/l2/stp.h"
 
 namespace qmx {
 namespace {
@@ -202,6 +203,7 @@ std::optional<std::string> if_speed(CommandContext& ctx) {
     d.ports[port].speed = speed;
   }
   ctx.world.update_links();
+  for (const std::size_t port : *ports) stp_link_speed_changed(ctx.world, ctx.key, port);
   return std::nullopt;
 }
 

@@ -102,6 +102,8 @@ std::optional<std::string> standby_ip(CommandContext& ctx) {
     }
   }
   const bool no = ctx.no;
+  if (no)
+    for (std::size_t i : targets) hsrp_resign(ctx.world, ctx.key, i, ga.group);
   return for_each_group(ctx, ga.group, [&](HsrpGroup& g) {
     g.enabled = !no;
     g.ip = no ? std::nullopt : vip;
@@ -149,8 +151,10 @@ std::optional<std::string> standby_track(CommandContext& ctx) {
 std::optional<std::string> standby_group(CommandContext& ctx) {
   if (!ctx.no) return "% Incomplete command.";
   const auto group = static_cast<uint16_t>(ctx.args.num_arg(0));
-  for (std::size_t i : target_interfaces(ctx))
+  for (std::size_t i : target_interfaces(ctx)) {
+    hsrp_resign(ctx.world, ctx.key, i, group);
     std::erase_if(ctx.ip_stack_mut().ifaces[i].hsrp.groups, [&](const HsrpGroup& g) { return g.group == group; });
+  }
   return std::nullopt;
 }
 

@@ -655,11 +655,15 @@ void eigrp_refresh(World& world, DeviceKey dev) {
   std::vector<std::size_t> enabled = eigrp_interface_positions(world, dev);
   {
     const IpStack& ip = *ip_stack(world, dev);
-    std::vector<Ipv4Addr> gone;
-    for (const EigrpNeighbor& n : ip.eigrp->neighbors)
-      if (std::find(enabled.begin(), enabled.end(), n.iface) == enabled.end() || passive_at(ip, n.iface))
-        gone.push_back(n.addr);
-    for (const Ipv4Addr& a : gone) eigrp_neighbor_down(world, dev, a, "interface down");
+    std::vector<std::pair<Ipv4Addr, const char*>> gone;
+    for (const EigrpNeighbor& n : ip.eigrp->neighbors) {
+      if (std::find(enabled.begin(), enabled.end(), n.iface) == enabled.end()) {
+        gone.emplace_back(n.addr, "interface down");
+      } else if (passive_at(ip, n.iface)) {
+        gone.emplace_back(n.addr, "interface passive");
+      }
+    }
+    for (const auto& [a, reason] : gone) eigrp_neighbor_down(world, dev, a, reason);
   }
   enabled = eigrp_interface_positions(world, dev);
   const std::vector<Candidate> candidates = local_candidates(world, dev);

@@ -1,5 +1,5 @@
 // HSRP: per interface and group the Init, Listen, Speak, Standby and Active
-// states, Hello and Coup messages by multicast, election by priority and
+// states, Hello, Coup and Resign messages by multicast, election by priority and
 // address, preemption, tracking and the gratuitous ARP of a new Active
 // router.
 #include "sim/routing/hsrp/hsrp_engine.h"
@@ -137,7 +137,7 @@ void hsrp_send(World& world, DeviceKey dev, std::size_t iface, std::size_t gi, H
   const bool v2 = version == 2;
   const uint8_t priority = hsrp_effective_priority(world, dev, iface, gi);
   if (op == HsrpOp::Hello) g.last_hello = world.clock;
-  world.note_out_owned(7, gtext(g) + "send " + std::string(op == HsrpOp::Coup ? "Coup" : "Hello") + " as " +
+  world.note_out_owned(7, gtext(g) + "send " + std::string(enum_names(op)[static_cast<std::size_t>(op)]) + " as " +
                               std::string(hsrp_state_word(g.state)) + " (priority " + std::to_string(priority) + ").");
   HsrpMessage msg;
   msg.version = version;
@@ -189,6 +189,24 @@ void hsrp_set_state(World& world, DeviceKey dev, std::size_t iface, std::size_t 
   if (state != HsrpState::Active) return;
   group_at(world, dev, iface, gi).active.reset();
   send_gratuitous_arp(world, dev, iface, gi);
+}
+
+void hsrp_resign(World& world, DeviceKey dev, std::size_t iface, std::optional<uint16_t> only) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip || iface >= ip->ifaces.size() || !ip_interface_is_up(world, dev, iface)) return;
+  const std::size_t groups = ip->ifaces[iface].hsrp.groups.size();
+  for (std::size_t gi = 0; gi < groups; ++gi) {
+    const HsrpGroup& g = group_at(world, dev, iface, gi);
+    if (g.state != HsrpState::Active || (only && g.group != *only)) continue;
+    hsrp_send(world, dev, iface, gi, HsrpOp::Resign);
+  }
+}
+
+void hsrp_resign_all(World& world, DeviceKey dev) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return;
+  const std::size_t ifaces = ip->ifaces.size();
+  for (std::size_t i = 0; i < ifaces; ++i) hsrp_resign(world, dev, i);
 }
 
 // A port change or a configuration change: a group whose interface cannot

@@ -32,6 +32,14 @@ MacAddr hsrp_group_virtual_mac(uint8_t version, uint16_t group);
 uint16_t hsrp_hello_time(const HsrpGroup& g);
 uint16_t hsrp_hold_time(const HsrpGroup& g);
 
+// An Active router about to leave (its interface shut, its group removed,
+// the device reloading) says so first, so that the Standby router takes over
+// at once rather than after the hold time. Sends a Resign for every Active
+// group of the interface (only group `only` when given; of every interface
+// for the whole device) while the interface can still send.
+void hsrp_resign(World& world, DeviceKey dev, std::size_t iface, std::optional<uint16_t> only = std::nullopt);
+void hsrp_resign_all(World& world, DeviceKey dev);
+
 void hsrp_set_state(World& world, DeviceKey dev, std::size_t iface, std::size_t group, HsrpState state);
 uint8_t hsrp_effective_priority(const World& world, DeviceKey dev, std::size_t iface, std::size_t group);
 bool hsrp_outranks(Ipv4Addr src, uint8_t priority, Ipv4Addr recorded, uint8_t recorded_priority);
