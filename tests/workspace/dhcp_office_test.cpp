@@ -110,7 +110,9 @@ TEST(DhcpOffice, FiveHundredDiscoversAtOnceOnANetworkWithoutALoopAreNotAStorm) {
     if (last && last->seq >= from)
       for (const TraceNote& n : last->out_notes) storm = storm || n.text.starts_with("Broadcast storm");
   }
-  if (!::test::kUnderSanitizers) EXPECT_GT(most, kFramesInFlightCap);
+  if (!::test::kUnderSanitizers) {
+    EXPECT_GT(most, kFramesInFlightCap);
+  }
   EXPECT_FALSE(storm);
   lab.world.advance(5'000'000);
   EXPECT_EQ(lab.bound_distinct(), lab.pcs.size());
