@@ -1,7 +1,11 @@
 // An office of 506 PCs on DHCP behind 23 chained switches, the server on
 // the first: saved and opened, every PC gets a distinct address of the pool
 // within a few minutes, and five hundred Discovers broadcast at once on
-// this network without a loop are carried, not cut as a storm.
+// this network without a loop are carried, not cut as a storm. Under the
+// sanitizers, which check memory rather than scale, the office has six
+// switches (132 PCs), whose burst stays below the storm cap: there the
+// burst is checked to arrive whole, and only the full office shows that
+// more frames than the cap may be in flight.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,12 +14,13 @@
 
 #include "sim/kernel/world.h"
 #include "sim/services/dhcp_client.h"
+#include "support/sanitizers.h"
 #include "workspace/archive.h"
 
 namespace qmx::test {
 namespace {
 
-constexpr int kSwitches = 23;
+constexpr int kSwitches = ::test::kUnderSanitizers ? 6 : 23;
 constexpr int kPcsPerSwitch = 22;
 
 struct Office {
@@ -105,7 +110,9 @@ TEST(DhcpOffice, FiveHundredDiscoversAtOnceOnANetworkWithoutALoopAreNotAStorm) {
     if (last && last->seq >= from)
       for (const TraceNote& n : last->out_notes) storm = storm || n.text.starts_with("Broadcast storm");
   }
-  EXPECT_GT(most, kFramesInFlightCap);
+  if (!::test::kUnderSanitizers) {
+    EXPECT_GT(most, kFramesInFlightCap);
+  }
   EXPECT_FALSE(storm);
   lab.world.advance(5'000'000);
   EXPECT_EQ(lab.bound_distinct(), lab.pcs.size());

@@ -102,10 +102,12 @@ void release_pending(World& world, DeviceKey dev, Ipv4Addr addr, MacAddr mac) {
 }  // namespace
 
 void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacket& arp) {
-  if (!ip_stack(world, dev)) return;
+  const IpStack* stack = ip_stack(world, dev);
+  if (!stack) return;
   // A DHCP client about to take a link-local address listens for anyone
   // holding or probing it; what follows treats the packet as it would anyway.
-  dhcp_client_arp_seen(world, dev, iface, arp);
+  // Asked here, so that the requests every host overhears cost no call.
+  if (stack->dhcp_client.claiming) dhcp_client_arp_seen(world, dev, iface, arp);
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip || iface >= ip->ifaces.size()) return;
   const Ipv4Addr s = arp.sender_ip;

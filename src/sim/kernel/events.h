@@ -79,12 +79,23 @@ struct PortChange {
   PortRef port;
   friend bool operator==(const PortChange&, const PortChange&) = default;
 };
+// A port as an arrival keeps it: a device has far fewer ports than a 32-bit
+// number counts, and the four bytes so saved on each end hold the passing
+// count, so that every queued event stays as small as before it was kept.
+struct ArrivalPort {
+  DeviceKey dev;
+  uint32_t port = 0;
+  ArrivalPort() = default;
+  ArrivalPort(DeviceKey d, std::size_t p) : dev(d), port(static_cast<uint32_t>(p)) {}
+  ArrivalPort(const PortRef& p) : ArrivalPort(p.dev, p.port) {}  // NOLINT: the same port, kept smaller
+  operator PortRef() const { return PortRef{dev, port}; }  // NOLINT
+};
 // A frame reaches the far end of a cable.
 struct FrameArrival {
   // Never null.
   SharedFrame frame;
-  PortRef to;
-  PortRef from;
+  ArrivalPort to;
+  ArrivalPort from;
   LinkKey link;
   uint64_t sent_at = 0;
   // Times this frame was passed on unchanged since a device made it.
@@ -93,11 +104,14 @@ struct FrameArrival {
   // network could carry it without a loop.
   bool looping = false;
   friend bool operator==(const FrameArrival& a, const FrameArrival& b) {
-    return (a.frame == b.frame || (a.frame && b.frame && *a.frame == *b.frame)) && a.to == b.to &&
-           a.from == b.from && a.link == b.link && a.sent_at == b.sent_at && a.hops == b.hops &&
+    return (a.frame == b.frame || (a.frame && b.frame && *a.frame == *b.frame)) && PortRef(a.to) == PortRef(b.to) &&
+           PortRef(a.from) == PortRef(b.from) && a.link == b.link && a.sent_at == b.sent_at && a.hops == b.hops &&
            a.looping == b.looping;
   }
 };
+// Every queued frame is one of these, and the slab and each pop move them
+// whole: the passing count and the loop flag live in room the ports left.
+static_assert(sizeof(FrameArrival) == 64);
 }  // namespace ev
 
 using EventKind = std::variant<ev::DeviceTimer, ev::JobStep, ev::Ipv4Local, ev::Ipv6Local, ev::PortChange,
@@ -112,6 +126,8 @@ struct Event {
   EventKind kind;
   friend bool operator==(const Event&, const Event&) = default;
 };
+static_assert(sizeof(EventKind) == 72);
+static_assert(sizeof(Event) == 88);
 
 // Device timers, the bulk of all events, in a radix heap: every timer is due
 // at or after the last timer taken out (the clock never goes back and a timer

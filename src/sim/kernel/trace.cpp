@@ -239,9 +239,12 @@ TraceRecord& TraceRecords::open(std::size_t cap) {
     return static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&r));
   };
   const std::size_t first_lines = offset(r.in_notes) + 128;
-  for (std::size_t at = 0; at < first_lines; at += 64) __builtin_prefetch(next + at, 1);
-  __builtin_prefetch(next + offset(r.out_notes), 1);
-  __builtin_prefetch(next + offset(r.out_notes) + 63, 1);
+  // Fetched as data without reuse: the ring is far larger than the caches,
+  // and a record kept in them would push out the devices' and the queue's
+  // state, which the next events read again.
+  for (std::size_t at = 0; at < first_lines; at += 64) __builtin_prefetch(next + at, 1, 0);
+  __builtin_prefetch(next + offset(r.out_notes), 1, 0);
+  __builtin_prefetch(next + offset(r.out_notes) + 63, 1, 0);
   r.seq = 0;
   r.time = 0;
   r.device = DeviceKey{};

@@ -273,8 +273,11 @@ class TraceNotes {
 
   void push_back(uint8_t layer, std::string_view text) { push_back_joined(layer, {text}); }
   void push_back(const TraceNote& note) { push_back(note.layer, note.text); }
-  // A note made of pieces, joined straight into the buffer.
-  void push_back_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+  // A note made of pieces, joined straight into the buffer. Always inlined:
+  // at each caller the pieces and most of their lengths are known, so the
+  // loops unroll into a few fixed moves instead of one shared copy whose
+  // tests of each piece's size the branch predictor cannot learn.
+  [[gnu::always_inline]] void push_back_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
     std::size_t total = 0;
     for (std::string_view p : parts) total += p.size();
     if (fits_inline(total)) {
@@ -355,14 +358,17 @@ class TraceNotes {
   std::unique_ptr<std::max_align_t[]> make_room(std::size_t spans, std::size_t text);
   void take(TraceNotes& other) noexcept;
 
-  std::unique_ptr<std::max_align_t[]> heap_;
-  uint32_t span_room_ = 0;
-  uint32_t text_room_ = 0;
+  // What every list writes comes first, so that a short list, and the
+  // clearing of an empty one, touch as few of the record's lines as they
+  // can; the heap room, which few lists take, comes last.
   uint32_t text_size_ = 0;
   uint32_t count_ = 0;
   bool on_heap_ = false;
   InlineSpan inline_spans_[kInlineSpans];
   char inline_text_[kInlineText];
+  uint32_t span_room_ = 0;
+  uint32_t text_room_ = 0;
+  std::unique_ptr<std::max_align_t[]> heap_;
 };
 
 namespace outcome {

@@ -252,10 +252,10 @@ struct World {
   // A note made of pieces, joined straight into the open record: for the
   // notes every frame gets, where building the text first would allocate.
   // Defined here so that each caller's few pieces are copied without a loop.
-  void note_in_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+  [[gnu::always_inline]] void note_in_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
     if (current_record) current_record->in_notes.push_back_joined(layer, parts);
   }
-  void note_out_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+  [[gnu::always_inline]] void note_out_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
     if (current_record) {
       current_record->out_notes.push_back_joined(layer, parts);
     } else if (settings.trace_cap != 0) {
@@ -268,7 +268,7 @@ struct World {
   // text need not be built at all.
   bool notes_kept() const { return current_record || settings.trace_cap != 0; }
   // A joined note that also ends the open record dropped, with the note's text.
-  void note_in_outcome_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
+  [[gnu::always_inline]] void note_in_outcome_joined(uint8_t layer, std::initializer_list<std::string_view> parts) {
     if (!current_record) return;
     current_record->in_notes.push_back_joined(layer, parts);
     current_record->set_dropped(current_record->in_notes.back().text);
