@@ -400,6 +400,10 @@ TEST(LargeFiles, OldMembersThatWouldNotSaveAgainOpenTheNetworkWithAWarning) {
   WorkspaceResult<OpenedFile> without_gui = open_workspace_bytes(test::make_zip({{"meta.json", kMeta}, {"world.json", world}}));
   ASSERT_TRUE(without_gui.ok()) << without_gui.error().text();
   for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A million places take minutes under the sanitizers, and test the scale of it only.
+    if (&c != &cases[0]) continue;
+#endif
     const std::string bytes = test::make_zip({{"meta.json", kMeta}, {"world.json", world}, {"gui.json", c.gui}});
     std::printf("%s, a file of %zu KB\n", c.name, bytes.size() / 1000);
     WorkspaceResult<OpenedFile> opened = open_workspace_bytes(bytes);
