@@ -1,9 +1,11 @@
 // Saving and opening the big lab (bench/big_lab.h: 500 devices of every kind,
 // routers and switches configured at their consoles, 1,000 links): the
 // archive built in memory, then read back with the index check and the
-// repair after loading; the world's text alone, written and read, without the
-// archive; and the first open of the saved file in a fresh process, as a
-// learner opens it after starting the program.
+// repair after loading, and opened as the window opens it (the GUI's data
+// settled, what was built measured against a save's bounds); the world's
+// text alone, written and read, without the archive; and the first open of
+// the saved file in a fresh process, as a learner opens it after starting
+// the program.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include "big_lab.h"
 #include "record/record.h"
 #include "workspace/archive.h"
+#include "workspace/workspace_file.h"
 
 extern char** environ;
 
@@ -59,6 +62,19 @@ void BM_OpenWorkspace(benchmark::State& st) {
   lab_counters(st);
 }
 BENCHMARK(BM_OpenWorkspace)->Unit(benchmark::kMillisecond);
+
+// Opening as the window does: the archive, then the GUI's data settled and
+// what was built measured against the bounds of a save.
+void BM_OpenWorkspaceFile(benchmark::State& st) {
+  const std::string bytes = qmx::encode_workspace(world(), nlohmann::json::object(), 1, 2).value();
+  for (auto _ : st) {
+    auto opened = qmx::open_workspace_bytes(bytes);
+    if (!opened) st.SkipWithError(opened.error().text().c_str());
+    benchmark::DoNotOptimize(opened);
+  }
+  lab_counters(st);
+}
+BENCHMARK(BM_OpenWorkspaceFile)->Unit(benchmark::kMillisecond);
 
 // The saved-record engine alone: the world's text written, and read back.
 void BM_WriteWorldRecord(benchmark::State& st) {

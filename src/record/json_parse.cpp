@@ -96,7 +96,13 @@ struct CountingIter {
   const char* p = nullptr;
   const char* end = nullptr;
   Pulled* pulled = nullptr;
-  reference operator*() const { return *p; }
+  // The lexer takes a NUL outside a text for the end of its input, so a
+  // value followed by a NUL and anything at all would read as whole, and a
+  // NUL between two tokens would read as the text ending there. It is shown
+  // a byte that begins no token instead, and refuses it where it stands, as
+  // any other stray byte; inside a text it stays a control character.
+  reference operator*() const { return *p == '\0' && !pulled->in_string ? kStrayByte : *p; }
+  static constexpr char kStrayByte = '@';
   CountingIter& operator++() {
     const char c = *p++;
     ++*pulled->count;

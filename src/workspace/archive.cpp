@@ -330,6 +330,73 @@ std::optional<std::string> name_held_twice(std::string_view bytes) {
   return std::nullopt;
 }
 
+uint32_t get16(std::string_view b, std::size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+
+uint32_t get32(std::string_view b, std::size_t at) { return get16(b, at) | get16(b, at + 2) << 16; }
+
+// Whether the extra fields b[at, at + len) hold a ZIP64 field.
+bool has_zip64_field(std::string_view b, std::size_t at, std::size_t len) {
+  for (std::size_t k = at; k + 4 <= at + len;) {
+    if (get16(b, k) == 0x0001) return true;
+    k += 4 + get16(b, k + 2);
+  }
+  return false;
+}
+
+// The first entry whose header gives a size or an offset as all ones, which
+// in the zip format means that the real value stands in a ZIP64 field, when
+// the entry has no such field. The zip library refuses such an archive only
+// with "No such file" (the field it looked for); this says which entry and
+// which of its fields.
+std::optional<std::string> size_without_zip64(std::string_view b) {
+  constexpr std::size_t kEndRecord = 22, kCentralHeader = 46, kLocalHeader = 30;
+  if (b.size() < kEndRecord) return std::nullopt;
+  std::size_t end = b.size() - kEndRecord;
+  const std::size_t lowest = b.size() > kEndRecord + 0xFFFF ? b.size() - kEndRecord - 0xFFFF : 0;
+  while (get32(b, end) != kEndSig) {
+    if (end == lowest) return std::nullopt;
+    --end;
+  }
+  const std::size_t count = get16(b, end + 10);
+  std::size_t at = get32(b, end + 16);
+  const auto all_ones = [](uint32_t v) { return v == 0xFFFFFFFFu; };
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at + kCentralHeader > b.size() || get32(b, at) != kCentralSig) return std::nullopt;
+    const std::size_t name_len = get16(b, at + 28), extra_len = get16(b, at + 30), comment_len = get16(b, at + 32);
+    if (at + kCentralHeader + name_len + extra_len > b.size()) return std::nullopt;
+    const std::string name = rec::shown_text(b.substr(at + kCentralHeader, name_len));
+    const uint32_t packed = get32(b, at + 20), size = get32(b, at + 24), offset = get32(b, at + 42);
+    const char* field = nullptr;
+    if (!has_zip64_field(b, at + kCentralHeader + name_len, extra_len)) {
+      if (all_ones(size))
+        field = "its size";
+      else if (all_ones(packed))
+        field = "its compressed size";
+      else if (all_ones(offset))
+        field = "the offset of its data";
+    }
+    // The local header may say what the central directory does not.
+    if (!field && offset + std::size_t{kLocalHeader} <= b.size() && get32(b, offset) == kLocalSig) {
+      const std::size_t local_name = get16(b, offset + 26), local_extra = get16(b, offset + 28);
+      if (offset + kLocalHeader + local_name + local_extra <= b.size() &&
+          !has_zip64_field(b, offset + kLocalHeader + local_name, local_extra)) {
+        if (all_ones(get32(b, offset + 22)))
+          field = "its size";
+        else if (all_ones(get32(b, offset + 18)))
+          field = "its compressed size";
+      }
+    }
+    if (field)
+      return "the entry \"" + name + "\" declares " + field +
+             " as 0xFFFFFFFF, which stands for a ZIP64 field that the entry does not have";
+    at += kCentralHeader + name_len + extra_len + comment_len;
+  }
+  return std::nullopt;
+}
+
 WorkspaceStatus write_all(const std::filesystem::path& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return WorkspaceError::io(path.string() + ": " + std::strerror(errno));
@@ -365,31 +432,79 @@ namespace {
 
 std::string nothing_saved(std::string why) { return "nothing was saved: " + why; }
 
-// What an open would refuse of an entry, said before anything is written.
-WorkspaceStatus entry_within_bounds(std::string_view name, std::size_t bytes, const rec::TextShape& shape) {
+// What an open would refuse of an entry.
+std::optional<std::string> entry_past_bound(std::string_view name, std::size_t bytes, const rec::TextShape& shape) {
   const std::string entry = "\"" + std::string(name) + "\" would ";
-  if (bytes > kMaxEntryBytes) return WorkspaceError::io(nothing_saved(entry + "be larger than 256 MiB"));
-  if (shape.values > rec::kMaxValues)
-    return WorkspaceError::io(nothing_saved(entry + "hold more than " + std::to_string(rec::kMaxValues) + " values"));
+  if (bytes > kMaxEntryBytes) return entry + "be larger than 256 MiB";
+  if (shape.values > rec::kMaxValues) return entry + "hold more than " + std::to_string(rec::kMaxValues) + " values";
   if (shape.longest_text > rec::kMaxStringBytes)
-    return WorkspaceError::io(nothing_saved(entry + "hold a text longer than " +
-                                            std::to_string(rec::kMaxStringBytes) + " bytes"));
+    return entry + "hold a text longer than " + std::to_string(rec::kMaxStringBytes) + " bytes";
+  return std::nullopt;
+}
+
+constexpr std::string_view kUnpackWouldPass = "its entries would unpack to more than 384 MiB";
+
+// The same, said before anything is written.
+WorkspaceStatus entry_within_bounds(std::string_view name, std::size_t bytes, const rec::TextShape& shape) {
+  if (std::optional<std::string> past = entry_past_bound(name, bytes, shape))
+    return WorkspaceError::io(nothing_saved(std::move(*past)));
   return Done{};
 }
 
+// Counts the text a writer hands on and drops it, handing the buffer back
+// for the next piece.
+class CountingSink final : public rec::TextSink {
+ public:
+  std::size_t piece_size() const override { return kDeflatePiece; }
+  void piece(std::string&& text) override {
+    bytes_ += text.size();
+    spare_ = std::move(text);
+  }
+  std::string spare() override { return std::move(spare_); }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  std::size_t bytes_ = 0;
+  std::string spare_;
+};
+
 }  // namespace
+
+std::optional<SaveRefusal> save_refusal(const World& world, const GuiPrinter& gui) {
+  // "meta.json" at its longest, whatever the save's times.
+  Meta meta;
+  meta.created = meta.modified = std::numeric_limits<uint64_t>::max();
+  const std::size_t meta_bytes = rec::write_file(meta).value().size();
+
+  CountingSink world_sink;
+  rec::TextShape world_shape;
+  Result<std::string> world_rest = rec::write_file(world, world_sink, &world_shape);
+  if (!world_rest) return SaveRefusal{false, world_rest.error()};
+  const std::size_t world_bytes = world_sink.bytes() + world_rest.value().size();
+  if (std::optional<std::string> past = entry_past_bound(kWorldEntry, world_bytes, world_shape))
+    return SaveRefusal{false, std::move(*past)};
+
+  CountingSink gui_sink;
+  rec::Out gui_out(gui_sink);
+  if (Status printed = gui.print(gui_out); !printed) return SaveRefusal{true, printed.error()};
+  const std::size_t gui_bytes = gui_sink.bytes() + gui_out.take_text().size();
+  if (std::optional<std::string> past = entry_past_bound(kGuiEntry, gui_bytes, gui_out.shape()))
+    return SaveRefusal{true, std::move(*past)};
+  if (meta_bytes + world_bytes + gui_bytes > kMaxUnpackedBytes) return SaveRefusal{true, std::string(kUnpackWouldPass)};
+  return std::nullopt;
+}
 
 WorkspaceResult<std::string> encode_workspace(const World& world, const nlohmann::json& gui,
                                               std::optional<uint64_t> created, std::optional<uint64_t> now) {
-  GuiText text;
-  Result<std::string> printed = rec::print_tree(gui, &text.shape);
-  if (!printed) return WorkspaceError::damaged(printed.error());
-  text.text = std::move(printed.value());
-  return encode_workspace(world, text, created, now);
+  return encode_workspace(world, GuiPrinter{[&gui](rec::Out& out) { return out.tree(gui); }}, created, now);
 }
 
-WorkspaceResult<std::string> encode_workspace(const World& world, const GuiText& gui, std::optional<uint64_t> created,
-                                              std::optional<uint64_t> now) {
+// Each entry's text is deflated in pieces as its writer produces it, so
+// that a save holds no more than the deflated streams beyond what it saves.
+// The world comes first: a world past a bound is refused before the GUI's
+// data is written at all.
+WorkspaceResult<std::string> encode_workspace(const World& world, const GuiPrinter& gui,
+                                              std::optional<uint64_t> created, std::optional<uint64_t> now) {
   const uint64_t t = now ? *now : unix_now();
   Meta meta;
   meta.created = created ? *created : t;
@@ -397,20 +512,26 @@ WorkspaceResult<std::string> encode_workspace(const World& world, const GuiText&
 
   Result<std::string> meta_text = rec::write_file(meta);
   if (!meta_text) return WorkspaceError::damaged(meta_text.error());
-  // The world's text is deflated in pieces as it is written.
   EntryDeflater world_deflater;
   rec::TextShape world_shape;
   Result<std::string> world_rest = rec::write_file(world, world_deflater, &world_shape);
   if (!world_rest) return WorkspaceError::damaged(world_rest.error());
   const std::size_t world_bytes = world_deflater.size() + world_rest.value().size();
   if (WorkspaceStatus st = entry_within_bounds(kWorldEntry, world_bytes, world_shape); !st) return st.error();
-  if (WorkspaceStatus st = entry_within_bounds(kGuiEntry, gui.text.size(), gui.shape); !st) return st.error();
-  if (meta_text.value().size() + world_bytes + gui.text.size() > kMaxUnpackedBytes)
-    return WorkspaceError::io(nothing_saved("its entries would unpack to more than 384 MiB"));
+
+  EntryDeflater gui_deflater;
+  rec::Out gui_out(gui_deflater);
+  if (Status printed = gui.print(gui_out); !printed) return WorkspaceError::damaged(printed.error());
+  const rec::TextShape gui_shape = gui_out.shape();
+  const std::string gui_rest = gui_out.take_text();
+  const std::size_t gui_bytes = gui_deflater.size() + gui_rest.size();
+  if (WorkspaceStatus st = entry_within_bounds(kGuiEntry, gui_bytes, gui_shape); !st) return st.error();
+  if (meta_text.value().size() + world_bytes + gui_bytes > kMaxUnpackedBytes)
+    return WorkspaceError::io(nothing_saved(std::string(kUnpackWouldPass)));
 
   const EntrySource entries[] = {{kMetaEntry, meta_text.value()},
                                  {kWorldEntry, world_rest.value(), &world_deflater},
-                                 {kGuiEntry, gui.text}};
+                                 {kGuiEntry, gui_rest, &gui_deflater}};
   WorkspaceResult<std::string> archive = write_archive(entries, std::size(entries));
   if (archive && archive.value().size() > kMaxFileBytes)
     return WorkspaceError::io(nothing_saved("the file would be larger than 256 MiB"));
@@ -437,7 +558,7 @@ WorkspaceStatus save_workspace(const std::filesystem::path& target, const World&
   return write_through_temp(target, encode_workspace(world, gui, created, now));
 }
 
-WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const GuiText& gui,
+WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const GuiPrinter& gui,
                                std::optional<uint64_t> created, std::optional<uint64_t> now) {
   return write_through_temp(target, encode_workspace(world, gui, created, now));
 }
@@ -459,6 +580,12 @@ WorkspaceResult<DecodedWorkspace> decode_archive(std::string_view bytes, const G
       if (std::optional<std::string> name = name_held_twice(bytes)) {
         zip_error_fini(&err);
         return WorkspaceError::archive("it holds " + rec::shown_text(*name) + " twice");
+      }
+    }
+    if (zip_error_code_zip(&err) == ZIP_ER_NOENT) {
+      if (std::optional<std::string> why = size_without_zip64(bytes)) {
+        zip_error_fini(&err);
+        return WorkspaceError::archive(*why);
       }
     }
     return WorkspaceError::archive(zip_error_text(&err));

@@ -61,19 +61,31 @@ std::filesystem::path temp_path_for(const std::filesystem::path& target);
 WorkspaceResult<std::string> encode_workspace(const World& world, const nlohmann::json& gui,
                                               std::optional<uint64_t> created,
                                               std::optional<uint64_t> now = std::nullopt);
-// The same with "gui.json" already printed, and what it holds.
-struct GuiText {
-  std::string text;
-  rec::TextShape shape;
+// The same with "gui.json" printed by `print` into a file-form writer, which
+// hands its text on to be deflated as it grows: no entry's whole text is
+// ever held, nor a value tree of it.
+struct GuiPrinter {
+  std::function<Status(rec::Out& out)> print;
 };
-WorkspaceResult<std::string> encode_workspace(const World& world, const GuiText& gui, std::optional<uint64_t> created,
+WorkspaceResult<std::string> encode_workspace(const World& world, const GuiPrinter& gui,
+                                              std::optional<uint64_t> created,
                                               std::optional<uint64_t> now = std::nullopt);
+
+// Why a save of `world` with "gui.json" printed by `gui` would be refused,
+// found as encode_workspace finds it but with each text counted and dropped
+// as it is written: none when it would save. An open decides with it whether
+// what it built can be saved again.
+struct SaveRefusal {
+  bool world_fits = false;  // the world alone would save: the GUI's data is what does not
+  std::string why;          // as the save would say it, after "nothing was saved: "
+};
+std::optional<SaveRefusal> save_refusal(const World& world, const GuiPrinter& gui);
 
 // Writes the archive through the temporary file. On failure the target is
 // untouched; a temporary file may stay behind (the next save overwrites it).
 WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const nlohmann::json& gui,
                                std::optional<uint64_t> created, std::optional<uint64_t> now = std::nullopt);
-WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const GuiText& gui,
+WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const GuiPrinter& gui,
                                std::optional<uint64_t> created, std::optional<uint64_t> now = std::nullopt);
 
 // Reads "gui.json" straight from its document (by the value tree's rules)

@@ -35,6 +35,17 @@ bool deflate_whole(libdeflate_compressor* c, std::string_view text, std::string&
   return packed != 0;
 }
 
+// A piece's stream in a string of its own size: deflated into `scratch`,
+// which keeps the room the worst case needs, and copied out. A piece's string
+// grown to that room and cut back would keep it, a megabyte a piece until
+// the entry is finished, where the stream is a tenth of that.
+bool deflate_piece(libdeflate_compressor* c, std::string_view text, std::string& scratch, std::string& out) {
+  scratch.clear();
+  if (!deflate_whole(c, text, scratch)) return false;
+  out.assign(scratch);
+  return true;
+}
+
 // Makes a whole deflate stream the head of a longer one: its last block loses
 // the final mark, and an empty stored block after it brings the stream to a
 // byte boundary, where the next piece's blocks begin. The last block's start
@@ -111,6 +122,7 @@ std::string EntryDeflater::spare() {
 
 void EntryDeflater::add(Piece p) {
   const bool first = pieces_.empty();
+  bool behind = false;
   {
     std::lock_guard<std::mutex> lk(mu_);
     pieces_.push_back(std::move(p));
@@ -118,8 +130,16 @@ void EntryDeflater::add(Piece p) {
     if (!added.owned.empty()) added.text = added.owned;
     added.size = added.text.size();
     size_ += added.size;
+    behind = pieces_.size() - next_ > 2 * std::size_t{workers_};
   }
   more_.notify_one();
+  // A writer faster than the workers (or workers kept from the cores) would
+  // otherwise pile its whole text up here: past a few pieces waiting per
+  // worker, the writer deflates one itself before it writes on.
+  if (behind) {
+    std::unique_lock<std::mutex> lk(mu_);
+    if (next_ < pieces_.size()) deflate_next(lk, writer_);
+  }
   if (!first) return;
   // The calling thread deflates too, once it has handed on the whole text.
   for (unsigned n = 1; n < workers_; ++n) {
@@ -131,24 +151,37 @@ void EntryDeflater::add(Piece p) {
   }
 }
 
-void EntryDeflater::work() {
+struct EntryDeflater::Worker {
   CompressorPtr c;
   std::vector<unsigned char> window;
+  std::string scratch;
+};
+
+EntryDeflater::WorkerPtr::~WorkerPtr() = default;
+
+void EntryDeflater::deflate_next(std::unique_lock<std::mutex>& lk, WorkerPtr& w) {
+  Piece& p = pieces_[next_++];
+  lk.unlock();
+  if (!w.state) w.state = std::make_unique<Worker>();
+  Worker& me = *w.state;
+  if (!me.c) me.c = new_compressor();
+  if (me.window.empty()) me.window.resize(kDeflatePiece);
+  p.crc = static_cast<uint32_t>(libdeflate_crc32(0, p.text.data(), p.text.size()));
+  p.ok = me.c && deflate_piece(me.c.get(), p.text, me.scratch, p.packed) && (p.last || open_end(p.packed, me.window));
+  lk.lock();
+  if (!p.owned.empty()) spare_.push_back(std::move(p.owned));
+  p.text = {};
+  ++finished_;
+  done_.notify_all();
+}
+
+void EntryDeflater::work() {
+  WorkerPtr me;
   std::unique_lock<std::mutex> lk(mu_);
   for (;;) {
     more_.wait(lk, [&] { return next_ < pieces_.size() || closed_; });
     if (next_ == pieces_.size()) return;
-    Piece& p = pieces_[next_++];
-    lk.unlock();
-    if (!c) c = new_compressor();
-    if (window.empty()) window.resize(kDeflatePiece);
-    p.crc = static_cast<uint32_t>(libdeflate_crc32(0, p.text.data(), p.text.size()));
-    p.ok = c && deflate_whole(c.get(), p.text, p.packed) && (p.last || open_end(p.packed, window));
-    lk.lock();
-    if (!p.owned.empty()) spare_.push_back(std::move(p.owned));
-    p.text = {};
-    ++finished_;
-    done_.notify_all();
+    deflate_next(lk, me);
   }
 }
 

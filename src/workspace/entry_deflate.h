@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -56,7 +57,14 @@ class EntryDeflater final : public rec::TextSink {
     bool last = false;
     bool ok = false;
   };
+  struct Worker;  // a thread's compressor and buffers
+  struct WorkerPtr {
+    std::unique_ptr<Worker> state;
+    ~WorkerPtr();
+  };
   void add(Piece p);
+  // Takes the next piece (one must be waiting) and deflates it, unlocked.
+  void deflate_next(std::unique_lock<std::mutex>& lk, WorkerPtr& w);
   void work();
   void stop();
 
@@ -71,6 +79,7 @@ class EntryDeflater final : public rec::TextSink {
   bool closed_ = false;
   std::vector<std::string> spare_;
   std::vector<std::thread> threads_;
+  WorkerPtr writer_;  // the writing thread's, when it deflates a piece itself
 };
 
 // The whole text at once: the stream appended to `out`, its CRC-32 in `crc`.

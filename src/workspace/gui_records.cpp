@@ -50,8 +50,7 @@ Status print_list(rec::Out& out, std::string_view key, const std::vector<T>& lis
 }  // namespace
 
 // The members in the order the tree keeps them, by key.
-Result<std::string> print_extras(const Extras& extras, rec::TextShape* shape) {
-  rec::Out out(rec::Form::File);
+Status print_extras(const Extras& extras, rec::Out& out) {
   out.begin_object();
   out.key("activity");
   Status st = extras.activity ? out.tree(*extras.activity) : (out.null(), Status{});
@@ -60,8 +59,14 @@ Result<std::string> print_extras(const Extras& extras, rec::TextShape* shape) {
   if (st) st = print_list(out, "pdus", extras.pdus);
   if (st) st = print_list(out, "shapes", extras.shapes);
   if (st) st = print_member(out, "zoom", extras.zoom);
-  if (!st) return Error{st.error()};
+  if (!st) return st;
   out.end_object();
+  return {};
+}
+
+Result<std::string> print_extras(const Extras& extras, rec::TextShape* shape) {
+  rec::Out out(rec::Form::File);
+  if (Status st = print_extras(extras, out); !st) return Error{st.error()};
   if (shape) *shape = out.shape();
   return out.take_text();
 }

@@ -152,6 +152,9 @@ Result<nlohmann::json> write_extras(const Extras& extras);
 // one note, shape and PDU at a time rather than from a tree of the whole,
 // and what it holds.
 Result<std::string> print_extras(const Extras& extras, rec::TextShape* shape = nullptr);
+// The same text into `out`, a file-form writer (one that hands its text on
+// as it grows, for a save).
+Status print_extras(const Extras& extras, rec::Out& out);
 // Never fails: a "gui.json" that does not read as a whole gives the defaults
 // (opening a workspace reads strictly, to say so). Nothing of a partly read
 // record is kept, so a save never writes back a value that did not fit.

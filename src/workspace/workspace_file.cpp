@@ -27,6 +27,12 @@ struct GuiRead {
   }
 };
 
+GuiPrinter extras_printer(const Extras& extras) {
+  return GuiPrinter{[&extras](rec::Out& out) { return print_extras(extras, out); }};
+}
+
+std::string unsaveable(const std::string& why) { return "it could not be saved again: " + why; }
+
 WorkspaceResult<OpenedFile> settle(WorkspaceResult<DecodedWorkspace> decoded, GuiRead& gui) {
   if (!decoded) return decoded.error();
   std::vector<std::string> warnings;
@@ -44,7 +50,30 @@ WorkspaceResult<OpenedFile> settle(WorkspaceResult<DecodedWorkspace> decoded, Gu
       warnings.push_back(std::string(kGuiUnreadWarning) + gui.extras->error());
   }
   OpenedFile out{std::move(decoded->world), std::move(decoded->meta), std::move(extras), {}};
+  // The places the old location names become are the GUI data's too: kept
+  // aside, so that the network can open without them.
+  std::optional<Places> places_read;
+  if (!out.extras.locations.empty()) places_read = out.world.places;
   settle_opened_extras(out.extras, out.world);
+  // No file opens that cannot be saved again, which would cost every change
+  // made to it. What the save would refuse is the GUI's data (old rectangles
+  // become shapes of more values, old locations places of the world): the
+  // network opens without it and says so. A world that cannot be saved even
+  // alone is refused.
+  if (std::optional<SaveRefusal> refusal = save_refusal(out.world, extras_printer(out.extras))) {
+    if (!refusal->world_fits && !places_read) return WorkspaceError::damaged(unsaveable(refusal->why));
+    if (places_read) out.world.places = std::move(*places_read);
+    out.extras = Extras{};
+    settle_opened_extras(out.extras, out.world);
+    if (std::optional<SaveRefusal> alone = save_refusal(out.world, extras_printer(out.extras)))
+      return WorkspaceError::damaged(unsaveable(alone->why));
+    std::string warning = std::string(kGuiUnreadWarning) + "with them the workspace could not be saved again: " +
+                          refusal->why;
+    if (!warnings.empty() && warnings.front().rfind(kGuiUnreadWarning, 0) == 0)
+      warnings.front() = std::move(warning);
+    else
+      warnings.insert(warnings.begin(), std::move(warning));
+  }
   for (std::string& w : decoded->world_warnings) warnings.push_back(std::move(w));
   // The status line holds one text: the first few warnings joined, the rest
   // counted.
@@ -97,15 +126,20 @@ WorkspaceStatus save_workspace_file(const std::filesystem::path& path, const Wor
   if (extras.activity && tree_values(*extras.activity, rec::kMaxKeptValues) > rec::kMaxKeptValues)
     return WorkspaceError::io("nothing was saved: the activity would hold more than " +
                               std::to_string(rec::kMaxKeptValues) + " values");
-  GuiText gui;
-  Result<std::string> text = print_extras(extras, &gui.shape);
-  if (text) {
-    gui.text = std::move(text.value());
-  } else {
-    gui.text = "null";
-    gui.shape = rec::TextShape{1, 0};
-  }
-  return save_workspace(path, world, gui, created, now);
+  bool unprintable = false;
+  const GuiPrinter gui{[&](rec::Out& out) {
+    Status st = print_extras(extras, out);
+    unprintable = !st;
+    return st;
+  }};
+  WorkspaceStatus saved = save_workspace(path, world, gui, created, now);
+  if (saved || !unprintable) return saved;
+  return save_workspace(
+      path, world, GuiPrinter{[](rec::Out& out) {
+        out.null();
+        return Status{};
+      }},
+      created, now);
 }
 
 }  // namespace qmx

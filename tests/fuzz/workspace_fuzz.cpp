@@ -817,10 +817,7 @@ std::string check(const std::string& bytes, Tally& tally) {
   tally.run_seconds += ran;
   tally.longest_run = std::max(tally.longest_run, ran);
   // Saved as the program saves, "gui.json" printed straight from the extras.
-  GuiText gui;
-  Result<std::string> gui_text = print_extras(opened->extras, &gui.shape);
-  if (!gui_text) return "the GUI data could not be written: " + gui_text.error();
-  gui.text = std::move(gui_text.value());
+  const GuiPrinter gui{[&](rec::Out& out) { return print_extras(opened->extras, out); }};
   WorkspaceResult<std::string> saved = encode_workspace(w, gui, opened->meta.created, 7);
   if (!saved) {
     // A save past a bound is refused in one line and writes nothing.

@@ -2,6 +2,7 @@
 // entries) must read every text exactly as the value tree does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -156,6 +157,41 @@ TEST(SortedDocument, LongWhiteSpaceBetweenTokensKeepsEveryMessageAndText) {
   ASSERT_TRUE(kept.ok()) << kept.error();
   EXPECT_EQ(kept.value()[0], "a" + run + "b\"" + run);
   EXPECT_EQ(kept.value()[2], 7);
+}
+
+// A NUL byte outside a text is a stray byte like any other: the library's
+// lexer took it for the end of the input, so that a value followed by a NUL
+// and junk read as whole, and a NUL between two tokens as the text ending
+// there. Every reader refuses it where it stands, with the message that "@"
+// in its place gets; inside a text it is a control character.
+TEST(SortedDocument, ANulIsReadAsAnyOtherStrayByte) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"{\"a\": 1}\0garbage"s, "trailing characters at line 1 column 9"},
+      {"[1, 2]\0"s, "trailing characters at line 1 column 7"},
+      {"7\0"s, "trailing characters at line 1 column 2"},
+      {"{\n  \"a\": 1,\0\n  \"b\": 2\n}"s, "key must be a string at line 2 column 10"},
+      {"[1,\0 2]"s, "expected value at line 1 column 4"},
+      {"[1\0, 2]"s, "expected `,` or `]` at line 1 column 3"},
+      {"{\"a\"\0: 1}"s, "expected `:` at line 1 column 5"},
+      {"[tr\0e]"s, "expected ident at line 1 column 4"},
+      {"\0"s, "expected value at line 1 column 1"},
+      {"[\"a\0b\"]"s, "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
+  };
+  for (const Case& c : cases) {
+    std::string stray = c.text;
+    if (c.expected.rfind("control", 0) != 0) std::replace(stray.begin(), stray.end(), '\0', '@');
+    EXPECT_EQ(parse_json(stray).error(), c.expected) << stray;
+    EXPECT_EQ(parse_json(c.text).error(), c.expected) << stray;
+    for (auto* parse : {&parse_sorted_doc, &parse_plain_doc, &parse_text_doc}) {
+      auto doc = parse(c.text);
+      ASSERT_FALSE(doc.ok()) << stray;
+      EXPECT_EQ(doc.error(), c.expected) << stray;
+    }
+  }
 }
 
 // A \u escape sends a text to the library's lexer, which holds a long text

@@ -306,6 +306,82 @@ TEST(DamagedFiles, ArchiveHoldingAnEntryTwiceIsRefused) {
   }
 }
 
+// What an open gives: its refusal, or the warning of a file that opened
+// ("(opened)" when there is none).
+std::string open_outcome(const std::string& bytes) {
+  WorkspaceResult<OpenedFile> r = open_workspace_bytes(bytes);
+  if (!r.ok()) return r.error().text();
+  return r->warning ? "(opened) " + *r->warning : std::string("(opened)");
+}
+
+// A NUL byte after an entry's value used to end the entry there, so that the
+// junk after it opened without a word, and a NUL between two tokens was read
+// as the entry ending early. It is a stray byte like any other: the file
+// fares as it does with "@" in the NUL's place.
+TEST(DamagedFiles, ANulByteIsReadAsAnyOtherStrayByte) {
+  Lab lab;
+  const std::string world = rec::write_file(lab.w).value();
+  const std::string gui = print_extras(Extras{}).value();
+  const std::string meta = rec::write_file(Meta{1, "1.2.0", 5, 6}).value();
+  // Each entry with `damage` done to it, the others as saved.
+  auto lab_with = [&](const std::string& entry, const std::function<std::string(std::string)>& damage) {
+    return test::make_zip({{"meta.json", entry == "meta.json" ? damage(meta) : meta},
+                           {"world.json", entry == "world.json" ? damage(world) : world},
+                           {"gui.json", entry == "gui.json" ? damage(gui) : gui}});
+  };
+  auto trailing = [](char stray) {
+    return [stray](std::string t) { return t + stray + "garbage"; };
+  };
+  // Between the first member and the second.
+  auto between = [](char stray) {
+    return [stray](std::string t) { return t.insert(t.find(",\n") + 1, 1, stray); };
+  };
+  for (const std::string entry : {"meta.json", "world.json", "gui.json"}) {
+    const std::string after_nul = open_outcome(lab_with(entry, trailing('\0')));
+    EXPECT_EQ(after_nul, open_outcome(lab_with(entry, trailing('@')))) << entry;
+    EXPECT_NE(after_nul.find("trailing characters at line "), std::string::npos) << entry << ": " << after_nul;
+    const std::string nul_between = open_outcome(lab_with(entry, between('\0')));
+    EXPECT_EQ(nul_between, open_outcome(lab_with(entry, between('@')))) << entry;
+    EXPECT_NE(nul_between.find("key must be a string at line "), std::string::npos) << entry << ": " << nul_between;
+  }
+  EXPECT_EQ(open_outcome(lab_with("meta.json", between('\0'))), damaged("key must be a string at line 2 column 23"));
+  EXPECT_EQ(open_outcome(lab_with("world.json", trailing('\0'))),
+            damaged("trailing characters at line " + std::to_string(std::count(world.begin(), world.end(), '\n') + 1) +
+                    " column 2"));
+}
+
+// A size field of all ones stands, in the zip format, for a ZIP64 field that
+// holds the real size. An entry that has none was refused in the zip
+// library's words, "No such file"; the refusal says which entry and field.
+TEST(DamagedFiles, ASizeOfAllOnesWithoutAZip64FieldIsNamed) {
+  Lab lab;
+  const std::string good = test::make_zip(
+      {{"meta.json", kDamagedMeta}, {"world.json", rec::write_file(lab.w).value()}, {"gui.json", "null"}});
+  // The offsets of the fields in the central directory's and the local
+  // header of "world.json".
+  const std::size_t central = good.rfind(std::string("PK\x01\x02", 4), good.rfind("world.json"));
+  const std::size_t local = good.find("world.json") - 30;
+  ASSERT_EQ(good.compare(local, 4, std::string("PK\x03\x04", 4)), 0);
+  struct Case {
+    const char* name;
+    std::size_t at;
+    const char* field;
+  } cases[] = {
+      {"the central directory's size", central + 24, "its size"},
+      {"the central directory's compressed size", central + 20, "its compressed size"},
+      {"the local header's size", local + 22, "its size"},
+      {"the local header's compressed size", local + 18, "its compressed size"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    bytes.replace(c.at, 4, "\xFF\xFF\xFF\xFF");
+    EXPECT_EQ(open_error(bytes), std::string("the file is not a valid archive: the entry \"world.json\" declares ") +
+                                     c.field + " as 0xFFFFFFFF, which stands for a ZIP64 field that the entry does "
+                                               "not have")
+        << c.name;
+  }
+}
+
 enum class Routing { Ospf, Rip };
 
 // A router running OSPF or RIP whose first interface the file repeats

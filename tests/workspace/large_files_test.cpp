@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "record/record.h"
+#include "sim/devices/device_defaults.h"
 #include "sim/kernel/world.h"
 #include "workspace/archive.h"
 #include "workspace/lab_fixture.h"
@@ -202,6 +203,227 @@ TEST(LargeFiles, OldRectanglesOpenSaveAndOpenAgain) {
   }
   EXPECT_EQ(cost.steps[0].count, 300'000u);
   EXPECT_EQ(cost.steps[2].count, 300'000u);
+}
+
+// `switches` 24-port switches on a grid: one placed from the palette, the
+// others pasted from it, as a learner copies a device.
+World switch_lab(std::size_t switches) {
+  World w = World::create(kWorldSeed);
+  const Device first = w.device(w.add_device("switch-24", 0, 0).value());
+  for (std::size_t i = 1; i < switches; ++i) {
+    Device d = first;
+    d.name = "Switch" + std::to_string(i);
+    d.serial = w.next_serial++;
+    d.base_mac = base_mac_for_serial(d.serial);
+    d.canvas = CanvasPos{static_cast<float>(i % 100) * 80, static_cast<float>(i / 100) * 80};
+    (void)w.insert_device(std::move(d));
+  }
+  return w;
+}
+
+// The values of a tree as its readers count them: the root, every element
+// and every member's value.
+std::size_t values_of(const nlohmann::json& v) {
+  std::size_t n = 1;
+  if (v.is_structured())
+    for (const nlohmann::json& e : v) n += values_of(e);
+  return n;
+}
+
+// An activity of exactly as many values as a workspace keeps: a smaller lab
+// of the same switches as its starting network, and a list under a key of
+// its own to make up the rest.
+nlohmann::json full_activity(const World& lab) {
+  const std::size_t per_switch = values_of(rec::write_value(lab).value()) / lab.devices.size() + 1;
+  nlohmann::json activity = {{"title", "A full activity"},
+                             {"instructions", "Keep every switch."},
+                             {"items", nlohmann::json::array()},
+                             {"initial", rec::write_value(switch_lab(rec::kMaxKeptValues / per_switch - 20)).value()}};
+  const std::size_t held = values_of(activity);
+  EXPECT_LT(held + 1, rec::kMaxKeptValues);
+  activity["filler"] = nlohmann::json::array();
+  for (std::size_t n = held + 1; n < rec::kMaxKeptValues; ++n) activity["filler"].push_back(0);
+  EXPECT_EQ(values_of(activity), rec::kMaxKeptValues);
+  return activity;
+}
+
+// The world's text with its indentation taken out: every line feed and the
+// spaces after it (a text holds no line feed of its own, only "\n").
+std::string compact(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() / 2);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != '\n') {
+      out.push_back(text[k]);
+      continue;
+    }
+    while (k + 1 < text.size() && text[k + 1] == ' ') ++k;
+  }
+  return out;
+}
+
+// A lab as large as a workspace holds, saved by the program itself with an
+// activity of as many values as are kept, opens and saves again within a
+// gigabyte of the whole process, the opened network and its activity held
+// throughout; it used to save at 1.3 GB. A lab too large for its file says
+// so within a gigabyte too.
+TEST(LargeFiles, TheLargestLabsOpenAndSaveWithinAGigabyte) {
+  if (!kMeasured) GTEST_SKIP() << "measures the memory of a Release build";
+  TempDir dir("largest");
+  const fs::path file = dir.path / "lab.qmx";
+  const fs::path saved = dir.path / "saved.qmx";
+  const test::StepsCost made = test::measure_steps([&](Steps& steps) {
+    (void)steps.step([&](uint64_t& bytes) -> std::string {
+      const World lab = switch_lab(2'800);
+      Extras extras;
+      extras.activity = full_activity(lab);
+      WorkspaceStatus st = save_workspace_file(file, lab, extras, 5, 6);
+      if (!st) return st.error().text();
+      bytes = fs::file_size(file);
+      return {};
+    });
+  });
+  ASSERT_TRUE(made.measured && made.steps[0].ok) << made.steps[0].error;
+  std::printf("2800 switches and a full activity, a file of %.1f MB\n", made.steps[0].count / 1e6);
+
+  const test::StepsCost cost = test::measure_steps([&](Steps& steps) {
+    std::optional<OpenedFile> held;
+    if (!steps.step([&](uint64_t& devices) -> std::string {
+          WorkspaceResult<OpenedFile> opened = open_workspace_file(file);
+          if (!opened) return opened.error().text();
+          devices = opened->world.devices.size();
+          held.emplace(std::move(opened.value()));
+          return {};
+        }))
+      return;
+    if (!steps.step([&](uint64_t&) -> std::string {
+          WorkspaceStatus st = save_workspace_file(saved, held->world, held->extras, held->meta.created, 7);
+          return st ? std::string() : st.error().text();
+        }))
+      return;
+    held.reset();
+    (void)steps.step([&](uint64_t& devices) -> std::string {
+      WorkspaceResult<OpenedFile> opened = open_workspace_file(saved);
+      if (!opened) return opened.error().text();
+      devices = opened->world.devices.size();
+      return opened->extras.activity ? std::string() : "the activity was lost";
+    });
+  });
+  ASSERT_TRUE(cost.measured) << "the child process did not report";
+  const char* names[] = {"open", "save with the lab open", "open the saved file"};
+  for (int i = 0; i < 3; ++i) {
+    const StepCost& s = cost.steps[i];
+    ASSERT_TRUE(s.done) << names[i];
+    print_step(names[i], s);
+    std::printf("  the process at most %.1f MB\n", (s.hwm_kb - cost.start_kb) / 1024.0);
+    EXPECT_TRUE(s.ok) << names[i] << ": " << s.error;
+    EXPECT_LT(s.hwm_kb - cost.start_kb, kGigabyteKb) << names[i];
+  }
+  EXPECT_EQ(cost.steps[0].count, 2'800u);
+  EXPECT_EQ(cost.steps[2].count, 2'800u);
+
+  // 4,290 switches and a full activity are more than a file may unpack to:
+  // the save is refused within a gigabyte too. The same lab in a compact
+  // file of its own opens the network without its activity, and says why:
+  // no save of it all could be kept.
+  const fs::path compact_file = dir.path / "compact.qmx";
+  const test::StepsCost larger = test::measure_steps([&](Steps& steps) {
+    std::optional<World> lab;
+    Extras extras;
+    (void)steps.step([&](uint64_t& devices) -> std::string {
+      lab.emplace(switch_lab(4'290));
+      extras.activity = full_activity(*lab);
+      devices = lab->devices.size();
+      return {};
+    });
+    (void)steps.step([&](uint64_t&) -> std::string {
+      WorkspaceStatus st = save_workspace_file(saved, *lab, extras, 5, 8);
+      return st ? std::string() : st.error().text();
+    });
+    {
+      std::ofstream(compact_file, std::ios::binary)
+          << test::make_zip({{"meta.json", kMeta},
+                             {"world.json", compact(rec::write_file(*lab).value())},
+                             {"gui.json", compact(print_extras(extras).value())}});
+    }
+    lab.reset();
+    extras = Extras{};
+    (void)steps.step([&](uint64_t& activities) -> std::string {
+      WorkspaceResult<OpenedFile> opened = open_workspace_file(compact_file);
+      if (!opened) return opened.error().text();
+      activities = opened->extras.activity ? 1 : 0;
+      if (!opened->warning) return {};
+      WorkspaceStatus st = save_workspace_file(saved, opened->world, opened->extras, 5, 9);
+      return st ? *opened->warning : "the save failed: " + st.error().text();
+    });
+  });
+  ASSERT_TRUE(larger.measured) << "the child process did not report";
+  const char* larger_names[] = {"4290 switches and a full activity: build", "save",
+                                "open the same lab from a compact file, and save it"};
+  for (int i = 0; i < 3; ++i) {
+    const StepCost& s = larger.steps[i];
+    ASSERT_TRUE(s.done) << larger_names[i];
+    print_step(larger_names[i], s);
+    std::printf("  the process at most %.1f MB\n", (s.hwm_kb - larger.start_kb) / 1024.0);
+    if (i > 0) {
+      EXPECT_LT(s.hwm_kb - larger.start_kb, kGigabyteKb) << larger_names[i];
+    }
+  }
+  EXPECT_EQ(larger.steps[0].count, 4'290u);
+  const std::string why = "its entries would unpack to more than 384 MiB";
+  EXPECT_EQ(std::string(larger.steps[1].error), "could not read or write the file: nothing was saved: " + why);
+  EXPECT_EQ(std::string(larger.steps[2].error),
+            std::string(kGuiUnreadWarning) + "with them the workspace could not be saved again: " + why);
+  EXPECT_EQ(larger.steps[2].count, 0u);
+}
+
+// What opening builds of the old read-only members can hold more than a
+// save may write: 500,000 rectangles become shapes of seventeen values each,
+// 1,000,000 location names places of ten. Such a file used to open without a
+// word and then refuse every save; it now opens the network without the
+// GUI's data and says why, and what it opened saves and opens again.
+TEST(LargeFiles, OldMembersThatWouldNotSaveAgainOpenTheNetworkWithAWarning) {
+  test::TwoPcs lab;
+  const std::string world = rec::write_file(lab.w).value();
+  std::string locations = "{\"locations\": [";
+  for (int i = 0; i < 1'000'000; ++i) locations += (i ? ",\"Closet " : "\"Closet ") + std::to_string(i) + "\"";
+  locations += "], \"notes\": [{\"pos\": [1, 2], \"text\": \"kept?\"}]}";
+  const std::string warning = std::string(kGuiUnreadWarning) + "with them the workspace could not be saved again: ";
+  struct Case {
+    const char* name;
+    std::string gui;
+    std::string why;
+  } cases[] = {
+      {"500000 old rectangles", old_rects_gui(500'000), "\"gui.json\" would hold more than 8388608 values"},
+      {"1000000 old locations", locations, "\"world.json\" would hold more than 8388608 values"},
+  };
+  WorkspaceResult<OpenedFile> without_gui = open_workspace_bytes(test::make_zip({{"meta.json", kMeta}, {"world.json", world}}));
+  ASSERT_TRUE(without_gui.ok()) << without_gui.error().text();
+  for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A million places take minutes under the sanitizers, and test the scale of it only.
+    if (&c != &cases[0]) continue;
+#endif
+    const std::string bytes = test::make_zip({{"meta.json", kMeta}, {"world.json", world}, {"gui.json", c.gui}});
+    std::printf("%s, a file of %zu KB\n", c.name, bytes.size() / 1000);
+    WorkspaceResult<OpenedFile> opened = open_workspace_bytes(bytes);
+    ASSERT_TRUE(opened.ok()) << c.name << ": " << opened.error().text();
+    ASSERT_TRUE(opened->warning) << c.name;
+    EXPECT_EQ(*opened->warning, warning + c.why) << c.name;
+    EXPECT_EQ(opened->extras, Extras{}) << c.name;
+    EXPECT_EQ(opened->world.places, without_gui->world.places) << c.name;
+    EXPECT_EQ(opened->world.devices.size(), 3u) << c.name;
+    WorkspaceResult<std::string> saved =
+        encode_workspace(opened->world, write_extras(opened->extras).value(), opened->meta.created, 7);
+    ASSERT_TRUE(saved.ok()) << c.name << ": " << saved.error().text();
+    WorkspaceResult<OpenedFile> again = open_workspace_bytes(saved.value());
+    ASSERT_TRUE(again.ok()) << c.name << ": " << again.error().text();
+    EXPECT_FALSE(again->warning) << c.name << ": " << *again->warning;
+    EXPECT_EQ(again->extras, opened->extras) << c.name;
+    World prepared = opened->world;
+    ASSERT_TRUE(prepared.after_load().ok());
+    EXPECT_EQ(rec::write_file(again->world).value(), rec::write_file(prepared).value()) << c.name;
+  }
 }
 
 // A save that would write what an open refuses says so and writes nothing:

@@ -109,6 +109,7 @@ struct StepCost {
   bool ok = false;
   double seconds = 0;
   uint64_t peak_kb = 0;
+  uint64_t hwm_kb = 0;  // the process's peak resident size during the step
   uint64_t count = 0;
   char error[240] = {};
 };
@@ -117,6 +118,7 @@ inline constexpr std::size_t kMostSteps = 4;
 
 struct StepsCost {
   bool measured = false;  // the child reported back
+  uint64_t start_kb = 0;  // the child's resident size before its first step
   StepCost steps[kMostSteps];
 };
 
@@ -147,7 +149,8 @@ class Steps {
       refusal = "threw";
     }
     s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    s.peak_kb = status_kb("VmHWM") - before_kb;
+    s.hwm_kb = status_kb("VmHWM");
+    s.peak_kb = s.hwm_kb - before_kb;
     s.done = true;
     s.ok = refusal.empty();
     refusal.copy(s.error, sizeof s.error - 1);
@@ -174,6 +177,7 @@ StepsCost measure_steps(F&& body, uint64_t room = uint64_t{3} << 30) {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = (status_kb("VmSize") << 10) + room;
     (void)setrlimit(RLIMIT_AS, &limit);
+    cost.start_kb = status_kb("VmRSS");
     Steps steps(cost);
     try {
       body(steps);
