@@ -282,18 +282,24 @@ bool starts_with(std::string_view text, std::string_view start) { return text.su
 // "gui.json", read into a document shaped like the value tree, which costs
 // a fraction of the tree for each value and keeps a long text a view of the
 // entry's; then read from it by `read_gui`, or made the value tree, which
-// is bounded as every kept tree is. An entry past a bound of its size is
-// passed over with the reason; one that is not JSON ends the open.
+// is bounded as every kept tree is. An entry past a bound of its size, one
+// that does not inflate and one that is not JSON (or nests too deep) are
+// passed over with the reason: they hold only the window's extras, and the
+// network beside them is whole, so the learner keeps it.
 WorkspaceStatus read_gui_entry(zip_t* za, const EntryAt& at, const GuiReader& read_gui, DecodedWorkspace& out) {
   WorkspaceResult<std::string> text = read_entry_text(za, at);
-  if (!text) return text.error();
+  if (!text) {
+    out.gui_passed_over = "the entry \"" + at.key + "\" does not unpack: " + text.error().detail;
+    return Done{};
+  }
   Result<rec::TextDoc> doc = rec::parse_sorted_doc(text.value());
   if (!doc) {
     if (starts_with(doc.error(), rec::too_many_values()) || starts_with(doc.error(), rec::too_long_text())) {
       out.gui_passed_over = "the entry \"" + at.key + "\" holds " + doc.error();
       return Done{};
     }
-    return WorkspaceError::damaged(doc.error());
+    out.gui_passed_over = "the entry \"" + at.key + "\" is not JSON: " + doc.error();
+    return Done{};
   }
   rec::In in(doc.value().root);
   if (read_gui) {

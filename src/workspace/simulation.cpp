@@ -69,11 +69,19 @@ StepResult step_to_next_event(SimulationPanel& panel, World& world, const std::v
     const uint64_t room = std::numeric_limits<uint64_t>::max() - world.clock;
     panel.step_until = world.clock + std::min(kStepLookahead, room);
     panel.step_filters = panel.filters;
+    panel.step_hidden = 0;
   }
   const uint64_t limit = *panel.step_until > world.clock ? *panel.step_until - world.clock : 0;
   const PduKindSet& kinds = panel.step_filters;
-  const CaptureResult r =
-      world.advance_until(limit, [&kinds](const TraceRecord& rec) { return kind_in(kinds, rec.kind); }, budget);
+  uint64_t& hidden = panel.step_hidden;
+  const CaptureResult r = world.advance_until(
+      limit,
+      [&kinds, &hidden](const TraceRecord& rec) {
+        if (kind_in(kinds, rec.kind)) return true;
+        ++hidden;
+        return false;
+      },
+      budget);
   if (r.accepted) {
     end_step(panel);
     return StepResult::Reached;

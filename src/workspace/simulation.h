@@ -67,6 +67,9 @@ struct SimulationPanel {
   // A long search runs a budget of events per frame.
   std::optional<uint64_t> step_until;
   PduKindSet step_filters;
+  // Records the step's filters passed over: a step that found none to show
+  // after hiding some says the filters hid them.
+  uint64_t step_hidden = 0;
   // Jobs of earlier sendings (Fire again, Delete): collected and removed
   // once finished, their results not counted.
   std::vector<JobKey> orphan_jobs;
@@ -75,10 +78,14 @@ struct SimulationPanel {
 enum class StepResult : uint8_t { Reached, NoEvent, Running };
 
 inline constexpr const char* kNoMoreEvents = "No more events. Create a PDU or switch to Realtime.";
+inline constexpr const char* kEventsHidden =
+    "Events ran, but the filters hide every one of them. Show their kinds under Event List Filters, "
+    "or switch to Realtime.";
 
 // Capture / Forward: snapshot, then run events until a record of a listed
 // kind appears (Reached), the look-ahead passes or the queue runs dry
-// (NoEvent: the snapshot goes, auto-play stops), or the budget of events is
+// (NoEvent: the snapshot goes, auto-play stops; `step_hidden` then counts
+// the records the filters hid), or the budget of events is
 // spent (Running: call again next frame). Called again while a step is under
 // way, it carries that step on.
 StepResult step_to_next_event(SimulationPanel& panel, World& world, const std::vector<UserPdu>& pdus,

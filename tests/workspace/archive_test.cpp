@@ -260,7 +260,8 @@ TEST(WorkspaceArchive, DamagedAndInvalidFilesGiveTheirTexts) {
   };
   const std::string bytes_good = encode_ok(small);
   const Case cases[] = {
-      {"garbage", "this is not a zip archive at all, just text", "the file is not a valid archive: Not a zip archive"},
+      {"garbage", "this is not a zip archive at all, just text",
+       "the file is not a valid archive: Not a zip archive"},
       {"empty file", "", "the file is not a valid archive: Not a zip archive"},
       {"truncated", bytes_good.substr(0, bytes_good.size() / 2),
        "the file is not a valid archive: Not a zip archive"},
@@ -272,24 +273,77 @@ TEST(WorkspaceArchive, DamagedAndInvalidFilesGiveTheirTexts) {
        "the file is not a valid archive: specified file not found in archive"},
       {"bad json", make_zip({{"meta.json", kMeta}, {"world.json", "{\n  \"devices\": [,\n}"}}),
        "the file contents are damaged: expected value at line 2 column 15"},
-      {"bad gui json", make_zip({{"meta.json", kMeta}, {"world.json", good_world}, {"gui.json", "{]"}}),
-       "the file contents are damaged: key must be a string at line 1 column 2"},
-      {"duplex full", make_zip({{"meta.json", kMeta},
-                                {"world.json", edited_world(small, "\"duplex\": \"Auto\"", "\"duplex\": \"full\"")}}),
+      {"duplex full",
+       make_zip({{"meta.json", kMeta},
+                 {"world.json", edited_world(small, "\"duplex\": \"Auto\"", "\"duplex\": \"full\"")}}),
        "the file contents are damaged: unknown variant `full`, expected one of `Auto`, `Full`, `Half`"},
       {"device array too short", make_zip({{"meta.json", kMeta}, {"world.json", short_device}}),
        "the file contents are damaged: invalid length 14, expected struct Device with 23 elements"},
-      {"missing ifaces", make_zip({{"meta.json", kMeta},
-                                   {"world.json", edited_world(small, "\"ifaces\":", "\"ifaces_gone\":")}}),
+      {"missing ifaces",
+       make_zip(
+           {{"meta.json", kMeta}, {"world.json", edited_world(small, "\"ifaces\":", "\"ifaces_gone\":")}}),
        "the file contents are damaged: missing field `ifaces`"},
-      {"unknown model", make_zip({{"meta.json", kMeta},
-                                  {"world.json", edited_world(small, "\"model\": \"pc\"", "\"model\": \"pc-9000\"")}}),
+      {"unknown model",
+       make_zip({{"meta.json", kMeta},
+                 {"world.json", edited_world(small, "\"model\": \"pc\"", "\"model\": \"pc-9000\"")}}),
        "the file contents are damaged: The device PC0 uses the unknown model \"pc-9000\"."},
       {"deep nesting",
        make_zip({{"meta.json", kMeta}, {"world.json", std::string(200, '[') + std::string(200, ']')}}),
        "the file contents are damaged: recursion limit exceeded at line 1 column 129"},
   };
   for (const Case& c : cases) EXPECT_EQ(open_error(c.bytes), c.expected) << c.name;
+}
+
+// A "gui.json" that does not inflate, is not JSON or nests past the reader's
+// depth holds only the window's extras: the network beside it opens, and
+// why the extras are missing is kept for the warning. The same damage to
+// "world.json" or "meta.json" still refuses the file.
+TEST(WorkspaceArchive, UnreadableGuiEntryIsPassedOverAndTheWorldOpens) {
+  World small = World::create();
+  ASSERT_TRUE(small.add_device("pc", 10, 20).ok());
+  const std::string world = world_text(small);
+  const std::string deep = std::string(129, '[') + std::string(129, ']');
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string passed_over;
+  };
+  const Case cases[] = {
+      {"not JSON", make_zip({{"meta.json", kMeta}, {"world.json", world}, {"gui.json", "{]"}}),
+       "the entry \"gui.json\" is not JSON: key must be a string at line 1 column 2"},
+      {"a key without quotes",
+       make_zip({{"meta.json", kMeta},
+                 {"world.json", world},
+                 {"gui.json", "{\"notes\": [], \"shapes\": [], x: 1}"}}),
+       "the entry \"gui.json\" is not JSON: key must be a string at line 1 column 29"},
+      {"129 deep", make_zip({{"meta.json", kMeta}, {"world.json", world}, {"gui.json", deep}}),
+       "the entry \"gui.json\" is not JSON: recursion limit exceeded at line 1 column 129"},
+      {"wrong CRC",
+       test::with_wrong_crc(make_zip({{"meta.json", kMeta}, {"world.json", world}, {"gui.json", "{}"}}),
+                            "gui.json"),
+       "the entry \"gui.json\" does not unpack: CRC error"},
+  };
+  for (const Case& c : cases) {
+    WorkspaceResult<DecodedWorkspace> r = decode_workspace(c.bytes);
+    ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().text();
+    EXPECT_EQ(r->world.devices.size(), 1u) << c.name;
+    EXPECT_EQ(r->gui_passed_over, c.passed_over) << c.name;
+  }
+
+  const Case refused[] = {
+      {"world not JSON", make_zip({{"meta.json", kMeta}, {"world.json", "{]"}}),
+       "the file contents are damaged: key must be a string at line 1 column 2"},
+      {"world 129 deep", make_zip({{"meta.json", kMeta}, {"world.json", deep}}),
+       "the file contents are damaged: recursion limit exceeded at line 1 column 129"},
+      {"meta not JSON", make_zip({{"meta.json", "{]"}, {"world.json", world}}),
+       "the file contents are damaged: key must be a string at line 1 column 2"},
+  };
+  for (const Case& c : refused) EXPECT_EQ(open_error(c.bytes), c.passed_over) << c.name;
+  for (const char* entry : {"meta.json", "world.json"}) {
+    const std::string bad =
+        test::with_wrong_crc(make_zip({{"meta.json", kMeta}, {"world.json", world}}), entry);
+    EXPECT_EQ(open_error(bad), "could not read or write the file: CRC error") << entry;
+  }
 }
 
 TEST(WorkspaceArchive, OutOfTableIndexesAreRefusedAsDamaged) {

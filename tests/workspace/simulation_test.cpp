@@ -70,6 +70,8 @@ TEST(Stepping, NoEventDropsItsSnapshotAndStopsAutoPlay) {
   s.panel.filters.reset();  // "Hide all"
   s.panel.auto_play = true;
   EXPECT_EQ(s.forward(), StepResult::NoEvent);
+  // The filters hid what ran, which the step counts for its message.
+  EXPECT_GT(s.panel.step_hidden, 0u);
   EXPECT_FALSE(s.panel.auto_play);
   EXPECT_EQ(s.panel.history.entries.size(), 1u);
   EXPECT_EQ(s.rows(), 0u);
@@ -81,6 +83,7 @@ TEST(Stepping, NoEventDropsItsSnapshotAndStopsAutoPlay) {
   enter_simulation(p, empty);
   std::vector<UserPdu> none;
   EXPECT_EQ(step_to_next_event(p, empty, none), StepResult::NoEvent);
+  EXPECT_EQ(p.step_hidden, 0u) << "nothing ran, so nothing was hidden";
   EXPECT_TRUE(p.history.entries.empty());
   EXPECT_EQ(empty.clock, 0u);
 }

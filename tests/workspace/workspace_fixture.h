@@ -127,4 +127,17 @@ inline std::string entry_text(const std::string& bytes, const std::string& name)
   return {};
 }
 
+// The archive with the CRC of entry `name` changed in both its headers, so
+// that the entry still inflates but no longer matches its checksum.
+inline std::string with_wrong_crc(std::string bytes, const std::string& name) {
+  for (std::size_t at = 0; at + 46 <= bytes.size(); ++at) {
+    const uint32_t sig = le32(bytes, at);
+    const std::size_t name_at = sig == 0x04034b50u ? at + 30 : sig == 0x02014b50u ? at + 46 : 0;
+    const std::size_t crc_at = sig == 0x04034b50u ? at + 14 : at + 16;
+    if (name_at == 0 || bytes.compare(name_at, name.size(), name) != 0) continue;
+    bytes[crc_at] = static_cast<char>(bytes[crc_at] ^ 0x5A);
+  }
+  return bytes;
+}
+
 }  // namespace qmx::test

@@ -160,12 +160,12 @@ bool quiet_frame(const App& app) {
   return !app.editing_note && !app.shape_menu && app.freeform_points.empty();
 }
 
-void confirm_new_ui(App& app) {
+void confirm_new_ui(App& app, FrameServices& services, double now) {
   if (!settle_new_request(app)) return;
   if (!ImGui::IsPopupOpen("confirm-new")) ImGui::OpenPopup("confirm-new");
   const ImVec2 centre = ImGui::GetMainViewport()->GetCenter();
   ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  // No close button and no title: only the two buttons end the question.
+  // No close button and no title: only its buttons end the question.
   if (!ImGui::BeginPopupModal("confirm-new", nullptr,
                               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings))
@@ -177,12 +177,17 @@ void confirm_new_ui(App& app) {
   ImGui::TextUnformatted("Unsaved changes to the current network will be lost.");
   ImGui::Dummy(ImVec2(0, 8));
   std::optional<NewChoice> choice;
+  if (ImGui::Button("Save")) choice = NewChoice::Save;
+  mark_widget("new:Save");
+  ImGui::SameLine();
   if (ImGui::Button("Discard and start new")) choice = NewChoice::Discard;
+  mark_widget("new:Discard and start new");
   ImGui::SameLine();
   if (ImGui::Button("Cancel")) choice = NewChoice::Cancel;
+  mark_widget("new:Cancel");
   if (choice) {
     ImGui::CloseCurrentPopup();
-    answer_new(app, *choice);
+    answer_new(app, *choice, services.io, services.dialog, now);
   }
   ImGui::EndPopup();
 }
@@ -313,7 +318,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     app_windows_ui(app);
     pdu_windows(app);
     command_log_window(app, req.clipboard_text);
-    confirm_new_ui(app);
+    confirm_new_ui(app, services, now);
     if (!app.confirm_new) unsaved_question_ui(app, services, now);
   }
   collect_command_log(app.device_windows, app.command_log);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qmx {
 
@@ -57,6 +58,14 @@ std::optional<ProbeRect> widget_rect(std::string_view name) {
   auto it = table().find(name);
   if (it == table().end()) return std::nullopt;
   return it->second;
+}
+
+std::vector<std::string> widget_names_starting(std::string_view prefix) {
+  std::vector<std::string> out;
+  if (!g_on) return out;
+  for (auto it = table().lower_bound(prefix); it != table().end() && it->first.starts_with(prefix); ++it)
+    out.push_back(it->first);
+  return out;
 }
 
 void clear_widget_probe() { table().clear(); }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qmx {
 
@@ -28,6 +30,8 @@ void mark_rect(std::string_view prefix, std::string_view name, float x0, float y
 // The rectangle the name was last marked with, in screen points; none
 // before its first mark or while the probe is off.
 std::optional<ProbeRect> widget_rect(std::string_view name);
+// The names marked so far that start with `prefix`, in byte order.
+std::vector<std::string> widget_names_starting(std::string_view prefix);
 void clear_widget_probe();
 
 }  // namespace qmx

@@ -94,7 +94,15 @@ bool settle_new_request(App& app) {
   return false;
 }
 
-void answer_new(App& app, NewChoice choice) {
+void answer_new(App& app, NewChoice choice, WorkspaceIo& io, FileDialog& dialog, double now) {
+  if (choice == NewChoice::Save) {
+    save_workspace_ui(app, io, dialog, now, false);
+    if (app.dirty) {
+      app.confirm_new = false;
+      return;
+    }
+    choice = NewChoice::Discard;
+  }
   if (choice == NewChoice::Discard) {
     reset_app(app);
   } else {

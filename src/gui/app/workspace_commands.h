@@ -37,9 +37,11 @@ void open_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog);
 void request_new(App& app);
 bool settle_new_request(App& app);
 
-enum class NewChoice { Discard, Cancel };
-// The question's answer: Discard starts a new network, Cancel keeps all.
-void answer_new(App& app, NewChoice choice);
+enum class NewChoice { Save, Discard, Cancel };
+// The question's answer: Discard starts a new network, Cancel keeps all;
+// Save starts it once the network is saved, as Quit's Save goes on (a
+// cancelled save dialog or a failed write ends the question and keeps all).
+void answer_new(App& app, NewChoice choice, WorkspaceIo& io, FileDialog& dialog, double now);
 
 // Quit (File > Quit, the window's close button) and Open (File > Open, the
 // toolbar, Ctrl+O) with unsaved changes ask "Save changes to the current

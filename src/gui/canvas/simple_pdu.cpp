@@ -1,6 +1,7 @@
 #include "gui/canvas/simple_pdu.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "gui/app/app.h"
@@ -18,6 +19,10 @@ bool has_address(const World& w, DeviceKey key) {
   for (const L3If& i : d->l3->ifaces)
     if (i.v4) return true;
   return false;
+}
+
+std::string source_prompt(const World& w, DeviceKey source) {
+  return "Source: " + w.device(source).name + ". Now click the destination.";
 }
 
 }  // namespace
@@ -43,7 +48,7 @@ void simple_pdu_click(App& app, DeviceKey key) {
       return;
     }
     app.pdu_source = key;
-    show_status(app, app.gui_now, "Source: " + app.world.device(key).name + ". Now click the destination.");
+    show_status(app, app.gui_now, source_prompt(app.world, key));
     return;
   }
   const auto dst = pdu_destination(app.world, key);
@@ -51,6 +56,9 @@ void simple_pdu_click(App& app, DeviceKey key) {
     show_status(app, app.gui_now, "The destination has no IP address.");
     return;
   }
+  // The prompt has been answered; whatever the PDU itself reports stays.
+  if (app.world.devices.contains(*app.pdu_source) && app.status == source_prompt(app.world, *app.pdu_source))
+    app.status.reset();
   fire_user_pdu(app, *app.pdu_source, *dst, app.world.device(key).name, 32, 32, 1);
   app.pdu_source.reset();
   app.tool = Tool::Select;

@@ -29,9 +29,10 @@ void page_selector(const Device& d, ConfigTabForms& forms, const ThemeColors& c)
   }
   ImGui::Dummy(ImVec2(0, 4));
   section_heading("INTERFACE", c);
+  // The interfaces follow in the selector itself, which scrolls as one:
+  // a list of its own inside it would need a second scrollbar to reach the
+  // last ports of a large switch.
   const std::vector<IfName> names = config_interface_names(d);
-  const float row = ImGui::GetTextLineHeightWithSpacing();
-  ImGui::BeginChild("cfg-pages", ImVec2(0, std::min(220.0f, row * static_cast<float>(names.size()) + 4)));
   for (std::size_t i = 0; i < names.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     if (ImGui::Selectable(names[i].to_text().c_str(), forms.selected_interface == names[i]))
@@ -39,7 +40,6 @@ void page_selector(const Device& d, ConfigTabForms& forms, const ThemeColors& c)
     mark_widget("cfg-page:", names[i].to_text());
     ImGui::PopID();
   }
-  ImGui::EndChild();
 }
 
 void echo_area(const ConfigTabForms& forms, bool dark) {

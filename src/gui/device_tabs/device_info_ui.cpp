@@ -66,6 +66,7 @@ void device_info_page(App& app, DeviceKey dev) {
     if (!label.empty()) {
       two_tone_line(c, label, value);
       mark_widget("info:", label);
+      if (widget_probe_enabled()) mark_widget("info-line:", label + ": " + value);
       continue;
     }
     ImGui::Dummy(ImVec2(0, 8));

@@ -139,6 +139,8 @@ void http_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
 }
 
 // A pool's cells: name, gateway, DNS server, start, mask and maximum.
+constexpr std::array<const char*, 6> kPoolHeaders = {"Pool", "Gateway", "DNS", "Start", "Mask", "Max"};
+
 std::array<std::string, 6> pool_row_texts(const DhcpPool& p) {
   return {p.name,
           opt_addr(p.default_router),
@@ -183,32 +185,64 @@ void level_widths(std::array<float, 6>& widths, std::size_t first, float room) {
   for (std::size_t c = first; c < widths.size(); ++c) widths[c] = std::min(widths[c], level);
 }
 
-// The pools table. Addresses and the maximum read whole: their columns are
-// as wide as their widest text, and the pool's name takes what they leave,
-// cut where it needs more. On a page too narrow even for that, the name
-// keeps a letter and "…" and the widest columns give up what is missing.
-bool begin_pools_table(const std::vector<DhcpPool>& pools) {
+// How the pools table lays a pool out: its six cells in one row, or in two
+// rows of three (name, gateway, DNS over start, mask, maximum) when one row
+// would cut an address; and each column's width.
+struct PoolLayout {
+  std::size_t per_row = 6;
+  std::array<float, 6> widths{};
+};
+
+// Addresses and the maximum read whole: their columns are as wide as their
+// widest text, and the pool's name takes what they leave, cut where it needs
+// more. A row of six is kept while its addresses fit the page; past that a
+// pool takes two rows, which leave the name more room too. On a page too
+// narrow even for that, the name keeps a letter and "…" and the widest
+// columns give up what is missing.
+PoolLayout pool_layout(const std::vector<DhcpPool>& pools, float buttons) {
   std::array<float, 6> widest{};
-  const char* headers[] = {"Pool", "Gateway", "DNS", "Start", "Mask", "Max"};
-  for (std::size_t c = 0; c < widest.size(); ++c) widest[c] = ImGui::CalcTextSize(headers[c]).x;
+  for (std::size_t c = 0; c < widest.size(); ++c) widest[c] = ImGui::CalcTextSize(kPoolHeaders[c]).x;
   for (const DhcpPool& p : pools) {
     const std::array<std::string, 6> texts = pool_row_texts(p);
     for (std::size_t c = 0; c < widest.size(); ++c)
       widest[c] = std::max(widest[c], ImGui::CalcTextSize(texts[c].c_str()).x);
   }
-  const float buttons = small_buttons_width({"Remove", "Edit"});
   const float pad = ImGui::GetStyle().CellPadding.x * 2.0f;
-  const float room = ImGui::GetContentRegionAvail().x - buttons - pad * 7.0f;
   const float name_least = std::min(widest[0], ImGui::CalcTextSize("W\u2026").x);
+  PoolLayout out;
+  float room = 0.0f, beside_name = 0.0f;
+  for (std::size_t per_row : {std::size_t{6}, std::size_t{3}}) {
+    out.per_row = per_row;
+    out.widths = {};
+    for (std::size_t f = 1; f < widest.size(); ++f)
+      out.widths[f % per_row] = std::max(out.widths[f % per_row], widest[f]);
+    room = ImGui::GetContentRegionAvail().x - buttons - pad * static_cast<float>(per_row + 1);
+    beside_name = out.widths[0];
+    float rest = 0.0f;
+    for (std::size_t c = 1; c < per_row; ++c) rest += out.widths[c];
+    if (rest + std::max(beside_name, name_least) <= room) break;
+  }
   float rest = 0.0f;
-  for (std::size_t c = 1; c < widest.size(); ++c) rest += widest[c];
-  std::array<float, 6> widths = widest;
-  widths[0] = std::min(widest[0], std::max(room - rest, name_least));
-  level_widths(widths, 1, room - widths[0]);
-  if (!ImGui::BeginTable("pools", 7, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) return false;
-  for (float w : widths) ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, std::max(w, 1.0f));
+  for (std::size_t c = 1; c < out.per_row; ++c) rest += out.widths[c];
+  out.widths[0] = std::max(beside_name, std::min(widest[0], std::max(room - rest, name_least)));
+  level_widths(out.widths, 1, room - out.widths[0]);
+  return out;
+}
+
+bool begin_pools_table(const PoolLayout& layout, float buttons) {
+  if (!ImGui::BeginTable("pools", static_cast<int>(layout.per_row) + 1, ImGuiTableFlags_SizingFixedFit))
+    return false;
+  for (std::size_t c = 0; c < layout.per_row; ++c)
+    ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, std::max(layout.widths[c], 1.0f));
   ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, buttons);
   return true;
+}
+
+// The rows of a pool share one background, so that a pool laid over two
+// rows reads as one.
+void pool_row_background(std::size_t band) {
+  ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg0,
+                         ImGui::GetColorU32(band % 2 == 0 ? ImGuiCol_TableRowBg : ImGuiCol_TableRowBgAlt));
 }
 
 void dhcp_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
@@ -236,25 +270,40 @@ void dhcp_page(Services& s, ServicesForm& f, UnsavedChanges& dirty) {
   if (button("Add / Save pool") && f.store_pool(s)) dirty.note_edit();
   std::optional<std::size_t> remove;
   const PoolButtonsStyle buttons_style;
-  if (begin_pools_table(s.dhcp_pools)) {
+  const float buttons = small_buttons_width({"Remove", "Edit"});
+  const PoolLayout layout = pool_layout(s.dhcp_pools, buttons);
+  const std::size_t per_row = layout.per_row;
+  const ImVec2 table_at = ImGui::GetCursorScreenPos();
+  const float table_right = table_at.x + ImGui::GetContentRegionAvail().x;
+  if (begin_pools_table(layout, buttons)) {
     ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(muted_color()));
-    ImGui::TableNextRow();
-    for (const char* h : {"Pool", "Gateway", "DNS", "Start", "Mask", "Max", ""}) cell(h);
+    for (std::size_t first = 0; first < kPoolHeaders.size(); first += per_row) {
+      ImGui::TableNextRow();
+      pool_row_background(0);
+      for (std::size_t c = first; c < first + per_row; ++c) cell(kPoolHeaders[c]);
+      cell("");
+    }
     ImGui::PopStyleColor();
     for (std::size_t i = 0; i < s.dhcp_pools.size(); ++i) {
       const DhcpPool& p = s.dhcp_pools[i];
       ImGui::PushID(static_cast<int>(i));
-      ImGui::TableNextRow();
-      for (const std::string& text : pool_row_texts(p)) cell(text);
-      ImGui::TableNextColumn();
-      if (small_button("Remove")) remove = i;
-      mark_widget("svc-remove:", std::to_string(i));
-      ImGui::SameLine();
-      if (small_button("Edit")) f.edit_pool(p);
-      mark_widget("svc-edit:", std::to_string(i));
+      const std::array<std::string, 6> texts = pool_row_texts(p);
+      for (std::size_t first = 0; first < texts.size(); first += per_row) {
+        ImGui::TableNextRow();
+        pool_row_background(i + 1);
+        for (std::size_t c = first; c < first + per_row; ++c) cell(texts[c]);
+        ImGui::TableNextColumn();
+        if (first != 0) continue;
+        if (small_button("Remove")) remove = i;
+        mark_widget("svc-remove:", std::to_string(i));
+        ImGui::SameLine();
+        if (small_button("Edit")) f.edit_pool(p);
+        mark_widget("svc-edit:", std::to_string(i));
+      }
       ImGui::PopID();
     }
     ImGui::EndTable();
+    mark_rect("dhcp-pools", table_at.x, table_at.y, table_right, ImGui::GetCursorScreenPos().y);
   }
   if (remove) {
     s.dhcp_pools.erase(s.dhcp_pools.begin() + static_cast<std::ptrdiff_t>(*remove));

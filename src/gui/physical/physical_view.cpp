@@ -145,12 +145,26 @@ std::size_t devices_within(const World& world, std::string_view place) {
   return n;
 }
 
+// How far past a place's floor a device still widens the view: well past
+// any grid a free-spot search grows, short of a damaged file's far corner.
+constexpr float kFarthestShown = 10000.0f;
+
 PhysTransform physical_transform(const World& world, const std::optional<std::string>& current, const Rect& area) {
   PhysTransform t;
   const Place* shown = current ? find_place(world.places, *current) : nullptr;
   if (shown) {
     t.extent_max = shown->size;
     t.origin = place_origin(world.places, shown->name);
+    // A place whose grid filled up sets further devices down in rows below
+    // its floor: the view takes them in, with a cell to spare. Devices on
+    // the floor leave it as it is, so a drag to its edge never rescales it.
+    const float cell = place_kind_grid_cell(shown->kind);
+    world.devices.for_each([&](DeviceKey, const Device& d) {
+      if (!d.phys_pos || d.location != shown->name) return;
+      const Point p = *d.phys_pos;
+      if (p.x > shown->size.x && p.x <= kFarthestShown) t.extent_max.x = std::max(t.extent_max.x, p.x + cell);
+      if (p.y > shown->size.y && p.y <= kFarthestShown) t.extent_max.y = std::max(t.extent_max.y, p.y + cell);
+    });
   } else {
     const std::vector<std::size_t> top = child_places(world.places, std::nullopt);
     if (top.empty()) {
@@ -215,8 +229,10 @@ CableLine side_cable_line(const World& world, DeviceKey dev, std::size_t port, c
   const Device& other = world.device(peer.dev);
   const float len = world.link_length(link);
   CableLine line;
-  line.text = cat({own.ports[port].name.short_text(), " \u2192 ", other.name, " ",
-                   other.ports[peer.port].name.short_text(), ": ", format_distance(len)});
+  line.text = cat({own.ports[port].name.short_text(), " \u2192 "});
+  line.peer_at = line.text.size();
+  line.peer_size = other.name.size();
+  line.text += cat({other.name, " ", other.ports[peer.port].name.short_text(), ": ", format_distance(len)});
   if (const std::optional<float> limit = cable_length_limit(link.cable)) {
     if (len > *limit)
       line.too_long = cable_too_long_text(link.cable, len, *limit);

@@ -87,6 +87,9 @@ std::string cable_tip_text(const World& world, const Link& link);
 struct CableLine {
   std::string text;
   std::optional<std::string> too_long;  // the warning, when over its limit
+  // Where the far device's name stands in the text: the part a narrow
+  // panel cuts first.
+  std::size_t peer_at = 0, peer_size = 0;
 };
 CableLine side_cable_line(const World& world, DeviceKey dev, std::size_t port, const Link& link);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "gui/app/app.h"
 #include "gui/app/widget_probe.h"
 #include "gui/canvas/caption_rooms.h"
@@ -139,16 +140,18 @@ void pop_device_id() {
   ImGui::PopID();
 }
 
-// A text in the link style: the accent colour, underlined under the pointer.
-bool link(const char* label, const ThemeColors& c) {
-  const ImVec2 ts = ImGui::CalcTextSize(label);
+// A text in the link style: the accent colour, underlined under the pointer;
+// one wider than `shown` (already cut to its room) shows whole there.
+bool link(const char* label, const ThemeColors& c, const char* shown = nullptr) {
+  const char* text = shown ? shown : label;
+  const ImVec2 ts = ImGui::CalcTextSize(text);
   const float h = ImGui::GetFrameHeight();
   const ImVec2 p = ImGui::GetCursorScreenPos();
   const bool clicked = ImGui::InvisibleButton(label, ImVec2(ts.x, h));
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const float y = p.y + (h - ts.y) / 2;
-  dl->AddText(ImVec2(p.x, y), col(c.accent), label);
+  dl->AddText(ImVec2(p.x, y), col(c.accent), text);
   if (hovered) {
     dl->AddLine(ImVec2(p.x, y + ts.y), ImVec2(p.x + ts.x, y + ts.y), col(c.accent), 1.0f);
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -163,13 +166,144 @@ void label(std::string_view text, std::optional<Rgb> colour = std::nullopt) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
   mark_widget("phys-text:", text);
 }
-void strong(std::string_view text) {
-  strong_text(text);
+
+// The longest start of `text` that fits `width` with "…" after it, and the
+// "…"; at least the first character.
+std::string cut_to(std::string_view text, float width) {
+  const float ell = ImGui::CalcTextSize("\u2026").x;
+  std::size_t lo = 1, hi = std::max<std::size_t>(utf8_length(text), 1);
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    const std::string_view start = utf8_prefix(text, mid);
+    if (ImGui::CalcTextSize(start.data(), start.data() + start.size()).x + ell <= width)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  std::string out(utf8_prefix(text, lo));
+  while (out.size() > 1 && out.back() == ' ') out.pop_back();
+  return out.append("\u2026");
+}
+
+float text_width(std::string_view text) {
+  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+}
+
+// The whole of a cut text under the pointer, wrapped as a tooltip.
+void whole_on_hover(std::string_view text) {
+  if (!ImGui::IsItemHovered()) return;
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  mark_widget("phys-whole:", text);
+  ImGui::EndTooltip();
+}
+
+// One line of the side panel within `width`: whole when it fits, else cut
+// with "…" and whole under the pointer.
+void fitted_line(std::string_view text, float width) {
+  if (text_width(text) <= width) {
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    return;
+  }
+  const std::string shown = cut_to(text, width);
+  ImGui::TextUnformatted(shown.c_str());
+  mark_widget("phys-shown:", shown);
+  whole_on_hover(text);
+}
+
+// A side panel text, each of its lines fitted to the panel (or to
+// `width`), marked as a whole.
+void side_label(std::string_view text, std::optional<Rgb> colour = std::nullopt, ImFont* font = nullptr,
+                std::optional<float> width = std::nullopt) {
+  const float room = width ? *width : ImGui::GetContentRegionAvail().x;
+  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(*colour));
+  if (font) ImGui::PushFont(font);
+  ImGui::BeginGroup();
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    fitted_line(text.substr(at, end - at), room);
+    at = end + 1;
+  }
+  ImGui::EndGroup();
+  if (font) ImGui::PopFont();
+  if (colour) ImGui::PopStyleColor();
   mark_widget("phys-text:", text);
+}
+void strong(std::string_view text, std::optional<float> width = std::nullopt) {
+  side_label(text, std::nullopt, text_styles().body, width);
+}
+
+// A cable line whose far device's name is cut first, so that its ports,
+// length and limit stay whole; the whole line (and the warning of a cable
+// too long) under the pointer.
+void cable_label(const CableLine& line, std::optional<Rgb> colour) {
+  const float room = ImGui::GetContentRegionAvail().x;
+  const std::string_view text = line.text;
+  std::string shown;
+  if (text_width(text) > room) {
+    const std::string_view before = text.substr(0, line.peer_at);
+    const std::string_view peer = text.substr(line.peer_at, line.peer_size);
+    const std::string_view after = text.substr(line.peer_at + line.peer_size);
+    const float for_peer = room - text_width(before) - text_width(after);
+    if (for_peer >= text_width(utf8_prefix(peer, 1)) + text_width("\u2026"))
+      shown = std::string(before).append(cut_to(peer, for_peer)).append(after);
+    else
+      shown = cut_to(text, room);
+  }
+  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(*colour));
+  const std::string_view drawn = shown.empty() ? text : std::string_view(shown);
+  ImGui::TextUnformatted(drawn.data(), drawn.data() + drawn.size());
+  if (colour) ImGui::PopStyleColor();
+  mark_widget("phys-text:", text);
+  mark_widget("phys-shown:", drawn);
+  if (!shown.empty() && line.too_long)
+    whole_on_hover(std::string(text).append("\n").append(*line.too_long));
+  else if (!shown.empty())
+    whole_on_hover(text);
+  else if (line.too_long && ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", line.too_long->c_str());
+}
+
+// The widths the trail's names get in `room`: each whole while all fit,
+// else the widest cut down to one level, as little as needed, none below
+// `least`.
+std::vector<float> trail_widths(const std::vector<std::string>& names, float room, float least) {
+  std::vector<float> widths;
+  float sum = 0;
+  for (const std::string& n : names) {
+    widths.push_back(text_width(n));
+    sum += widths.back();
+  }
+  if (sum <= room || widths.empty()) return widths;
+  std::vector<float> sorted = widths;
+  std::sort(sorted.begin(), sorted.end());
+  float below = 0, level = 0;
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    level = std::max(room - below, 0.0f) / static_cast<float>(sorted.size() - k);
+    if (level <= sorted[k]) break;
+    below += sorted[k];
+  }
+  for (float& w : widths) w = std::min(w, std::max(level, least));
+  return widths;
 }
 
 void navigation_bar(const App& app, const ThemeColors& c, std::vector<PhysicalAction>& out) {
   const TextStyles& t = text_styles();
+  const ImGuiStyle& st = ImGui::GetStyle();
+  // The buttons on the right are measured first: the trail takes what they
+  // leave, so that they stay in view however long the places' names.
+  std::vector<std::string> labels;
+  const bool up = app.current_place.has_value();
+  if (up) labels.push_back("\u2b06 Up");
+  const std::vector<PlaceKind> kinds = offered_place_kinds(app.world, app.current_place);
+  for (PlaceKind k : kinds) labels.push_back(std::string("New ").append(place_kind_label(k)));
+  float total = 0;
+  for (const std::string& l : labels) total += ImGui::CalcTextSize(l.c_str()).x + 2 * st.FramePadding.x;
+  total += st.ItemSpacing.x * static_cast<float>(labels.empty() ? 0 : labels.size() - 1);
+  const float right = ImGui::GetWindowContentRegionMax().x;
+
   ImGui::AlignTextToFramePadding();
   if (t.heading) ImGui::PushFont(t.heading);
   ImGui::TextUnformatted("Physical Workspace");
@@ -180,6 +314,11 @@ void navigation_bar(const App& app, const ThemeColors& c, std::vector<PhysicalAc
   std::string trail = "Intercity";
   if (app.current_place) {
     const std::vector<std::string> names = place_ancestry(app.world.places, *app.current_place);
+    ImGui::SameLine();
+    const float each = 2 * st.ItemSpacing.x + text_width("\u203a");
+    const float room =
+        right - total - st.ItemSpacing.x - ImGui::GetCursorPosX() - each * static_cast<float>(names.size());
+    const std::vector<float> widths = trail_widths(names, room, text_width("W\u2026"));
     for (std::size_t i = 0; i < names.size(); ++i) {
       ImGui::SameLine();
       ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(c.text_weak));
@@ -187,7 +326,13 @@ void navigation_bar(const App& app, const ThemeColors& c, std::vector<PhysicalAc
       ImGui::PopStyleColor();
       ImGui::SameLine();
       ImGui::PushID(static_cast<int>(i));
-      if (link(names[i].c_str(), c)) out.push_back(act::GoTo{names[i]});
+      const bool cut = widths[i] + 0.5f < text_width(names[i]);
+      const std::string shown = cut ? cut_to(names[i], widths[i]) : std::string();
+      if (link(names[i].c_str(), c, cut ? shown.c_str() : nullptr)) out.push_back(act::GoTo{names[i]});
+      if (cut) {
+        mark_widget("phys-shown:", shown);
+        whole_on_hover(names[i]);
+      }
       ImGui::PopID();
       mark_widget("phys:", names[i]);
       trail += " \u203a " + names[i];
@@ -197,16 +342,6 @@ void navigation_bar(const App& app, const ThemeColors& c, std::vector<PhysicalAc
   mark_widget("phys-trail:", trail);
 
   // Right part, laid out from the right edge leftwards.
-  std::vector<std::string> labels;
-  const bool up = app.current_place.has_value();
-  if (up) labels.push_back("\u2b06 Up");
-  const std::vector<PlaceKind> kinds = offered_place_kinds(app.world, app.current_place);
-  for (PlaceKind k : kinds) labels.push_back(std::string("New ").append(place_kind_label(k)));
-  const ImGuiStyle& st = ImGui::GetStyle();
-  float total = 0;
-  for (const std::string& l : labels) total += ImGui::CalcTextSize(l.c_str()).x + 2 * st.FramePadding.x;
-  total += st.ItemSpacing.x * static_cast<float>(labels.empty() ? 0 : labels.size() - 1);
-  const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine();
   const float x = std::max(ImGui::GetCursorPosX(), right - total);
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -503,7 +638,7 @@ void physical_view_menus(App& app, const ThemeColors& c, std::vector<PhysicalAct
   // 1. The shown place.
   if (shown) {
     strong(shown->name);
-    label(place_size_line(*shown), c.text_weak);
+    side_label(place_size_line(*shown), c.text_weak);
     if (app.rename_for != shown->name) {
       app.rename_for = shown->name;
       app.rename_buffer = shown->name;
@@ -527,7 +662,7 @@ void physical_view_menus(App& app, const ThemeColors& c, std::vector<PhysicalAct
     }
   } else {
     strong("Intercity");
-    label(top_level_line(child_places(w.places, std::nullopt).size()), c.text_weak);
+    side_label(top_level_line(child_places(w.places, std::nullopt).size()), c.text_weak);
   }
   ImGui::Separator();
 
@@ -535,7 +670,7 @@ void physical_view_menus(App& app, const ThemeColors& c, std::vector<PhysicalAct
   if (const auto* sp = std::get_if<phys::Place>(&app.physical_selection)) {
     if (const Place* p = find_place(w.places, sp->name)) {
       strong(p->name);
-      label(selected_place_line(w, *p), c.text_weak);
+      side_label(selected_place_line(w, *p), c.text_weak);
       if (ImGui::Button("Go inside")) out.push_back(act::GoTo{p->name});
       mark_widget("phys:Go inside");
       ImGui::Separator();
@@ -544,13 +679,16 @@ void physical_view_menus(App& app, const ThemeColors& c, std::vector<PhysicalAct
              sd && w.devices.contains(sd->key)) {
     const DeviceKey k = sd->key;
     const Device& d = w.device(k);
+    // The name leaves room for its Open button beside it.
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float open_width = text_width("Open") + 2 * st.FramePadding.x + st.ItemSpacing.x;
     ImGui::AlignTextToFramePadding();
-    strong(d.name);
+    strong(d.name, std::max(ImGui::GetContentRegionAvail().x - open_width, 1.0f));
     ImGui::SameLine();
     if (ImGui::SmallButton("Open")) out.push_back(act::OpenDevice{k});
     mark_widget("phys:Open");
-    label(model_display_name(app, d).name, c.text_weak);
-    label(device_where_line(w, d));
+    side_label(model_display_name(app, d).name, c.text_weak);
+    side_label(device_where_line(w, d));
     ImGui::SetNextItemWidth(200);
     if (ImGui::BeginCombo("##phys-move", "Move to\u2026")) {
       for (const auto& [depth, name] : collect_place_tree(w, std::nullopt)) {
@@ -572,20 +710,15 @@ void physical_view_menus(App& app, const ThemeColors& c, std::vector<PhysicalAct
         const Link* l = w.links.get(lk);
         if (!l) continue;
         const CableLine line = side_cable_line(w, k, port, *l);
-        if (line.too_long) {
-          label(line.text, c.red);
-          if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.too_long->c_str());
-        } else {
-          label(line.text);
-        }
+        cable_label(line, line.too_long ? std::optional<Rgb>(c.red) : std::nullopt);
       }
     }
-    if (const auto cover = coverage_line(d)) label(*cover);
+    if (const auto cover = coverage_line(d)) side_label(*cover);
     if (const auto joined = joined_line(w, k)) {
       if (associated_access_point(w, k))
-        label(*joined);
+        side_label(*joined);
       else
-        label(*joined, c.text_weak);
+        side_label(*joined, c.text_weak);
     }
     ImGui::Separator();
   }

@@ -29,7 +29,8 @@ ImVec4 col(Rgb c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f
 ImU32 col32(Rgb c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
 void after_step(App& app, StepResult r) {
-  if (r == StepResult::NoEvent) show_status(app, app.gui_now, kNoMoreEvents);
+  if (r != StepResult::NoEvent) return;
+  show_status(app, app.gui_now, app.simpanel.step_hidden > 0 ? kEventsHidden : kNoMoreEvents);
 }
 
 // The Type button: the kind's name in white on the kind's colour. It is at

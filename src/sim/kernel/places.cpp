@@ -378,17 +378,29 @@ Point free_place_position(const Places& places, std::string_view place, std::spa
   // Each taken position blocks at most one grid point (the points are c apart
   // and a block reaches less than c/2), so the search ends within
   // taken.size() + 1 candidates however large the place.
-  const uint64_t total = columns > kMaxGridPoints / rows ? kMaxGridPoints : columns * rows;
-  auto candidate = [&](uint64_t i) {
-    return Point{static_cast<float>(i % columns) * c + c, static_cast<float>(i / columns) * c + c};
+  const uint64_t most = taken.size() + 1;
+  uint64_t tried = 0;
+  Point last{c, c};
+  auto free_at = [&](uint64_t column, uint64_t row) {
+    ++tried;
+    last = Point{static_cast<float>(column) * c + c, static_cast<float>(row) * c + c};
+    return std::none_of(taken.begin(), taken.end(), [&](Point t) { return distance(last, t) < c / 2; });
   };
-  for (uint64_t i = 0; i < total; ++i) {
-    const Point p = candidate(i);
-    const bool free =
-        std::none_of(taken.begin(), taken.end(), [&](Point t) { return distance(p, t) < c / 2; });
-    if (free) return p;
+  for (uint64_t row = 0; row < rows && tried < most; ++row)
+    for (uint64_t column = 0; column < columns && tried < most; ++column)
+      if (free_at(column, row)) return last;
+  // A full grid grows by a row below and a column to its right at a time,
+  // so that a device set down there never lands on another and stays in
+  // reach of the pointer, while the place's devices stay close together
+  // (their cables' lengths count).
+  for (uint64_t n = 1; tried < most; ++n) {
+    const uint64_t grown_columns = columns + n, grown_rows = rows + n;
+    for (uint64_t column = 0; column + 1 < grown_columns && tried < most; ++column)
+      if (free_at(column, grown_rows - 1)) return last;
+    for (uint64_t row = 0; row < grown_rows && tried < most; ++row)
+      if (free_at(grown_columns - 1, row)) return last;
   }
-  return candidate(total - 1);
+  return last;
 }
 
 Result<Point> place_device_position(const Places& places, std::string_view place, std::optional<Point> pos,

@@ -202,6 +202,13 @@ void take_link_local(World& world, DeviceKey dev) {
   c.state = DhcpState::Failed;
   L3If& iface = ip.ifaces[c.iface];
   iface.v4 = Ipv4Cidr::make(address, 16);
+  // A host on its link-local address has no lease, so neither the gateway
+  // nor the DNS server an earlier lease gave it (one saved with the
+  // network, say): it shows and uses only what it has now.
+  if (takes_gateway(world.device(dev))) {
+    ip.default_gateway.reset();
+    ip.dns_server.reset();
+  }
   const MacAddr mac = iface.mac;
   const uint32_t xid = c.xid;
   const std::size_t at = c.iface;

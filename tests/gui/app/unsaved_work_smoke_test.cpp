@@ -267,5 +267,32 @@ TEST(WindowSmoke, SaveAsThroughTheDialogShowsWhereItSavedAfterALongDialog) {
   EXPECT_EQ(io.saved[0], file);
 }
 
+// File > New on unsaved work offers Save, as Quit does: the network is
+// saved where the learner says, then the new one starts.
+TEST(WindowSmoke, NewOnUnsavedWorkOffersSaveAndStartsOnceSaved) {
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  App& app = d.app;
+  ASSERT_TRUE(place_device(app, "pc", Point{0, 0}));
+  app.dirty.note_edit();
+  d.dialog.answer = std::filesystem::path("/tmp/before-new.qmx");
+  d.script.wait_for_window()
+      .frames(3)
+      .click("the File menu", widget_at("menu:File"))
+      .click("New", widget_at("menu-entry:New"))
+      .until("the question with its Save", [&] { return app.confirm_new && widget_rect("new:Save"); })
+      .expect("Discard and Cancel beside it",
+              [] { return widget_rect("new:Discard and start new") && widget_rect("new:Cancel"); })
+      .click("Save", widget_at("new:Save"))
+      .until("saved and started anew", [&] {
+        return d.io.saved.size() == 1 && app.world.devices.size() == 0 && !app.confirm_new && !app.dirty;
+      });
+  Status s = d.run();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
+  ASSERT_EQ(d.io.saved.size(), 1u);
+  EXPECT_EQ(d.io.saved[0], std::filesystem::path("/tmp/before-new.qmx"));
+}
+
 }  // namespace
 }  // namespace qmx

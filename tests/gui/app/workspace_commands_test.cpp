@@ -191,7 +191,7 @@ TEST_F(FileCommands, NewAsksOnlyForUnsavedChangesOrDevices) {
   request_new(app);
   EXPECT_TRUE(settle_new_request(app));
   EXPECT_TRUE(settle_new_request(app));  // stays until answered
-  answer_new(app, NewChoice::Cancel);
+  answer_new(app, NewChoice::Cancel, io, dialog, 1.0);
   EXPECT_FALSE(app.confirm_new);
   EXPECT_EQ(app.world.devices.size(), 1u);
   EXPECT_EQ(app.file_path, std::filesystem::path("/labs/keep.qmx"));
@@ -208,7 +208,7 @@ TEST_F(FileCommands, DiscardStartsOverKeepingPreferences) {
   app.first_frame_done = true;
   request_new(app);
   ASSERT_TRUE(settle_new_request(app));
-  answer_new(app, NewChoice::Discard);
+  answer_new(app, NewChoice::Discard, io, dialog, 1.0);
   EXPECT_FALSE(app.confirm_new);
   EXPECT_FALSE(app.dirty);
   EXPECT_EQ(app.file_path, std::nullopt);
@@ -274,6 +274,40 @@ TEST_F(FileCommands, UnsavedQuestionAnswers) {
     if (!c.goes_on) {
       EXPECT_TRUE(app.dirty);
     }
+  }
+}
+
+// New's Save, as Quit's: the network is saved and a new one started, or,
+// with the save dialog cancelled or the write failed, everything stays.
+TEST_F(FileCommands, NewOffersSaveAsQuitDoes) {
+  struct Case {
+    const char* name;
+    std::optional<std::filesystem::path> dialog_answer;
+    bool save_fails;
+    bool goes_on;
+  };
+  const Case cases[] = {
+      {"saved", "/labs/n.qmx", false, true},
+      {"save dialog cancelled", std::nullopt, false, false},
+      {"save fails", "/labs/n.qmx", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    FakeIo io;
+    FakeDialog dialog;
+    ASSERT_TRUE(app.world.add_device("pc", 0, 0).ok());
+    app.dirty.note_edit();
+    dialog.answer = c.dialog_answer;
+    if (c.save_fails) io.save_error = "disk full";
+    request_new(app);
+    ASSERT_TRUE(settle_new_request(app));
+    answer_new(app, NewChoice::Save, io, dialog, 1.0);
+    EXPECT_FALSE(app.confirm_new);
+    EXPECT_EQ(dialog.saves, 1);
+    EXPECT_EQ(io.saved.size(), c.goes_on ? 1u : 0u);
+    EXPECT_EQ(app.world.devices.size(), c.goes_on ? 0u : 1u);
+    EXPECT_EQ(bool(app.dirty), !c.goes_on);
   }
 }
 

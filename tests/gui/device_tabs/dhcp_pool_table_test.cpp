@@ -71,27 +71,38 @@ TEST_F(PoolTable, AddressesShowWholeAndOnlyALongNameIsCut) {
 }
 
 // Addresses of fifteen characters in every column and the largest maximum
-// leave the name no room on this page: every column then takes a share and
-// cuts its text, and the buttons stay in the page.
-TEST_F(PoolTable, ATableTooWideForThePageKeepsItsButtonsInReach) {
+// leave no room in one row on this page: each pool then takes two rows and
+// reads whole, its buttons in the page. A name longer than its column in
+// two rows is cut there, and only the name.
+TEST_F(PoolTable, ATableTooWideForOneRowTakesTwoAndKeepsItsButtonsInReach) {
   const DeviceKey server = *place_device(app, "server", Point{0, 0});
   DhcpPool p = pool("office");
   p.default_router = Ipv4Addr::parse("192.168.100.254");
   p.dns = Ipv4Addr::parse("192.168.100.253");
   p.start = Ipv4Addr::parse("192.168.100.100");
   p.max_users = 4294967295u;
-  app.world.device(server).services.dhcp_pools = {p};
+  DhcpPool long_name = p;
+  long_name.name = "pool-for-the-reception-desks-on-the-ground-floor";
+  app.world.device(server).services.dhcp_pools = {p, long_name};
   open_device_window(app, server);
   app.device_windows.at(0).tab = DeviceTab::Services;
   app.device_windows.at(0).services.choose(ServicesPage::Dhcp);
   for (int i = 0; i < 3; ++i) frame();
-  const std::optional<ProbeRect> edit = widget_rect("svc-edit:0");
   const ImGuiWindow* page = nullptr;
   for (const ImGuiWindow* w : GImGui->Windows)
     if (w->WasActive && std::string_view(w->Name).find("/svc-page_") != std::string_view::npos) page = w;
-  ASSERT_TRUE(edit && page);
-  EXPECT_LE(edit->x1, page->InnerClipRect.Max.x + 0.5f);
-  EXPECT_GT(ellipses_in_row(0), 1);
+  ASSERT_TRUE(page);
+  for (std::size_t row : {0u, 1u}) {
+    const std::optional<ProbeRect> edit = widget_rect("svc-edit:" + std::to_string(row));
+    ASSERT_TRUE(edit) << row;
+    EXPECT_LE(edit->x1, page->InnerClipRect.Max.x + 0.5f) << row;
+  }
+  EXPECT_EQ(ellipses_in_row(0), 0) << "the first row of a pool with whole addresses";
+  EXPECT_EQ(ellipses_in_row(1), 1) << "the long name alone is cut";
+  // The second row of each pool: its start address below its name.
+  const std::optional<ProbeRect> first = widget_rect("svc-edit:0");
+  const std::optional<ProbeRect> second = widget_rect("svc-edit:1");
+  EXPECT_GT(second->y0 - first->y0, 1.5f * (first->y1 - first->y0)) << "each pool in two rows";
 }
 
 }  // namespace

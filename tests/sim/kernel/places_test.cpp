@@ -40,12 +40,22 @@ TEST(Places, DefaultsAndWhereNewDevicesGo) {
             (Point{3, 1.5f}));
   EXPECT_EQ(free_place_position(places, "Main Wiring Closet", std::vector<Point>{{2.25f, 1.5f}}),
             (Point{1.5f, 1.5f}));
-  // A full closet (5 x 4 grid points) gives the last grid point.
+  // A full closet (5 x 4 grid points) grows its grid by a row below, then
+  // a column to the right, and so on: the next device never lands on
+  // another, however many follow, and they stay close together.
   std::vector<Point> full;
   for (int r = 1; r <= 4; ++r) {
     for (int c = 1; c <= 5; ++c) full.push_back({1.5f * c, 1.5f * r});
   }
-  EXPECT_EQ(free_place_position(places, "Main Wiring Closet", full), (Point{7.5f, 6}));
+  EXPECT_EQ(free_place_position(places, "Main Wiring Closet", full), (Point{1.5f, 7.5f}));
+  std::vector<Point> fifty;
+  for (int i = 0; i < 50; ++i) fifty.push_back(free_place_position(places, "Main Wiring Closet", fifty));
+  for (std::size_t i = 0; i < fifty.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) EXPECT_GE(distance(fifty[i], fifty[j]), 1.5f) << i << " " << j;
+  EXPECT_EQ(fifty[20], (Point{1.5f, 7.5f}));
+  EXPECT_EQ(fifty[25], (Point{9, 1.5f}));
+  EXPECT_EQ(fifty.back(), (Point{12, 1.5f}));
+  for (const Point& p : fifty) EXPECT_TRUE(p.x <= 12 && p.y <= 10.5f) << p.x << " " << p.y;
   EXPECT_EQ(free_place_position(places, "Nowhere", full), (Point{1, 1}));
   EXPECT_EQ(free_place_position(places, "Home City", full), (Point{50, 50}));
 }

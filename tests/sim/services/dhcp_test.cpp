@@ -122,6 +122,9 @@ TEST(DhcpExchange, NoServerMeansFourDiscoversThenALinkLocalAddress) {
   L3If& iface = net.stack(pc).ifaces[0];
   iface.dhcp = true;
   iface.mac = *parse_mac("0001.4300.0a00");
+  // What an earlier lease gave it, as a network saved then holds it.
+  net.stack(pc).default_gateway = Ipv4Addr::parse("192.168.1.1");
+  net.stack(pc).dns_server = Ipv4Addr::parse("192.168.1.10");
   net.run_seconds(2);
   const uint64_t start = net.w.clock;
   const uint64_t from = net.w.trace.next_seq;
@@ -138,6 +141,10 @@ TEST(DhcpExchange, NoServerMeansFourDiscoversThenALinkLocalAddress) {
   net.run_us(500'000);
   EXPECT_EQ(net.stack(pc).ifaces[0].v4, cidr("169.254.195.183/16"));
   EXPECT_EQ(net.stack(pc).dhcp_client.state, DhcpState::Failed);
+  // On its link-local address the host has neither the old lease's gateway
+  // nor its DNS server.
+  EXPECT_FALSE(net.stack(pc).default_gateway);
+  EXPECT_FALSE(net.stack(pc).dns_server);
   std::vector<uint64_t> discovers;
   for (const TraceRecord& r : net.records_at(pc, from))
     if (has_note(r, "DHCP client: broadcast a Discover.")) discovers.push_back((r.time - start) / 1'000'000);
