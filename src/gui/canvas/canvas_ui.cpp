@@ -128,35 +128,59 @@ bool meets(const Rect& r, ImVec2 min, ImVec2 max, float margin) {
 // How far a caption may reach beyond its tile, for culling before it is laid out.
 constexpr float kCaptionReach = 400.0f;
 
-// The captions of the devices near the canvas this frame, each laid out on
-// its own first and then, where neighbours in one row would meet, again in
-// its share of the room between them (caption_rooms.h). A slot of the table
-// costs its place in `index_` alone.
+// The captions of the devices near the canvas, each laid out on its own
+// first and then, where neighbours in one row would meet, again in its
+// share of the room between them (caption_rooms.h). Laying them out is most
+// of a still frame's text work, so they are kept until what they depend on
+// changes: the zoom, the pan, the canvas's place, what a caption shows, the
+// fonts, or any device's key or position. Each frame compares those, which
+// costs a small part of laying the captions out. The layouts view the
+// texts kept here, which stay put until the next layout. A slot of the
+// table costs its place in `index_` alone.
 class CaptionRooms {
  public:
   void measure(const App& app, const CanvasView& view, const Rect& R) {
+    if (unchanged(app, view, R)) return;
     const float z = view.zoom, s = std::max(z, 0.7f), half_tile = kTileSide / 2 * z;
+    zoom_ = view.zoom;
+    pan_ = view.pan;
+    rect_ = R;
+    model_names_ = app.prefs.model_names;
+    device_names_ = app.prefs.device_names;
+    fonts_ = font_generation();
+    context_ = ImGui::GetCurrentContext();
+    font_ = ImGui::GetFont();
+    seen_.clear();
+    index_.assign(app.world.devices.slot_count(), kNone);
+    std::size_t n = 0;
+    app.world.devices.for_each([&](DeviceKey key, const Device& d) {
+      seen_.push_back(Seen{key, d.canvas.x, d.canvas.y});
+      const Point p = view.to_screen(Point{d.canvas.x, d.canvas.y});
+      if (!meets(R, ImVec2(p.x - half_tile, p.y - half_tile), ImVec2(p.x + half_tile, p.y + half_tile), kCaptionReach))
+        return;
+      if (entries_.size() <= n) entries_.emplace_back();
+      Entry& e = entries_[n];
+      const CaptionTexts t = caption_texts(app, d);
+      e.has_model = t.model.has_value();
+      e.has_name = t.name.has_value();
+      e.model.assign(t.model.value_or(std::string_view()));
+      e.name.assign(t.name.value_or(std::string_view()));
+      e.at = iv(p);
+      index_[key.idx] = static_cast<uint32_t>(n++);
+    });
+    // Every text is in its place now, so the layouts may view them.
+    entries_.resize(n);
     at_.clear();
     half_.clear();
-    entries_.clear();
-    index_.assign(app.world.devices.slot_count(), kNone);
-    for (DeviceKey key : app.world.devices.keys()) {
-      const Device* d = app.world.devices.get(key);
-      if (!d || key.idx >= index_.size()) continue;
-      const Point p = view.to_screen(Point{d->canvas.x, d->canvas.y});
-      if (!meets(R, ImVec2(p.x - half_tile, p.y - half_tile), ImVec2(p.x + half_tile, p.y + half_tile), kCaptionReach))
-        continue;
-      Entry e{caption_texts(app, *d), {}};
-      e.layout = labels_of(app, e.texts, iv(p), kNoLimit);
-      index_[key.idx] = static_cast<uint32_t>(entries_.size());
-      at_.push_back(iv(p));
+    for (Entry& e : entries_) {
+      e.layout = labels_of(app, e.texts(), e.at, kNoLimit);
+      at_.push_back(e.at);
       half_.push_back((e.layout.max.x - e.layout.min.x) / 2);
-      entries_.push_back(e);
     }
-    const float band = (2 * 11.5f + 2 * 13.0f) * s + 2.0f;
+    const float band = 2 * (caption_type(11.5f * s).px + caption_type(13.0f * s).px) + 2.0f;
     caption_rooms(at_, half_, band, kTileSide * z, 4.0f, order_, widths_);
     for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (widths_[i] < 2.0f * half_[i] - 0.5f) entries_[i].layout = labels_of(app, entries_[i].texts, at_[i], widths_[i]);
+      if (widths_[i] < 2.0f * half_[i] - 0.5f) entries_[i].layout = labels_of(app, entries_[i].texts(), at_[i], widths_[i]);
   }
   // The caption laid out here, or none for a device out of reach.
   const CaptionLayout* of(DeviceKey key) const {
@@ -167,10 +191,59 @@ class CaptionRooms {
  private:
   static constexpr float kNoLimit = 1e9f;
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  struct Entry {
-    CaptionTexts texts;
-    CaptionLayout layout;
+  struct Seen {
+    DeviceKey key;
+    float x, y;
   };
+  struct Entry {
+    std::string model, name;
+    bool has_model = false, has_name = false;
+    ImVec2 at;
+    CaptionLayout layout;
+    CaptionTexts texts() const {
+      CaptionTexts t;
+      if (has_model) t.model = model;
+      if (has_name) t.name = name;
+      return t;
+    }
+  };
+
+  // Whether the layouts of the last frame are this frame's.
+  bool unchanged(const App& app, const CanvasView& view, const Rect& R) const {
+    if (view.zoom != zoom_ || view.pan.x != pan_.x || view.pan.y != pan_.y || !(R == rect_) ||
+        app.prefs.model_names != model_names_ || app.prefs.device_names != device_names_ ||
+        font_generation() != fonts_ || ImGui::GetCurrentContext() != context_ || ImGui::GetFont() != font_ ||
+        app.world.devices.slot_count() != index_.size())
+      return false;
+    std::size_t i = 0;
+    bool same = true;
+    app.world.devices.for_each([&](DeviceKey key, const Device& d) {
+      if (!same) return;
+      if (i == seen_.size()) {
+        same = false;
+        return;
+      }
+      const Seen& was = seen_[i++];
+      if (was.key != key || was.x != d.canvas.x || was.y != d.canvas.y) {
+        same = false;
+        return;
+      }
+      const uint32_t at = index_[key.idx];
+      if (at == kNone) return;
+      const Entry& e = entries_[at];
+      same = (!e.has_name || e.name == d.name) && (!e.has_model || e.model == model_display_text(app, d));
+    });
+    return same && i == seen_.size();
+  }
+
+  float zoom_ = 0.0f;
+  Point pan_;
+  Rect rect_;
+  bool model_names_ = false, device_names_ = false;
+  unsigned fonts_ = 0;
+  const ImGuiContext* context_ = nullptr;
+  const ImFont* font_ = nullptr;
+  std::vector<Seen> seen_;
   std::vector<ImVec2> at_;
   std::vector<float> half_, widths_;
   std::vector<Entry> entries_;
@@ -369,7 +442,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   // Step 5: drawn shapes lie under everything else.
   paint_shapes(app, dl, view, over && ImGui::IsWindowHovered() && !hovered_dev);
 
-  static CaptionRooms rooms;  // its lists keep their room from frame to frame
+  static CaptionRooms rooms;  // kept from frame to frame
   rooms.measure(app, view, R);
   FrameCaptions captions(app, rooms, app.world.devices.slot_count());
   std::vector<PortLabel> labels;
@@ -412,6 +485,12 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     }
     paint_caption(dl, c, lab);
     mark_rect("caption:", d.name, lab.min.x, lab.min.y, lab.max.x, lab.max.y);
+    if (lab.name && widget_probe_enabled()) {
+      const float top = lab.min.y + 1 + lab.model_size.y, cx = (lab.min.x + lab.max.x) / 2;
+      mark_rect("caption-name:", d.name, cx - lab.name_size.x / 2, top, cx + lab.name_size.x / 2, top + lab.name_size.y);
+      mark_rect("caption-line:", lab.name_lines.first, cx - lab.name_lines.first_width / 2, top,
+                cx + lab.name_lines.first_width / 2, top + lab.name_px);
+    }
     // A caption cut short shows whole under the pointer.
     if (lab.cut && over && !hovered_dev && !app.export_job && ImGui::IsWindowHovered() &&
         ImGui::IsMouseHoveringRect(lab.min, lab.max, false) && !ImGui::IsAnyMouseDown()) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "gui/theme/caption_font.h"
 #include "gui/theme/icons.h"
 #include "gui/chrome/palette_model.h"
 #include "sim/devices/catalogue.h"
@@ -315,21 +316,33 @@ void paint_envelope(ImDrawList* dl, ImVec2 p, Rgb fill, float zoom) {
   dl->AddLine(ImVec2(mx.x - 1.5f, mn.y + 1.5f), ImVec2(p.x, p.y + 1.5f), white, 1.2f);
 }
 
+CaptionType caption_type(float px) {
+  px = std::max(px, kCaptionFacePx);
+  const ImVector<ImFont*>& baked = ImGui::GetIO().Fonts->Fonts;
+  ImFont* const face = caption_face();
+  ImFont* const small = text_styles().small;
+  if (px < kCaptionFacePx + 0.5f && face != nullptr && baked.contains(face)) return {face, kCaptionFacePx};
+  if (px < 12.0f && small != nullptr && baked.contains(small)) return {small, px};
+  return {ImGui::GetFont(), px};
+}
+
 CaptionLayout device_caption_layout(std::optional<std::string_view> model, std::optional<std::string_view> name,
                                     ImVec2 anchor, float zoom, float max_width) {
   CaptionLayout l;
-  ImFont* f = ImGui::GetFont();
   const float s = std::max(zoom, 0.7f), wrap = std::max(std::min(120.0f * zoom, max_width - 8.0f), 1.0f);
-  l.model_px = 11.5f * s;
-  l.name_px = 13.0f * s;
+  const CaptionType mt = caption_type(11.5f * s), nt = caption_type(13.0f * s);
+  l.model_font = mt.font;
+  l.model_px = mt.px;
+  l.name_font = nt.font;
+  l.name_px = nt.px;
   l.model = model;
   l.name = name;
   if (model) {
-    l.model_lines = fit_two_lines(f, l.model_px, *model, wrap);
+    l.model_lines = fit_two_lines(l.model_font, l.model_px, *model, wrap);
     l.model_size = ImVec2(l.model_lines.width, l.model_px * static_cast<float>(l.model_lines.lines));
   }
   if (name) {
-    l.name_lines = fit_two_lines(f, l.name_px, *name, wrap);
+    l.name_lines = fit_two_lines(l.name_font, l.name_px, *name, wrap);
     l.name_size = ImVec2(l.name_lines.width, l.name_px * static_cast<float>(l.name_lines.lines));
   }
   l.cut = l.model_lines.cut || l.name_lines.cut;
@@ -348,17 +361,16 @@ CaptionLayout device_caption_layout(std::optional<std::string_view> model, std::
 void paint_caption(ImDrawList* dl, const ThemeColors& c, const CaptionLayout& l) {
   if (!l.model && !l.name) return;
   dl->AddRectFilled(l.min, l.max, col(c.base, 0.92f), 4);
-  ImFont* f = ImGui::GetFont();
   const float cx = (l.min.x + l.max.x) / 2;
   float y = l.min.y + 1;
   if (l.model) {
     want_glyphs(*l.model);
-    paint_fitted(dl, f, l.model_px, l.model_lines, cx, y, col(c.text_weak));
+    paint_fitted(dl, l.model_font, l.model_px, l.model_lines, cx, y, col(c.text_weak));
     y += l.model_size.y;
   }
   if (l.name) {
     want_glyphs(*l.name);
-    paint_fitted(dl, f, l.name_px, l.name_lines, cx, y, col(c.text));
+    paint_fitted(dl, l.name_font, l.name_px, l.name_lines, cx, y, col(c.text));
   }
 }
 

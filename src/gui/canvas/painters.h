@@ -73,13 +73,26 @@ void paint_port_light(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, uint8
 void paint_port_label(ImDrawList* dl, const ThemeColors& c, ImVec2 centre, std::string_view text, float zoom);
 void paint_envelope(ImDrawList* dl, ImVec2 centre, Rgb fill, float zoom);
 
-// The texts are views of the world's and the catalogue's own strings, which
-// outlive the frame that lays them out. Each takes at most two lines and is
+// The font a caption's text of `px` points is drawn in, and the size. A font
+// drawn much smaller than it was baked loses its thin strokes (the screen
+// samples its texture more sparsely than they are wide), so a small text
+// takes a face baked nearer its size, and none is drawn smaller than the
+// caption face (caption_font.h), which is drawn at its own size.
+struct CaptionType {
+  ImFont* font = nullptr;
+  float px = 0;
+};
+CaptionType caption_type(float px);
+
+// The texts are views of strings that outlive the layout (the world's, the
+// catalogue's, or a caller's copies). Each takes at most two lines and is
 // cut with "…" where it needs more; `cut` says whether either was.
 struct CaptionLayout {
   std::optional<std::string_view> model, name;
   FittedLines model_lines, name_lines;
   ImVec2 model_size, name_size;
+  ImFont* model_font = nullptr;
+  ImFont* name_font = nullptr;
   float model_px = 0, name_px = 0;
   ImVec2 min, max;  // the block
   bool cut = false;

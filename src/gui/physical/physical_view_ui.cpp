@@ -566,6 +566,9 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
   // The names under the devices share the room of their row, at most two
   // lines each, so that none runs into its neighbour's.
   constexpr float kNamePx = 11.0f, kNameWrap = 120.0f;
+  const CaptionType name_type = caption_type(kNamePx);
+  ImFont* const name_font = name_type.font;
+  const float name_px = name_type.px;
   static std::vector<ImVec2> name_at;
   static std::vector<float> name_half, name_room;
   static std::vector<uint32_t> name_order;
@@ -574,9 +577,11 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
   for (const Shown& sd : devices) {
     if (!sd.here) continue;
     name_at.push_back(sd.c);
-    name_half.push_back((std::min(text_size(kNamePx, w.device(sd.key).name).x, kNameWrap) + 4.0f) / 2);
+    const std::string& name = w.device(sd.key).name;
+    const float width = name_font->CalcTextSizeA(name_px, 1e9f, 0.0f, name.data(), name.data() + name.size()).x;
+    name_half.push_back((std::min(width, kNameWrap) + 4.0f) / 2);
   }
-  caption_rooms(name_at, name_half, 2 * kNamePx + 4.0f, 34.0f, 4.0f, name_order, name_room);
+  caption_rooms(name_at, name_half, 2 * name_px + 4.0f, 34.0f, 4.0f, name_order, name_room);
   std::size_t named = 0;
   for (std::size_t i = 0; i < devices.size(); ++i) {
     const Shown& sd = devices[i];
@@ -593,10 +598,11 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
     paint_icon(dl, device_icon_source(d.kind, d.model), ImVec2(a.x + 6, a.y + 6), ImVec2(b.x - 6, b.y - 6),
                Rgb{white, white, white});
     want_glyphs(d.name);
-    const FittedLines name = fit_two_lines(ImGui::GetFont(), kNamePx, d.name, std::max(std::min(kNameWrap, room - 4.0f), 1.0f));
-    paint_fitted(dl, ImGui::GetFont(), kNamePx, name, sd.c.x, b.y + 3, col(c.text));
-    const ImVec2 nmin(sd.c.x - name.width / 2, b.y + 3), nmax(sd.c.x + name.width / 2, b.y + 3 + kNamePx * name.lines);
+    const FittedLines name = fit_two_lines(name_font, name_px, d.name, std::max(std::min(kNameWrap, room - 4.0f), 1.0f));
+    paint_fitted(dl, name_font, name_px, name, sd.c.x, b.y + 3, col(c.text));
+    const ImVec2 nmin(sd.c.x - name.width / 2, b.y + 3), nmax(sd.c.x + name.width / 2, b.y + 3 + name_px * name.lines);
     mark_rect("phys-name:", d.name, nmin.x, nmin.y, nmax.x, nmax.y);
+    mark_rect("phys-name-line:", name.first, nmin.x, nmin.y, nmax.x, nmin.y + name_px);
     // A name cut short shows whole under the pointer.
     if (name.cut && pointer_in && !r.hovered && ImGui::IsMouseHoveringRect(nmin, nmax, false) &&
         !ImGui::IsAnyMouseDown()) {

@@ -11,6 +11,7 @@
 
 #include "gui/app/app.h"
 #include "gui/theme/assets.h"
+#include "gui/theme/caption_font.h"
 #include "gui/theme/theme_colors.h"
 
 namespace qmx {
@@ -18,6 +19,8 @@ namespace qmx {
 namespace {
 
 TextStyles g_styles;
+ImFont* g_caption_face = nullptr;
+unsigned g_font_generation = 0;
 
 ImVec4 col(Rgb c, float alpha = 1.0f) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha); }
 
@@ -37,6 +40,10 @@ ImFont* add_font(ImFontAtlas* atlas, const unsigned char* data, std::size_t size
 }  // namespace
 
 const TextStyles& text_styles() { return g_styles; }
+
+unsigned font_generation() { return g_font_generation; }
+
+ImFont* caption_face() { return g_caption_face; }
 
 const unsigned short* glyph_ranges() {
   static const ImWchar ranges[] = {
@@ -191,6 +198,7 @@ void add_fallbacks(ImFontAtlas* atlas, float px) {
 // Clears the atlas and adds every font anew, with the characters asked for
 // so far; ImGui bakes them when the texture is next fetched.
 void fill_atlas(ImFontAtlas* atlas) {
+  ++g_font_generation;
   OnDemand& d = on_demand();
   atlas->Clear();
   if (!d.asked.empty()) {
@@ -218,6 +226,7 @@ void fill_atlas(ImFontAtlas* atlas) {
   s.heading = proportional(assets::font_inter_semibold, assets::font_inter_semibold_size, 18.0f,
                            "inter-semibold, 18px");
   s.button = s.body;
+  g_caption_face = proportional(assets::font_inter, assets::font_inter_size, kCaptionFacePx, "inter, 10px");
   ImGui::GetIO().FontDefault = s.body;
   g_styles = s;
 }

@@ -20,6 +20,9 @@ struct TextStyles {
 };
 
 const TextStyles& text_styles();
+// Counts the fillings of the atlas: a text measured before the latest may
+// measure otherwise now (its glyphs baked since, or the fonts made anew).
+unsigned font_generation();
 
 // The glyph ranges baked from the embedded fonts: Latin-1 and Latin
 // Extended, Greek, Cyrillic, General Punctuation, the arrows, mathematical

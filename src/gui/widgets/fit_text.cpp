@@ -9,6 +9,10 @@ namespace qmx {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
+// A text fits a width it passes by no more than this: widths reach here
+// through sums and halvings whose last bits differ from the glyphs' own
+// sum, and a text measured to fit must not be broken by them.
+constexpr float kSlack = 0.01f;
 
 float text_width(ImFont* font, float size, std::string_view t) {
   return font->CalcTextSizeA(size, 1e9f, 0.0f, t.data(), t.data() + t.size()).x;
@@ -24,9 +28,15 @@ std::string_view trim_left(std::string_view t) {
   return t;
 }
 
+// A code point's advance at the font's own size, as the font lays it out
+// (the font's own replacement beyond its 16-bit range).
+float advance(ImFont* font, const Decoded& d) {
+  return font->GetCharAdvance(d.cp <= 0xFFFF ? static_cast<ImWchar>(d.cp)
+                                             : static_cast<ImWchar>(IM_UNICODE_CODEPOINT_INVALID));
+}
+
 // The longest start of `t` whose width and `reserve` fit `width`, adding up
-// the glyphs' advances as the font lays them out (one code point each, the
-// font's own replacement beyond its 16-bit range).
+// the glyphs' advances.
 std::string_view fitting_start(ImFont* font, float size, std::string_view t, float width, float reserve) {
   const float scale = size / font->FontSize;
   float w = 0.0f;
@@ -34,9 +44,8 @@ std::string_view fitting_start(ImFont* font, float size, std::string_view t, flo
   while (at < t.size()) {
     const Decoded d = decode_or_replace(t.substr(at));
     const std::size_t len = std::max<std::size_t>(d.len, 1);
-    const ImWchar c = d.cp <= 0xFFFF ? static_cast<ImWchar>(d.cp) : static_cast<ImWchar>(IM_UNICODE_CODEPOINT_INVALID);
-    const float next = w + font->GetCharAdvance(c) * scale;
-    if (next + reserve > width) break;
+    const float next = w + advance(font, d) * scale;
+    if (next + reserve > width + kSlack) break;
     w = next;
     at += len;
   }
@@ -47,7 +56,7 @@ std::string_view fitting_start(ImFont* font, float size, std::string_view t, flo
 void last_line(ImFont* font, float size, std::string_view t, float width, std::string_view& out, bool& cut,
                float& out_w) {
   const float whole = text_width(font, size, t);
-  if (whole <= width) {
+  if (whole <= width + kSlack) {
     out = t;
     out_w = whole;
     return;
@@ -56,6 +65,41 @@ void last_line(ImFont* font, float size, std::string_view t, float width, std::s
   out = trim_right(fitting_start(font, size, t, width, ell));
   cut = true;
   out_w = text_width(font, size, out) + ell;
+}
+
+// Whether a line may end right after `c`: after a hyphen, as in
+// "Accounting-office", and after the marks a sentence breaks at.
+bool breaks_after(char c) { return c == '-' || c == '.' || c == ',' || c == ';' || c == '!' || c == '?'; }
+
+// Where the first of two lines of `t` ends: all of it when it fits; else
+// after the last space or breaking mark up to which it fits, so that a word
+// is never broken while the line could end before it; else, for a first
+// word too wide for the line, after as many of its letters as fit (one at
+// least), taking along a breaking mark that follows them so that no line
+// starts with one.
+std::size_t first_line_end(ImFont* font, float size, std::string_view t, float width) {
+  const float scale = size / font->FontSize;
+  float w = 0.0f;
+  std::size_t at = 0, fits = 0, brk = 0;
+  while (at < t.size()) {
+    const Decoded d = decode_or_replace(t.substr(at));
+    const std::size_t len = std::max<std::size_t>(d.len, 1);
+    if (t[at] == ' ' && at > 0 && t[at - 1] != ' ') brk = at;
+    w += advance(font, d) * scale;
+    if (w > width + kSlack) break;
+    at += len;
+    fits = at;
+    // A mark is a break only inside a word: not one a line would start
+    // with, nor one followed by another mark or a space.
+    if (breaks_after(t[at - 1]) && at >= 2 && t[at - 2] != ' ' && at < t.size() && t[at] != ' ' &&
+        !breaks_after(t[at]))
+      brk = at;
+  }
+  if (at >= t.size()) return t.size();
+  if (brk > 0) return brk;
+  if (fits == 0) fits = std::max<std::size_t>(decode_or_replace(t).len, 1);
+  while (fits < t.size() && breaks_after(t[fits])) ++fits;
+  return fits;
 }
 
 }  // namespace
@@ -72,27 +116,13 @@ FittedLines fit_one_line(ImFont* font, float size, std::string_view text, float 
 
 FittedLines fit_two_lines(ImFont* font, float size, std::string_view text, float width) {
   FittedLines f;
-  const std::string_view t = trim_left(text);
+  const std::string_view t = trim_right(trim_left(text));
   if (t.empty()) return f;
-  const char* at = t.data();
-  const char* end = at + t.size();
-  const char* wrap = font->CalcWordWrapPositionA(size / font->FontSize, at, end, width);
-  if (wrap == at) wrap = at + std::max<std::size_t>(decode_or_replace(t).len, 1);
-  // A word too wide for the line is cut where it breaks by itself, after a
-  // hyphen, rather than before its last letter.
-  if (wrap < end && *wrap != ' ' && wrap[-1] != ' ') {
-    for (const char* h = wrap - 1; h > at; --h) {
-      if (*h == ' ') break;
-      if (*h == '-') {
-        wrap = h + 1;
-        break;
-      }
-    }
-  }
-  f.first = trim_right(std::string_view(at, static_cast<std::size_t>(wrap - at)));
   f.lines = 1;
+  const std::size_t cut = first_line_end(font, size, t, width);
+  f.first = trim_right(t.substr(0, cut));
   f.first_width = f.width = text_width(font, size, f.first);
-  const std::string_view rest = trim_right(trim_left(std::string_view(wrap, static_cast<std::size_t>(end - wrap))));
+  const std::string_view rest = trim_left(t.substr(cut));
   if (rest.empty()) return f;
   f.lines = 2;
   last_line(font, size, rest, width, f.second, f.cut, f.second_width);

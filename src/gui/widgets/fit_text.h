@@ -1,7 +1,8 @@
-// Text fitted to a width without copying it: at most two lines, broken where
-// the text breaks by itself (at a space, after a hyphen), the last one cut
-// with "…" when the text needs more. The lines are views of the caller's
-// text, which must outlive them.
+// Text fitted to a width without copying it: at most two lines, the last one
+// cut with "…" when the text needs more. A text that fits one line is never
+// broken; a longer one breaks where it breaks by itself (at a space, after a
+// hyphen), and a word is broken only where it is wider than the line on its
+// own. The lines are views of the caller's text, which must outlive them.
 #pragma once
 
 #include <imgui.h>

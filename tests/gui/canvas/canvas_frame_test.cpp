@@ -1,6 +1,6 @@
 // The canvas inside the App's whole frame on a headless context: which page
-// a device's tooltip shows, and what an image export leaves out of the
-// picture.
+// a device's tooltip shows, what an image export leaves out of the picture,
+// and captions that follow every change of what they show.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -11,6 +11,7 @@
 #include "gui/app/status.h"
 #include "gui/app/widget_probe.h"
 #include "gui/app_frame.h"
+#include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
 #include "gui/canvas/view.h"
 #include "gui/theme/theme_colors.h"
@@ -106,6 +107,56 @@ TEST_F(CanvasFrame, ExportLeavesOutTheInteractiveDecorations) {
   EXPECT_FALSE(info_page_of(pc));
   EXPECT_TRUE(app.status);  // kept for after the export
   std::filesystem::remove_all(dir);
+}
+
+// The captions are laid out again only when something they show or stand
+// on changes; each such change shows in the next frame: a rename, a move
+// next to a neighbour and away, the zoom, the pan, a device added and
+// deleted, and the undo of the delete.
+TEST_F(CanvasFrame, CaptionsFollowRenamesMovesZoomPanAddsDeletesAndUndo) {
+  const DeviceKey a = *place_device(app, "pc", Point{200, 200});
+  const std::string long_name = "Accounting-office-laptop-by-the-window";
+  auto caption = [&](const std::string& name) {
+    app_frame(0.02, 0.02, true);
+    return widget_rect("caption:" + name);
+  };
+  const std::optional<ProbeRect> alone = caption("PC0");
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(caption("PC0")->width(), alone->width());
+
+  app.world.device(a).name = long_name;
+  EXPECT_FALSE(caption("PC0"));
+  const std::optional<ProbeRect> renamed = widget_rect("caption:" + long_name);
+  ASSERT_TRUE(renamed);
+  EXPECT_GT(renamed->width(), alone->width());
+
+  // A neighbour with a long name close by takes half the room.
+  const DeviceKey b = *place_device(app, "pc", Point{300, 200});
+  app.world.device(b).name = long_name + "-2";
+  const std::optional<ProbeRect> shared = caption(long_name);
+  ASSERT_TRUE(shared);
+  EXPECT_LT(shared->width(), renamed->width());
+  const float placed = app.world.device(b).canvas.x;
+  app.world.device(b).canvas.x = placed + 300;
+  EXPECT_FLOAT_EQ(caption(long_name)->width(), renamed->width());
+  app.world.device(b).canvas.x = placed;
+  EXPECT_FLOAT_EQ(caption(long_name)->width(), shared->width());
+
+  app.pan.x += 40;
+  EXPECT_FLOAT_EQ(caption(long_name)->cx(), shared->cx() + 40);
+  app.pan.x -= 40;
+  app.zoom = 2.0f;
+  EXPECT_GT(caption(long_name)->height(), shared->height() * 1.5f);
+  app.zoom = 1.0f;
+  EXPECT_FLOAT_EQ(caption(long_name)->width(), shared->width());
+
+  app.selection.devices = {b};
+  delete_selection(app);
+  commit_undo_step(app);
+  EXPECT_FLOAT_EQ(caption(long_name)->width(), renamed->width());
+  undo(app);
+  EXPECT_FLOAT_EQ(caption(long_name)->width(), shared->width());
+  EXPECT_TRUE(widget_rect("caption:" + long_name + "-2"));
 }
 
 }  // namespace
