@@ -45,6 +45,7 @@
 #include "record/record.h"
 #include "shell/ios/ios_session.h"
 #include "sim/kernel/world.h"
+#include "support/sanitizers.h"
 #include "workspace/archive.h"
 #include "workspace/gui_records.h"
 #include "workspace/lab_fixture.h"
@@ -104,8 +105,11 @@ constexpr std::size_t kLongestLine = 2000;
 // work grow faster than its size (thousands of interfaces each rebuilding
 // what all of them share) takes far longer.
 constexpr auto kRunLimit = std::chrono::seconds(3);
-// Wall time one damaged file may take to open or be refused.
-constexpr auto kOpenLimit = std::chrono::seconds(5);
+// Wall time one damaged file may take to open or be refused (the
+// sanitizers' instrumented code runs some thirty times slower; the open of
+// 300,000 old rectangles, which checks that what it built can be saved
+// again, takes about 1 s in Release).
+constexpr auto kOpenLimit = std::chrono::seconds(::test::kUnderSanitizers ? 30 : 5);
 // Memory an open may take beyond what the program held before it.
 constexpr std::size_t kOpenMemory = 1'000'000'000;
 // Stands in the printed text of an entry for the long value that a key no

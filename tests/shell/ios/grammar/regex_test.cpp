@@ -5,6 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "support/sanitizers.h"
+
 namespace qmx {
 namespace {
 
@@ -86,10 +88,12 @@ TEST(Regex, NestedRepeatsOnALongLineStayFast) {
 // run of equal starred items costs one, and any other pairing stops at a
 // fixed budget of work.
 TEST(Regex, NoPatternAndLinePairTakesLong) {
+  // The sanitizers' instrumented code runs some thirty times slower; the
+  // bound still tells a budgeted match from one that runs away.
   const auto within = [](std::chrono::milliseconds limit, auto&& what) {
     const auto started = std::chrono::steady_clock::now();
     what();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, limit);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, ::test::kUnderSanitizers ? limit * 30 : limit);
   };
   std::string stars;
   for (int i = 0; i < 5000; ++i) stars += "a*";
