@@ -36,7 +36,18 @@ class OspfHops {
     *it = h;
   }
   void add(const OspfHops& other) {
+    // Most equal-cost offers bring nothing new or land on an empty set.
+    if (n_ == 0 || *this == other) {
+      if (n_ == 0) *this = other;
+      return;
+    }
     for (const Hop& h : other) add(h);
+  }
+  // Drops the hops `keep` refuses; the rest stay in order.
+  template <typename Pred>
+  void keep_if(Pred keep) {
+    n_ = static_cast<uint8_t>(std::remove_if(at_.begin(), at_.begin() + n_, [&](const Hop& h) { return !keep(h); }) -
+                              at_.begin());
   }
   bool empty() const { return n_ == 0; }
   std::size_t size() const { return n_; }

@@ -28,7 +28,8 @@ using Vertex = std::pair<VertexKind, Ipv4Addr>;
 
 struct NextHop {
   enum class Kind : uint8_t { Unreachable, Direct, Via } kind = Kind::Unreachable;
-  std::size_t iface = 0;
+  // Narrow, so that a set of four first hops stays small to copy.
+  uint32_t iface = 0;
   Ipv4Addr addr;
 
   // The order equal-cost paths are kept and installed in: by neighbour
@@ -206,7 +207,8 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
     Reached& here = s.state[slot(vertex)];
     if (here.settled || here.cost != cost) continue;
     here.settled = true;
-    const Hops hops = here.hops;
+    // Settled, so no offer below changes it.
+    const Hops& hops = here.hops;
     if (vertex.first == VertexKind::Router) {
       const Ipv4Addr r = vertex.second;
       const RouterLsa* lsa = router_lsa(v, r);
@@ -232,7 +234,7 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
               const auto& v4 = n.iface < c.ip.ifaces.size() ? c.ip.ifaces[n.iface].v4 : std::nullopt;
               if (!v4 || v4->addr != p->iface_ip) continue;
               if (ospf_interface_area(c.world, c.dev, n.iface) != area) continue;
-              next = Hops{NextHop{NextHop::Kind::Via, n.iface, n.addr}};
+              next = Hops{NextHop{NextHop::Kind::Via, static_cast<uint32_t>(n.iface), n.addr}};
               break;
             }
           }
@@ -246,7 +248,7 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
             next = Hops{};
             for (std::size_t i = 0; i < c.ip.ifaces.size(); ++i) {
               if (c.ip.ifaces[i].v4 && c.ip.ifaces[i].v4->addr == t->iface_ip) {
-                next = Hops{NextHop{NextHop::Kind::Direct, i, {}}};
+                next = Hops{NextHop{NextHop::Kind::Direct, static_cast<uint32_t>(i), {}}};
                 break;
               }
             }
@@ -274,6 +276,11 @@ void area_spf(const Context& c, const AreaView& v, uint32_t area, SpfScratch& s,
         break;
       }
       if (!back) continue;
+      // Past the root's own segments the hops pass on unchanged.
+      if (std::none_of(hops.begin(), hops.end(), [](const NextHop& h) { return h.kind == NextHop::Kind::Direct; })) {
+        relax({VertexKind::Router, m}, cost, hops);
+        continue;
+      }
       Hops next;
       for (const NextHop& h : hops)
         next.add(h.kind == NextHop::Kind::Direct ? NextHop{NextHop::Kind::Via, h.iface, back->iface_ip} : h);
@@ -368,9 +375,8 @@ bool has_address(const Context& c, const NextHop& hop) {
 
 // The first hops that leave through a neighbour; none when no path does.
 Hops with_address(const Context& c, const Hops& hops) {
-  Hops out;
-  for (const NextHop& h : hops)
-    if (has_address(c, h)) out.add(h);
+  Hops out = hops;
+  out.keep_if([&](const NextHop& h) { return has_address(c, h); });
   return out;
 }
 
