@@ -145,6 +145,58 @@ std::size_t devices_within(const World& world, std::string_view place) {
   return n;
 }
 
+PlaceFrame::PlaceFrame(const World& world, std::optional<std::string_view> inside)
+    : world_(world), inside_(inside) {
+  const Places& places = world.places;
+  origins_.reserve(places.size());
+  within_.reserve(places.size());
+  for (const Place& p : places) {
+    origins_.push_back(place_origin(places, p.name));
+    within_.push_back(inside && place_within(places, p.name, *inside) ? 1 : 0);
+  }
+  devices_.assign(places.size(), 0);
+  world.devices.for_each([&](DeviceKey, const Device& d) {
+    if (const std::size_t i = index_of(d.location); i != kNone)
+      ++devices_[i];
+    else
+      lost_.push_back(d.location);
+  });
+}
+
+// The first place of that name, as find_place finds it.
+std::size_t PlaceFrame::index_of(std::string_view name) const {
+  const Places& places = world_.places;
+  if (last_ != kNone && places[last_].name == name) return last_;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (places[i].name == name) return last_ = i;
+  }
+  return kNone;
+}
+
+Point PlaceFrame::position(DeviceKey dev) const { return position(world_.device(dev)); }
+
+Point PlaceFrame::position(const Device& d) const {
+  const std::size_t i = index_of(d.location);
+  if (i == kNone) return device_position(world_.places, d.location, d.phys_pos);
+  const Point at = d.phys_pos.value_or(Point{1, 1});
+  return {origins_[i].x + at.x, origins_[i].y + at.y};
+}
+
+bool PlaceFrame::within(const Device& d) const {
+  if (!inside_) return false;
+  const std::size_t i = index_of(d.location);
+  return i == kNone ? place_within(world_.places, d.location, *inside_) : within_[i] != 0;
+}
+
+std::size_t PlaceFrame::devices_within(std::string_view place) const {
+  const Places& places = world_.places;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < places.size(); ++i)
+    if (devices_[i] && place_within(places, places[i].name, place)) n += devices_[i];
+  // A device whose place is gone is within nothing but a place of its name.
+  return n + static_cast<std::size_t>(std::count(lost_.begin(), lost_.end(), place));
+}
+
 // How far past a place's floor a device still widens the view: well past
 // any grid a free-spot search grows, short of a damaged file's far corner.
 constexpr float kFarthestShown = 10000.0f;

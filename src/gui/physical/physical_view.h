@@ -58,6 +58,33 @@ std::vector<DeviceKey> devices_in_place(const World& world, std::string_view pla
 // Devices in the place or in any place inside it.
 std::size_t devices_within(const World& world, std::string_view place);
 
+// The place paths of one frame, each walked up the places table once: every
+// device and both ends of every cable ask where they are, and a frame draws
+// hundreds. Answers as device_position, place_within and devices_within do;
+// valid while the world's places and devices stay as they were.
+class PlaceFrame {
+ public:
+  // `inside`: the place within() asks about.
+  PlaceFrame(const World& world, std::optional<std::string_view> inside);
+  Point position(DeviceKey dev) const;
+  Point position(const Device& d) const;
+  // Whether the device's place is `inside` or within it.
+  bool within(const Device& d) const;
+  std::size_t devices_within(std::string_view place) const;
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t index_of(std::string_view name) const;
+
+  const World& world_;
+  std::optional<std::string_view> inside_;
+  std::vector<Point> origins_;          // by place, as in the table
+  std::vector<char> within_;            // by place
+  std::vector<std::size_t> devices_;    // located right there, by place
+  std::vector<std::string_view> lost_;  // the places of devices whose place is gone
+  mutable std::size_t last_ = kNone;    // devices of a place come in runs
+};
+
 // How metres of the shown place map to the view's points:
 // screen = (absolute − origin) · scale + offset.
 struct PhysTransform {

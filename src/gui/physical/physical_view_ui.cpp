@@ -384,6 +384,7 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
   const PhysTransform t = physical_transform(w, app.current_place, area);
   const float s = t.scale;
   const Place* shown = app.current_place ? find_place(w.places, *app.current_place) : nullptr;
+  const PlaceFrame where(w, shown ? std::optional<std::string_view>(shown->name) : std::nullopt);
 
   // Step 3: the shown place's own area.
   if (shown) {
@@ -424,7 +425,7 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
   };
   std::vector<Shown> devices;
   w.devices.for_each([&](DeviceKey k, const Device& d) {
-    devices.push_back(Shown{k, iv(t.to_screen(w.device_position(k))), shown && d.location == shown->name});
+    devices.push_back(Shown{k, iv(t.to_screen(where.position(d))), shown && d.location == shown->name});
   });
 
   // Interaction first, from the top of the picture down: the toolkit gives
@@ -513,12 +514,13 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
                           ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   std::optional<std::string> tip;
   w.links.for_each([&](LinkKey, const Link& l) {
-    const ImVec2 a = iv(t.to_screen(w.device_position(l.a.dev)));
-    const ImVec2 b = iv(t.to_screen(w.device_position(l.b.dev)));
+    const Point at_a = where.position(l.a.dev), at_b = where.position(l.b.dev);
+    const ImVec2 a = iv(t.to_screen(at_a));
+    const ImVec2 b = iv(t.to_screen(at_b));
     const float dx = b.x - a.x, dy = b.y - a.y;
     if (dx * dx + dy * dy < 1.0f) return;
     const std::optional<float> limit = cable_length_limit(l.cable);
-    if (limit && w.link_length(l) > *limit)
+    if (limit && distance(at_a, at_b) > *limit)
       dashed_line(dl, a, b, col(c.red), 2.0f);
     else
       paint_link_line(dl, c, a, b, l.cable, 1.0f);
@@ -534,7 +536,7 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
   for (const Shown& sd : devices) {
     if (sd.here) continue;
     const Device& d = w.device(sd.key);
-    const bool dot = !inside || place_within(w.places, d.location, *inside);
+    const bool dot = !inside || where.within(d);
     if (dot && contains(p0, p1, sd.c)) dl->AddCircleFilled(sd.c, 3.5f, col(device_kind_color(d.kind)), 12);
   }
   for (const DropTarget& box : boxes) {
@@ -552,7 +554,7 @@ void physical_view(ImVec2 avail, App& app, const ThemeColors& c, std::vector<Phy
     };
     if (box.max.x - box.min.x > 60) {
       const ImVec4 clip(box.min.x + 2, box.min.y + 2, box.max.x - 2, box.max.y - 2);
-      const std::string caption = place_box_caption(p.kind, devices_within(w, p.name));
+      const std::string caption = place_box_caption(p.kind, where.devices_within(p.name));
       const ImVec2 name_at(box.min.x + 6, box.min.y + 4), caption_at(box.min.x + 6, box.min.y + 20);
       plate(name_at, text_size(12.0f, p.name), &clip);
       plate(caption_at, text_size(10.0f, caption), &clip);

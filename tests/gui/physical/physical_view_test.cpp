@@ -98,6 +98,37 @@ TEST(PhysicalViewText, PlaceTreeCountsAndPanelLines) {
   EXPECT_TRUE(offered_place_kinds(w, std::string("Main Wiring Closet")).empty());
 }
 
+// The frame's place index answers as the walks up the places table do, also
+// for what only a damaged file holds: a device whose place is gone, two
+// places of one name, parents in a loop.
+TEST(PhysicalViewText, PlaceFrameAnswersAsThePlacePathsDo) {
+  App app;
+  World& w = app.world;
+  ASSERT_TRUE(add_place(w, PlaceKind::Building, "Annex", "Home City").ok());
+  ASSERT_TRUE(add_place(w, PlaceKind::Closet, "Annex Closet", "Annex").ok());
+  w.places.push_back(Place{"Annex", PlaceKind::Closet, "Corporate Office", {7, 7}, {5, 5}});
+  w.places.push_back(Place{"Loop A", PlaceKind::Closet, "Loop B", {1, 2}, {5, 5}});
+  w.places.push_back(Place{"Loop B", PlaceKind::Closet, "Loop A", {3, 4}, {5, 5}});
+  const std::vector<std::string> locations = {"Main Wiring Closet", "Annex Closet", "Annex", "Corporate Office",
+                                              "Home City", "Gone", "Loop A", "Main Wiring Closet"};
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    const DeviceKey k = *place_device(app, i % 2 ? "pc" : "switch-24", Point{});
+    w.device(k).location = locations[i];
+    w.device(k).phys_pos = i == 3 ? std::nullopt : std::optional<Point>(Point{float(i) * 1.5f, 2.25f});
+  }
+  std::vector<std::optional<std::string_view>> insides = {std::nullopt, std::string_view("Gone")};
+  for (const Place& p : w.places) insides.emplace_back(p.name);
+  for (const auto& inside : insides) {
+    const PlaceFrame frame(w, inside);
+    w.devices.for_each([&](DeviceKey k, const Device& d) {
+      EXPECT_EQ(frame.position(k), w.device_position(k)) << d.location;
+      EXPECT_EQ(frame.within(d), inside && place_within(w.places, d.location, *inside)) << d.location;
+    });
+    for (const std::string_view place : {"Gone", "Loop B", "Annex", "Home City", "Annex Closet"})
+      EXPECT_EQ(frame.devices_within(place), devices_within(w, place)) << place;
+  }
+}
+
 TEST(PhysicalViewText, CableTipsAndListLinesByKind) {
   App app;
   World& w = app.world;
