@@ -120,17 +120,21 @@ DhcpMessage client_message(DhcpOp op, uint32_t xid, const MacAddr& mac) {
   return m;
 }
 
-// The Discover of the client's current exchange, out of its interface.
-void broadcast_discover(World& world, DeviceKey dev) {
+// A message of the client's current exchange asking for the address it
+// held, if any (a server may hand it out again when it is free), broadcast
+// out of the client's interface.
+void broadcast_asking(World& world, DeviceKey dev, DhcpOp op) {
   const IpStack& ip = *world.device(dev).l3;
   const DhcpClient& c = ip.dhcp_client;
-  const uint32_t xid = c.xid;
-  const std::size_t iface = c.iface;
-  DhcpMessage discover = client_message(DhcpOp::Discover, xid, ip.ifaces[iface].mac);
-  // A server may hand a client the address it asks for when it is free.
-  discover.requested_ip = c.previous;
+  DhcpMessage m = client_message(op, c.xid, ip.ifaces[c.iface].mac);
+  m.requested_ip = c.previous;
+  send_udp(world, dev, UdpCast::Broadcast, c.iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67, std::move(m));
+}
+
+// The Discover of the client's current exchange, out of its interface.
+void broadcast_discover(World& world, DeviceKey dev) {
   world.note_out(7, "DHCP client: broadcast a Discover.");
-  send_udp(world, dev, UdpCast::Broadcast, iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67, std::move(discover));
+  broadcast_asking(world, dev, DhcpOp::Discover);
 }
 
 // A client that restarted with an address from a server asks that server
@@ -138,15 +142,11 @@ void broadcast_discover(World& world, DeviceKey dev) {
 // identifier, which the server that holds its binding acknowledges. No
 // answer falls back to a Discover with the retry; a Nak starts over.
 void request_previous(World& world, DeviceKey dev) {
-  const IpStack& ip = *world.device(dev).l3;
-  const DhcpClient& c = ip.dhcp_client;
+  const DhcpClient& c = world.device(dev).l3->dhcp_client;
   const uint32_t xid = c.xid;
-  const std::size_t iface = c.iface;
-  DhcpMessage request = client_message(DhcpOp::Request, xid, ip.ifaces[iface].mac);
-  request.requested_ip = c.previous;
   world.note_out_owned(7, "DHCP client: broadcast a Request for " + c.previous->to_text() +
                               ", the address it held before.");
-  send_udp(world, dev, UdpCast::Broadcast, iface, Ipv4Addr{}, kLimitedBroadcast, 68, 67, std::move(request));
+  broadcast_asking(world, dev, DhcpOp::Request);
   world.schedule_device_timer(dev, timer::DhcpRetry{xid}, kRetryDelay);
 }
 

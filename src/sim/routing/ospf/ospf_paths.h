@@ -36,11 +36,12 @@ class OspfHops {
     *it = h;
   }
   void add(const OspfHops& other) {
-    // Most equal-cost offers bring nothing new or land on an empty set.
-    if (n_ == 0 || *this == other) {
-      if (n_ == 0) *this = other;
+    // Most equal-cost offers land on an empty set or bring nothing new.
+    if (n_ == 0) {
+      *this = other;
       return;
     }
+    if (*this == other) return;
     for (const Hop& h : other) add(h);
   }
   // Drops the hops `keep` refuses; the rest stay in order.
