@@ -16,8 +16,8 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # Both builds compile their files in batches (QMX_UNITY), which parses the
 # simulator's headers once per batch rather than once per file, as the
-# program's build (scripts/run.sh) does; a developer's own tree and the
-# benchmarks compile file by file. GCC 12 at -O3 reports false array-bounds warnings in string moves
+# program's build (scripts/run.sh) does; a developer's own tree compiles
+# file by file. GCC 12 at -O3 reports false array-bounds warnings in string moves
 # when the world's header comes precompiled, so the Release build
 # precompiles it for the tests only (compiled at -O1) and parses it per
 # batch in the layers.
@@ -38,8 +38,10 @@ build() {
 # The Release tree also builds every benchmark, and each then runs for a
 # moment (ctest's label "bench"), after the tests rather than beside them:
 # the window tests and the open-time limits want the processors they had.
+# Their figures mean nothing here, so their own code is compiled as the
+# tests' is (QMX_BENCH_SMOKE), over the layers' Release objects.
 cmake -S . -B build/test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMX_PCH=TESTS -DQMX_UNITY=ON \
-  -DQMX_BUILD_BENCH=ON "${launcher[@]}"
+  -DQMX_BUILD_BENCH=ON -DQMX_BENCH_SMOKE=ON "${launcher[@]}"
 build build/test-release
 ctest --test-dir build/test-release --output-on-failure -j "$jobs" -LE bench
 ctest --test-dir build/test-release --output-on-failure -j "$jobs" -L bench

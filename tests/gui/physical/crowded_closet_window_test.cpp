@@ -1,5 +1,6 @@
 // Fifty PCs placed from the palette in the real window, as a learner fills
-// a lab: all of them go to the default closet, whose grid holds twenty. In
+// a lab (the tile Ctrl-clicked once, then fifty clicks on the canvas): all
+// of them go to the default closet, whose grid holds twenty. In
 // the physical view each stands on a spot of its own, inside the view, and
 // a click on each selects that one.
 #include <gtest/gtest.h>
@@ -29,18 +30,25 @@ TEST(WindowSmoke, FiftyPcsInOneClosetEachStandApartAndAreClickable) {
   ASSERT_GE(pc_tile, 0);
   const std::string tile = "palette-device:" + std::to_string(pc_tile);
 
-  d.script.wait_for_window().frames(3);
+  // A Ctrl-click keeps the tile armed for one PC after another, as the
+  // palette's hint tells a learner placing several.
+  d.script.wait_for_window()
+      .frames(3)
+      .xdo("Ctrl down", {"keydown", "ctrl"})
+      .click("the PC tile", widget_at(tile))
+      .xdo("Ctrl up", {"keyup", "ctrl"})
+      .until("the PC tile locked", [&a] { return a.pending_place == std::string("pc") && a.place_locked; });
   for (int i = 0; i < kPcs; ++i) {
     const float x = 60.0f + 70.0f * static_cast<float>(i % 10),
                 y = 60.0f + 70.0f * static_cast<float>(i / 10);
-    d.script.click("the PC tile", widget_at(tile))
-        .until("the PC tile armed", [&a] { return a.pending_place == std::string("pc"); })
-        .click("the canvas for PC " + std::to_string(i), canvas_at(a, x, y))
+    d.script.click("the canvas for PC " + std::to_string(i), canvas_at(a, x, y))
         .until("PC " + std::to_string(i) + " placed",
                [&a, i] { return a.world.devices.size() == static_cast<std::size_t>(i + 1); });
   }
   std::vector<DeviceKey> pcs;
-  d.script.run([&] { pcs = a.world.devices.keys(); })
+  d.script.key("Escape")
+      .until("the PC tile put down", [&a] { return !a.pending_place && !a.place_locked; })
+      .run([&] { pcs = a.world.devices.keys(); })
       .click("the Physical view", widget_at("view:Physical"))
       .until("the default closet", [&a] { return a.current_place == std::string("Main Wiring Closet"); })
       .frames(3)
