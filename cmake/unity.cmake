@@ -14,8 +14,9 @@
 #   file the two never meet, in one batch they would collide.
 set(QMX_UNITY_BATCH 8 CACHE STRING "Files per unit in a batched build of the layers")
 set(QMX_UNITY_TEST_BATCH 4 CACHE STRING "Files per unit in a batched build of the tests")
-# The window tests include the GUI layer and Dear ImGui besides the world.
-set(QMX_UNITY_GUI_TEST_BATCH 2 CACHE STRING "Files per unit in a batched build of the window tests")
+# The window tests include the GUI layer and Dear ImGui besides the world:
+# four to a unit took a fifth less than two in a clean build.
+set(QMX_UNITY_GUI_TEST_BATCH 4 CACHE STRING "Files per unit in a batched build of the window tests")
 if(QMX_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QMX_UNITY_BATCH})

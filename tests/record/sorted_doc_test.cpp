@@ -125,6 +125,10 @@ TEST(SortedDocument, EveryReaderRefusesTooManyValuesAtTheSamePlace) {
       EXPECT_EQ(doc.error(), expected) << plain;
     }
   }
+}
+
+// Up to the bound every value is read, by the general reader and the plain one.
+TEST(SortedDocument, TheMostValuesThereMayBeAreRead) {
   for (bool plain : {true, false}) {
     const std::string full = zeros(kMaxValues, plain);
     EXPECT_TRUE(parse_json(full).ok()) << plain;

@@ -10,6 +10,7 @@
 #include "sim/ipv4_fixture.h"
 #include "sim/services/dhcp_client.h"
 #include "sim/services/dhcp_server.h"
+#include "support/sanitizers.h"
 
 namespace qmx::test {
 namespace {
@@ -155,16 +156,19 @@ TEST(DhcpExchange, NoServerMeansFourDiscoversThenALinkLocalAddress) {
 // Five hundred PCs on one flat network without a server all give up at
 // once; their link-local addresses come from the whole MAC and the ARP probe
 // sends a PC whose candidate another holds or probes to another candidate.
+// Under the sanitizers, which check memory rather than scale, a hundred and
+// twenty PCs.
 TEST(DhcpExchange, FiveHundredUnansweredClientsTakeDistinctLinkLocalAddresses) {
+  constexpr int kPcs = ::test::kUnderSanitizers ? 120 : 500;
   IpWorld net;
   net.w.settings.trace_cap = 0;
   std::vector<DeviceKey> switches;
   std::vector<DeviceKey> pcs;
-  for (int s = 0; s < 21; ++s) {
+  for (int s = 0; s < (kPcs + 23) / 24; ++s) {
     switches.push_back(net.add("switch-24"));
     if (s > 0) net.link(switches[s - 1], 25, switches[s], 24);
   }
-  for (int n = 0; n < 500; ++n) {
+  for (int n = 0; n < kPcs; ++n) {
     const DeviceKey pc = net.add("pc");
     net.link(pc, 0, switches[n / 24], static_cast<std::size_t>(n % 24));
     net.stack(pc).ifaces[0].dhcp = true;
@@ -183,7 +187,7 @@ TEST(DhcpExchange, FiveHundredUnansweredClientsTakeDistinctLinkLocalAddresses) {
     EXPECT_TRUE(third >= 1 && third <= 254) << v4->to_text();
     EXPECT_TRUE(taken.insert(v4->addr.value).second) << v4->to_text() << " twice";
   }
-  EXPECT_EQ(taken.size(), 500u);
+  EXPECT_EQ(taken.size(), static_cast<std::size_t>(kPcs));
 }
 
 TEST(DhcpExchange, AHostWithoutDhcpInterfaceStartsNoRequest) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eigrp_ring.h"
+#include "support/sanitizers.h"
 
 namespace qmx::test::eigrp_settle {
 
@@ -85,8 +86,11 @@ void step(Ring& ring, const Change& c, bool undo) {
       << "R1 to the stub: " << ping;
 }
 
+// Under the sanitizers, which check memory rather than every ring, the
+// smallest rings, the square and the largest.
 TEST(EigrpSettle, EveryRouterIsPassiveWithin15SecondsOfAMetricChangeAndItsUndoingAndStaysSo) {
   for (int size = 3; size <= 10; ++size) {
+    if (::test::kUnderSanitizers && size > 4 && size < 10) continue;
     for (const bool r1_late : {false, true}) {
       for (const Change& c : kChanges) {
         SCOPED_TRACE("ring of " + std::to_string(size) + (r1_late ? ", R1 joining last, " : ", ") + c.what);
