@@ -163,8 +163,14 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
       return;
     }
     // Every host on a flooded segment ends here for every ARP request it
-    // overhears: the note is joined in place rather than built first.
-    world.note_in_outcome_joined(2, {"ARP request for ", Ipv4Text(t), " is not for this device; ignored."});
+    // overhears: the record keeps the note's pooled text, remembered by a
+    // hash of the address, as a flood asks for a few addresses many times.
+    if (!world.current_record) return;
+    const std::size_t slot = (t.value * 0x9e3779b1u) >> 24;
+    const std::string_view key(reinterpret_cast<const char*>(&t.value), sizeof t.value);
+    char text[16];
+    world.note_in_outcome_phrase(2, TracePhrase::ArpNotForThis, slot, key,
+                                 [&] { return std::string_view(text, t.write_text(text) - text); });
   };
   auto reply_for_other = [&] {
     if (!answerable) world.set_trace_outcome("ARP reply not addressed to this device.");

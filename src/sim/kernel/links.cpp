@@ -229,7 +229,7 @@ void send_shared(World& w, DeviceKey dev, std::size_t port, F&& frame) {
 // its own: the notes the device left for it, then `note`. With no trace it
 // is only numbered, and not at all while an arrival is handled.
 void record_started(World& w, DeviceKey dev, SharedFrame frame, std::initializer_list<std::string_view> note,
-                    bool dropped) {
+                    bool dropped, const std::string* pooled = nullptr) {
   if (w.settings.trace_cap == 0) {
     if (!w.trace.arrival_open) w.trace.next_seq += 1;
     w.pending_out_notes.clear();
@@ -243,7 +243,11 @@ void record_started(World& w, DeviceKey dev, SharedFrame frame, std::initializer
   r.frame = std::move(frame);
   r.out_notes.append(w.pending_out_notes);
   w.pending_out_notes.clear();
-  r.out_notes.push_back_joined(1, note);
+  if (pooled) {
+    r.out_notes.push_back_pooled(1, pooled);
+  } else {
+    r.out_notes.push_back_joined(1, note);
+  }
   if (dropped) {
     r.outcome = outcome::Dropped{r.out_notes.back().text};
   } else {
@@ -295,10 +299,18 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const PortRef far = link.a == self ? link.b : link.a;
   const uint64_t delay = cable_delay(link.cable);
   if (!has_room(delay)) return;  // the end of simulated time: nothing arrives any more
-  if (current_record) {
-    current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
+  if (notes_kept()) {
+    const std::string* sends = trace_phrases.get(TracePhrase::PortSends, TracePhrases::port_slot(dev.idx, port),
+                                                 name, [name] { return name; });
+    if (!current_record) {
+      record_started(*this, dev, frame, {"Port ", name, " sends the frame."}, false, sends);
+    } else if (sends) {
+      current_record->out_notes.push_back_pooled(1, sends);
+    } else {
+      current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
+    }
   } else {
-    record_started(*this, dev, frame, {"Port ", name, " sends the frame."}, false);
+    record_started(*this, dev, frame, {}, false);
   }
   // The event is made in place: every move of a frame in flight costs.
   event_seq += 1;

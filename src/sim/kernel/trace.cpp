@@ -35,6 +35,14 @@ void TraceRecord::set_dropped(std::string_view text) {
   outcome.emplace<outcome::Dropped>().text.assign(text);
 }
 
+void TraceRecord::set_dropped(const std::string* pooled) {
+  if (auto* dropped = std::get_if<outcome::Dropped>(&outcome)) {
+    dropped->text.assign_pooled(pooled);
+    return;
+  }
+  outcome.emplace<outcome::Dropped>().text.assign_pooled(pooled);
+}
+
 // --- Names ---
 
 namespace {
@@ -46,6 +54,8 @@ struct NamePool {
   };
   std::mutex lock;
   std::unordered_set<std::string, Hash, std::equal_to<>> names;
+  // How many of the names are notes' texts.
+  std::size_t note_texts = 0;
 };
 
 NamePool& name_pool() {
@@ -62,6 +72,28 @@ const std::string* pooled_name(std::string_view name) {
 }
 
 }  // namespace
+
+const std::string* pooled_note_text(TracePhrase phrase, std::string_view piece) {
+  const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(phrase)];
+  std::string text;
+  text.reserve(t.before.size() + piece.size() + t.after.size());
+  text.append(t.before).append(piece).append(t.after);
+  NamePool& pool = name_pool();
+  std::lock_guard<std::mutex> held(pool.lock);
+  auto it = pool.names.find(text);
+  if (it != pool.names.end()) return &*it;
+  if (pool.note_texts >= kMostPooledNotes) return nullptr;
+  pool.note_texts += 1;
+  return &*pool.names.insert(std::move(text)).first;
+}
+
+TracePhrases::Known* TracePhrases::grow(std::vector<std::unique_ptr<Known[]>>& blocks, std::size_t slot) {
+  const std::size_t b = slot / kBlock;
+  if (b >= kMostBlocks) return nullptr;
+  if (b >= blocks.size()) blocks.resize(b + 1);
+  if (!blocks[b]) blocks[b] = std::make_unique<Known[]>(kBlock);
+  return &blocks[b][slot % kBlock];
+}
 
 const std::string TraceName::kEmpty;
 
@@ -89,6 +121,8 @@ TraceName TraceNameCache::refresh(uint32_t slot, const std::string& name) {
 // --- Texts ---
 
 void TraceText::assign(std::string_view text) {
+  // A pooled text never changes, so `text` may lie in it.
+  pooled_ = nullptr;
   if (!on_heap_ && text.size() <= kInline) {
     small_text::move(inline_, text.data(), text.size());  // `text` may lie inside this text
     size_ = static_cast<uint32_t>(text.size());
@@ -101,6 +135,7 @@ void TraceText::assign(std::string_view text) {
 }
 
 void TraceText::append(std::string_view text) {
+  if (const std::string* pooled = pooled_) assign(*pooled);
   if (!on_heap_ && size_ + text.size() <= kInline) {
     std::memcpy(inline_ + size_, text.data(), text.size());
     size_ += static_cast<uint32_t>(text.size());
@@ -116,6 +151,14 @@ void TraceText::append(std::string_view text) {
 }
 
 void TraceText::take(TraceText& other) noexcept {
+  if (other.pooled_) {
+    pooled_ = other.pooled_;
+    on_heap_ = false;
+    size_ = other.size_;
+    other.clear();
+    return;
+  }
+  pooled_ = nullptr;
   if (other.on_heap_) {
     std::swap(heap_, other.heap_);
     on_heap_ = true;
@@ -150,33 +193,54 @@ std::unique_ptr<std::max_align_t[]> TraceNotes::make_room(std::size_t spans, std
   return block;
 }
 
+void TraceNotes::spill() {
+  // The inline notes move to the heap room, which a reused list keeps.
+  Span* spans = heap_spans();
+  for (uint32_t i = 0; i < count_; ++i) {
+    const uintptr_t where = inline_where_[i];
+    if (const std::string* pooled = inline_pooled(where)) {
+      spans[i] = Span{pooled, 0, 0, inline_layers_[i]};
+    } else {
+      spans[i] = Span{nullptr, static_cast<uint32_t>(where >> 1 & 0xff), static_cast<uint32_t>(where >> 9 & 0xff),
+                      inline_layers_[i]};
+    }
+  }
+  std::memcpy(heap_text(), inline_text_, text_size_);
+  on_heap_ = true;
+}
+
 void TraceNotes::push_back_spilled(uint8_t layer, std::initializer_list<std::string_view> parts) {
   std::size_t total = 0;
   for (std::string_view p : parts) total += p.size();
   // The old room lives until the pieces are copied: one may lie in it.
   const std::unique_ptr<std::max_align_t[]> old = make_room(count_ + 1, text_size_ + total);
-  if (!on_heap_) {
-    // The inline notes move to the heap room, which a reused list keeps.
-    Span* spans = heap_spans();
-    for (uint32_t i = 0; i < count_; ++i) {
-      const InlineSpan& sp = inline_spans_[i];
-      spans[i] = Span{sp.begin, sp.size, sp.layer};
-    }
-    std::memcpy(heap_text(), inline_text_, text_size_);
-    on_heap_ = true;
-  }
+  if (!on_heap_) spill();
   char* at = heap_text() + text_size_;
   for (std::string_view p : parts) {
     std::memcpy(at, p.data(), p.size());
     at += p.size();
   }
-  heap_spans()[count_] = Span{text_size_, static_cast<uint32_t>(total), layer};
+  heap_spans()[count_] = Span{nullptr, text_size_, static_cast<uint32_t>(total), layer};
   text_size_ += static_cast<uint32_t>(total);
   count_ += 1;
 }
 
+void TraceNotes::push_back_pooled_spilled(uint8_t layer, const std::string* text) {
+  make_room(count_ + 1, text_size_);
+  if (!on_heap_) spill();
+  heap_spans()[count_] = Span{text, 0, 0, layer};
+  count_ += 1;
+}
+
 void TraceNotes::append(const TraceNotes& other) {
-  for (TraceNote n : other) push_back(n.layer, n.text);
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    if (const std::string* pooled = other.pooled_at(i)) {
+      push_back_pooled(other[i].layer, pooled);
+    } else {
+      const TraceNote n = other[i];
+      push_back(n.layer, n.text);
+    }
+  }
 }
 
 void TraceNotes::take(TraceNotes& other) noexcept {
@@ -187,7 +251,8 @@ void TraceNotes::take(TraceNotes& other) noexcept {
     on_heap_ = true;
   } else {
     std::memcpy(inline_text_, other.inline_text_, other.text_size_);
-    std::copy(other.inline_spans_, other.inline_spans_ + other.count_, inline_spans_);
+    std::copy(other.inline_layers_, other.inline_layers_ + other.count_, inline_layers_);
+    std::copy(other.inline_where_, other.inline_where_ + other.count_, inline_where_);
     on_heap_ = false;
     // This side's heap room, if any, stays with the other for its next use.
     std::swap(heap_, other.heap_);
@@ -245,6 +310,16 @@ TraceRecord& TraceRecords::open(std::size_t cap) {
   for (std::size_t at = 0; at < first_lines; at += 64) __builtin_prefetch(next + at, 1, 0);
   __builtin_prefetch(next + offset(r.out_notes), 1, 0);
   __builtin_prefetch(next + offset(r.out_notes) + 63, 1, 0);
+  // The frame a reused slot lets go of was shared a ring's length ago: its
+  // counts are fetched one record ahead, from the slot after next, whose
+  // line was asked for by the record before.
+  if (slots_.size() > 2) {
+    if (const Frame* held = slots_[slot(size_ + 1)].frame.get())
+      __builtin_prefetch(reinterpret_cast<const char*>(held) - 8, 1, 1);
+    std::size_t after = slot(size_ + 1) + 1;
+    if (after == slots_.size()) after = 0;
+    __builtin_prefetch(reinterpret_cast<const char*>(&slots_[after].frame), 0, 0);
+  }
   r.seq = 0;
   r.time = 0;
   r.device = DeviceKey{};
@@ -257,15 +332,6 @@ TraceRecord& TraceRecords::open(std::size_t cap) {
   r.out_notes.clear();
   if (!std::holds_alternative<outcome::Processed>(r.outcome)) r.outcome = outcome::Processed{};
   return r;
-}
-
-void TraceRecords::commit(std::size_t cap) {
-  cap = std::max<std::size_t>(cap, 1);
-  size_ += 1;
-  while (size_ > cap) {
-    head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
-    size_ -= 1;
-  }
 }
 
 void TraceRecords::push_back(TraceRecord&& record, std::size_t cap) {
@@ -290,14 +356,6 @@ void TraceRing::push(TraceRecord&& record, uint64_t cap) {
   next_seq += 1;
   if (cap == 0) return;
   records.push_back(std::move(record), kept(cap));
-}
-
-void TraceRing::commit(uint64_t cap) {
-  TraceRecord* r = records.opened();
-  if (!r) return;
-  r->seq = next_seq;
-  next_seq += 1;
-  records.commit(kept(cap));
 }
 
 void TraceRing::trim_from(uint64_t seq) {

@@ -44,7 +44,7 @@ inline void move_ends(char* to, const char* from, std::size_t n) {
   std::memcpy(to + n - N, tail, N);
 }
 
-inline void move(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void move(char* to, const char* from, std::size_t n) {
   if (n > 64) {
     std::memmove(to, from, n);
   } else if (n > 32) {
@@ -70,7 +70,7 @@ inline bool same_block(const char* a, const char* b) {
   return std::memcmp(a, b, N) == 0;  // a fixed size compiles to loads
 }
 
-inline bool equal(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool equal(const char* a, const char* b, std::size_t n) {
   if (n > 32) return std::memcmp(a, b, n) == 0;
   if (n >= 16) return same_block<16>(a, b) && same_block<16>(a + n - 16, b + n - 16);
   if (n >= 8) return same_block<8>(a, b) && same_block<8>(a + n - 8, b + n - 8);
@@ -153,6 +153,103 @@ class TraceNameCache {
   std::vector<Known> names_;
 };
 
+// The texts of the notes that nearly every frame gets ("Port Fa0/1 sends the
+// frame."), each a fixed phrase around a short piece, kept once for the
+// process in the pool of names: a record keeps where its note's text is and
+// copies no characters. The pool only grows, so it takes at most
+// `kMostPooledNotes` such texts (a lab that asks for the addresses of a whole
+// large subnet would add one for each); past that a note is written out as
+// any other is.
+enum class TracePhrase : uint8_t { PortReceives, PortSends, FloodVlan, ArpNotForThis };
+inline constexpr std::size_t kTracePhrases = 4;
+inline constexpr std::size_t kMostPooledNotes = 1 << 16;
+
+// What stands before and after a phrase's piece.
+struct TracePhraseText {
+  std::string_view before;
+  std::string_view after;
+};
+inline constexpr std::array<TracePhraseText, kTracePhrases> kTracePhraseTexts{{
+    {"Port ", " receives the frame."},
+    {"Port ", " sends the frame."},
+    {"Broadcast frame: flood out all ports in VLAN ", " except the incoming one."},
+    {"ARP request for ", " is not for this device; ignored."},
+}};
+
+// The pooled text of `phrase` around `piece`; null once the pool holds
+// `kMostPooledNotes` note texts and this one is not among them.
+const std::string* pooled_note_text(TracePhrase phrase, std::string_view piece);
+
+// The pooled text of each phrase as last made at a slot (a device's port, a
+// VLAN, a hash of an address), with the key it was made for (the port's
+// name, the VLAN's or the address's bytes), so that a note every frame gets
+// costs a comparison of a few bytes, not a search of the pool. Runtime
+// state: a copied world starts without it; it takes no part in comparing
+// worlds.
+class TracePhrases {
+ public:
+  TracePhrases() = default;
+  TracePhrases(const TracePhrases&) {}
+  TracePhrases& operator=(const TracePhrases&) {
+    for (auto& blocks : blocks_) blocks.clear();
+    return *this;
+  }
+  TracePhrases(TracePhrases&&) noexcept = default;
+  TracePhrases& operator=(TracePhrases&&) noexcept = default;
+  ~TracePhrases() = default;
+
+  // The slot of a device's port; ports past the 64th are not remembered.
+  static std::size_t port_slot(uint32_t device_slot, std::size_t port) {
+    return port < 64 ? (std::size_t{device_slot} << 6 | port) : kNoSlot;
+  }
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
+
+  // `piece()` makes the piece, asked for only when the slot does not hold
+  // the text for `key`.
+  template <typename Piece>
+  const std::string* get(TracePhrase phrase, std::size_t slot, std::string_view key, Piece&& piece) {
+    Known* known = find(phrase, slot);
+    if (known && known->pooled && known->matches(key)) return known->pooled;
+    const std::string* text = pooled_note_text(phrase, piece());
+    if (known) known->keep(text, key);
+    return text;
+  }
+
+  friend bool operator==(const TracePhrases&, const TracePhrases&) { return true; }
+
+ private:
+  struct Known {
+    const std::string* pooled = nullptr;
+    uint8_t size = 0;
+    char key[23] = {};
+    bool matches(std::string_view k) const { return size == k.size() && small_text::equal(key, k.data(), k.size()); }
+    void keep(const std::string* text, std::string_view k) {
+      // A longer key is not remembered: its text is found in the pool each time.
+      if (k.size() > sizeof key) text = nullptr;
+      pooled = text;
+      if (!text) return;
+      size = static_cast<uint8_t>(k.size());
+      small_text::move(key, k.data(), k.size());
+    }
+  };
+  static_assert(sizeof(Known) == 32);
+  static constexpr std::size_t kBlock = 64;
+  // Up to a million devices' ports.
+  static constexpr std::size_t kMostBlocks = std::size_t{1} << 20;
+
+  Known* find(TracePhrase phrase, std::size_t slot) {
+    auto& blocks = blocks_[static_cast<std::size_t>(phrase)];
+    const std::size_t b = slot / kBlock;
+    if (b < blocks.size() && blocks[b]) return &blocks[b][slot % kBlock];
+    return grow(blocks, slot);
+  }
+  Known* grow(std::vector<std::unique_ptr<Known[]>>& blocks, std::size_t slot);
+
+  // By phrase, in blocks of slots made when first used: a lab's ports lie
+  // in a few blocks of their devices.
+  std::array<std::vector<std::unique_ptr<Known[]>>, kTracePhrases> blocks_;
+};
+
 // One explanation line and the OSI layer it speaks of (1, 2, 3, 4 or 7). A
 // note is a view into the notes of its record, valid while the record is.
 struct TraceNote {
@@ -166,16 +263,17 @@ struct TraceNote {
 // once taken on the heap is kept for the next longer text.
 class TraceText {
  public:
-  static constexpr std::size_t kInline = 83;
+  // With the place of a pooled text, the text keeps 96 bytes.
+  static constexpr std::size_t kInline = 43;
 
   TraceText() = default;
   TraceText(std::string_view text) { assign(text); }  // NOLINT: a text stands for its characters
   TraceText(const std::string& text) : TraceText(std::string_view(text)) {}  // NOLINT
   TraceText(const char* text) : TraceText(std::string_view(text)) {}  // NOLINT
-  TraceText(const TraceText& other) { assign(other.view()); }
+  TraceText(const TraceText& other) { copy(other); }
   TraceText(TraceText&& other) noexcept { take(other); }
   TraceText& operator=(const TraceText& other) {
-    if (this != &other) assign(other.view());
+    if (this != &other) copy(other);
     return *this;
   }
   TraceText& operator=(TraceText&& other) noexcept {
@@ -185,8 +283,15 @@ class TraceText {
   ~TraceText() = default;
 
   void assign(std::string_view text);
+  // Takes a text of the note pool (see pooled_note_text), which lives as
+  // long as the process: its place is copied, not its characters.
+  void assign_pooled(const std::string* text) {
+    pooled_ = text;
+    size_ = static_cast<uint32_t>(text->size());
+  }
   void append(std::string_view text);
   void clear() {
+    pooled_ = nullptr;
     size_ = 0;
     on_heap_ = false;
   }
@@ -195,7 +300,7 @@ class TraceText {
   operator std::string_view() const { return view(); }  // NOLINT
   operator std::string() const { return std::string(view()); }  // NOLINT
   std::string str() const { return std::string(view()); }
-  const char* data() const { return on_heap_ ? heap_->data() : inline_; }
+  const char* data() const { return pooled_ ? pooled_->data() : on_heap_ ? heap_->data() : inline_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
@@ -205,10 +310,19 @@ class TraceText {
   friend bool operator==(const TraceText& a, const char* b) { return a.view() == b; }
 
  private:
+  void copy(const TraceText& other) {
+    if (other.pooled_) {
+      assign_pooled(other.pooled_);
+      return;
+    }
+    assign(other.view());
+  }
   // Copies the characters and trades heap rooms with `other`, which is left
   // empty: a move keeps every room alive.
   void take(TraceText& other) noexcept;
 
+  // The pooled text, when there is one, stands before the kept ones.
+  const std::string* pooled_ = nullptr;
   std::unique_ptr<std::string> heap_;
   uint32_t size_ = 0;
   bool on_heap_ = false;
@@ -273,6 +387,17 @@ class TraceNotes {
 
   void push_back(uint8_t layer, std::string_view text) { push_back_joined(layer, {text}); }
   void push_back(const TraceNote& note) { push_back(note.layer, note.text); }
+  // A note whose text is in the note pool (see pooled_note_text): the list
+  // keeps its place and copies none of its characters.
+  void push_back_pooled(uint8_t layer, const std::string* text) {
+    if (!on_heap_ && count_ < kInlineSpans) {
+      inline_where_[count_] = reinterpret_cast<uintptr_t>(text);
+      inline_layers_[count_] = layer;
+      count_ += 1;
+      return;
+    }
+    push_back_pooled_spilled(layer, text);
+  }
   // A note made of pieces, joined straight into the buffer. Always inlined:
   // at each caller the pieces and most of their lengths are known, so the
   // loops unroll into a few fixed moves instead of one shared copy whose
@@ -304,10 +429,12 @@ class TraceNotes {
   TraceNote operator[](std::size_t i) const {
     if (on_heap_) {
       const Span& s = heap_spans()[i];
+      if (s.pooled) return TraceNote{s.layer, *s.pooled};
       return TraceNote{s.layer, std::string_view(heap_text() + s.begin, s.size)};
     }
-    const InlineSpan& s = inline_spans_[i];
-    return TraceNote{s.layer, std::string_view(inline_text_ + s.begin, s.size)};
+    const uintptr_t where = inline_where_[i];
+    if (const std::string* pooled = inline_pooled(where)) return TraceNote{inline_layers_[i], *pooled};
+    return TraceNote{inline_layers_[i], std::string_view(inline_text_ + (where >> 1 & 0xff), where >> 9 & 0xff)};
   }
   TraceNote front() const { return (*this)[0]; }
   TraceNote back() const { return (*this)[count_ - 1]; }
@@ -318,32 +445,42 @@ class TraceNotes {
   friend bool operator==(const TraceNotes& a, const std::vector<TraceNote>& b);
 
  private:
+  // A note of the heap room: a pooled text, or `size` characters at `begin`.
   struct Span {
+    const std::string* pooled = nullptr;
     uint32_t begin = 0;
     uint32_t size = 0;
     uint8_t layer = 1;
   };
-  // Inline texts are short enough for a byte to place them.
-  struct InlineSpan {
-    uint8_t begin = 0;
-    uint8_t size = 0;
-    uint8_t layer = 1;
-  };
+  // An inline note is one word: the place of a pooled text (a pointer, so
+  // its lowest bit is clear), or its own text's start and size, which fit a
+  // byte each, shifted past a set lowest bit.
+  static const std::string* inline_pooled(uintptr_t where) {
+    return (where & 1) == 0 ? reinterpret_cast<const std::string*>(where) : nullptr;
+  }
+  static uintptr_t inline_own(std::size_t begin, std::size_t size) {
+    return 1 | static_cast<uintptr_t>(begin) << 1 | static_cast<uintptr_t>(size) << 9;
+  }
   // Room for what a switch's flood out of eight ports says (the flood's note
   // and one "Port Fa0/21 sends the frame." per port: some 240 characters):
   // the heap room of a reused record was last touched a ring's length ago
   // and is slow to reach. Offsets into the inline text fit a byte.
-  static constexpr std::size_t kInlineSpans = 10;
-  static constexpr std::size_t kInlineText = 255;
+  static constexpr std::size_t kInlineSpans = 8;
+  static constexpr std::size_t kInlineText = 127;
   static_assert(kInlineText <= 255);
 
   bool fits_inline(std::size_t more) const {
     return !on_heap_ && text_size_ + more <= kInlineText && count_ < kInlineSpans;
   }
   void add_inline_span(std::size_t size, uint8_t layer) {
-    inline_spans_[count_] = InlineSpan{static_cast<uint8_t>(text_size_), static_cast<uint8_t>(size), layer};
+    inline_where_[count_] = inline_own(text_size_, size);
+    inline_layers_[count_] = layer;
     text_size_ += static_cast<uint32_t>(size);
     count_ += 1;
+  }
+  // The pooled text of note `i`, or null for a note with its own text.
+  const std::string* pooled_at(std::size_t i) const {
+    return on_heap_ ? heap_spans()[i].pooled : inline_pooled(inline_where_[i]);
   }
   // The heap room is one block: `span_room_` spans, then `text_room_`
   // characters. One block is one place to fetch when a long list is written
@@ -353,6 +490,9 @@ class TraceNotes {
   // A note that does not fit inline: the list moves to (or grows) its heap
   // room first.
   void push_back_spilled(uint8_t layer, std::initializer_list<std::string_view> parts);
+  void push_back_pooled_spilled(uint8_t layer, const std::string* text);
+  // Moves the inline notes to the heap room, which must hold them.
+  void spill();
   // Makes the heap room hold at least `spans` spans and `text` characters
   // with the notes so far in it; hands back the room it replaced, if any.
   std::unique_ptr<std::max_align_t[]> make_room(std::size_t spans, std::size_t text);
@@ -364,7 +504,8 @@ class TraceNotes {
   uint32_t text_size_ = 0;
   uint32_t count_ = 0;
   bool on_heap_ = false;
-  InlineSpan inline_spans_[kInlineSpans];
+  uint8_t inline_layers_[kInlineSpans];
+  uintptr_t inline_where_[kInlineSpans];
   char inline_text_[kInlineText];
   uint32_t span_room_ = 0;
   uint32_t text_room_ = 0;
@@ -417,6 +558,8 @@ struct TraceRecord {
   std::string summary() const { return frame ? frame->summary() : std::string(); }
   // Ends the record dropped, for the reason `text` gives.
   void set_dropped(std::string_view text);
+  // The same, with a text of the note pool.
+  void set_dropped(const std::string* pooled);
   friend bool operator==(const TraceRecord& a, const TraceRecord& b);
 };
 
@@ -479,7 +622,14 @@ class TraceRecords {
   // Makes the record in the free slot the newest, keeping at most `cap`
   // records (at least one): the oldest beyond it are dropped, their slots
   // kept as room.
-  void commit(std::size_t cap);
+  void commit(std::size_t cap) {
+    cap = std::max<std::size_t>(cap, 1);
+    size_ += 1;
+    while (size_ > cap) {
+      head_ = head_ + 1 == slots_.size() ? 0 : head_ + 1;
+      size_ -= 1;
+    }
+  }
   // Appends `record` through the free slot.
   void push_back(TraceRecord&& record, std::size_t cap);
   void pop_back();
@@ -519,7 +669,13 @@ struct TraceRing {
   TraceRecord& open(uint64_t cap = 0) { return records.open(kept(cap)); }
   // Numbers the record opened last and makes it the newest, keeping at most
   // `cap` records (at least one). One record is open at a time.
-  void commit(uint64_t cap);
+  void commit(uint64_t cap) {
+    TraceRecord* r = records.opened();
+    if (!r) return;
+    r->seq = next_seq;
+    next_seq += 1;
+    records.commit(kept(cap));
+  }
   // For a step back: removes the records numbered `seq` or later and makes
   // `seq` the next number again.
   void trim_from(uint64_t seq);

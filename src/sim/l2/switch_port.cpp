@@ -108,7 +108,7 @@ void learn_source(World& world, DeviceKey dev, std::size_t rep, uint16_t vlan, c
 
 void switch_port_receive(World& world, DeviceKey dev, std::size_t port, Frame frame) {
   const std::string name(world.port_short_name(dev, port));
-  world.note_in_joined(1, {"Port ", name, " receives the frame."});
+  world.note_in_port(TracePhrase::PortReceives, dev, port, name);
   const auto member = channel_member_state(world, dev, port);
   if (member == ChannelMemberState::Suspended) {
     world.note_in_outcome_owned(2, "Port " + name + " is suspended from its EtherChannel; frame dropped.");

@@ -223,6 +223,138 @@ TEST(Trace, NotesReadBackWhereverTheirTextIsKept) {
   }
 }
 
+// Notes whose text is the pool's read back beside notes with their own
+// text, in order, inline and once the list outgrows its room, through
+// copies, moves, appends, assignment and reuse after clearing.
+TEST(Trace, PooledNotesReadBackBesideWrittenOnes) {
+  for (int count : {3, 8, 9, 20}) {
+    std::vector<std::string> want;
+    std::vector<uint8_t> layers;
+    TraceNotes notes;
+    for (int i = 0; i < count; ++i) {
+      if (i % 3 == 1) {
+        want.push_back("written " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 5, '-'));
+        layers.push_back(2);
+        notes.push_back(2, want.back());
+        continue;
+      }
+      const std::string port = "Fa0/" + std::to_string(i);
+      const std::string* pooled = pooled_note_text(TracePhrase::PortSends, port);
+      ASSERT_NE(pooled, nullptr);
+      want.push_back("Port " + port + " sends the frame.");
+      layers.push_back(1);
+      notes.push_back_pooled(1, pooled);
+    }
+    std::vector<TraceNote> expected;
+    for (std::size_t i = 0; i < want.size(); ++i) expected.push_back({layers[i], want[i]});
+    EXPECT_EQ(notes, expected) << count;
+    TraceNotes appended;
+    appended.push_back(3, "first");
+    appended.append(notes);
+    std::vector<TraceNote> after_first{{3, "first"}};
+    after_first.insert(after_first.end(), expected.begin(), expected.end());
+    EXPECT_EQ(appended, after_first) << count;
+    const TraceNotes copied = notes;
+    EXPECT_EQ(copied, expected) << count;
+    TraceNotes moved = std::move(notes);
+    EXPECT_EQ(moved, expected) << count;
+    TraceNotes assigned;
+    assigned.push_back(2, std::string(300, 'w'));
+    assigned = copied;
+    EXPECT_EQ(assigned, expected) << count;
+    moved.clear();
+    moved.push_back_pooled(1, pooled_note_text(TracePhrase::PortReceives, "Gi0/1"));
+    moved.push_back(2, "own");
+    EXPECT_EQ(moved, (std::vector<TraceNote>{{1, "Port Gi0/1 receives the frame."}, {2, "own"}})) << count;
+  }
+}
+
+// A text of the pool is kept once, stands in a drop text as its own
+// characters would, and a text made from it leaves the pool's alone.
+TEST(Trace, PooledTextsReadAsTheirCharacters) {
+  const std::string text = "ARP request for 10.1.2.3 is not for this device; ignored.";
+  const std::string* pooled = pooled_note_text(TracePhrase::ArpNotForThis, "10.1.2.3");
+  ASSERT_NE(pooled, nullptr);
+  EXPECT_EQ(*pooled, text);
+  EXPECT_EQ(pooled_note_text(TracePhrase::ArpNotForThis, "10.1.2.3"), pooled);
+  TraceText t;
+  t.assign_pooled(pooled);
+  EXPECT_EQ(t, text);
+  EXPECT_EQ(t.size(), text.size());
+  TraceText copy = t;
+  TraceText moved = std::move(t);
+  EXPECT_EQ(copy, text);
+  EXPECT_EQ(moved, text);
+  EXPECT_TRUE(t.empty());  // NOLINT: a moved-from text is empty by design
+  copy.append("!");
+  EXPECT_EQ(copy, text + "!");
+  moved.assign(moved.view().substr(0, 3));
+  EXPECT_EQ(moved, "ARP");
+  EXPECT_EQ(*pooled, text);
+  TraceRecord r;
+  r.set_dropped(pooled);
+  EXPECT_EQ(r.outcome, TraceOutcome{outcome::Dropped{text}});
+  r.set_dropped("later");
+  EXPECT_EQ(r.outcome, TraceOutcome{outcome::Dropped{"later"}});
+  r.set_dropped(pooled);
+  EXPECT_EQ(trace_outcome_text(r.outcome), "The device dropped the PDU: " + text);
+}
+
+// A slot gives the text of the key it is asked with, whatever it held
+// before; a key too long to remember and a port past those remembered are
+// found in the pool each time; a copy starts empty and finds the same texts.
+TEST(Trace, PhraseSlotsGiveTheTextOfTheirKey) {
+  TracePhrases phrases;
+  int made = 0;
+  const auto get = [&](std::size_t slot, const std::string& name) {
+    return phrases.get(TracePhrase::PortReceives, slot, name, [&] {
+      made += 1;
+      return std::string_view(name);
+    });
+  };
+  const std::size_t slot = TracePhrases::port_slot(3, 1);
+  const std::string* first = get(slot, "Fa0/1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, "Port Fa0/1 receives the frame.");
+  EXPECT_EQ(get(slot, "Fa0/1"), first);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(*get(slot, "Gi0/1"), "Port Gi0/1 receives the frame.");
+  EXPECT_EQ(*get(slot, "Fa0/1"), "Port Fa0/1 receives the frame.");
+  EXPECT_EQ(made, 3);
+  const std::string long_name = "GigabitEthernet0/1/0/2/3/4/5";
+  EXPECT_EQ(*get(slot, long_name), "Port " + long_name + " receives the frame.");
+  EXPECT_EQ(*get(slot, long_name), "Port " + long_name + " receives the frame.");
+  EXPECT_EQ(made, 5);
+  EXPECT_EQ(TracePhrases::port_slot(3, 70), TracePhrases::kNoSlot);
+  EXPECT_EQ(*get(TracePhrases::kNoSlot, "Fa0/70"), "Port Fa0/70 receives the frame.");
+  TracePhrases copy = phrases;
+  EXPECT_EQ(copy.get(TracePhrase::PortReceives, slot, "Fa0/1", [] { return std::string_view("Fa0/1"); }), first);
+}
+
+// Once the pool holds the most note texts it takes, a new note is written
+// out in its record and reads as a pooled one would; the texts already
+// pooled are still found.
+TEST(Trace, NotesPastThePoolsBoundAreWrittenOut) {
+  World w = World::create();
+  const DeviceKey pc = test::add_pc(w, "PC0");
+  const std::string* kept = pooled_note_text(TracePhrase::ArpNotForThis, "192.0.2.1");
+  ASSERT_NE(kept, nullptr);
+  uint32_t address = Ipv4Addr::from_octets(10, 0, 0, 0).value;
+  std::size_t added = 0;
+  while (pooled_note_text(TracePhrase::ArpNotForThis, Ipv4Addr{++address}.to_text())) {
+    ASSERT_LE(++added, kMostPooledNotes);
+  }
+  EXPECT_EQ(pooled_note_text(TracePhrase::ArpNotForThis, "192.0.2.1"), kept);
+  w.trace_begin(pc, pc, share_frame(test::test_frame()));
+  const std::string piece = Ipv4Addr{address + 1}.to_text();
+  w.note_in_outcome_phrase(2, TracePhrase::ArpNotForThis, 7, "key", [&] { return std::string_view(piece); });
+  w.trace_flush();
+  const std::string text = "ARP request for " + piece + " is not for this device; ignored.";
+  const TraceRecord& r = w.trace.records.back();
+  EXPECT_EQ(r.in_notes, (std::vector<TraceNote>{{2, text}}));
+  EXPECT_EQ(r.outcome, TraceOutcome{outcome::Dropped{text}});
+}
+
 TEST(Trace, TextsKeepTheirCharactersShortOrLong) {
   const std::string long_one(300, 'y');
   TraceText t("short");

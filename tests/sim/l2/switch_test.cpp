@@ -45,6 +45,64 @@ TEST(Switching, BroadcastFloodsOnceThePortForwardsAfterFourSecondsWithFastStp) {
   EXPECT_TRUE(t.records_at(t.pc0, seq).empty());
 }
 
+// The flood's notes are texts of a pool that every world shares: a copied
+// world's records read as they did after the original's ring has moved on
+// and its slots hold other notes, and records made after a step back read
+// their own.
+TEST(Switching, CopiedRecordsReadTheSameAfterTheRingMovesOn) {
+  TwoPcs t;
+  // Between two of the switch's hellos.
+  t.run_for(5'500'000);
+  t.w.settings.trace_cap = 3;
+  const auto texts = [](const World& w) {
+    std::vector<std::string> out;
+    for (const TraceRecord& r : w.trace.records) {
+      out.push_back(std::to_string(r.seq) + " " + r.device_name.str());
+      for (const TraceNote& n : r.in_notes) out.emplace_back(n.text);
+      for (const TraceNote& n : r.out_notes) out.emplace_back(n.text);
+      out.push_back(trace_outcome_text(r.outcome));
+    }
+    return out;
+  };
+  const uint64_t seq = t.send(t.pc0, t.frame_from(t.pc0, kBroadcast));
+  const World copy = t.w;
+  const std::vector<std::string> before = texts(copy);
+  const std::string pc0 = t.w.device(t.pc0).name;
+  const std::string sw = t.w.device(t.sw).name;
+  const std::string pc1 = t.w.device(t.pc1).name;
+  const auto learns = [&](DeviceKey pc, const char* port) {
+    return "The switch learns " + format_mac(t.w.device(pc).ports[0].mac) + " on port " + port + " (VLAN 1).";
+  };
+  EXPECT_EQ(before, (std::vector<std::string>{
+                        std::to_string(seq) + " " + pc0, "Port Fa0 sends the frame.",
+                        "The device created this PDU and sent it.",
+                        std::to_string(seq + 1) + " " + sw, "Port Fa0/1 receives the frame.", learns(t.pc0, "Fa0/1"),
+                        "Broadcast frame: flood out all ports in VLAN 1 except the incoming one.",
+                        "Port Fa0/2 sends the frame.", "The device forwarded the PDU.",
+                        std::to_string(seq + 2) + " " + pc1, "Port Fa0 receives the frame.",
+                        "ARP request for 0.0.0.0 is not for this device; ignored.",
+                        "The device dropped the PDU: ARP request for 0.0.0.0 is not for this device; ignored."}));
+  for (int i = 0; i < 3; ++i) t.send(t.pc1, t.frame_from(t.pc1, kBroadcast));
+  EXPECT_EQ(t.w.trace.records.front().seq, seq + 9);
+  EXPECT_EQ(texts(copy), before);
+  EXPECT_EQ(copy.trace, World(copy).trace);
+  // A step back to the copy's second record, then the flood again from the
+  // other side: the slots past it are written anew.
+  World back = copy;
+  back.trace.trim_from(seq + 1);
+  const uint64_t again = back.trace.next_seq;
+  back.transmit(t.pc1, 0, t.frame_from(t.pc1, kBroadcast));
+  back.advance(50'000);
+  const std::vector<std::string> after = texts(back);
+  ASSERT_EQ(after.size(), 13u);
+  EXPECT_EQ(std::vector<std::string>(after.begin() + 3, after.begin() + 9),
+            (std::vector<std::string>{std::to_string(again + 1) + " " + sw, "Port Fa0/2 receives the frame.",
+                                      learns(t.pc1, "Fa0/2"),
+                                      "Broadcast frame: flood out all ports in VLAN 1 except the incoming one.",
+                                      "Port Fa0/1 sends the frame.", "The device forwarded the PDU."}));
+  EXPECT_EQ(texts(copy), before);
+}
+
 TEST(Switching, WithoutFastStpAPortForwardsAfterThirtySecondsAndLearnsAfterFifteen) {
   TwoPcs t;
   t.w.settings.fast_stp = false;
