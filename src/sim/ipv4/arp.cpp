@@ -108,7 +108,7 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
   // holding or probing it; what follows treats the packet as it would anyway.
   // Asked here, so that the requests every host overhears cost no call and
   // no second look-up of the stack.
-  if (ip->dhcp_client.claiming) {
+  if (arp_may_concern_claim(arp) && ip->dhcp_client.claiming) {
     dhcp_client_arp_seen(world, dev, iface, arp);
     ip = ip_stack_mut(world, dev);
     if (!ip) return;
@@ -167,8 +167,10 @@ void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacke
       return;
     }
     // Every host on a flooded segment ends here for every ARP request it
-    // overhears: the note is joined in place rather than built first.
-    world.note_in_outcome_joined(2, {"ARP request for ", Ipv4Text(t), " is not for this device; ignored."});
+    // overhears: the note is joined in place rather than built first, and
+    // the address is not even written out where no record is open.
+    if (world.current_record)
+      world.note_in_outcome_joined(2, {"ARP request for ", Ipv4Text(t), " is not for this device; ignored."});
   };
   auto reply_for_other = [&] {
     if (!answerable) world.set_trace_outcome("ARP reply not addressed to this device.");

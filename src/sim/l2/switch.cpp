@@ -199,10 +199,14 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
   }
 
   if (is_broadcast(frame.dst)) {
-    char number[8];
-    const char* end = std::to_chars(number, number + sizeof number, vlan).ptr;
-    world.note_out_joined(2, {"Broadcast frame: flood out all ports in VLAN ", std::string_view(number, end - number),
-                              " except the incoming one."});
+    // Every switch writes this for every broadcast: where no note is kept,
+    // the VLAN's number is not even written out.
+    if (world.notes_kept()) {
+      char number[8];
+      const char* end = std::to_chars(number, number + sizeof number, vlan).ptr;
+      world.note_out_joined(2, {"Broadcast frame: flood out all ports in VLAN ",
+                                std::string_view(number, end - number), " except the incoming one."});
+    }
   } else if (group) {
     world.note_out_owned(2, "Multicast frame: flood within VLAN " + std::to_string(vlan) + ".");
   } else {
