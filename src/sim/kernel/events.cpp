@@ -139,22 +139,18 @@ void EventQueue::push_timer(uint64_t time, uint64_t seq, const TimerKind& timer,
 }
 
 std::optional<Event> EventQueue::pop() {
-  // Every path returns this one object, so that it is built in the caller's
-  // place: a second return object would cost each event one more move.
-  std::optional<Event> out;
   const TimerQueue::Entry* t = timers_.front();
   const std::size_t from = earliest_source();
   const Entry* e = entry_at(from);
   if (timer_first(t, e)) {
     TimerQueue::Entry te = timers_.pop();
-    out.emplace(te.time, te.seq, EventKind(std::in_place_type<ev::DeviceTimer>, std::move(te.timer)));
-    return out;
+    return Event{te.time, te.seq, EventKind(std::in_place_type<ev::DeviceTimer>, std::move(te.timer))};
   }
-  if (!e) return out;
+  if (!e) return std::nullopt;
   // The body moves out of the slab straight into the result: an event
   // carries a whole frame, and every copy of it costs.
   const Entry top = take_entry(from);
-  out.emplace(top.time, top.seq, std::move(*slab_[top.slot]));
+  std::optional<Event> out(std::in_place, top.time, top.seq, std::move(*slab_[top.slot]));
   if (const auto* fa = std::get_if<ev::FrameArrival>(&out->kind)) {
     frame_arrivals_ -= 1;
     if (fa->looping) looping_arrivals_ -= 1;
