@@ -166,6 +166,14 @@ void dhcp_client_claim(World& world, DeviceKey dev, uint32_t xid, Ipv4Addr candi
 // What an ARP packet on a DHCP client's interface says of the link-local
 // address the client is probing.
 void dhcp_client_arp_seen(World& world, DeviceKey dev, std::size_t iface, const ArpPacket& arp);
+// Whether an ARP packet can say anything of such a probe: a client claims
+// only addresses of 169.254.0.0/16 and hears of one only as a packet's
+// sender, or as the target of another's probe from 0.0.0.0. Asked first, so
+// that the packets every host overhears leave the client's state unread.
+inline bool arp_may_concern_claim(const ArpPacket& arp) {
+  const auto link_local = [](Ipv4Addr a) { return (a.value >> 16) == 0xA9FEu; };
+  return link_local(arp.sender_ip) || (arp.sender_ip == Ipv4Addr{} && link_local(arp.target_ip));
+}
 // A DNS server learned from a DHCP Ack (a home router passes it on to its LAN).
 void set_learned_dns_server(World& world, DeviceKey dev, std::optional<Ipv4Addr> dns);
 // Whether the device's clock is synchronised by NTP.

@@ -102,14 +102,18 @@ void release_pending(World& world, DeviceKey dev, Ipv4Addr addr, MacAddr mac) {
 }  // namespace
 
 void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacket& arp) {
-  const IpStack* stack = ip_stack(world, dev);
-  if (!stack) return;
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip) return;
   // A DHCP client about to take a link-local address listens for anyone
   // holding or probing it; what follows treats the packet as it would anyway.
-  // Asked here, so that the requests every host overhears cost no call.
-  if (stack->dhcp_client.claiming) dhcp_client_arp_seen(world, dev, iface, arp);
-  IpStack* ip = ip_stack_mut(world, dev);
-  if (!ip || iface >= ip->ifaces.size()) return;
+  // Asked here, so that the requests every host overhears cost no call and
+  // no second look-up of the stack.
+  if (arp_may_concern_claim(arp) && ip->dhcp_client.claiming) {
+    dhcp_client_arp_seen(world, dev, iface, arp);
+    ip = ip_stack_mut(world, dev);
+    if (!ip) return;
+  }
+  if (iface >= ip->ifaces.size()) return;
   const Ipv4Addr s = arp.sender_ip;
   const Ipv4Addr t = arp.target_ip;
   const bool request = arp.op == ArpOp::Request;

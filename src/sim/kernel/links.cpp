@@ -267,7 +267,8 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame&& frame) {
 void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const Device& d = device(dev);
   const Port& p = d.ports.at(port);
-  const std::string_view name = port_short_name(dev, port);
+  // The name goes only into notes: with none kept, it is not looked up.
+  const std::string_view name = notes_kept() ? port_index.short_name(dev, d.ports, port) : std::string_view{};
   if (!p.link) {
     note_out_joined(1, {name, " has no cable; frame dropped."});
     return;
@@ -310,7 +311,10 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
       current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
     }
   } else {
-    record_started(*this, dev, frame, {}, false);
+    // With no trace a frame a device starts is only numbered, and no record
+    // keeps it: it is not shared for one, which would cost two atomic
+    // updates of its count.
+    record_started(*this, dev, SharedFrame{}, {}, false);
   }
   // The event is made in place: every move of a frame in flight costs.
   event_seq += 1;

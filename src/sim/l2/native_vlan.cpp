@@ -23,15 +23,18 @@ std::string cdp_device_name(const Device& d) { return d.ios.hostname.empty() ? d
 std::optional<NativeVlans> native_vlan_mismatch(const World& world, DeviceKey dev, std::size_t port) {
   const Device& d = world.device(dev);
   if (!d.l2 || port >= d.ports.size() || d.ports[port].l2.routed) return std::nullopt;
-  if (!world.port_link_up(dev, port) || !port_is_trunk(world, dev, port)) return std::nullopt;
-  const auto far = world.peer_port(PortRef{dev, port});
-  if (!far) return std::nullopt;
-  const Device* fd = world.devices.get(far->dev);
-  if (!fd || !fd->l2 || !fd->l2->stp.enabled || far->port >= fd->ports.size()) return std::nullopt;
-  if (fd->ports[far->port].l2.routed || !port_is_trunk(world, far->dev, far->port)) return std::nullopt;
+  const auto link = world.port_link(PortRef{dev, port});
+  if (!link || !link->second->up) return std::nullopt;
+  const PortRef far = link->second->a == PortRef{dev, port} ? link->second->b : link->second->a;
+  const Device* fd = world.devices.get(far.dev);
+  if (!fd || !fd->l2 || !fd->l2->stp.enabled || far.port >= fd->ports.size()) return std::nullopt;
   const uint16_t local = d.ports[port].l2.native_vlan;
-  const uint16_t remote = fd->ports[far->port].l2.native_vlan;
+  const uint16_t remote = fd->ports[far.port].l2.native_vlan;
+  // Ends that agree, as nearly all do, need no look at how they trunk:
+  // every election asks this of every port.
   if (local == remote) return std::nullopt;
+  if (fd->ports[far.port].l2.routed || !port_is_trunk(world, dev, port) || !port_is_trunk(world, far.dev, far.port))
+    return std::nullopt;
   return NativeVlans{local, remote};
 }
 

@@ -195,27 +195,37 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
   const Device& d = world.device(dev);
   const BridgeId own = stp_bridge_id(d, vlan);
 
-  std::map<std::size_t, StpPortInfo> old_ports;
-  if (const auto it = d.l2->stp.instances.find(vlan); it != d.l2->stp.instances.end()) old_ports = it->second.ports;
+  // The instance's ports as they were, read in place: nothing below changes
+  // them before the new ones replace them at the end, and every BPDU
+  // elects, so a copy of the map would cost each one a node per port.
+  const std::map<std::size_t, StpPortInfo> none;
+  const auto found = d.l2->stp.instances.find(vlan);
+  const std::map<std::size_t, StpPortInfo>& old_ports =
+      found == d.l2->stp.instances.end() ? none : found->second.ports;
   std::vector<std::size_t> ports = stp_ports(world, dev, vlan);
   if (known_ports_only) std::erase_if(ports, [&](std::size_t p) { return !old_ports.contains(p); });
   const std::size_t n = ports.size();
 
-  std::vector<std::optional<ReceivedBpdu>> valid(n);
-  std::vector<uint32_t> cost(n, 0);
-  std::vector<uint16_t> pid(n, 0);
-  std::vector<bool> inconsistent(n, false);
+  // What the election reads of each port, in one allocation.
+  struct PortView {
+    std::optional<ReceivedBpdu> valid;
+    uint32_t cost = 0;
+    uint16_t pid = 0;
+    bool inconsistent = false;
+    bool excluded = false;
+  };
+  std::vector<PortView> view(n);
   for (std::size_t i = 0; i < n; ++i) {
-    pid[i] = stp_port_id(d.ports[ports[i]].l2, ports[i]);
+    PortView& v = view[i];
+    v.pid = stp_port_id(d.ports[ports[i]].l2, ports[i]);
     if (const auto natives = native_vlan_mismatch(world, dev, ports[i]))
-      inconsistent[i] = natives->local == vlan || natives->far == vlan;
+      v.inconsistent = natives->local == vlan || natives->far == vlan;
     const auto o = old_ports.find(ports[i]);
     if (o == old_ports.end() || !o->second.received || !bpdu_valid(*o->second.received, now, max_age)) continue;
-    valid[i] = o->second.received;
-    cost[i] = stp_port_cost(world, dev, ports[i]);
+    v.valid = o->second.received;
+    v.cost = stp_port_cost(world, dev, ports[i]);
   }
 
-  std::vector<bool> excluded(n, false);
   std::optional<std::size_t> root_port;
   BridgeId root_id = own;
   uint32_t root_cost = 0;
@@ -224,9 +234,10 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
     std::optional<Candidate> best;
     std::size_t best_i = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      if (excluded[i] || inconsistent[i] || !valid[i]) continue;
-      const ReceivedBpdu& b = *valid[i];
-      Candidate c{b.root, add_saturating(b.cost, cost[i]), b.bridge, b.port_id, pid[i]};
+      const PortView& v = view[i];
+      if (v.excluded || v.inconsistent || !v.valid) continue;
+      const ReceivedBpdu& b = *v.valid;
+      Candidate c{b.root, add_saturating(b.cost, v.cost), b.bridge, b.port_id, v.pid};
       if (!best || c < *best) {
         best = c;
         best_i = i;
@@ -234,7 +245,7 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
     }
     if (best && std::get<0>(*best) < own) {
       if (d.ports[ports[best_i]].l2.guard_root) {
-        excluded[best_i] = true;
+        view[best_i].excluded = true;
         continue;
       }
       root_port = ports[best_i];
@@ -255,9 +266,10 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
     const std::size_t p = ports[i];
     const auto oit = old_ports.find(p);
     const StpPortInfo* o = oit == old_ports.end() ? nullptr : &oit->second;
+    const PortView& v = view[i];
     StpPortInfo rec;
-    if (excluded[i]) {
-      rec.received = valid[i];
+    if (v.excluded) {
+      rec.received = v.valid;
       rec.root_inconsistent = true;
       rec.role = StpPortRole::Designated;
       rec.state = StpPortState::Blocking;
@@ -270,9 +282,9 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
       continue;
     }
     if (o && o->root_inconsistent) logs.push_back(LogEntry{p, false});
-    if (inconsistent[i]) {
+    if (v.inconsistent) {
       const bool held = o && stp_type_inconsistent(*o);
-      rec.received = valid[i];
+      rec.received = v.valid;
       rec.role = StpPortRole::Designated;
       rec.state = StpPortState::Blocking;
       rec.since = held ? o->since : now;
@@ -282,14 +294,14 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
     }
     if (root_port && p == *root_port) {
       rec.role = StpPortRole::Root;
-    } else if (valid[i]) {
-      const ReceivedBpdu& b = *valid[i];
-      const bool better = std::tie(b.root, b.cost, b.bridge, b.port_id) < std::tie(root_id, root_cost, own, pid[i]);
+    } else if (v.valid) {
+      const ReceivedBpdu& b = *v.valid;
+      const bool better = std::tie(b.root, b.cost, b.bridge, b.port_id) < std::tie(root_id, root_cost, own, v.pid);
       rec.role = better ? StpPortRole::Alternate : StpPortRole::Designated;
     } else {
       rec.role = StpPortRole::Designated;
     }
-    const StpPortState start = stp_portfast_applies(*d.l2, d.ports[p].l2) && !valid[i] ? StpPortState::Forwarding
+    const StpPortState start = stp_portfast_applies(*d.l2, d.ports[p].l2) && !v.valid ? StpPortState::Forwarding
                                                                                           : StpPortState::Listening;
     if (rec.role == StpPortRole::Alternate) {
       rec.state = StpPortState::Blocking;
@@ -303,7 +315,7 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
       rec.state = start;
       rec.since = now;
     }
-    rec.received = valid[i] ? valid[i] : (o ? o->received : std::nullopt);
+    rec.received = v.valid ? v.valid : (o ? o->received : std::nullopt);
     rec.root_inconsistent = false;
     if (!o || o->role != rec.role || o->state != rec.state) changed = true;
     fresh.emplace(p, std::move(rec));
