@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +114,19 @@ struct ConsoleLab {
   }
   static bool has_prefix(const Lines& lines, std::string_view text) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(text); });
+  }
+  // The `n`th word (from 1) of the first line that starts with `row`, as a
+  // table of a show command lists it; empty without such a line or word.
+  static std::string word_of(const Lines& lines, std::string_view row, int n) {
+    for (const std::string& line : lines) {
+      if (!line.starts_with(row)) continue;
+      std::istringstream in(line);
+      std::string word;
+      for (int i = 0; i < n; ++i)
+        if (!(in >> word)) return {};
+      return word;
+    }
+    return {};
   }
   static std::string join(const Lines& lines) {
     std::string out;

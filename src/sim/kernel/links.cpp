@@ -301,15 +301,13 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const uint64_t delay = cable_delay(link.cable);
   if (!has_room(delay)) return;  // the end of simulated time: nothing arrives any more
   if (notes_kept()) {
-    const std::string* sends = trace_phrases.get(TracePhrase::PortSends, TracePhrases::port_slot(dev.idx, port),
-                                                 name, [name] { return name; });
-    if (!current_record) {
-      record_started(*this, dev, frame, {"Port ", name, " sends the frame."}, false, sends);
-    } else if (sends) {
-      current_record->out_notes.push_back_pooled(1, sends);
-    } else {
-      current_record->out_notes.push_back_joined(1, {"Port ", name, " sends the frame."});
-    }
+    const std::size_t slot = TracePhrases::port_slot(dev.idx, port);
+    const auto piece = [name] { return name; };
+    if (current_record)
+      push_phrase(current_record->out_notes, 1, TracePhrase::PortSends, slot, name, piece);
+    else
+      record_started(*this, dev, frame, {"Port ", name, " sends the frame."}, false,
+                     trace_phrases.get(TracePhrase::PortSends, slot, name, piece));
   } else {
     // With no trace a frame a device starts is only numbered, and no record
     // keeps it: it is not shared for one, which would cost two atomic

@@ -276,45 +276,41 @@ struct World {
   }
   void set_trace_outcome(std::string_view text);
   // A note of one of the phrases nearly every frame gets, around the piece
-  // `piece()` makes (asked for only when the text is not at hand): the
-  // record keeps the pooled text. `slot` and `key` say where the text is
-  // remembered and for what (see TracePhrases).
+  // `piece()` makes (asked for only when the text is not at hand), written
+  // into `notes`: the pooled text where the phrase table has it, handed
+  // back, else the text joined in place (null). `slot` and `key` say where
+  // the text is remembered and for what (see TracePhrases).
+  template <typename Piece>
+  [[gnu::always_inline]] const std::string* push_phrase(TraceNotes& notes, uint8_t layer, TracePhrase phrase,
+                                                        std::size_t slot, std::string_view key, Piece&& piece) {
+    if (const std::string* text = trace_phrases.get(phrase, slot, key, piece)) {
+      notes.push_back_pooled(layer, text);
+      return text;
+    }
+    const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(phrase)];
+    notes.push_back_joined(layer, {t.before, piece(), t.after});
+    return nullptr;
+  }
   template <typename Piece>
   [[gnu::always_inline]] void note_in_phrase(uint8_t layer, TracePhrase phrase, std::size_t slot,
                                              std::string_view key, Piece&& piece) {
-    if (!current_record) return;
-    if (const std::string* text = trace_phrases.get(phrase, slot, key, piece)) {
-      current_record->in_notes.push_back_pooled(layer, text);
-      return;
-    }
-    const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(phrase)];
-    current_record->in_notes.push_back_joined(layer, {t.before, piece(), t.after});
+    if (current_record) push_phrase(current_record->in_notes, layer, phrase, slot, key, piece);
   }
   template <typename Piece>
   [[gnu::always_inline]] void note_out_phrase(uint8_t layer, TracePhrase phrase, std::size_t slot,
                                               std::string_view key, Piece&& piece) {
     if (!notes_kept()) return;
-    TraceNotes& notes = current_record ? current_record->out_notes : pending_out_notes;
-    if (const std::string* text = trace_phrases.get(phrase, slot, key, piece)) {
-      notes.push_back_pooled(layer, text);
-      return;
-    }
-    const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(phrase)];
-    notes.push_back_joined(layer, {t.before, piece(), t.after});
+    push_phrase(current_record ? current_record->out_notes : pending_out_notes, layer, phrase, slot, key, piece);
   }
   // A phrase's note that also ends the open record dropped, with its text.
   template <typename Piece>
   [[gnu::always_inline]] void note_in_outcome_phrase(uint8_t layer, TracePhrase phrase, std::size_t slot,
                                                      std::string_view key, Piece&& piece) {
     if (!current_record) return;
-    if (const std::string* text = trace_phrases.get(phrase, slot, key, piece)) {
-      current_record->in_notes.push_back_pooled(layer, text);
+    if (const std::string* text = push_phrase(current_record->in_notes, layer, phrase, slot, key, piece))
       current_record->set_dropped(text);
-      return;
-    }
-    const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(phrase)];
-    current_record->in_notes.push_back_joined(layer, {t.before, piece(), t.after});
-    current_record->set_dropped(current_record->in_notes.back().text);
+    else
+      current_record->set_dropped(current_record->in_notes.back().text);
   }
   // A port's phrase ("Port Fa0/1 receives the frame."), its name the piece.
   void note_in_port(TracePhrase phrase, DeviceKey dev, std::size_t port, std::string_view name) {

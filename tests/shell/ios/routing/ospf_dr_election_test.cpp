@@ -4,7 +4,6 @@
 // takes over as DR and R3 becomes BDR.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,14 +52,8 @@ struct ElectionLab : ConsoleLab {
   std::string role(const std::string& router) {
     const Lines out = type(router, {proto == ElectionFamily::V4 ? "show ip ospf interface brief"
                                                                 : "show ipv6 ospf interface brief"});
-    for (const std::string& line : out) {
-      if (!line.starts_with("Gi0/0 ")) continue;
-      std::istringstream in(line);
-      std::string word;
-      for (int i = 0; i < 6; ++i) in >> word;
-      return word;
-    }
-    return "(no Gi0/0)\n" + join(out);
+    const std::string role = word_of(out, "Gi0/0 ", 6);
+    return role.empty() ? "(no Gi0/0)\n" + join(out) : role;
   }
 
   std::vector<std::string> roles() { return {role("R1"), role("R2"), role("R3")}; }

@@ -63,14 +63,8 @@ struct SegmentLab : ConsoleLab {
   // The router's own part on Gi0/0: "DR", "BDR" or "DROTH".
   std::string role(int k) {
     const Lines out = type(name(k), {"show " + ospf_word() + " interface brief"});
-    for (const std::string& line : out) {
-      if (!line.starts_with("Gi0/0 ")) continue;
-      std::istringstream in(line);
-      std::string word;
-      for (int i = 0; i < 6; ++i) in >> word;
-      return word;
-    }
-    return "(no Gi0/0)\n" + join(out);
+    const std::string role = word_of(out, "Gi0/0 ", 6);
+    return role.empty() ? "(no Gi0/0)\n" + join(out) : role;
   }
 
   std::vector<std::string> roles() {

@@ -127,16 +127,26 @@ TEST(SwitchingLabs, MixedSpeedSquareBlocksTheSlowLinkAtItsOwnSwitch) {
 // The classic timers: S2 loses its link to the root and claims to be root
 // itself, but S3 keeps the better BPDU it stored until its max age has run,
 // then listens and learns: its port toward S2 forwards at about 50 s.
-TEST(SwitchingLabs, IndirectFailureWaitsForMaxAgeThenBothForwardDelays) {
-  SwitchLab lab;
+// Three switches in a triangle at the classic timers, S1 the root and S2 the
+// next best; each switch is configured with `first` ahead of its priority.
+void triangle(SwitchLab& lab, const std::vector<std::string>& first) {
   lab.world.settings.fast_stp = false;
   for (const char* s : {"S1", "S2", "S3"}) lab.add(s, "switch-24");
   lab.link("S1", "Fa0/2", "S2", "Fa0/1");
   lab.link("S1", "Fa0/3", "S3", "Fa0/1");
   lab.link("S2", "Fa0/3", "S3", "Fa0/2");
-  lab.configure("S1", {"spanning-tree vlan 1 priority 4096"});
-  lab.configure("S2", {"spanning-tree vlan 1 priority 8192"});
-  lab.configure("S3", {});
+  auto with = [&](std::vector<std::string> lines) {
+    lines.insert(lines.begin(), first.begin(), first.end());
+    return lines;
+  };
+  lab.configure("S1", with({"spanning-tree vlan 1 priority 4096"}));
+  lab.configure("S2", with({"spanning-tree vlan 1 priority 8192"}));
+  lab.configure("S3", with({}));
+}
+
+TEST(SwitchingLabs, IndirectFailureWaitsForMaxAgeThenBothForwardDelays) {
+  SwitchLab lab;
+  triangle(lab, {});
   lab.advance_seconds(60);
   ASSERT_EQ(lab.stp("S3").at("Fa0/2"), (StpRow{"Altn", "BLK", "19", "P2p"}));
 
@@ -154,14 +164,7 @@ TEST(SwitchingLabs, IndirectFailureWaitsForMaxAgeThenBothForwardDelays) {
 // before the classic max age has run.
 TEST(SwitchingLabs, RapidModeTakesTheInferiorBpduAtOnce) {
   SwitchLab lab;
-  lab.world.settings.fast_stp = false;
-  for (const char* s : {"S1", "S2", "S3"}) lab.add(s, "switch-24");
-  lab.link("S1", "Fa0/2", "S2", "Fa0/1");
-  lab.link("S1", "Fa0/3", "S3", "Fa0/1");
-  lab.link("S2", "Fa0/3", "S3", "Fa0/2");
-  lab.configure("S1", {"spanning-tree mode rapid-pvst", "spanning-tree vlan 1 priority 4096"});
-  lab.configure("S2", {"spanning-tree mode rapid-pvst", "spanning-tree vlan 1 priority 8192"});
-  lab.configure("S3", {"spanning-tree mode rapid-pvst"});
+  triangle(lab, {"spanning-tree mode rapid-pvst"});
   lab.advance_seconds(30);
   lab.configure("S1", {"interface fa0/2", "shutdown"});
   lab.advance_seconds(10);
