@@ -45,6 +45,18 @@ enum class Duplex : uint8_t { Auto, Full, Half };
 inline constexpr std::array<std::string_view, 3> kDuplexNames{"Auto", "Full", "Half"};
 constexpr const auto& enum_names(Duplex) { return kDuplexNames; }
 
+// The texts of the two notes the trace writes for nearly every frame
+// through a port ("Port Fa0/1 receives the frame.", "Port Fa0/1 sends the
+// frame."), kept with the port once made: a port keeps its name for as long
+// as it exists, so the texts hold for it and for its copies. Each is a text
+// of the trace's note pool, null until first asked for. Runtime state: never
+// saved, no part of comparing ports.
+struct PortNoteTexts {
+  mutable const std::string* receives = nullptr;
+  mutable const std::string* sends = nullptr;
+  friend bool operator==(const PortNoteTexts&, const PortNoteTexts&) { return true; }
+};
+
 // One physical port. Everything else names it by its position in the
 // device's port list.
 struct Port {
@@ -62,6 +74,7 @@ struct Port {
   std::optional<uint32_t> speed;
   L2Port l2;
   LldpPort lldp;
+  PortNoteTexts note_texts;
 
   friend bool operator==(const Port&, const Port&) = default;
 };

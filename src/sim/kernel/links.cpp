@@ -267,16 +267,17 @@ void World::transmit(DeviceKey dev, std::size_t port, Frame&& frame) {
 void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const Device& d = device(dev);
   const Port& p = d.ports.at(port);
-  // The name goes only into notes: with none kept, it is not looked up.
-  const std::string_view name = notes_kept() ? port_index.short_name(dev, d.ports, port) : std::string_view{};
+  // The name goes only into notes: it is looked up only for one that needs
+  // it, and with none kept not at all.
+  const auto name = [&] { return notes_kept() ? port_index.short_name(dev, d.ports, port) : std::string_view{}; };
   if (!p.link) {
-    note_out_joined(1, {name, " has no cable; frame dropped."});
+    note_out_joined(1, {name(), " has no cable; frame dropped."});
     return;
   }
   const LinkKey key = *p.link;
   const Link& link = *links.get(key);
   if (!link.up) {
-    note_out_joined(1, {name, " is down; frame dropped."});
+    note_out_joined(1, {name(), " is down; frame dropped."});
     return;
   }
   // A frame passed on as it arrived counts one more passing; one a device
@@ -301,13 +302,18 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const uint64_t delay = cable_delay(link.cable);
   if (!has_room(delay)) return;  // the end of simulated time: nothing arrives any more
   if (notes_kept()) {
-    const std::size_t slot = TracePhrases::port_slot(dev.idx, port);
-    const auto piece = [name] { return name; };
-    if (current_record)
-      push_phrase(current_record->out_notes, 1, TracePhrase::PortSends, slot, name, piece);
-    else
-      record_started(*this, dev, frame, {"Port ", name, " sends the frame."}, false,
-                     trace_phrases.get(TracePhrase::PortSends, slot, name, piece));
+    const std::string* text = port_note_text(TracePhrase::PortSends, dev, d, port);
+    // Only a note the pool has no room for is written out.
+    const std::string_view own = text ? std::string_view{} : name();
+    if (current_record) {
+      if (text) {
+        current_record->out_notes.push_back_pooled(1, text);
+      } else {
+        current_record->out_notes.push_back_joined(1, {"Port ", own, " sends the frame."});
+      }
+    } else {
+      record_started(*this, dev, frame, {"Port ", own, " sends the frame."}, false, text);
+    }
   } else {
     // With no trace a frame a device starts is only numbered, and no record
     // keeps it: it is not shared for one, which would cost two atomic

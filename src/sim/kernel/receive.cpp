@@ -74,7 +74,7 @@ std::optional<std::size_t> receiving_interface(World& world, const IpStack& ip, 
 
 void routed_receive(World& world, DeviceKey dev, std::size_t port, Frame frame) {
   const Device& d = world.device(dev);
-  if (world.current_record) world.note_in_port(TracePhrase::PortReceives, dev, port, world.port_short_name(dev, port));
+  world.note_in_port_receives(dev, d, port);
   if (!d.l3) {
     world.note_in_outcome(2, "Device has no network layer.");
     return;

@@ -1,6 +1,8 @@
 #include "sim/kernel/trace.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -282,6 +284,19 @@ bool operator==(const TraceRecord& a, const TraceRecord& b) {
 // --- The ring ---
 
 TraceRecord& TraceRecords::open(std::size_t cap) {
+  TraceRecord& r = open_unwritten(cap);
+  r.seq = 0;
+  r.time = 0;
+  r.device = DeviceKey{};
+  r.device_name.clear();
+  r.from.reset();
+  r.from_name.clear();
+  r.kind = PduKind::Arp;
+  r.frame.reset();
+  return r;
+}
+
+TraceRecord& TraceRecords::open_unwritten(std::size_t cap) {
   if (size_ == slots_.size()) {
     // No free slot: grow by one, with the oldest record first.
     if (head_ != 0) {
@@ -320,14 +335,6 @@ TraceRecord& TraceRecords::open(std::size_t cap) {
     if (after == slots_.size()) after = 0;
     __builtin_prefetch(reinterpret_cast<const char*>(&slots_[after].frame), 0, 0);
   }
-  r.seq = 0;
-  r.time = 0;
-  r.device = DeviceKey{};
-  r.device_name.clear();
-  r.from.reset();
-  r.from_name.clear();
-  r.kind = PduKind::Arp;
-  r.frame.reset();
   r.in_notes.clear();
   r.out_notes.clear();
   if (!std::holds_alternative<outcome::Processed>(r.outcome)) r.outcome = outcome::Processed{};
@@ -375,19 +382,33 @@ TraceRecords::iterator TraceRing::first_from(uint64_t seq) const {
 }
 
 void World::trace_begin(DeviceKey dev, DeviceKey from, const SharedFrame& frame) {
+  trace_begin(devices.get(dev), dev, from, frame);
+}
+
+void World::trace_begin(const Device* d, DeviceKey dev, DeviceKey from, const SharedFrame& frame) {
   if (settings.trace_cap == 0) {
     // No trace at all: the arrival is still numbered, nothing is written.
     trace.next_seq += 1;
     trace.arrival_open = true;
     return;
   }
-  TraceRecord& r = trace.open(settings.trace_cap);
+  // Every field but the notes and the outcome is written here, once.
+  TraceRecord& r = trace.open_unwritten(settings.trace_cap);
   current_record = r;
+  r.seq = 0;
   r.time = clock;
   r.device = dev;
-  if (const Device* d = devices.get(dev)) r.device_name = trace_names.get(dev.idx, d->name);
+  if (d) {
+    r.device_name = trace_names.get(dev.idx, d->name);
+  } else {
+    r.device_name.clear();
+  }
   r.from = from;
-  if (const Device* f = devices.get(from)) r.from_name = trace_names.get(from.idx, f->name);
+  if (const Device* f = devices.get(from)) {
+    r.from_name = trace_names.get(from.idx, f->name);
+  } else {
+    r.from_name.clear();
+  }
   r.kind = frame->pdu_kind();
   r.frame = frame;
 }
@@ -416,6 +437,23 @@ void World::note_in_outcome_owned(uint8_t layer, std::string text) { note_in_out
 void World::note_out(uint8_t layer, std::string_view text) { note_out_joined(layer, {text}); }
 
 void World::note_out_owned(uint8_t layer, std::string text) { note_out(layer, text); }
+
+const std::string* World::find_port_note_text(TracePhrase phrase, DeviceKey dev, const Device& d, std::size_t port) {
+  const std::string_view name = port_index.short_name(dev, d.ports, port);
+  return trace_phrases.get(phrase, TracePhrases::port_slot(dev.idx, port), name, [name] { return name; });
+}
+
+void World::check_port_note_text(TracePhrase phrase, DeviceKey dev, const Device& d, std::size_t port,
+                                 const std::string* kept) {
+  const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(phrase)];
+  const std::string_view name = port_index.short_name(dev, d.ports, port);
+  const std::string_view text = *kept;
+  if (text.size() == t.before.size() + name.size() + t.after.size() && text.starts_with(t.before) &&
+      text.substr(t.before.size(), name.size()) == name && text.ends_with(t.after))
+    return;
+  std::fprintf(stderr, "trace: a port's kept note no longer names the port\n");
+  std::abort();
+}
 
 void World::set_trace_outcome(std::string_view text) {
   if (!current_record) return;

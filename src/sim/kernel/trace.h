@@ -616,6 +616,10 @@ class TraceRecords {
   // The free slot past the newest record, emptied, keeping its room. It
   // stays valid until the next call that changes the ring.
   TraceRecord& open(std::size_t cap);
+  // The same with only the outcome and the notes emptied: the caller writes
+  // every other field (seq, time, device and its name, from and its name,
+  // kind and frame) itself, so that a record is written once.
+  TraceRecord& open_unwritten(std::size_t cap);
   // The record open() handed out last, before it is committed; null when no
   // slot is free.
   TraceRecord* opened() { return size_ < slots_.size() ? &slots_[slot(size_)] : nullptr; }
@@ -667,6 +671,10 @@ struct TraceRing {
   void push(TraceRecord&& record, uint64_t cap);
   // An empty record in the ring's free slot, to be filled and then committed.
   TraceRecord& open(uint64_t cap = 0) { return records.open(kept(cap)); }
+  // The same with only its outcome and notes emptied (see
+  // TraceRecords::open_unwritten).
+  TraceRecord& open_unwritten(uint64_t cap) { return records.open_unwritten(kept(cap)); }
+
   // Numbers the record opened last and makes it the newest, keeping at most
   // `cap` records (at least one). One record is open at a time.
   void commit(uint64_t cap) {

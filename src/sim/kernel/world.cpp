@@ -191,7 +191,7 @@ void World::dispatch(Event&& event) {
       if (!(link->a == fa.to || link->b == fa.to)) return;
       const Device* d = devices.get(fa.to.dev);
       if (!d || !d->powered) return;
-      trace_begin(fa.to.dev, fa.from.dev, fa.frame);
+      trace_begin(d, fa.to.dev, fa.from.dev, fa.frame);
       // The device works on its own copy; the shared frame stays as it came,
       // for the record and for the copies a flood sends on unchanged.
       Frame frame = *fa.frame;

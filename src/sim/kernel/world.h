@@ -243,6 +243,9 @@ struct World {
 
   // --- Trace ---
   void trace_begin(DeviceKey dev, DeviceKey from, const SharedFrame& frame);
+  // The same for the device `d` that `dev` names, already looked up (null
+  // for none).
+  void trace_begin(const Device* d, DeviceKey dev, DeviceKey from, const SharedFrame& frame);
   void trace_flush();
   void note_in(uint8_t layer, std::string_view text);
   void note_in_owned(uint8_t layer, std::string text);
@@ -275,6 +278,11 @@ struct World {
     current_record->set_dropped(current_record->in_notes.back().text);
   }
   void set_trace_outcome(std::string_view text);
+  // The text port_note_text keeps, looked up for the port's name.
+  const std::string* find_port_note_text(TracePhrase phrase, DeviceKey dev, const Device& d, std::size_t port);
+  // Stops the program when a kept text no longer says the port's name.
+  void check_port_note_text(TracePhrase phrase, DeviceKey dev, const Device& d, std::size_t port,
+                            const std::string* kept);
   // A note of one of the phrases nearly every frame gets, around the piece
   // `piece()` makes (asked for only when the text is not at hand), written
   // into `notes`: the pooled text where the phrase table has it, handed
@@ -312,9 +320,30 @@ struct World {
     else
       current_record->set_dropped(current_record->in_notes.back().text);
   }
-  // A port's phrase ("Port Fa0/1 receives the frame."), its name the piece.
-  void note_in_port(TracePhrase phrase, DeviceKey dev, std::size_t port, std::string_view name) {
-    note_in_phrase(1, phrase, TracePhrases::port_slot(dev.idx, port), name, [name] { return name; });
+  // The pooled text of a port's phrase (PortReceives or PortSends) for port
+  // `port` of `d`, the device `dev` names: kept with the port once found
+  // (see PortNoteTexts), so that the note nearly every frame gets reads the
+  // port's own line and nothing else. Null once the note pool is full.
+  [[gnu::always_inline]] const std::string* port_note_text(TracePhrase phrase, DeviceKey dev, const Device& d,
+                                                           std::size_t port) {
+    const PortNoteTexts& texts = d.ports[port].note_texts;
+    const std::string*& kept = phrase == TracePhrase::PortSends ? texts.sends : texts.receives;
+#ifndef NDEBUG
+    if (kept) check_port_note_text(phrase, dev, d, port, kept);
+#endif
+    if (!kept) kept = find_port_note_text(phrase, dev, d, port);
+    return kept;
+  }
+  // The port's receiving note ("Port Fa0/1 receives the frame.") in the open
+  // record.
+  void note_in_port_receives(DeviceKey dev, const Device& d, std::size_t port) {
+    if (!current_record) return;
+    if (const std::string* text = port_note_text(TracePhrase::PortReceives, dev, d, port)) {
+      current_record->in_notes.push_back_pooled(1, text);
+      return;
+    }
+    const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(TracePhrase::PortReceives)];
+    current_record->in_notes.push_back_joined(1, {t.before, port_index.short_name(dev, d.ports, port), t.after});
   }
 
   // --- Device creation, modules and loading ---

@@ -107,17 +107,19 @@ void learn_source(World& world, DeviceKey dev, std::size_t rep, uint16_t vlan, c
 }  // namespace
 
 void switch_port_receive(World& world, DeviceKey dev, std::size_t port, Frame frame) {
-  const std::string name(world.port_short_name(dev, port));
-  world.note_in_port(TracePhrase::PortReceives, dev, port, name);
+  // The port's name goes only into notes: with no record open it is not
+  // looked up (a frame's path has no note without one).
+  const auto name = [&] { return std::string(world.port_short_name(dev, port)); };
+  if (world.current_record) world.note_in_port_receives(dev, world.device(dev), port);
   const auto member = channel_member_state(world, dev, port);
   if (member == ChannelMemberState::Suspended) {
-    world.note_in_outcome_owned(2, "Port " + name + " is suspended from its EtherChannel; frame dropped.");
+    world.note_in_outcome_owned(2, "Port " + name() + " is suspended from its EtherChannel; frame dropped.");
     return;
   }
   const std::size_t rep = channel_representative_port(world, dev, port);
   if (member == ChannelMemberState::Aggregated) {
     const uint16_t group = world.device(dev).ports[port].l2.channel->id;
-    world.note_in_owned(2, "Port " + name + " is part of Port-channel" + std::to_string(group) + ".");
+    world.note_in_owned(2, "Port " + name() + " is part of Port-channel" + std::to_string(group) + ".");
   }
   if (const auto* bpdu = std::get_if<Bpdu>(&frame.payload)) {
     receive_bpdu(world, dev, rep, *bpdu);
@@ -131,7 +133,7 @@ void switch_port_receive(World& world, DeviceKey dev, std::size_t port, Frame fr
   if (trunk) {
     vlan = frame.tag ? *frame.tag : l2.native_vlan;
     if (!vlan_ranges::contains(l2.allowed, vlan)) {
-      world.note_in_outcome_owned(2, "VLAN " + std::to_string(vlan) + " is not allowed on trunk " + name + ".");
+      world.note_in_outcome_owned(2, "VLAN " + std::to_string(vlan) + " is not allowed on trunk " + name() + ".");
       return;
     }
     if (frame.tag) {
@@ -141,7 +143,7 @@ void switch_port_receive(World& world, DeviceKey dev, std::size_t port, Frame fr
     }
   } else {
     if (frame.tag) {
-      world.note_in_outcome_owned(2, "Tagged frame (VLAN " + std::to_string(*frame.tag) + ") on access port " + name +
+      world.note_in_outcome_owned(2, "Tagged frame (VLAN " + std::to_string(*frame.tag) + ") on access port " + name() +
                                          "; dropped.");
       return;
     }
@@ -152,14 +154,14 @@ void switch_port_receive(World& world, DeviceKey dev, std::size_t port, Frame fr
     return;
   }
   if (!stp_port_learning(world, dev, rep, vlan)) {
-    world.note_in_outcome_owned(2, "Port " + name + " is blocking (STP) for VLAN " + std::to_string(vlan) + ".");
+    world.note_in_outcome_owned(2, "Port " + name() + " is blocking (STP) for VLAN " + std::to_string(vlan) + ".");
     return;
   }
   if (l2.security.enabled && !trunk && !port_security_passes(world, dev, port, vlan, frame.src)) return;
   if (!snooping_check_frame(world, dev, port, vlan, frame)) return;
   learn_source(world, dev, rep, vlan, frame.src);
   if (!stp_port_forwarding(world, dev, rep, vlan)) {
-    world.note_in_outcome_owned(2, "Port " + name + " is in STP learning state; not forwarding.");
+    world.note_in_outcome_owned(2, "Port " + name() + " is in STP learning state; not forwarding.");
     return;
   }
   frame.tag.reset();

@@ -331,6 +331,59 @@ TEST(Trace, PhraseSlotsGiveTheTextOfTheirKey) {
   EXPECT_EQ(copy.get(TracePhrase::PortReceives, slot, "Fa0/1", [] { return std::string_view("Fa0/1"); }), first);
 }
 
+// The notes a frame gets at each port name the port as it is when the frame
+// passes: a port rebuilt by an adapter change names its new self, and a
+// copied world names its ports alike.
+TEST(Trace, PortNotesNameTheirPortAsItIsNow) {
+  World w = World::create();
+  w.settings.fast_stp = true;
+  const DeviceKey pc = *w.add_device("pc", 0, 0);
+  const DeviceKey sw = *w.add_device("switch-24", 0, 0);
+  for (DeviceKey d : {pc, sw}) w.device(d).phys_pos = Point{10, 10};
+  const auto cable = [&] {
+    const std::size_t adapter = *w.device(pc).first_network_port();
+    ASSERT_TRUE(std::holds_alternative<LinkKey>(w.connect({pc, adapter}, {sw, 0}, *w.auto_cable({pc, adapter}, {sw, 0}))));
+    w.advance(10'000'000);
+  };
+  cable();
+  const auto broadcast = [&](World& in) {
+    const uint64_t first = in.trace.next_seq;
+    const std::size_t adapter = *in.device(pc).first_network_port();
+    Frame f;
+    f.dst = MacAddr{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+    f.src = in.device(pc).ports[adapter].mac;
+    f.payload = ArpPacket{};
+    in.transmit(pc, adapter, f);
+    in.advance(1'000'000);
+    std::vector<std::string> notes;
+    for (auto it = in.trace.first_from(first); it != in.trace.records.end(); ++it) {
+      // The broadcast's own records, not the switch's BPDUs; the ports' notes.
+      if (it->kind != PduKind::Arp) continue;
+      const auto keep = [&](const char* side, TraceNote n) {
+        if (n.text.starts_with("Port ")) notes.push_back(it->device_name.str() + side + std::string(n.text));
+      };
+      for (TraceNote n : it->in_notes) keep(" in: ", n);
+      for (TraceNote n : it->out_notes) keep(" out: ", n);
+    }
+    return notes;
+  };
+  const std::string p = w.device(pc).name;
+  const std::string s = w.device(sw).name;
+  const std::vector<std::string> fast = {p + " out: Port Fa0 sends the frame.", s + " in: Port Fa0/1 receives the frame."};
+  EXPECT_EQ(broadcast(w), fast);
+  EXPECT_EQ(broadcast(w), fast);
+  World copy = w;
+  EXPECT_EQ(broadcast(copy), fast);
+
+  w.set_power(pc, false);
+  ASSERT_TRUE(w.set_module(pc, 0, "host-ge").ok());
+  w.set_power(pc, true);
+  if (!w.device(pc).ports[*w.device(pc).first_network_port()].link) cable();
+  const std::vector<std::string> gigabit = {p + " out: Port Gi0 sends the frame.", fast[1]};
+  EXPECT_EQ(broadcast(w), gigabit);
+  EXPECT_EQ(broadcast(copy), fast);
+}
+
 // Once the pool holds the most note texts it takes, a new note is written
 // out in its record and reads as a pooled one would; the texts already
 // pooled are still found.
