@@ -28,8 +28,7 @@ void TimerQueue::push(uint64_t time, uint64_t seq, const TimerKind& timer, Devic
   ++size_;
 }
 
-void TimerQueue::refill() const {
-  if (head_ < buckets_[0].size()) return;
+void TimerQueue::refill_from_later() const {
   buckets_[0].clear();
   head_ = 0;
   std::size_t b = 1;

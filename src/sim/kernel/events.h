@@ -169,7 +169,13 @@ class TimerQueue {
   static constexpr std::size_t kBuckets = 65;
   static std::size_t bucket_for(uint64_t time, uint64_t last);
   // Moves the first non-empty bucket down so that bucket 0 holds the earliest.
-  void refill() const;
+  // The look at bucket 0 is made here, as every step makes it several times
+  // and it nearly always finds the earliest there.
+  void refill() const {
+    if (head_ < buckets_[0].size()) return;
+    refill_from_later();
+  }
+  void refill_from_later() const;
 
   // Refilling on a look keeps front() cheap for the stepping loops; the queue's
   // order of popping is unchanged by it.

@@ -37,13 +37,6 @@ void TraceRecord::set_dropped(std::string_view text) {
   outcome.emplace<outcome::Dropped>().text.assign(text);
 }
 
-void TraceRecord::set_dropped(const std::string* pooled) {
-  if (auto* dropped = std::get_if<outcome::Dropped>(&outcome)) {
-    dropped->text.assign_pooled(pooled);
-    return;
-  }
-  outcome.emplace<outcome::Dropped>().text.assign_pooled(pooled);
-}
 
 // --- Names ---
 

@@ -558,8 +558,15 @@ struct TraceRecord {
   std::string summary() const { return frame ? frame->summary() : std::string(); }
   // Ends the record dropped, for the reason `text` gives.
   void set_dropped(std::string_view text);
-  // The same, with a text of the note pool.
-  void set_dropped(const std::string* pooled);
+  // The same, with a text of the note pool: most records a flood makes end
+  // so, and the outcome then takes only the text's place.
+  void set_dropped(const std::string* pooled) {
+    if (auto* dropped = std::get_if<outcome::Dropped>(&outcome)) {
+      dropped->text.assign_pooled(pooled);
+      return;
+    }
+    outcome.emplace<outcome::Dropped>().text.assign_pooled(pooled);
+  }
   friend bool operator==(const TraceRecord& a, const TraceRecord& b);
 };
 
