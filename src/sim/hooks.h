@@ -26,6 +26,7 @@
 
 namespace qmx {
 
+struct Device;
 struct World;
 
 // --- Switching and IPv4 data plane ---
@@ -48,6 +49,8 @@ bool send_ipv4(World& world, DeviceKey dev, Ipv4Packet packet);
 void arp_tick(World& world, DeviceKey dev, Ipv4Addr target, std::size_t iface, uint8_t attempt);
 // Whether layer-3 interface `iface` can pass traffic now.
 bool ip_interface_is_up(const World& world, DeviceKey dev, std::size_t iface);
+// The same for the device `d` that `dev` names, already at hand.
+bool ip_interface_is_up(const World& world, DeviceKey dev, const Device& d, std::size_t iface);
 // A frame accepted for layer-3 interface `iface` (a routed port, a
 // sub-interface or a VLAN interface).
 void receive_on_routed_interface(World& world, DeviceKey dev, std::size_t iface, Frame frame);

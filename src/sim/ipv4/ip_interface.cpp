@@ -41,21 +41,27 @@ bool svi_up(const World& world, DeviceKey dev, const Device& d, uint16_t vlan) {
 
 bool ip_interface_is_up(const World& world, DeviceKey dev, std::size_t iface) {
   const Device* d = world.devices.get(dev);
-  if (!d || !d->l3 || !d->powered || iface >= d->l3->ifaces.size()) return false;
-  const L3If& i = d->l3->ifaces[iface];
+  return d && ip_interface_is_up(world, dev, *d, iface);
+}
+
+bool ip_interface_is_up(const World& world, DeviceKey dev, const Device& d, std::size_t iface) {
+  if (!d.l3 || !d.powered || iface >= d.l3->ifaces.size()) return false;
+  const L3If& i = d.l3->ifaces[iface];
   switch (i.bind.index()) {
     case 0: {
       const std::size_t p = std::get<bind::Port>(i.bind).port;
-      const Port* port = port_at(*d, p);
-      return port && port->admin_up && world.port_link_up(dev, p) && serial_encapsulation_matches(world, dev, p);
+      const Port* port = port_at(d, p);
+      // Only a serial port has an encapsulation to agree on.
+      return port && port->admin_up && world.port_link_up(d, p) &&
+             (port->medium != Medium::Serial || serial_encapsulation_matches(world, dev, p));
     }
     case 1: {
       const auto& sub = std::get<bind::Sub>(i.bind);
-      const Port* port = port_at(*d, sub.port);
-      return port && sub.vlan && i.admin_up && port->admin_up && world.port_link_up(dev, sub.port);
+      const Port* port = port_at(d, sub.port);
+      return port && sub.vlan && i.admin_up && port->admin_up && world.port_link_up(d, sub.port);
     }
     case 2:
-      return i.admin_up && svi_up(world, dev, *d, std::get<bind::Svi>(i.bind).vlan);
+      return i.admin_up && svi_up(world, dev, d, std::get<bind::Svi>(i.bind).vlan);
     default:
       return i.admin_up;
   }

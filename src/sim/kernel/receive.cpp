@@ -80,7 +80,7 @@ void routed_receive(World& world, DeviceKey dev, std::size_t port, Frame frame) 
     return;
   }
   if (auto iface = receiving_interface(world, *d.l3, port, frame)) {
-    if (ip_interface_is_up(world, dev, *iface)) {
+    if (ip_interface_is_up(world, dev, d, *iface)) {
       receive_on_routed_interface(world, dev, *iface, std::move(frame));
     } else {
       world.note_in_outcome(2, "The receiving interface is down.");

@@ -211,6 +211,13 @@ struct World {
     return port_index.short_name(dev, device(dev).ports, port);
   }
   bool port_link_up(DeviceKey dev, std::size_t port) const;
+  // The same for a port of a device already at hand, which is not looked
+  // up again: for the paths every frame takes.
+  bool port_link_up(const Device& d, std::size_t port) const {
+    if (port >= d.ports.size() || !d.ports[port].link) return false;
+    const Link* link = links.get(*d.ports[port].link);
+    return link && link->up;
+  }
   std::optional<PortRef> peer_port(PortRef port) const;
   uint8_t port_light(PortRef port) const;
   Point device_position(DeviceKey dev) const;

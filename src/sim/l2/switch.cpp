@@ -216,13 +216,15 @@ void switch_frame(World& world, DeviceKey dev, std::optional<std::size_t> ingres
   // configuration, so the cabled list and each port's trunk memo stay valid
   // through the loop; the memo is asked only of a port whose link is up.
   std::size_t sent = 0;
-  const PortIndex::View kept = world.port_index.view(dev, world.device(dev).ports);
+  // Nor does it add a device, so the switch stays where it is too.
+  const Device& d = world.device(dev);
+  const PortIndex::View kept = world.port_index.view(dev, d.ports);
   const auto cabled = kept.cabled();
   const VlanScope scope(world, dev, vlan);
   for (std::size_t i = 0; i < cabled.size(); ++i) {
     const std::size_t p = cabled[i];
     if (ingress && p == *ingress) continue;
-    if (!world.port_link_up(dev, p)) continue;
+    if (!world.port_link_up(d, p)) continue;
     const auto egress = egress_for(world, dev, p, vlan, scope, Bundles::Representative, &kept.trunk_memo(i));
     if (!egress) continue;
     send_prepared(world, dev, p, vlan, frame, *egress);
