@@ -301,19 +301,13 @@ void World::transmit(DeviceKey dev, std::size_t port, SharedFrame frame) {
   const PortRef far = link.a == self ? link.b : link.a;
   const uint64_t delay = cable_delay(link.cable);
   if (!has_room(delay)) return;  // the end of simulated time: nothing arrives any more
-  if (notes_kept()) {
+  if (current_record) {
+    push_port_note(current_record->out_notes, TracePhrase::PortSends, dev, d, port);
+  } else if (notes_kept()) {
     const std::string* text = port_note_text(TracePhrase::PortSends, dev, d, port);
     // Only a note the pool has no room for is written out.
-    const std::string_view own = text ? std::string_view{} : name();
-    if (current_record) {
-      if (text) {
-        current_record->out_notes.push_back_pooled(1, text);
-      } else {
-        current_record->out_notes.push_back_joined(1, {"Port ", own, " sends the frame."});
-      }
-    } else {
-      record_started(*this, dev, frame, {"Port ", own, " sends the frame."}, false, text);
-    }
+    const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(TracePhrase::PortSends)];
+    record_started(*this, dev, frame, {t.before, text ? std::string_view{} : name(), t.after}, false, text);
   } else {
     // With no trace a frame a device starts is only numbered, and no record
     // keeps it: it is not shared for one, which would cost two atomic
@@ -356,8 +350,8 @@ std::optional<std::pair<LinkKey, const Link*>> World::port_link(PortRef port) co
 }
 
 bool World::port_link_up(DeviceKey dev, std::size_t port) const {
-  auto l = port_link(PortRef{dev, port});
-  return l && l->second->up;
+  const Device* d = devices.get(dev);
+  return d && port_link_up(*d, port);
 }
 
 std::optional<PortRef> World::peer_port(PortRef port) const {

@@ -681,7 +681,6 @@ struct TraceRing {
   // The same with only its outcome and notes emptied (see
   // TraceRecords::open_unwritten).
   TraceRecord& open_unwritten(uint64_t cap) { return records.open_unwritten(kept(cap)); }
-
   // Numbers the record opened last and makes it the newest, keeping at most
   // `cap` records (at least one). One record is open at a time.
   void commit(uint64_t cap) {

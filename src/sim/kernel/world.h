@@ -307,11 +307,6 @@ struct World {
     return nullptr;
   }
   template <typename Piece>
-  [[gnu::always_inline]] void note_in_phrase(uint8_t layer, TracePhrase phrase, std::size_t slot,
-                                             std::string_view key, Piece&& piece) {
-    if (current_record) push_phrase(current_record->in_notes, layer, phrase, slot, key, piece);
-  }
-  template <typename Piece>
   [[gnu::always_inline]] void note_out_phrase(uint8_t layer, TracePhrase phrase, std::size_t slot,
                                               std::string_view key, Piece&& piece) {
     if (!notes_kept()) return;
@@ -341,16 +336,20 @@ struct World {
     if (!kept) kept = find_port_note_text(phrase, dev, d, port);
     return kept;
   }
+  // A port's phrase note written into `notes`: its kept text, or, where the
+  // note pool has no room, the text joined in place.
+  void push_port_note(TraceNotes& notes, TracePhrase phrase, DeviceKey dev, const Device& d, std::size_t port) {
+    if (const std::string* text = port_note_text(phrase, dev, d, port)) {
+      notes.push_back_pooled(1, text);
+      return;
+    }
+    const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(phrase)];
+    notes.push_back_joined(1, {t.before, port_index.short_name(dev, d.ports, port), t.after});
+  }
   // The port's receiving note ("Port Fa0/1 receives the frame.") in the open
   // record.
   void note_in_port_receives(DeviceKey dev, const Device& d, std::size_t port) {
-    if (!current_record) return;
-    if (const std::string* text = port_note_text(TracePhrase::PortReceives, dev, d, port)) {
-      current_record->in_notes.push_back_pooled(1, text);
-      return;
-    }
-    const TracePhraseText& t = kTracePhraseTexts[static_cast<std::size_t>(TracePhrase::PortReceives)];
-    current_record->in_notes.push_back_joined(1, {t.before, port_index.short_name(dev, d.ports, port), t.after});
+    if (current_record) push_port_note(current_record->in_notes, TracePhrase::PortReceives, dev, d, port);
   }
 
   // --- Device creation, modules and loading ---
