@@ -1,11 +1,14 @@
 // The dispatcher: strips "no", chooses and filters the mode's rows, lets the
 // matcher pick one, falls back from a sub-mode to global configuration, runs
 // the handler and words every failure as the console does.
+#include <algorithm>
+
 #include "base/text.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/command_tables.h"
 #include "shell/ios/ios_session.h"
 #include "shell/ios/grammar/matcher.h"
+#include "shell/ios/help/help_completions.h"
 #include "shell/ios/grammar/tokenize.h"
 #include "sim/kernel/world.h"
 
@@ -102,6 +105,18 @@ std::optional<std::size_t> interface_column(const CommandMatch& m, std::size_t b
   return std::nullopt;
 }
 
+// A line that stops at an interface type word the device has ("interface
+// vlan") lacks only the number.
+bool awaits_interface_number(const Device& d, std::span<const CommandSpec* const> candidates,
+                             std::string_view line, std::size_t refused_at) {
+  const std::vector<LineToken> words = tokenize_line(line);
+  if (words.empty() || words.back().offset != refused_at) return false;
+  const std::optional<IfKind> kind = interface_type_awaiting_number(candidates, line);
+  if (!kind) return false;
+  const std::vector<IfKind> offered = typed_interface_kinds(d);
+  return std::find(offered.begin(), offered.end(), *kind) != offered.end();
+}
+
 }  // namespace
 
 DispatchReply IosSession::call_handler(World& world, CommandHandler handler, CommandArgs args, bool no,
@@ -159,9 +174,10 @@ DispatchReply IosSession::dispatch(World& world, std::string_view text, const Cl
     }
   }
 
-  return {error_lines(std::get<MatchError>(result), text, tokens, start, is_exec_mode(match_mode),
-                      caret_offset, domain_lookup),
-          true};
+  MatchError error = std::get<MatchError>(result);
+  if (error.kind == MatchErrorKind::Invalid && awaits_interface_number(d, candidates, to_match, error.offset))
+    error = MatchError::incomplete();
+  return {error_lines(error, text, tokens, start, is_exec_mode(match_mode), caret_offset, domain_lookup), true};
 }
 
 }  // namespace qmx

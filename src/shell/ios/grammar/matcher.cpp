@@ -138,6 +138,39 @@ MatchResult match_in_tables(std::span<const CommandSpec* const> candidates, std:
   return choose_first_complete(patterns, words, line);
 }
 
+std::optional<IfKind> interface_type_awaiting_number(std::span<const CommandSpec* const> candidates,
+                                                     std::string_view line) {
+  const std::vector<LineToken> words = tokenize_line(line);
+  if (words.empty()) return std::nullopt;
+  const std::string_view type_word = words.back().text;
+  const bool letters_only = std::all_of(type_word.begin(), type_word.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+  });
+  if (!letters_only) return std::nullopt;
+  const std::optional<IfKind> kind = if_kind_from_prefix(type_word);
+  if (!kind) return std::nullopt;
+
+  std::vector<std::vector<PatternToken>> patterns;
+  patterns.reserve(candidates.size());
+  for (const CommandSpec* row : candidates) patterns.push_back(parse_table_pattern(row->pattern));
+  const std::span<const LineToken> before(words.data(), words.size() - 1);
+  CandidateList reached;
+  if (before.empty()) {
+    for (std::size_t r = 0; r < patterns.size(); ++r) reached.push_back(MatchCandidate{r, {}, 0, {}});
+  } else {
+    auto outcome = match_command_line(patterns, before, line.substr(0, words.back().offset));
+    if (std::holds_alternative<MatchError>(outcome)) return std::nullopt;
+    reached = std::move(std::get<CandidateList>(outcome));
+  }
+  for (const MatchCandidate& c : reached) {
+    const std::vector<PatternToken>& pattern = patterns[c.row];
+    if (c.next != before.size() || c.args.size() >= pattern.size()) continue;
+    const ArgKind next = pattern[c.args.size()].kind;
+    if (next == ArgKind::If || next == ArgKind::IfRange) return kind;
+  }
+  return std::nullopt;
+}
+
 MatchResult match_patterns(std::span<const std::string_view> patterns, std::string_view line) {
   std::vector<std::vector<PatternToken>> parsed;
   parsed.reserve(patterns.size());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -74,5 +75,12 @@ using MatchResult = std::variant<CommandMatch, MatchError>;
 MatchResult match_in_tables(std::span<const CommandSpec* const> candidates, std::string_view line);
 // The same over bare pattern texts (for callers that hold no rows).
 MatchResult match_patterns(std::span<const std::string_view> patterns, std::string_view line);
+
+// The interface kind whose number the line still lacks: its last word is an
+// interface type word alone ("vlan", "fa") standing where some candidate row
+// takes an interface. Such a line is incomplete rather than wrong, and "?"
+// after it lists the number.
+std::optional<IfKind> interface_type_awaiting_number(std::span<const CommandSpec* const> candidates,
+                                                     std::string_view line);
 
 }  // namespace qmx

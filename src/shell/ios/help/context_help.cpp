@@ -25,9 +25,11 @@ bool ends_in_word(std::string_view text) {
   return !text.empty() && trim_end_unicode(text).size() == text.size();
 }
 
+}  // namespace
+
 // The interface types a device can name: those of its ports, a loopback on
 // every device, and VLAN and port-channel interfaces on switches.
-std::vector<HelpEntry> interface_types(const Device& d) {
+std::vector<IfKind> typed_interface_kinds(const Device& d) {
   std::vector<IfKind> kinds;
   for (const Port& p : d.ports) kinds.push_back(p.name.kind);
   kinds.push_back(IfKind::Loopback);
@@ -37,11 +39,48 @@ std::vector<HelpEntry> interface_types(const Device& d) {
   }
   std::sort(kinds.begin(), kinds.end());
   kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+  std::erase_if(kinds, [](IfKind k) { return !if_kind_typed_entry(k); });
+  return kinds;
+}
+
+namespace {
+
+std::vector<HelpEntry> interface_types(const Device& d) {
   std::vector<HelpEntry> out;
-  for (IfKind k : kinds) {
-    if (auto entry = if_kind_typed_entry(k)) out.push_back(std::move(*entry));
-  }
+  for (IfKind k : typed_interface_kinds(d)) out.push_back(*if_kind_typed_entry(k));
   return out;
+}
+
+// What may follow a type word: the numbers the device's own ports of that
+// kind begin with, or the whole range of a logical kind.
+HelpEntry interface_number_entry(const Device& d, IfKind kind) {
+  uint32_t lo = 0;
+  uint32_t hi = 0;
+  switch (kind) {
+    case IfKind::Vlan:
+      lo = 1;
+      hi = 4094;
+      break;
+    case IfKind::Loopback:
+      hi = 2147483647;
+      break;
+    case IfKind::PortChannel:
+      lo = 1;
+      hi = 64;
+      break;
+    default: {
+      bool first = true;
+      for (const Port& p : d.ports) {
+        if (p.name.kind != kind || p.name.path.empty()) continue;
+        const uint32_t slot = p.name.path.front();
+        lo = first ? slot : std::min(lo, slot);
+        hi = first ? slot : std::max(hi, slot);
+        first = false;
+      }
+    }
+  }
+  return {arg_help_text(PatternToken{ArgKind::Num, {}, lo, hi}).syntax,
+          std::string(if_kind_long_text(kind)) + " interface number"};
 }
 
 // The byte offset of the bar that starts an output modifier on a show
@@ -130,13 +169,24 @@ std::vector<std::string> IosSession::help_listing(DeviceKey device, const World&
     }
   }
 
+  // A type word standing for an interface is not wrong, only unfinished:
+  // its number is what may follow.
+  std::optional<IfKind> awaited;
+  if (!ends_in_word(rest)) {
+    awaited = interface_type_awaiting_number(rows, rest);
+    const std::vector<IfKind> offered = typed_interface_kinds(d);
+    if (awaited && std::find(offered.begin(), offered.end(), *awaited) == offered.end()) awaited.reset();
+  }
+  if (awaited) entries.push_back(interface_number_entry(d, *awaited));
+
   auto listed = help_completions(rows, rest, source);
   if (const auto* error = std::get_if<MatchError>(&listed)) {
     if (error->kind == MatchErrorKind::Ambiguous)
       return {"% Ambiguous command:  \"" + std::string(trim_unicode(text)) + "\""};
-    return {std::string(kUnrecognized)};
+    if (!awaited) return {std::string(kUnrecognized)};
+  } else {
+    for (HelpEntry& e : std::get<std::vector<HelpEntry>>(listed)) entries.push_back(std::move(e));
   }
-  for (HelpEntry& e : std::get<std::vector<HelpEntry>>(listed)) entries.push_back(std::move(e));
 
   const auto interface_slot = [](const HelpEntry& e) { return e.word == kInterfaceWord; };
   if (std::any_of(entries.begin(), entries.end(), interface_slot)) {

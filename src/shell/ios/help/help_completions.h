@@ -19,6 +19,8 @@
 
 namespace qmx {
 
+struct Device;
+
 // One offered choice: a keyword as the pattern spells it, an argument's
 // syntax ("A.B.C.D", "<0-512>"), an interface type, or "<cr>".
 struct HelpEntry {
@@ -45,6 +47,11 @@ ArgHelp arg_help_text(const PatternToken& word);
 // The word and description offered for an interface kind in place of
 // "<interface>"; none for kinds that cannot be configured by type name.
 std::optional<HelpEntry> if_kind_typed_entry(IfKind kind);
+
+// The interface kinds a device's "?" offers in place of "<interface>", in
+// kind order: its ports' kinds, a loopback, and on a switch VLAN and
+// port-channel interfaces.
+std::vector<IfKind> typed_interface_kinds(const Device& d);
 
 // The listing order: "<cr>" last, otherwise the words compared byte by byte
 // with A-Z folded to a-z (a prefix before the longer word).

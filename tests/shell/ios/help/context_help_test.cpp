@@ -223,6 +223,41 @@ TEST(IosHelp, InterfaceTypesOfTheDevice) {
   EXPECT_EQ(sw.help("do show interfaces p"), Lines{"Port-channel"});
 }
 
+// A type word typed alone stands where its number is missing: "?" lists
+// the number, Enter says the line is incomplete. A type the device lacks
+// stays wrong.
+TEST(IosHelp, NumberAfterAnInterfaceType) {
+  HelpFixture sw("switch-24");
+  sw.to_config();
+  const std::vector<std::pair<std::string_view, Lines>> cases = {
+      {"interface vlan ", {"  <1-4094>  Vlan interface number"}},
+      {"interface fastEthernet ", {"  <0-0>  FastEthernet interface number"}},
+      {"interface fa ", {"  <0-0>  FastEthernet interface number"}},
+      {"interface loopback ", {"  <0-2147483647>  Loopback interface number"}},
+      {"interface port-channel ", {"  <1-64>  Port-channel interface number"}},
+      {"no interface vlan ", {"  <1-4094>  Vlan interface number"}},
+      {"interface range gi ", {"  <0-0>  GigabitEthernet interface number"}},
+      {"do show interfaces vlan ", {"  <1-4094>  Vlan interface number"}},
+      {"interface serial ", {"% Unrecognized command"}},
+      {"hostname vlan ", {"  <cr>"}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(sw.help(text), expected) << text;
+
+  const Lines incomplete{"% Incomplete command.", ""};
+  for (const std::string_view line : {"interface vlan", "no interface vlan", "interface Loopback", "do show interfaces fa"})
+    EXPECT_EQ(sw.type(line), incomplete) << line;
+  EXPECT_EQ(sw.prompt(), "Switch(config)#");
+
+  HelpFixture router;
+  router.to_config();
+  EXPECT_EQ(router.help("interface vlan "), Lines{"% Unrecognized command"});
+  EXPECT_EQ(router.help("ip route 0.0.0.0 0.0.0.0 gigabitEthernet "),
+            Lines{"  <0-0>  GigabitEthernet interface number"});
+  EXPECT_EQ(router.type("interface vlan"),
+            (Lines{std::string(25, ' ') + "^", "% Invalid input detected at '^' marker.", ""}));
+  EXPECT_EQ(router.type("interface gigabitEthernet"), incomplete);
+}
+
 TEST(IosHelp, ConfigurationModesDoAndNo) {
   HelpFixture f;
   f.to_config();
