@@ -209,6 +209,34 @@ const BareCase kCases[] = {
      {"spanning-tree vlan 1 root primary"},
      {"no spanning-tree vlan 1 root primary"},
      "no spanning-tree vlan 1 root"},
+    {"l3switch-24fe",
+     {"interface fa0/1", "switchport trunk encapsulation dot1q"},
+     {"no switchport trunk encapsulation dot1q"},
+     "no switchport trunk encapsulation"},
+    {"switch-24",
+     {"interface fa0/1", "ip arp inspection limit none"},
+     {"no ip arp inspection limit none"},
+     "no ip arp inspection limit"},
+    {"switch-24",
+     {"interface fa0/1", "ip arp inspection limit rate 20"},
+     {"no ip arp inspection limit rate 20"},
+     "no ip arp inspection limit"},
+    {"switch-24",
+     {"mac address-table static 0011.2233.4455 vlan 1 interface fa0/5"},
+     {"no mac address-table static 0011.2233.4455 vlan 1 interface fa0/5"},
+     "no mac address-table static 0011.2233.4455 vlan 1"},
+    {"switch-24",
+     {"ip arp inspection validate src-mac ip"},
+     {"no ip arp inspection validate src-mac ip"},
+     "no ip arp inspection validate"},
+    {"router-2g",
+     {"access-list 10 permit any", "interface g0/0", "ip access-group 10 in", "ip access-group 10 out"},
+     {"no ip access-group 10 in"},
+     "no ip access-group in"},
+    {"router-2g",
+     {"access-list 10 permit any", "interface g0/0", "ip access-group 10 in", "ip access-group 10 out"},
+     {"no ip access-group 10 out"},
+     "no ip access-group out"},
     {"firewall", {"hostname FW1"}, {"no hostname FW1"}, "no hostname"},
     {"firewall", {"enable password secret1"}, {"no enable password secret1"}, "no enable password"},
 };
@@ -278,6 +306,17 @@ TEST(BareNoForms, HelpOffersNoEndOfLineWhereEnterIsIncomplete) {
     EXPECT_EQ(std::count(help.begin(), help.end(), "  <cr>"), 0) << joined(help);
     EXPECT_EQ(f.type(c.line), (Lines{"% Incomplete command.", ""}));
   }
+}
+
+// The protocol a port's group negotiates follows its mode, so the bare no
+// form has nothing to clear, but it is taken like the full one.
+TEST(BareNoForms, ChannelProtocolIsTakenBare) {
+  Console f("switch-24");
+  f.enter({"interface fa0/1", "channel-group 1 mode active", "channel-protocol lacp"});
+  const Lines configured = f.config();
+  EXPECT_EQ(f.type("no channel-protocol"), Lines{});
+  EXPECT_EQ(f.type("channel-protocol"), (Lines{"% Incomplete command.", ""}));
+  EXPECT_EQ(f.config(), configured);
 }
 
 TEST(BareNoForms, HelpOffersTheEndOfTheLineOnlyAfterNo) {

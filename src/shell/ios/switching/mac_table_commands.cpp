@@ -1,5 +1,7 @@
 // The MAC address table: static entries, the ageing time and the table show.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "pdu/addr.h"
 #include "shell/ios/command_context.h"
@@ -10,9 +12,15 @@
 
 namespace qmx {
 
+// The no form names the entry by its address and VLAN; the interface may be
+// left out, and when given need not be the one the entry points to.
 std::optional<std::string> cfg_mac_address_table_static(CommandContext& ctx) {
-  const auto port = ctx.find_port(ctx.args.if_arg());
-  if (!port) return "% Invalid interface";
+  const std::vector<IfName> named = ctx.args.if_args();
+  std::optional<std::size_t> port;
+  if (!named.empty()) {
+    port = ctx.find_port(named.front());
+    if (!port) return "% Invalid interface";
+  }
   SwitchFabric& fabric = *ctx.device_mut().l2;
   const MacTableKey key{static_cast<uint16_t>(ctx.args.num_arg(0)), ctx.args.mac_arg()};
   if (ctx.no)

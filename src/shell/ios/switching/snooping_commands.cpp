@@ -79,7 +79,10 @@ std::optional<std::string> cfg_ip_arp_inspection_validate(CommandContext& ctx) {
     i = j;
   }
   DaiConfig& dai = ctx.device_mut().l2->dai;
-  if (ctx.no) {
+  if (ctx.no && !src && !dst && !ip) {
+    // The bare no form turns every check off.
+    dai.validate_src_mac = dai.validate_dst_mac = dai.validate_ip = false;
+  } else if (ctx.no) {
     if (src) dai.validate_src_mac = false;
     if (dst) dai.validate_dst_mac = false;
     if (ip) dai.validate_ip = false;
