@@ -7,6 +7,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
+#include "sim/l2/etherchannel.h"
 
 namespace qmx {
 
@@ -28,9 +29,20 @@ bool port_link_up(const World& world, const Port& p) {
   return link && link->up;
 }
 
-// A name the show commands accept: a port, or an interface of exactly that name.
+// The EtherChannel a port-channel name stands for on a switch, when it has
+// no layer-3 interface of its own.
+std::optional<uint16_t> switched_port_channel(const Device& d, const IfName& name) {
+  if (name.kind != IfKind::PortChannel || name.sub || name.path.size() != 1 || !d.l2) return std::nullopt;
+  if (d.l3 && find_interface(*d.l3, name)) return std::nullopt;
+  if (!d.l2->channels.contains(name.path.front())) return std::nullopt;
+  return name.path.front();
+}
+
+// A name the show commands accept: a port, an interface of exactly that
+// name, or a switch's port-channel.
 bool names_interface(const Device& d, const IfName& name) {
   if (physical_port(d, name)) return true;
+  if (switched_port_channel(d, name)) return true;
   return d.l3 && find_interface(*d.l3, name).has_value();
 }
 
@@ -96,7 +108,8 @@ void interfaces_block(std::vector<std::string>& out, const World& world, DeviceK
   const L3If* rec = l3 ? &d.l3->ifaces[*l3] : nullptr;
 
   std::string suffix;
-  if (!st.port_state.empty() && ((is_switch(d) && port) || st.port_state == "err-disabled"))
+  const bool switch_port = port || switched_port_channel(d, name);
+  if (!st.port_state.empty() && ((is_switch(d) && switch_port) || st.port_state == "err-disabled"))
     suffix = " (" + st.port_state + ")";
   out.push_back(name.to_text() + " is " + st.status + ", line protocol is " + st.protocol + suffix);
 
@@ -274,6 +287,11 @@ InterfaceStatus interface_status(const World& world, DeviceKey dev, const IfName
       if (const auto i = interface_for_port(*d.l3, *port)) st.protocol = ip_interface_is_up(world, dev, *i) ? "up" : "down";
     }
     return st;
+  }
+  // A switched port-channel is up while a member is bundled into it.
+  if (const std::optional<uint16_t> group = switched_port_channel(d, name)) {
+    const bool up = channel_group_in_use(world, dev, *group);
+    return {up ? "up" : "down", up ? "up" : "down", up ? "connected" : "notconnect"};
   }
   const std::optional<std::size_t> l3 = d.l3 ? find_interface(*d.l3, name) : std::nullopt;
   if (!l3) return {"down", "down", ""};
