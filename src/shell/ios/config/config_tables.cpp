@@ -297,8 +297,6 @@ constexpr CommandSpec kInterfaceRows[] = {
     row("ip hold-time eigrp <num:1-65535>", if_ip_hold_eigrp, Negatable::Only),
     row("ip access-group <word> in", if_ip_access_group, Negatable::Yes, kLayer3),
     row("ip access-group <word> out", if_ip_access_group, Negatable::Yes, kLayer3),
-    row("ip access-group in", if_ip_access_group, Negatable::Only, kLayer3),
-    row("ip access-group out", if_ip_access_group, Negatable::Only, kLayer3),
     row("ip nat inside", if_ip_nat_inside, Negatable::Yes, kRouters),
     row("ip nat outside", if_ip_nat_outside, Negatable::Yes, kRouters),
     row("standby version <num:1-2>", standby_version, Negatable::Yes, kLayer3),

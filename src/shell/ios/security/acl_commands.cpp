@@ -121,8 +121,7 @@ std::optional<std::string> nacl_entry(CommandContext& ctx) {
 
 std::optional<std::string> if_ip_access_group(CommandContext& ctx) {
   const bool inbound = ctx.args.has_keyword("in");
-  // The no form may leave the list's name out: it clears the direction.
-  const std::string name = ctx.no ? std::string() : ctx.args.word_arg(0);
+  const std::string name = ctx.args.word_arg(0);
   for (const IfName& ifname : cli_mode_interfaces(ctx.session.mode)) {
     const auto index = resolve_l3_interface(ctx, ifname);
     if (!index) continue;
