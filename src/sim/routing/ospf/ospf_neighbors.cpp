@@ -388,7 +388,14 @@ void ospf_tick(World& world, DeviceKey dev) {
   if (ospf.neighbors.size() == before) return;
   std::vector<std::size_t> elected;
   for (const auto& [iface, entry] : ospf.dr_bdr) elected.push_back(iface);
-  for (std::size_t iface : elected) ospf_elect_dr(world, dev, iface);
+  // A DR or BDR that died hands its part on now, and whoever takes it up
+  // (or sees it taken) forms the adjacencies that part needs at once rather
+  // than at the next Hello.
+  for (std::size_t iface : elected) {
+    const Election old = election_of(*ospf_of(world, dev), iface);
+    ospf_elect_dr(world, dev, iface);
+    if (election_of(*ospf_of(world, dev), iface) != old) ospf_adjacency_step(world, dev, iface);
+  }
   ospf_build_lsas(world, dev);
   ospf_run_spf(world, dev);
 }

@@ -173,9 +173,12 @@ AreaResult area_spf(World& world, DeviceKey dev, const Ospf6& ospf, uint32_t are
   heap.reserve(state.size() + 16);
   std::priority_queue<Tentative, std::vector<Tentative>, std::greater<>> tentative(std::greater<>{}, std::move(heap));
 
+  // A router on a segment of the router's own is reached through its
+  // link-local address as its Hellos give it: two DROTHERs of one segment
+  // stay 2-Way and still forward to each other directly.
   const auto neighbor_on = [&](Ipv4Addr router, std::size_t iface) -> std::optional<Hop> {
     for (const Ospf6Neighbor& n : ospf.neighbors) {
-      if (n.router_id != router || n.state != OspfNeighborState::Full || n.iface != iface) continue;
+      if (n.router_id != router || n.state == OspfNeighborState::Init || n.iface != iface) continue;
       return Hop{n.iface, n.addr};
     }
     return std::nullopt;
