@@ -65,6 +65,14 @@ struct HsrpLogMark {
   friend bool operator==(const HsrpLogMark&, const HsrpLogMark&) = default;
 };
 
+// A port whose trunk's ends disagree on the native VLAN, and when CDP
+// reports it next.
+struct NativeVlanMark {
+  std::size_t port = 0;
+  uint64_t next_report = 0;  // µs
+  friend bool operator==(const NativeVlanMark&, const NativeVlanMark&) = default;
+};
+
 struct LoggedState {
   DeviceLog log;
   // None until the first run of the logger, which records without logging.
@@ -73,6 +81,8 @@ struct LoggedState {
   std::vector<HsrpLogMark> hsrp;
   // Local port positions with a known duplex mismatch.
   std::vector<std::size_t> duplex_mismatches;
+  // Native VLAN mismatches CDP has reported, in port order.
+  std::vector<NativeVlanMark> native_vlan_mismatches;
   // The next run records what it sees without logging; the messages stay.
   void forget_seen() {
     interfaces.reset();

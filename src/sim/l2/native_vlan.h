@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "sim/kernel/keys.h"
-#include "sim/l2/stp_records.h"
 
 namespace qmx {
 
@@ -20,19 +19,17 @@ struct NativeVlans {
   uint16_t far = 1;
 };
 
-// The two native VLANs of the trunk on `port` when they differ: both ends
-// work as trunks and the far switch runs spanning tree.
+// The two native VLANs of the trunk on `port` when they differ: the port
+// and its neighbour's are switch ports that both work as trunks.
+std::optional<NativeVlans> trunk_native_vlans(const World& world, DeviceKey dev, std::size_t port);
+
+// The mismatch as spanning tree sees it, which learns the far end's native
+// VLAN from its BPDUs: only a far switch that runs spanning tree tells it.
 std::optional<NativeVlans> native_vlan_mismatch(const World& world, DeviceKey dev, std::size_t port);
 
-// A port the election holds blocked for a native VLAN mismatch: Designated
-// yet Blocking, which no other rule produces outside root guard. Its
-// `since` is when the block began.
-inline bool stp_type_inconsistent(const StpPortInfo& info) {
-  return info.role == StpPortRole::Designated && info.state == StpPortState::Blocking && !info.root_inconsistent;
-}
-
-// Run by the switch's spanning-tree tick after its elections: CDP logs each
-// mismatch in the tick the block began and again every CDP interval.
+// Run by the switch's one-second tick, whether spanning tree runs or not:
+// CDP logs each mismatch in the tick that first sees it and again every
+// CDP interval while it lasts.
 void cdp_native_vlan_tick(World& world, DeviceKey dev);
 
 }  // namespace qmx

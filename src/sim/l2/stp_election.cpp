@@ -102,34 +102,9 @@ bool runs_at_link_speed(IfKind kind) {
   return kind == IfKind::Ethernet || kind == IfKind::FastEthernet || kind == IfKind::GigabitEthernet;
 }
 
-uint64_t kind_speed_kbps(IfKind kind) {
-  switch (kind) {
-    case IfKind::Ethernet:
-    case IfKind::Port:
-    case IfKind::Modem:
-    case IfKind::Coaxial:
-      return 10'000;
-    case IfKind::FastEthernet:
-    case IfKind::Internet:
-      return 100'000;
-    case IfKind::GigabitEthernet:
-    case IfKind::Vlan:
-    case IfKind::Loopback:
-    case IfKind::PortChannel:
-      return 1'000'000;
-    case IfKind::Serial:
-      return 1'544;
-    case IfKind::Console:
-    case IfKind::Rs232:
-      return 9;
-    case IfKind::Wireless:
-      return 54'000;
-    case IfKind::Null:
-      return 10'000'000;
-  }
-  return 10'000;
-}
-
+// A channel costs what its bundled members' running speeds add up to, as a
+// single port does: Gigabit members cabled to FastEthernet ones run at
+// 100 Mb/s, so both ends of the channel cost the same.
 uint32_t bundle_cost(uint64_t kbps) {
   if (kbps > 9'999'999) return 2;
   if (kbps > 1'999'999) return 3;
@@ -160,7 +135,7 @@ uint32_t stp_port_cost(const World& world, DeviceKey dev, std::size_t port) {
     bool any = false;
     for (std::size_t m : channel_member_ports(d.ports, p.l2.channel->id)) {
       if (channel_member_state(world, dev, m) != ChannelMemberState::Aggregated) continue;
-      sum += kind_speed_kbps(d.ports[m].name.kind);
+      sum += port_speed_kbps(world, dev, m);
       any = true;
     }
     return any ? bundle_cost(sum) : 100;
@@ -212,14 +187,18 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
     uint32_t cost = 0;
     uint16_t pid = 0;
     bool inconsistent = false;
+    // Of an inconsistent port: this VLAN is the far end's native one.
+    bool peer_vlan = false;
     bool excluded = false;
   };
   std::vector<PortView> view(n);
   for (std::size_t i = 0; i < n; ++i) {
     PortView& v = view[i];
     v.pid = stp_port_id(d.ports[ports[i]].l2, ports[i]);
-    if (const auto natives = native_vlan_mismatch(world, dev, ports[i]))
+    if (const auto natives = native_vlan_mismatch(world, dev, ports[i])) {
       v.inconsistent = natives->local == vlan || natives->far == vlan;
+      v.peer_vlan = natives->far == vlan;
+    }
     const auto o = old_ports.find(ports[i]);
     if (o == old_ports.end() || !o->second.received || !bpdu_valid(*o->second.received, now, max_age)) continue;
     v.valid = o->second.received;
@@ -255,9 +234,10 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
     break;
   }
 
+  enum class Log : uint8_t { RootBlock, RootUnblock, PvidPeerBlock, PvidLocalBlock, ConsistencyRestored };
   struct LogEntry {
     std::size_t port;
-    bool block;
+    Log what;
   };
   std::vector<LogEntry> logs;
   bool changed = false;
@@ -275,23 +255,28 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
       rec.state = StpPortState::Blocking;
       rec.since = o && o->root_inconsistent ? o->since : now;
       if (!o || !o->root_inconsistent) {
-        logs.push_back(LogEntry{p, true});
+        logs.push_back(LogEntry{p, Log::RootBlock});
         changed = true;
       }
       fresh.emplace(p, std::move(rec));
       continue;
     }
-    if (o && o->root_inconsistent) logs.push_back(LogEntry{p, false});
+    if (o && o->root_inconsistent) logs.push_back(LogEntry{p, Log::RootUnblock});
     if (v.inconsistent) {
-      const bool held = o && stp_type_inconsistent(*o);
+      const bool held = o && o->pvid_inconsistent;
       rec.received = v.valid;
+      rec.pvid_inconsistent = true;
       rec.role = StpPortRole::Designated;
       rec.state = StpPortState::Blocking;
       rec.since = held ? o->since : now;
-      if (!held) changed = true;
+      if (!held) {
+        logs.push_back(LogEntry{p, v.peer_vlan ? Log::PvidPeerBlock : Log::PvidLocalBlock});
+        changed = true;
+      }
       fresh.emplace(p, std::move(rec));
       continue;
     }
+    if (o && o->pvid_inconsistent) logs.push_back(LogEntry{p, Log::ConsistencyRestored});
     if (root_port && p == *root_port) {
       rec.role = StpPortRole::Root;
     } else if (v.valid) {
@@ -324,10 +309,25 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
   std::vector<std::string> messages;
   for (const LogEntry& e : logs) {
     const std::string name = d.ports[e.port].name.to_text();
-    messages.push_back(e.block ? "%SPANTREE-2-ROOTGUARD_BLOCK: Root guard blocking port " + name + " on VLAN" +
-                                     vlan_text04(vlan) + "."
-                               : "%SPANTREE-2-ROOTGUARD_UNBLOCK: Root guard unblocking port " + name + " on VLAN" +
-                                     vlan_text04(vlan) + ".");
+    const std::string on = " on VLAN" + vlan_text04(vlan) + ".";
+    switch (e.what) {
+      case Log::RootBlock:
+        messages.push_back("%SPANTREE-2-ROOTGUARD_BLOCK: Root guard blocking port " + name + on);
+        break;
+      case Log::RootUnblock:
+        messages.push_back("%SPANTREE-2-ROOTGUARD_UNBLOCK: Root guard unblocking port " + name + on);
+        break;
+      case Log::PvidPeerBlock:
+        messages.push_back("%SPANTREE-2-BLOCK_PVID_PEER: Blocking " + name + on + " Inconsistent peer vlan.");
+        break;
+      case Log::PvidLocalBlock:
+        messages.push_back("%SPANTREE-2-BLOCK_PVID_LOCAL: Blocking " + name + on + " Inconsistent local vlan.");
+        break;
+      case Log::ConsistencyRestored:
+        messages.push_back("%SPANTREE-2-UNBLOCK_CONSIST_PORT: Unblocking " + name + on +
+                           " Port consistency restored.");
+        break;
+    }
   }
   for (const std::string& m : messages) log_device_message(world, dev, m, 1);
 
@@ -390,12 +390,17 @@ namespace {
 // now claims a worse root is not believed at once, which is what makes an
 // indirect failure take max age plus two forward delays. The bridge that
 // sent the stored BPDU may still worsen what it says of the same root (a
-// higher cost, a new priority). Rapid mode takes the news at once.
+// higher cost, a new priority). The sender is a bridge and its port's
+// number: a port given a new port priority is still the port the stored
+// BPDU came from, so its worse port ID is taken at once. Rapid mode takes
+// all news at once.
 bool stored_outranks(const World& world, DeviceKey dev, const StpPortInfo& rec, const ReceivedBpdu& heard) {
   if (!rec.received || world.device(dev).l2->stp.rapid) return false;
   const ReceivedBpdu& kept = *rec.received;
   if (!bpdu_valid(kept, world.clock, stp_timers(world.settings).max_age)) return false;
-  if (kept.root.mac == heard.root.mac && kept.bridge.mac == heard.bridge.mac && kept.port_id == heard.port_id)
+  const auto port_number = [](uint16_t port_id) { return port_id & 0xff; };
+  if (kept.root.mac == heard.root.mac && kept.bridge.mac == heard.bridge.mac &&
+      port_number(kept.port_id) == port_number(heard.port_id))
     return false;
   return std::tie(kept.root, kept.cost, kept.bridge, kept.port_id) <
          std::tie(heard.root, heard.cost, heard.bridge, heard.port_id);

@@ -52,6 +52,9 @@ struct StpPortInfo {
   uint64_t since = 0;
   // Root guard holds the port blocked.
   bool root_inconsistent = false;
+  // The trunk's two ends disagree on the native VLAN, one of them this
+  // VLAN: the port is held blocked. `since` is when the block began.
+  bool pvid_inconsistent = false;
   StpPortRole role = StpPortRole::Disabled;
   StpPortState state = StpPortState::Disabled;
 

@@ -106,14 +106,13 @@ void stp_port_states(World& world, DeviceKey dev) {
 
 void stp_tick(World& world, DeviceKey dev) {
   world.schedule_device_timer(dev, timer::StpTick{}, 1'000'000);
-  {
-    const Device& d = world.device(dev);
-    if (!d.l2 || !d.l2->stp.enabled) return;
-  }
+  if (!world.device(dev).l2) return;
+  // CDP tells a native VLAN mismatch whatever spanning tree makes of it.
+  cdp_native_vlan_tick(world, dev);
+  if (!world.device(dev).l2->stp.enabled) return;
   const uint64_t now = world.clock;
   for (uint16_t vlan : stp_vlans(world, dev)) stp_elect(world, dev, vlan);
   stp_port_states(world, dev);
-  cdp_native_vlan_tick(world, dev);
 
   const StpTimers timers = stp_timers(world.settings);
   const uint64_t forward_delay = uint64_t{timers.forward_delay} * 1'000'000;

@@ -190,10 +190,11 @@ std::vector<std::string> show_spanning_tree_inconsistentports(const CommandConte
   std::size_t rows = 0;
   for (const auto& [vlan, inst] : d.l2->stp.instances) {
     for (const auto& [p, info] : inst.ports) {
-      if (!info.root_inconsistent || p >= d.ports.size()) continue;
+      if ((!info.root_inconsistent && !info.pvid_inconsistent) || p >= d.ports.size()) continue;
       char name[16];
       std::snprintf(name, sizeof name, "VLAN%04u", static_cast<unsigned>(vlan));
-      out.push_back(left(name, 21) + left(d.ports[p].name.to_text(), 23) + "Root Inconsistent");
+      out.push_back(left(name, 21) + left(d.ports[p].name.to_text(), 23) +
+                    (info.root_inconsistent ? "Root Inconsistent" : "Port VLAN ID Mismatch"));
       ++rows;
     }
   }

@@ -7,7 +7,6 @@
 #include "shell/ios/switching/switching_common.h"
 #include "sim/kernel/world.h"
 #include "sim/l2/etherchannel.h"
-#include "sim/l2/native_vlan.h"
 #include "sim/l2/stp.h"
 
 namespace qmx {
@@ -92,11 +91,10 @@ void append_block(const CommandContext& ctx, uint16_t vlan, const StpInstance& i
     const std::string role(kStpPortRoleShort[static_cast<std::size_t>(disabled ? StpPortRole::Disabled : info.role)]);
     std::string state(kStpPortStateShort[static_cast<std::size_t>(info.state)]);
     if (fabric.stp.rapid && info.state == StpPortState::Listening) state = "BLK";
-    const bool type_inconsistent = stp_type_inconsistent(info);
-    if (info.root_inconsistent || type_inconsistent) state = "BKN*";
+    if (info.root_inconsistent || info.pvid_inconsistent) state = "BKN*";
     std::string type = stp_portfast_applies(fabric, l2) ? "P2p Edge" : "P2p";
     if (info.root_inconsistent) type += " *ROOT_Inc";
-    if (type_inconsistent) type += " *TYPE_Inc";
+    if (info.pvid_inconsistent) type += " *PVID_Inc";
     out.push_back(pad_right(port_interface_name(world, ctx.key, p), 17) + pad_right(role, 5) + pad_right(state, 4) +
                   pad_right(std::to_string(stp_port_cost(world, ctx.key, p)), 10) +
                   pad_right(std::to_string(l2.stp_priority) + "." + std::to_string(p + 1), 9) + type);

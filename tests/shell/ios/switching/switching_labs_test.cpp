@@ -1,8 +1,9 @@
 // Switching labs as the courses run them, typed at the consoles: spanning
-// tree over links of mixed speeds, the classic timers of an indirect
-// failure, BPDU guard without PortFast and the recovery of an err-disabled
-// port, the port-security violation modes and a trunk whose ends disagree on
-// the native VLAN.
+// tree over links and channels of mixed speeds, the classic timers of an
+// indirect failure and of a port priority changed upstream, BPDU guard
+// without PortFast and the recovery of an err-disabled port, the
+// port-security violation modes and a trunk whose ends disagree on the
+// native VLAN.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ struct SwitchLab : ConsoleLab {
   // Port (short name) -> its row in `show spanning-tree vlan <vlan>`.
   std::map<std::string, StpRow> stp(const std::string& sw, int vlan = 1) {
     std::map<std::string, StpRow> out;
-    const std::regex row(R"(^((?:Fa|Gi)\d+/\d+)\s+(\S+)\s+([A-Z]+\*?)\s*(\d+)\s+\S+\s+(.*)$)");
+    const std::regex row(R"(^((?:Fa|Gi)\d+/\d+|Po\d+)\s+(\S+)\s+([A-Z]+\*?)\s*(\d+)\s+\S+\s+(.*)$)");
     for (const std::string& l : type(sw, {"show spanning-tree vlan " + std::to_string(vlan)})) {
       std::smatch m;
       if (std::regex_match(l, m, row)) out[m[1]] = StpRow{m[2], m[3], m[4], m[5]};
@@ -171,6 +172,50 @@ TEST(SwitchingLabs, RapidModeTakesTheInferiorBpduAtOnce) {
   EXPECT_EQ(lab.stp("S3").at("Fa0/2"), (StpRow{"Desg", "FWD", "19", "P2p"}));
 }
 
+// Classic timers, two parallel links from the root: a new port priority on
+// the root's Fa0/1 comes from the same bridge and port number as the BPDU
+// S2 stored, so S2 takes it at once rather than after max age. Its Fa0/2
+// listens at once and forwards after two forward delays.
+TEST(SwitchingLabs, UpstreamPortPriorityMovesTheRootPortAtOnce) {
+  SwitchLab lab;
+  lab.world.settings.fast_stp = false;
+  lab.add("S1", "switch-24");
+  lab.add("S2", "switch-24");
+  lab.link("S1", "Fa0/1", "S2", "Fa0/1");
+  lab.link("S1", "Fa0/2", "S2", "Fa0/2");
+  lab.configure("S1", {"spanning-tree vlan 1 priority 4096"});
+  lab.configure("S2", {});
+  lab.advance_seconds(35);
+  ASSERT_EQ(lab.root_path("S2"), "FastEthernet0/1 19");
+  ASSERT_EQ(lab.stp("S2").at("Fa0/2"), (StpRow{"Altn", "BLK", "19", "P2p"}));
+
+  lab.configure("S1", {"interface fa0/1", "spanning-tree port-priority 240"});
+  lab.advance_seconds(5);
+  EXPECT_EQ(lab.stp("S2").at("Fa0/1"), (StpRow{"Altn", "BLK", "19", "P2p"}));
+  EXPECT_EQ(lab.stp("S2").at("Fa0/2"), (StpRow{"Root", "LIS", "19", "P2p"}));
+  lab.advance_seconds(28);  // 33 s after the change, the next hello at most 2 s after it
+  EXPECT_EQ(lab.stp("S2").at("Fa0/2"), (StpRow{"Root", "FWD", "19", "P2p"}));
+  EXPECT_EQ(lab.root_path("S2"), "FastEthernet0/2 19");
+}
+
+// Two Gigabit ports of S2 bundled towards two FastEthernet ports of S1 run
+// at 100 Mb/s each: the channel costs 12 at both ends, and S2 reaches the
+// root for 12.
+TEST(SwitchingLabs, MixedSpeedEtherChannelCostsItsMembersRunningSpeeds) {
+  SwitchLab lab;
+  lab.add("S1", "switch-24");
+  lab.add("S2", "switch-24");
+  lab.link("S1", "Fa0/1", "S2", "Gi0/1");
+  lab.link("S1", "Fa0/2", "S2", "Gi0/2");
+  lab.configure("S1", {"spanning-tree vlan 1 priority 4096", "interface range fa0/1 - 2",
+                       "channel-group 1 mode active"});
+  lab.configure("S2", {"interface range gi0/1 - 2", "channel-group 1 mode active"});
+  lab.advance_seconds(10);
+  EXPECT_EQ(lab.stp("S1").at("Po1"), (StpRow{"Desg", "FWD", "12", "P2p"}));
+  EXPECT_EQ(lab.stp("S2").at("Po1"), (StpRow{"Root", "FWD", "12", "P2p"}));
+  EXPECT_EQ(lab.root_path("S2"), "Port-channel1 12");
+}
+
 // BPDU guard typed on a port without PortFast guards it: the neighbour's
 // BPDU err-disables it. A lone "no shutdown" leaves it err-disabled;
 // "shutdown" then "no shutdown" brings it back.
@@ -258,9 +303,10 @@ TEST(SwitchingLabs, RestrictLogsAndCountsProtectStaysSilent) {
 
 // A trunk with native VLAN 99 at one end and 1 at the other: CDP reports
 // it at each end, again at its interval while it lasts, and spanning tree
-// blocks the trunk in both VLANs, so hosts in the two VLANs no longer reach
-// each other across it. Once the ends agree the port forwards and the
-// reports stop.
+// blocks the trunk in both VLANs as a port VLAN ID inconsistency, logged
+// once per VLAN, so hosts in the two VLANs no longer reach each other
+// across it. Once the ends agree the blocks are lifted, logged once, the
+// port forwards and the reports stop.
 TEST(SwitchingLabs, NativeVlanMismatchIsReportedAndBlockedUntilTheEndsAgree) {
   SwitchLab lab;
   lab.add("S1", "switch-24");
@@ -286,22 +332,90 @@ TEST(SwitchingLabs, NativeVlanMismatchIsReportedAndBlockedUntilTheEndsAgree) {
       "FastEthernet0/1 (99).";
   EXPECT_EQ(lab.logged("S1", s1_says), 1);
   EXPECT_EQ(lab.logged("S2", s2_says), 1);
+  // Each end blocks its own native VLAN as the local one and the far
+  // end's as the peer's.
+  const auto blocks = [](const std::string& local, const std::string& peer) {
+    return std::vector<std::string>{
+        "%SPANTREE-2-BLOCK_PVID_PEER: Blocking FastEthernet0/1 on VLAN" + peer + ". Inconsistent peer vlan.",
+        "%SPANTREE-2-BLOCK_PVID_LOCAL: Blocking FastEthernet0/1 on VLAN" + local + ". Inconsistent local vlan."};
+  };
+  for (const std::string& line : blocks("0099", "0001")) EXPECT_EQ(lab.logged("S1", line), 1) << line;
+  for (const std::string& line : blocks("0001", "0099")) EXPECT_EQ(lab.logged("S2", line), 1) << line;
   for (int vlan : {1, 99}) {
-    EXPECT_EQ(lab.stp("S1", vlan).at("Fa0/1"), (StpRow{"Desg", "BKN*", "19", "P2p *TYPE_Inc"})) << vlan;
-    EXPECT_EQ(lab.stp("S2", vlan).at("Fa0/1"), (StpRow{"Desg", "BKN*", "19", "P2p *TYPE_Inc"})) << vlan;
+    EXPECT_EQ(lab.stp("S1", vlan).at("Fa0/1"), (StpRow{"Desg", "BKN*", "19", "P2p *PVID_Inc"})) << vlan;
+    EXPECT_EQ(lab.stp("S2", vlan).at("Fa0/1"), (StpRow{"Desg", "BKN*", "19", "P2p *PVID_Inc"})) << vlan;
   }
+  const SwitchLab::Lines inconsistent{
+      "Name                 Interface              Inconsistency",
+      "-------------------- ---------------------- ------------------",
+      "VLAN0001             FastEthernet0/1        Port VLAN ID Mismatch",
+      "VLAN0099             FastEthernet0/1        Port VLAN ID Mismatch",
+      "",
+      "Number of inconsistent ports (segments) in the system : 2"};
+  const auto inconsistentports = [&](const std::string& sw) {
+    SwitchLab::Lines out = lab.type(sw, {"show spanning-tree inconsistentports"});
+    std::erase_if(out, [](const std::string& l) { return l.find('#') != std::string::npos; });
+    return out;
+  };
+  EXPECT_EQ(inconsistentports("S1"), inconsistent);
   EXPECT_EQ(lab.replies("PC1", "10.0.0.2"), 0);
   lab.advance_seconds(120);
   EXPECT_EQ(lab.logged("S1", s1_says), 3);
+  EXPECT_EQ(lab.logged("S1", "BLOCK_PVID"), 2);
 
   lab.configure("S2", {"interface fa0/1", "switchport trunk native vlan 99"});
   lab.advance_seconds(10);
+  for (const char* sw : {"S1", "S2"}) {
+    for (const char* vlan : {"0001", "0099"}) {
+      EXPECT_EQ(lab.logged(sw, std::string("%SPANTREE-2-UNBLOCK_CONSIST_PORT: Unblocking FastEthernet0/1 on VLAN") +
+                                   vlan + ". Port consistency restored."),
+                1)
+          << sw << " " << vlan;
+    }
+  }
   for (int vlan : {1, 99}) {
     EXPECT_EQ(lab.stp("S1", vlan).at("Fa0/1").state, "FWD") << vlan;
     EXPECT_EQ(lab.stp("S2", vlan).at("Fa0/1").type, "P2p") << vlan;
   }
+  EXPECT_EQ(inconsistentports("S2"), (SwitchLab::Lines{inconsistent[0], inconsistent[1], "",
+                                                        "Number of inconsistent ports (segments) in the system : 0"}));
   lab.advance_seconds(120);
   EXPECT_EQ(lab.logged("S1", s1_says), 3);
+}
+
+// CDP reports the mismatch at both ends whatever spanning tree makes of
+// it: here the misconfigured S2 leaves its native VLAN 1 off the trunk, so
+// it has no spanning tree of VLAN 1 on the port, or runs no spanning tree.
+TEST(SwitchingLabs, NativeVlanMismatchIsReportedAtBothEndsWhateverSpanningTreeDoes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> s2;
+    bool s2_spanning_tree;
+  };
+  const Case cases[] = {
+      {"native VLAN not allowed", {"switchport trunk allowed vlan 999"}, true},
+      {"no spanning tree", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwitchLab lab;
+    lab.add("D1", "switch-24");
+    lab.add("S2", "switch-24");
+    lab.world.device(lab.dev("S2")).l2->stp.enabled = c.s2_spanning_tree;
+    lab.link("D1", "Fa0/1", "S2", "Fa0/1");
+    lab.configure("D1", {"vlan 999", "exit", "interface fa0/1", "switchport mode trunk",
+                         "switchport trunk native vlan 999"});
+    std::vector<std::string> s2{"vlan 999", "exit", "interface fa0/1", "switchport mode trunk"};
+    s2.insert(s2.end(), c.s2.begin(), c.s2.end());
+    lab.configure("S2", s2);
+    lab.advance_seconds(70);
+    EXPECT_EQ(lab.logged("D1", "%CDP-4-NATIVE_VLAN_MISMATCH: Native VLAN mismatch discovered on FastEthernet0/1 "
+                               "(999), with S2 FastEthernet0/1 (1)."),
+              2);
+    EXPECT_EQ(lab.logged("S2", "%CDP-4-NATIVE_VLAN_MISMATCH: Native VLAN mismatch discovered on FastEthernet0/1 "
+                               "(1), with D1 FastEthernet0/1 (999)."),
+              2);
+  }
 }
 
 }  // namespace
