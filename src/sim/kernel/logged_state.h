@@ -73,6 +73,9 @@ struct LoggedState {
   std::vector<HsrpLogMark> hsrp;
   // Local port positions with a known duplex mismatch.
   std::vector<std::size_t> duplex_mismatches;
+  // The reload message of the command that began this life: every console
+  // of the device prints it before its boot text, whichever line asked.
+  std::optional<std::string> reload_message;
   // The next run records what it sees without logging; the messages stay.
   void forget_seen() {
     interfaces.reset();
