@@ -125,9 +125,26 @@ TEST(DhcpThroughBothRelays, EveryPcOfAnHsrpPairIsLeasedOnceAlsoAfterTheActiveGat
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PairLab lab(c.templ, c.lan_port, c.up_port, c.prelude, c.g1, c.g2);
+    const uint64_t from = lab.world.trace.next_seq;
     for (const std::string& pc : kPcs) lab.host_dhcp(pc);
     lab.advance_seconds(10);
     lab.expect_each_pc_leased_once();
+    // One probe for each PC's Discover, whose second copy waits for it.
+    for (const std::string& pc : kPcs) {
+      const std::string discover = "DHCP Discover from " + format_mac(lab.world.device(lab.dev(pc)).l3->ifaces[0].mac);
+      std::size_t probes = 0;
+      std::size_t waits = 0;
+      for (const TraceRecord& r : lab.world.trace.records) {
+        if (r.seq < from || r.device != lab.dev("Core")) continue;
+        for (const TraceNote& n : r.in_notes) {
+          if (!n.text.starts_with(discover)) continue;
+          probes += n.text.ends_with("with an echo before offering it.");
+          waits += n.text.ends_with("waits for its probe; nothing more to send.");
+        }
+      }
+      EXPECT_EQ(probes, 1u) << pc;
+      EXPECT_EQ(waits, 1u) << pc;
+    }
     for (const std::string& pc : kPcs) {
       const ConsoleLab::Lines ping = lab.type(pc, {"ping 10.255.0.1"});
       EXPECT_TRUE(ConsoleLab::has_prefix(ping, "Reply from 10.255.0.1")) << pc << "\n" << ConsoleLab::join(ping);
