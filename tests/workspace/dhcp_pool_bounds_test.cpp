@@ -38,13 +38,15 @@ struct PoolLab : ConsoleLab {
       advance_seconds(2);
     }
   }
-  std::optional<Ipv4Cidr> address(const std::string& pc) const { return world.device(dev(pc)).l3->ifaces[0].v4; }
+  std::optional<Ipv4Cidr> address(const std::string& pc) const {
+    return world.device(dev(pc)).l3->ifaces[0].v4;
+  }
 };
 
 // Every Offer and Ack in the trace from record `from` on names an address
 // inside `pool` and outside the excluded `low` to `high`.
 std::set<std::string> grants_outside(const World& w, uint64_t from, const Ipv4Cidr& pool, Ipv4Addr low,
-                                        Ipv4Addr high) {
+                                     Ipv4Addr high) {
   std::set<std::string> out;
   for (const TraceRecord& r : w.trace.records) {
     if (r.seq < from || !r.frame) continue;
@@ -68,16 +70,27 @@ TEST(DhcpPoolBounds, AfterThePoolChangesEveryPcGetsAnAddressOfItByRenewAndBySave
   };
   const std::vector<Case> cases = {
       {"narrowed",
-       {"no ip dhcp excluded-address 192.168.7.1 192.168.7.99", "ip dhcp excluded-address 192.168.7.1 192.168.7.9",
-        "ip dhcp pool LAN", "network 192.168.7.0 255.255.255.192"},
-       "192.168.7.0/26", "192.168.7.1", "192.168.7.9", "192.168.7.1"},
+       {"no ip dhcp excluded-address 192.168.7.1 192.168.7.99",
+        "ip dhcp excluded-address 192.168.7.1 192.168.7.9", "ip dhcp pool LAN",
+        "network 192.168.7.0 255.255.255.192"},
+       "192.168.7.0/26",
+       "192.168.7.1",
+       "192.168.7.9",
+       "192.168.7.1"},
       {"renumbered",
        {"interface g0/0", "ip address 192.168.8.1 255.255.255.0", "exit",
-        "ip dhcp excluded-address 192.168.8.1 192.168.8.99", "ip dhcp pool LAN", "network 192.168.8.0 255.255.255.0",
-        "default-router 192.168.8.1"},
-       "192.168.8.0/24", "192.168.8.1", "192.168.8.99", "192.168.8.1"},
-      {"excluded", {"ip dhcp excluded-address 192.168.7.100 192.168.7.102"}, "192.168.7.0/24", "192.168.7.1",
-       "192.168.7.102", "192.168.7.1"},
+        "ip dhcp excluded-address 192.168.8.1 192.168.8.99", "ip dhcp pool LAN",
+        "network 192.168.8.0 255.255.255.0", "default-router 192.168.8.1"},
+       "192.168.8.0/24",
+       "192.168.8.1",
+       "192.168.8.99",
+       "192.168.8.1"},
+      {"excluded",
+       {"ip dhcp excluded-address 192.168.7.100 192.168.7.102"},
+       "192.168.7.0/24",
+       "192.168.7.1",
+       "192.168.7.102",
+       "192.168.7.1"},
   };
   for (const Case& c : cases) {
     for (const bool reopen : {false, true}) {
@@ -100,7 +113,8 @@ TEST(DhcpPoolBounds, AfterThePoolChangesEveryPcGetsAnAddressOfItByRenewAndBySave
       } else {
         for (const std::string& pc : kPcs) {
           const ConsoleLab::Lines out = lab.type(pc, {"ipconfig /renew"});
-          EXPECT_TRUE(ConsoleLab::has(out, "   DHCP request successful.")) << pc << "\n" << ConsoleLab::join(out);
+          EXPECT_TRUE(ConsoleLab::has(out, "   DHCP request successful.")) << pc << "\n"
+                                                                           << ConsoleLab::join(out);
         }
       }
       const Ipv4Addr low = *Ipv4Addr::parse(c.low);
@@ -111,19 +125,22 @@ TEST(DhcpPoolBounds, AfterThePoolChangesEveryPcGetsAnAddressOfItByRenewAndBySave
         const auto a = lab.address(pc);
         ASSERT_TRUE(a.has_value()) << pc;
         EXPECT_EQ(a->len, pool.len) << pc << " " << a->to_text();
-        EXPECT_TRUE(pool.contains(a->addr) && !(low <= a->addr && a->addr <= high)) << pc << " " << a->to_text();
+        EXPECT_TRUE(pool.contains(a->addr) && !(low <= a->addr && a->addr <= high))
+            << pc << " " << a->to_text();
         EXPECT_TRUE(seen.insert(a->addr.value).second) << pc << " " << a->to_text();
         EXPECT_EQ(lab.world.device(lab.dev(pc)).l3->default_gateway, Ipv4Addr::parse(c.gateway)) << pc;
         const ConsoleLab::Lines ping = lab.type(pc, {std::string("ping ") + c.gateway});
-        EXPECT_TRUE(ConsoleLab::has_prefix(ping, std::string("Reply from ") + c.gateway)) << pc << "\n"
-                                                                                          << ConsoleLab::join(ping);
+        EXPECT_TRUE(ConsoleLab::has_prefix(ping, std::string("Reply from ") + c.gateway))
+            << pc << "\n"
+            << ConsoleLab::join(ping);
       }
       EXPECT_EQ(grants_outside(lab.world, from, pool, low, high), std::set<std::string>{});
       // The binding table holds the PCs' new addresses only.
       const ConsoleLab::Lines bindings = lab.type("R0", {"", "enable", "show ip dhcp binding"});
       for (const std::string& pc : kPcs) {
         const std::string shown = lab.address(pc)->addr.to_text();
-        EXPECT_TRUE(ConsoleLab::has_prefix(bindings, shown + " ")) << shown << "\n" << ConsoleLab::join(bindings);
+        EXPECT_TRUE(ConsoleLab::has_prefix(bindings, shown + " ")) << shown << "\n"
+                                                                   << ConsoleLab::join(bindings);
       }
       for (const char* old : {"192.168.7.100 ", "192.168.7.101 ", "192.168.7.102 "})
         EXPECT_FALSE(ConsoleLab::has_prefix(bindings, old)) << ConsoleLab::join(bindings);

@@ -141,8 +141,9 @@ void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, cons
       if (same != s.leases.end()) {
         const Ipv4Addr held = same->ip;
         if (probing(world, dev, mac, m.xid)) {
-          world.note_in_outcome_owned(7, "DHCP Discover from " + format_mac(mac) + " repeats a transaction whose offer of " +
-                                             held.to_text() + " waits for its probe; nothing more to send.");
+          world.note_in_outcome_owned(7, "DHCP Discover from " + format_mac(mac) +
+                                             " repeats a transaction whose offer of " + held.to_text() +
+                                             " waits for its probe; nothing more to send.");
           return;
         }
         world.note_in_owned(7, "DHCP Discover from " + format_mac(mac) + " repeats its transaction; offer " +
@@ -239,8 +240,7 @@ std::optional<Ipv4Addr> choose_dhcp_address(const World& world, DeviceKey dev, c
     if (std::find(own.begin(), own.end(), a) != own.end()) return true;
     return std::any_of(s.leases.begin(), s.leases.end(), [&](const Lease& l) { return l.ip == a; });
   };
-  if (requested && pool_holds(s, pool, *requested) && !taken(*requested))
-    return requested;
+  if (requested && pool_holds(s, pool, *requested) && !taken(*requested)) return requested;
   // An excluded range is stepped over whole, so a pool covered by a wide
   // exclusion is searched in a few steps, not one per address.
   uint64_t a = first;

@@ -81,7 +81,8 @@ void reload(CommandContext& ctx) {
   log_device_message(ctx.world, ctx.key, message, false);
   send_queued_syslog(ctx.world);
   reload_device_config(ctx.world, ctx.key);
-  if (ctx.world.devices.contains(ctx.key)) ctx.world.device(ctx.key).logged_state.reload_message = std::move(message);
+  if (ctx.world.devices.contains(ctx.key))
+    ctx.world.device(ctx.key).logged_state.reload_message = std::move(message);
   for (std::string& line : ctx.session.start_over(ctx.world)) ctx.print(std::move(line));
 }
 

@@ -71,7 +71,8 @@ TEST(DhcpAfterMerge, AnInterfaceRestoredToDhcpByAMergeIsBoundWithinThirtySeconds
     const std::string row = lab.brief_row();
     EXPECT_TRUE(leased(row)) << row;
     EXPECT_EQ(dhcp_client_state(lab.world, lab.dev("R1")), DhcpState::Bound);
-    EXPECT_TRUE(ConsoleLab::has(lab.type("R1", {"show ip route"}), "S*    0.0.0.0/0 [254/0] via 192.168.10.1"));
+    EXPECT_TRUE(
+        ConsoleLab::has(lab.type("R1", {"show ip route"}), "S*    0.0.0.0/0 [254/0] via 192.168.10.1"));
   }
 }
 

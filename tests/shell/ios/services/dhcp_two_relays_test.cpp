@@ -31,8 +31,8 @@ struct Gateway {
 // (192.168.10.3) share 192.168.10.1 and relay to the loopback; the PCs hang
 // off S1, which both gateways are cabled to.
 struct PairLab : ConsoleLab {
-  PairLab(const char* templ, const char* lan_port, const char* up_port, const std::vector<std::string>& prelude,
-          const Gateway& g1, const Gateway& g2) {
+  PairLab(const char* templ, const char* lan_port, const char* up_port,
+          const std::vector<std::string>& prelude, const Gateway& g1, const Gateway& g2) {
     add("Core", "router-2g");
     add("G1", templ);
     add("G2", templ);
@@ -57,14 +57,17 @@ struct PairLab : ConsoleLab {
       lines.insert(lines.end(), g->lan.begin(), g->lan.end());
       lines.insert(lines.end(), {"ip helper-address 10.255.0.1", "no shutdown", "exit"});
       lines.insert(lines.end(), g->uplink.begin(), g->uplink.end());
-      lines.insert(lines.end(), {"no shutdown", "exit", std::string("ip route 10.255.0.1 255.255.255.255 ") + up});
+      lines.insert(lines.end(),
+                   {"no shutdown", "exit", std::string("ip route 10.255.0.1 255.255.255.255 ") + up});
       configure(name, lines);
     }
     // HSRP elects G1 and the switch forwards before the PCs ask.
     advance_seconds(15);
   }
 
-  std::optional<Ipv4Cidr> address(const std::string& pc) const { return world.device(dev(pc)).l3->ifaces[0].v4; }
+  std::optional<Ipv4Cidr> address(const std::string& pc) const {
+    return world.device(dev(pc)).l3->ifaces[0].v4;
+  }
 
   // Every PC bound to its own address of the pool, and the server holding
   // one binding for each of them, for the address it holds.
@@ -82,9 +85,8 @@ struct PairLab : ConsoleLab {
     for (const std::string& pc : kPcs) {
       const MacAddr mac = world.device(dev(pc)).l3->ifaces[0].mac;
       const auto a = address(pc);
-      const auto held = std::count_if(bindings.begin(), bindings.end(), [&](const Lease& l) {
-        return l.mac == mac && a && l.ip == a->addr;
-      });
+      const auto held = std::count_if(bindings.begin(), bindings.end(),
+                                      [&](const Lease& l) { return l.mac == mac && a && l.ip == a->addr; });
       EXPECT_EQ(held, 1) << pc;
     }
   }
@@ -131,7 +133,8 @@ TEST(DhcpThroughBothRelays, EveryPcOfAnHsrpPairIsLeasedOnceAlsoAfterTheActiveGat
     lab.expect_each_pc_leased_once();
     // One probe for each PC's Discover, whose second copy waits for it.
     for (const std::string& pc : kPcs) {
-      const std::string discover = "DHCP Discover from " + format_mac(lab.world.device(lab.dev(pc)).l3->ifaces[0].mac);
+      const std::string discover =
+          "DHCP Discover from " + format_mac(lab.world.device(lab.dev(pc)).l3->ifaces[0].mac);
       std::size_t probes = 0;
       std::size_t waits = 0;
       for (const TraceRecord& r : lab.world.trace.records) {
@@ -147,7 +150,8 @@ TEST(DhcpThroughBothRelays, EveryPcOfAnHsrpPairIsLeasedOnceAlsoAfterTheActiveGat
     }
     for (const std::string& pc : kPcs) {
       const ConsoleLab::Lines ping = lab.type(pc, {"ping 10.255.0.1"});
-      EXPECT_TRUE(ConsoleLab::has_prefix(ping, "Reply from 10.255.0.1")) << pc << "\n" << ConsoleLab::join(ping);
+      EXPECT_TRUE(ConsoleLab::has_prefix(ping, "Reply from 10.255.0.1")) << pc << "\n"
+                                                                         << ConsoleLab::join(ping);
     }
 
     // The Active gateway fails; the Standby one takes over the address and
