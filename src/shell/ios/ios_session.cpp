@@ -169,8 +169,12 @@ std::vector<std::string> IosSession::start_over(World& world) {
     return {};
   }
   login_state = login::AwaitReturn{};
-  return {"", "System Bootstrap (simulated)", "Loading configuration from startup-config...", "",
-          "Press RETURN to get started!", ""};
+  std::vector<std::string> out;
+  if (const auto& why = world.device(device).logged_state.reload_message) out.push_back(*why);
+  for (const char* line : {"", "System Bootstrap (simulated)", "Loading configuration from startup-config...",
+                           "", "Press RETURN to get started!", ""})
+    out.emplace_back(line);
+  return out;
 }
 
 std::vector<std::string> IosSession::interrupt(World& world) {

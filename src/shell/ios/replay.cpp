@@ -3,11 +3,15 @@
 // private console session of the device.
 #include "shell/ios/replay.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "shell/ios/ios_session.h"
 #include "shell/ios/grammar/tokenize.h"
 #include "sim/kernel/config_change.h"
+#include "sim/hooks.h"
 #include "sim/kernel/world.h"
+#include "sim/services/dhcp_client.h"
 
 namespace qmx {
 
@@ -33,6 +37,17 @@ bool awaits_modulus(const IosSession& session) {
   return fixed && *fixed == FixedQuestion::RsaModulus;
 }
 
+// The interfaces that take their address from DHCP, by name: a replay may
+// add interfaces, so positions before and after need not agree.
+std::vector<IfName> dhcp_interfaces(const World& world, DeviceKey dev) {
+  std::vector<IfName> out;
+  const Device& d = world.device(dev);
+  if (!d.l3) return out;
+  for (const L3If& i : d.l3->ifaces)
+    if (i.dhcp) out.push_back(i.name);
+  return out;
+}
+
 bool answers_modulus(std::string_view line) {
   const std::string text = trim(line);
   std::string_view digits = text;
@@ -46,6 +61,7 @@ bool answers_modulus(std::string_view line) {
 void apply_config_text(World& world, DeviceKey dev, std::string_view text) {
   if (!world.devices.contains(dev)) return;
   const ConfigCapture before = ConfigCapture::take(world, dev);
+  const std::vector<IfName> on_dhcp = dhcp_interfaces(world, dev);
   IosSession session(dev, AccessKind::Replay);
   for (std::string_view line : split_config_lines(text)) {
     if (line.starts_with("Building configuration") || line.starts_with("Current configuration")) continue;
@@ -68,6 +84,15 @@ void apply_config_text(World& world, DeviceKey dev, std::string_view text) {
   }
   if (awaits_modulus(session)) (void)session.execute_line(world, "");
   world.config_changed(before);
+  // The replayed "ip address dhcp" lines leave the client alone while they
+  // run; once the whole text is in, a client interface that is new to DHCP
+  // (after a reload, a merge of a saved or received file, a paste) starts
+  // its client, as the typed command does.
+  if (!world.devices.contains(dev)) return;
+  const auto client = first_dhcp_interface(world, dev);
+  if (!client) return;
+  const IfName& name = world.device(dev).l3->ifaces[*client].name;
+  if (std::find(on_dhcp.begin(), on_dhcp.end(), name) == on_dhcp.end()) dhcp_client_start(world, dev);
 }
 
 }  // namespace qmx

@@ -229,10 +229,13 @@ Status World::after_load() {
     if (d.flash.empty() && kind_has_ios_image(d.kind)) d.flash.push_back(ios_image_file(model));
     // The server's bindings are saved with the lab and outlive the open, so
     // that its clients, asking again for what they held, get it back; only
-    // offers in flight end with the exchanges that made them.
+    // offers in flight end with the exchanges that made them, and a binding
+    // its pool no longer hands out (a file written before the pool changed)
+    // is not kept.
     std::vector<Lease> bindings = dhcp_binding_rows(d.services.leases);
     d.reset_runtime();
     d.services.leases = std::move(bindings);
+    drop_stray_dhcp_leases(d.services);
     d.epoch += 1;
     if (d.powered) arm_device_timers(key);
   }

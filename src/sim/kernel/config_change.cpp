@@ -8,6 +8,7 @@
 #include "sim/ipv4/ip_output.h"
 #include "sim/kernel/world.h"
 #include "sim/l2/vtp.h"
+#include "sim/services/dhcp_server.h"
 
 namespace qmx {
 
@@ -263,6 +264,9 @@ void World::config_changed(const ConfigCapture& before) {
     }
   }
   if (!devices.contains(dev)) return;
+  // A pool narrowed, renumbered or given an exclusion lets go of the leases
+  // it no longer hands out at once, so the binding table shows what holds.
+  drop_stray_dhcp_leases(device(dev).services);
   const ConfigCapture now = ConfigCapture::take(*this, dev);
   for (std::size_t i : ports_changed(before, now)) stp_port_changed(*this, dev, i, port_link_up(dev, i));
   // New framing on a serial cable that is up takes the line protocol up or

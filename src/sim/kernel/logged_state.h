@@ -83,6 +83,9 @@ struct LoggedState {
   std::vector<std::size_t> duplex_mismatches;
   // Native VLAN mismatches CDP has reported, in port order.
   std::vector<NativeVlanMark> native_vlan_mismatches;
+  // The reload message of the command that began this life: every console
+  // of the device prints it before its boot text, whichever line asked.
+  std::optional<std::string> reload_message;
   // The next run records what it sees without logging; the messages stay.
   void forget_seen() {
     interfaces.reset();

@@ -67,6 +67,10 @@ struct Lease {
   // Simulated time in microseconds at which the lease lapses.
   uint64_t expires = 0;
   bool bound = false;
+  // runtime, not saved: the transaction of the Discover an offer answers,
+  // so that a copy of it (through a second relay) or its retry is answered
+  // with the same offer; 0 once the offer is bound.
+  uint32_t xid = 0;
 
   friend bool operator==(const Lease&, const Lease&) = default;
 };

@@ -64,6 +64,37 @@ const DhcpPool* pool_named(const Services& s, std::string_view name) {
   return nullptr;
 }
 
+bool is_excluded(const Services& s, Ipv4Addr a) {
+  return std::any_of(s.dhcp_excluded.begin(), s.dhcp_excluded.end(),
+                     [&](const auto& r) { return r.first <= a && a <= r.second; });
+}
+
+// Whether the pool hands out `a` now: inside its range (and so inside its
+// network) and excluded by no range. A lease the learner's later narrowing,
+// renumbering or exclusion left outside is no longer the pool's to give.
+bool pool_holds(const Services& s, const DhcpPool& pool, Ipv4Addr a) {
+  const auto [first, last] = pool_range(pool);
+  return first <= a.value && a.value <= last && !is_excluded(s, a);
+}
+
+bool is_own_address(const Device& d, Ipv4Addr a) {
+  if (!d.l3) return false;
+  return std::any_of(d.l3->ifaces.begin(), d.l3->ifaces.end(),
+                     [&](const L3If& i) { return i.v4 && i.v4->addr == a; });
+}
+
+// The client's Discover of this transaction is still waiting for its probe.
+bool probing(const World& world, DeviceKey dev, const MacAddr& mac, uint32_t xid) {
+  bool found = false;
+  world.jobs.for_each([&](JobKey, const Job& j) {
+    if (found || j.device != dev) return;
+    const auto* app = std::get_if<job::App>(&j.kind);
+    const auto* probe = app ? std::get_if<DhcpProbeJob>(&app->app) : nullptr;
+    found = probe && probe->request.client_mac == mac && probe->request.xid == xid;
+  });
+  return found;
+}
+
 // The probe's echo identifier, from the client's transaction so that
 // probing draws nothing from the world's random stream.
 uint16_t probe_id(uint32_t xid) { return static_cast<uint16_t>(xid ^ (xid >> 16)); }
@@ -100,6 +131,26 @@ void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, cons
   auto same_client_offer = [&](const Lease& l) { return l.mac == mac && !l.bound; };
   switch (m.op) {
     case DhcpOp::Discover: {
+      // The same transaction again, a copy through a second relay agent of
+      // the client's subnet or a retry whose Offer was lost, is answered as
+      // the first was: its offer stands, and a probe under way is not begun
+      // again.
+      const auto same = std::find_if(s.leases.begin(), s.leases.end(), [&](const Lease& l) {
+        return l.mac == mac && !l.bound && l.xid == m.xid && l.pool == pool.name && pool_holds(s, pool, l.ip);
+      });
+      if (same != s.leases.end()) {
+        const Ipv4Addr held = same->ip;
+        if (probing(world, dev, mac, m.xid)) {
+          world.note_in_outcome_owned(7, "DHCP Discover from " + format_mac(mac) +
+                                             " repeats a transaction whose offer of " + held.to_text() +
+                                             " waits for its probe; nothing more to send.");
+          return;
+        }
+        world.note_in_owned(7, "DHCP Discover from " + format_mac(mac) + " repeats its transaction; offer " +
+                                   held.to_text() + " from pool " + pool.name + " again.");
+        dhcp_server_reply(world, dev, iface, server, m, DhcpOp::Offer, held, pool);
+        return;
+      }
       const auto address = choose_dhcp_address(world, dev, pool, mac, server, m.requested_ip);
       if (!address) {
         world.note_in_outcome_owned(7, "DHCP pool " + pool.name + " has no free addresses.");
@@ -121,15 +172,27 @@ void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, cons
       world.note_in_owned(7, "DHCP Discover from " + format_mac(mac) + "; probe " + address->to_text() +
                                  " of pool " + pool.name + " with an echo before offering it.");
       std::erase_if(s.leases, same_client_offer);
-      s.leases.push_back(Lease{*address, mac, pool.name, later_by(world.clock, kOfferHold), false});
+      s.leases.push_back(Lease{*address, mac, pool.name, later_by(world.clock, kOfferHold), false, m.xid});
       start_probe(world, dev, iface, server, m, pool.name, *address);
       return;
     }
     case DhcpOp::Request: {
       const Ipv4Addr requested = m.requested_ip.value_or(m.ciaddr);
-      if (m.server_id && *m.server_id != server) {
+      // The identifier names this server whichever of its interfaces it
+      // came from: the copy a second relay agent brings arrives elsewhere.
+      if (m.server_id && !is_own_address(world.device(dev), *m.server_id)) {
         std::erase_if(s.leases, same_client_offer);
         world.note_in_outcome(7, "DHCP Request for another server; withdrawn offer.");
+        return;
+      }
+      // An address the pool no longer hands out (narrowed, renumbered or
+      // excluded since) is refused, so the client starts over and gets one
+      // that works on its subnet.
+      if (!pool_holds(s, pool, requested)) {
+        std::erase_if(s.leases, [&](const Lease& l) { return l.mac == mac && l.ip == requested; });
+        world.note_in_owned(7, "DHCP Request for " + requested.to_text() + ", which pool " + pool.name +
+                                   " does not hand out: NAK.");
+        dhcp_server_reply(world, dev, iface, server, m, DhcpOp::Nak, Ipv4Addr{}, pool);
         return;
       }
       bool matched = false;
@@ -137,6 +200,7 @@ void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, cons
         if (l.mac != mac || l.ip != requested) continue;
         l.bound = true;
         l.expires = later_by(world.clock, kBindingTime);
+        l.xid = 0;
         matched = true;
       }
       if (!matched) {
@@ -168,7 +232,7 @@ std::optional<Ipv4Addr> choose_dhcp_address(const World& world, DeviceKey dev, c
   const Device& d = world.device(dev);
   const Services& s = d.services;
   for (const Lease& l : s.leases)
-    if (l.mac == mac && l.pool == pool.name) return l.ip;
+    if (l.mac == mac && l.pool == pool.name && pool_holds(s, pool, l.ip)) return l.ip;
   const auto [first, last] = pool_range(pool);
   const std::vector<Ipv4Addr> own = interface_addresses(d);
   auto taken = [&](Ipv4Addr a) {
@@ -176,13 +240,7 @@ std::optional<Ipv4Addr> choose_dhcp_address(const World& world, DeviceKey dev, c
     if (std::find(own.begin(), own.end(), a) != own.end()) return true;
     return std::any_of(s.leases.begin(), s.leases.end(), [&](const Lease& l) { return l.ip == a; });
   };
-  auto excluded = [&](Ipv4Addr a) {
-    return std::any_of(s.dhcp_excluded.begin(), s.dhcp_excluded.end(),
-                       [&](const auto& r) { return r.first <= a && a <= r.second; });
-  };
-  if (requested && first <= requested->value && requested->value <= last && !excluded(*requested) &&
-      !taken(*requested))
-    return requested;
+  if (requested && pool_holds(s, pool, *requested) && !taken(*requested)) return requested;
   // An excluded range is stepped over whole, so a pool covered by a wide
   // exclusion is searched in a few steps, not one per address.
   uint64_t a = first;
@@ -287,12 +345,22 @@ void dhcp_probe_answered(World& world, JobKey key) {
   }
   world.note_in_owned(7, "DHCP: " + p.address.to_text() + " answered the probe, so it is in use; probe " +
                              next->to_text() + ".");
-  s.leases.push_back(Lease{*next, p.request.client_mac, p.pool, later_by(world.clock, kOfferHold), false});
+  s.leases.push_back(
+      Lease{*next, p.request.client_mac, p.pool, later_by(world.clock, kOfferHold), false, p.request.xid});
   DhcpProbeJob& now = std::get<DhcpProbeJob>(std::get<job::App>(world.jobs.get(key)->kind).app);
   now.address = *next;
   now.second = false;
   send_probe(world, dev, p.server, *next, p.id, 1);
   world.schedule_job_step(key, kProbeSpacing);
+}
+
+void drop_stray_dhcp_leases(Services& s) {
+  std::erase_if(s.leases, [&](const Lease& l) {
+    // A pool without network or start is still being written: it serves
+    // nobody and takes nothing away.
+    const DhcpPool* pool = pool_named(s, l.pool);
+    return pool && (pool->network || pool->start) && !pool_holds(s, *pool, l.ip);
+  });
 }
 
 std::vector<Lease> dhcp_binding_rows(const std::vector<Lease>& leases) {
@@ -346,6 +414,7 @@ void dhcp_server_received(World& world, DeviceKey dev, std::size_t iface, const 
     world.note_in_outcome(7, "DHCP server interface has no address.");
     return;
   }
+  drop_stray_dhcp_leases(world.device(dev).services);
   if (m.op == DhcpOp::Release) {
     // A Release frees the client whatever pool its address came from: a
     // relayed client's Release carries no relay address to choose a pool by.

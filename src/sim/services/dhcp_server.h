@@ -20,6 +20,7 @@ namespace qmx {
 
 struct World;
 struct Device;
+struct Services;
 
 // The address to offer a client from `pool`: its existing lease in the pool,
 // else the address it asks for when that is free in the range, else the
@@ -37,6 +38,11 @@ void dhcp_server_reply(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr 
 // The end of a probe's wait: nobody answered, so the server offers the
 // address it probed, unless the offer it held has gone meanwhile.
 void dhcp_probe_step(World& world, JobKey job);
+
+// Removes the offers and bindings whose address their pool no longer hands
+// out: outside its range or network, or excluded since. A lease of a pool
+// that is gone, or that has neither network nor start yet, stays.
+void drop_stray_dhcp_leases(Services& services);
 
 // The bound leases, in lease order: the rows of the binding table.
 std::vector<Lease> dhcp_binding_rows(const std::vector<Lease>& leases);

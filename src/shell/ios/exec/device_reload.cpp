@@ -4,8 +4,6 @@
 #include <string>
 
 #include "shell/ios/replay.h"
-#include "sim/hooks.h"
-#include "sim/services/dhcp_client.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -18,11 +16,10 @@ void reload_device_config(World& world, DeviceKey dev) {
   // The ports and interfaces the replay brings back pass through the factory
   // states on the way: the logger's first look after the replay only records.
   world.device(dev).logged_state.forget_seen();
+  // The replay starts the DHCP client of an interface it puts on DHCP: the
+  // device's start-up timer was armed before any interface took "ip address
+  // dhcp".
   apply_config_text(world, dev, *startup);
-  // The replay leaves the client to the device's start-up timer, which was
-  // armed before any interface took "ip address dhcp": it starts here, as
-  // the typed command starts it, once its interface can pass traffic.
-  if (world.devices.contains(dev) && first_dhcp_interface(world, dev)) dhcp_client_start(world, dev);
 }
 
 }  // namespace qmx

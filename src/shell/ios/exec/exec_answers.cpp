@@ -60,21 +60,30 @@ void answer_save_before_reload(CommandContext& ctx, std::string_view answer) {
   }
 }
 
-constexpr std::string_view kReloadMessage =
-    "%SYS-5-RELOAD: Reload requested by console. Reload Reason: Reload Command.";
+// Who asked, as the log names a line: the console, or the vty line and the
+// address its client came from.
+std::string reload_message(const IosSession& session) {
+  std::string by = "console";
+  if (session.access == AccessKind::Vty) {
+    by = "vty0";
+    if (session.source) by += " (" + session.source->first.to_text() + ")";
+  }
+  return "%SYS-5-RELOAD: Reload requested by " + by + ". Reload Reason: Reload Command.";
+}
 
 // The message goes out before the device goes down, so the logging hosts
-// hear of the reload; the buffer that holds it starts over with the device.
-// Every line into the device starts over too: this one, its other consoles,
-// and its vty logins, which are closed (the client reports the close).
+// hear of the reload; the buffer that holds it starts over with the device,
+// and every console prints it before the boot text. Every line into the
+// device starts over too: this one, its other consoles, and its vty logins,
+// which are closed (the client reports the close).
 void reload(CommandContext& ctx) {
-  log_device_message(ctx.world, ctx.key, kReloadMessage, false);
+  std::string message = reload_message(ctx.session);
+  log_device_message(ctx.world, ctx.key, message, false);
   send_queued_syslog(ctx.world);
   reload_device_config(ctx.world, ctx.key);
-  std::vector<std::string> boot = ctx.session.start_over(ctx.world);
-  if (boot.empty()) return;
-  ctx.print(std::string(kReloadMessage));
-  for (std::string& line : boot) ctx.print(std::move(line));
+  if (ctx.world.devices.contains(ctx.key))
+    ctx.world.device(ctx.key).logged_state.reload_message = std::move(message);
+  for (std::string& line : ctx.session.start_over(ctx.world)) ctx.print(std::move(line));
 }
 
 void erase_startup(CommandContext& ctx) {

@@ -269,11 +269,14 @@ std::optional<std::string> if_ip_address_dhcp(CommandContext& ctx) {
     const auto index = resolve_l3_interface(ctx, name);
     if (!index) continue;
     L3If& iface = ctx.ip_stack_mut().ifaces[*index];
+    // A merged configuration that names DHCP for an interface already on
+    // it leaves its lease alone.
+    const bool kept = iface.dhcp && !ctx.no && ctx.session.access == AccessKind::Replay;
     iface.dhcp = !ctx.no;
-    iface.v4.reset();
+    if (!kept) iface.v4.reset();
     any = true;
   }
-  // A replayed configuration starts its client with the device's timers.
+  // A replay starts the client once its whole text is in.
   if (any && !ctx.no && ctx.session.access != AccessKind::Replay) dhcp_client_start(ctx.world, ctx.key);
   return std::nullopt;
 }

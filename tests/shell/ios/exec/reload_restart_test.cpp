@@ -110,6 +110,41 @@ TEST(ReloadRestartsEveryLine, TheConsoleThatTypedItBootsAndLogsInAgain) {
   EXPECT_EQ(prompt(lab, "R1"), "Password: ");
 }
 
+TEST(ReloadRestartsEveryLine, EveryConsolePrintsWhoAskedForTheReloadBeforeTheBootText) {
+  struct Case {
+    const char* typed_at;
+    const char* asked_by;
+  };
+  for (const Case& c : {Case{"PC0", "vty0 (192.168.1.2)"}, Case{"R1", "console"}}) {
+    SCOPED_TRACE(c.typed_at);
+    ConsoleLab lab;
+    lab.add("R1", "router-2g");
+    lab.add("PC0", "pc");
+    lab.link("PC0", "Fa0", "R1", "Gi0/0");
+    lab.host_ip("PC0", "192.168.1.2/24", "192.168.1.1");
+    lab.configure("R1", {"interface g0/0", "ip address 192.168.1.1 255.255.255.0", "no shutdown", "exit",
+                         "enable secret class", "line vty 0 4", "password vty", "login"});
+    lab.type("R1", {"write memory"});
+    add_console(lab, "CON2", "R1");
+    lab.type("CON2", {""});
+    if (c.typed_at == std::string("PC0")) {
+      lab.type("PC0", {"telnet 192.168.1.1", "vty", "enable", "class"});
+      ASSERT_EQ(prompt(lab, "PC0"), "R1#");
+    }
+    lab.type(c.typed_at, {"reload", ""});
+
+    const std::string line =
+        std::string("%SYS-5-RELOAD: Reload requested by ") + c.asked_by + ". Reload Reason: Reload Command.";
+    const Lines boot{line, "", "System Bootstrap (simulated)"};
+    for (const char* console : {"R1", "CON2"}) {
+      if (console == std::string(c.typed_at)) continue;
+      const Lines shown = poll(lab, console);
+      ASSERT_GE(shown.size(), 3u) << console << "\n" << ConsoleLab::join(shown);
+      EXPECT_EQ(Lines(shown.begin(), shown.begin() + 3), boot) << console << "\n" << ConsoleLab::join(shown);
+    }
+  }
+}
+
 // The DHCP server R0 on 192.168.10.0/24, its router being 192.168.10.1.
 void add_dhcp_server(ConsoleLab& lab) {
   lab.add("R0", "router-2g");
