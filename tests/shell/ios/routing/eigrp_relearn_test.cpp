@@ -72,9 +72,10 @@ TEST(EigrpRelearn, TheProcessOrTheNetworkTypedAgainBringsEveryRouteBackOnARingOf
     ring.advance(10 * kSecond);
     EXPECT_EQ(ring.routes(), settled) << EigrpRing::join(ring.type(1, {"show ip eigrp topology"}));
     EXPECT_EQ(ring.unsettled(ring.prefixes()), std::vector<std::string>{});
-    const std::vector<std::string> seen2 = log_after(ring.world, r2, seq2);
-    EXPECT_EQ(seen2.size(), 2u);
-    EXPECT_EQ(seen2.back(), nbr("10.1.1.1", "GigabitEthernet0/0", "up: new adjacency"));
+    EXPECT_EQ(
+        log_after(ring.world, r2, seq2),
+        (std::vector<std::string>{nbr("10.1.1.1", "GigabitEthernet0/0", "down: Interface Goodbye received"),
+                                  nbr("10.1.1.1", "GigabitEthernet0/0", "up: new adjacency")}));
   }
 }
 
