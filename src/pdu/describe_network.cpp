@@ -184,7 +184,9 @@ PduLayer eigrp_layer(const EigrpPacket& p) {
     for (const EigrpRoute& r : routes) add(rows, "ROUTE", eigrp_route_text(r));
   };
   std::visit(Overloaded{
-                 [&rows](const EigrpHello& h) { add(rows, "HOLD TIME", std::to_string(h.hold) + " s"); },
+                 [&rows](const EigrpHello& h) {
+                   add(rows, "HOLD TIME", std::to_string(h.hold) + (h.goodbye() ? " s (goodbye)" : " s"));
+                 },
                  [&](const EigrpUpdate& u) { route_rows(u.routes); },
                  [&](const EigrpQuery& q) { route_rows(q.routes); },
                  [&](const EigrpReply& r) { route_rows(r.routes); },

@@ -29,8 +29,11 @@ struct EigrpRoute {
   bool operator==(const EigrpRoute&) const = default;
 };
 
+// A hold time of 0 is a goodbye: the sender has stopped running EIGRP on
+// the link, and its neighbours there drop it at once.
 struct EigrpHello {
   uint16_t hold = 0;  // seconds
+  bool goodbye() const { return hold == 0; }
   bool operator==(const EigrpHello&) const = default;
 };
 struct EigrpUpdate {

@@ -113,7 +113,9 @@ void rip_message_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
 // Whether a service takes generated UDP data on the port (and ignores it).
 bool udp_service_listening(const World& world, DeviceKey dev, uint16_t port);
 void ospf_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, const OspfPacket& packet);
-void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src,
+// `dst` tells a neighbour's full table (sent to this router alone) from its
+// multicast updates.
+void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, Ipv4Addr dst,
                            const EigrpPacket& packet);
 // The routing engines' interface tests, for multicast group membership.
 bool eigrp_enabled_on_interface(const World& world, DeviceKey dev, std::size_t iface);

@@ -131,7 +131,7 @@ void deliver_ipv4_locally(World& world, DeviceKey dev, std::size_t iface, Ipv4Pa
       ospf_packet_received(world, dev, iface, packet.src, std::get<OspfPacket>(packet.payload));
       return;
     default:
-      eigrp_packet_received(world, dev, iface, packet.src, std::get<EigrpPacket>(packet.payload));
+      eigrp_packet_received(world, dev, iface, packet.src, packet.dst, std::get<EigrpPacket>(packet.payload));
       return;
   }
 }

@@ -105,7 +105,10 @@ void forward_ipv6(World& world, DeviceKey dev, Ipv6Packet packet) {
 
 bool send_ipv6(World& world, DeviceKey dev, Ipv6Packet packet) {
   if (!ip_stack(world, dev)) return false;
-  if (is_own_ipv6_address(world, dev, packet.dst)) {
+  // A host's stack always holds ::1, whatever its interfaces do: the first
+  // thing a learner pings to see that IPv6 runs at all.
+  const bool loopback = packet.dst == loopback6() && is_host_kind(world.device(dev).kind);
+  if (loopback || is_own_ipv6_address(world, dev, packet.dst)) {
     if (packet.src.is_unspecified()) packet.src = packet.dst;
     world.schedule(ev::Ipv6Local{dev, std::move(packet)}, kLocalDeliveryDelay);
     return true;

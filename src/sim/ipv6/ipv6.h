@@ -35,6 +35,7 @@ inline constexpr uint16_t kDhcpv6ServerPort = 547;
 Ipv6Addr all_nodes6();        // ff02::1
 Ipv6Addr all_routers6();      // ff02::2
 Ipv6Addr all_dhcp_servers6(); // ff02::1:2
+inline Ipv6Addr loopback6() { return Ipv6Addr::from_groups({0, 0, 0, 0, 0, 0, 0, 1}); }
 bool is_link_local6(const Ipv6Addr& a);  // fe80::/10
 inline bool is_multicast6(const Ipv6Addr& a) { return a.bytes[0] == 0xff; }
 // ff02::1:ffXX:XXXX with the low 24 bits of `a`.

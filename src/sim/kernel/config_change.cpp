@@ -8,6 +8,7 @@
 #include "sim/ipv4/ip_output.h"
 #include "sim/kernel/world.h"
 #include "sim/l2/vtp.h"
+#include "sim/routing/eigrp/eigrp_engine.h"
 #include "sim/services/dhcp_server.h"
 
 namespace qmx {
@@ -218,6 +219,11 @@ ConfigCapture ConfigCapture::take(const World& world, DeviceKey dev) {
     c.eigrp = CapturedEigrp{CapturedProcess<Eigrp, EigrpIf>{eigrp_settings(*ip.eigrp),
                                                             routing_ifaces<EigrpIf>(ip, [](const L3If& f) { return f.eigrp; })},
                             ip.ip_routing, ip.static_routes};
+  if (ip.eigrp)
+    for (const EigrpNeighbor& n : ip.eigrp->neighbors)
+      if (n.iface < ip.ifaces.size() && std::find(c.eigrp_adjacent.begin(), c.eigrp_adjacent.end(),
+                                                  ip.ifaces[n.iface].name) == c.eigrp_adjacent.end())
+        c.eigrp_adjacent.push_back(ip.ifaces[n.iface].name);
   if (ip.ospf6) {
     CapturedOspf6 o;
     o.config = CapturedProcess<Ospf6, CapturedOspf6If>{
@@ -281,6 +287,8 @@ void World::config_changed(const ConfigCapture& before) {
   if (before.ospf != now.ospf && ((before.ospf && before.ospf->covers_interface) || (now.ospf && now.ospf->covers_interface)))
     ospf_refresh(*this, dev);
   if (before.rip != now.rip) rip_refresh(*this, dev);
+  if (before.eigrp && !now.eigrp)
+    eigrp_process_removed(*this, dev, before.eigrp->config.process.asn, before.eigrp_adjacent);
   if (before.eigrp != now.eigrp) eigrp_refresh(*this, dev);
   if (before.ospf6 != now.ospf6) ospf6_refresh(*this, dev);
   if (before.hsrp != now.hsrp) propagate_hsrp(*this, dev, before);

@@ -140,6 +140,10 @@ struct ConfigCapture {
   std::optional<CapturedOspf> ospf;
   std::optional<CapturedProcess<Rip, std::monostate>> rip;
   std::optional<CapturedEigrp> eigrp;
+  // The interfaces the EIGRP process has neighbours on, which it says
+  // goodbye on when the change removes it. Runtime state, kept apart from
+  // `eigrp`: no command changes it, only what the change sets off.
+  std::vector<IfName> eigrp_adjacent;
   std::optional<CapturedOspf6> ospf6;
   std::vector<CapturedHsrpIf> hsrp;
   // The device's serial ports, in port order (empty without any).

@@ -102,6 +102,20 @@ TEST(HostPrompt, PingRepliesAndStatistics) {
   EXPECT_TRUE(p.w.device_job_keys(p.pc).empty());
 }
 
+TEST(HostPrompt, BothLoopbacksAnswer) {
+  struct Case {
+    std::string target;
+    std::string reply;
+  };
+  for (const Case& c : {Case{"127.0.0.1", "Reply from 127.0.0.1: bytes=32 time<1ms TTL=128"},
+                        Case{"::1", "Reply from ::1: bytes=32 time<1ms"}}) {
+    Prompt p;
+    const Lines out = p.type_and_wait("ping -n 2 " + c.target);
+    EXPECT_EQ(std::count(out.begin(), out.end(), c.reply), 2) << c.target;
+    EXPECT_TRUE(has(out, "    Packets: Sent = 2, Received = 2, Lost = 0 (0% loss),")) << c.target;
+  }
+}
+
 TEST(HostPrompt, StatisticsBlock) {
   EXPECT_EQ(host_ping_stats("10.0.0.1", 4, {1000, 3000}, 2),
             (Lines{"", "Ping statistics for 10.0.0.1:", "    Packets: Sent = 4, Received = 2, Lost = 2 (50% loss),",

@@ -92,7 +92,7 @@ TEST(EigrpEngine, AHugeReportedDelaySaturatesInsteadOfWrapping) {
   t.run_seconds(2);
   for (const uint64_t delay : {uint64_t{1} << 63, kEigrpInfinity - 1}) {
     EigrpUpdate update{{EigrpRoute{ip("10.9.0.0"), 16, 1'000'000, delay, false}}};
-    eigrp_packet_received(t.w, t.r1, 0, ip("10.1.1.2"), EigrpPacket{10, update});
+    eigrp_packet_received(t.w, t.r1, 0, ip("10.1.1.2"), ip("224.0.0.10"), EigrpPacket{10, update});
     const auto& entry = t.stack(t.r1).eigrp->topology.at(cidr("10.9.0.0/16"));
     ASSERT_EQ(entry.paths.size(), 1u);
     EXPECT_EQ(eigrp_path_distance(entry.paths[0]), kEigrpInfinity);
@@ -302,8 +302,12 @@ struct Star : IpWorld {
     stack(r1).eigrp->variance = variance;
     w.config_changed(before);
   }
-  void from_a(EigrpOp op) { eigrp_packet_received(w, r1, 0, ip("10.1.1.2"), EigrpPacket{10, std::move(op)}); }
-  void from_b(EigrpOp op) { eigrp_packet_received(w, r1, 1, ip("10.1.2.2"), EigrpPacket{10, std::move(op)}); }
+  void from_a(EigrpOp op) {
+    eigrp_packet_received(w, r1, 0, ip("10.1.1.2"), ip("224.0.0.10"), EigrpPacket{10, std::move(op)});
+  }
+  void from_b(EigrpOp op) {
+    eigrp_packet_received(w, r1, 1, ip("10.1.2.2"), ip("224.0.0.10"), EigrpPacket{10, std::move(op)});
+  }
   // 10.9.9.0/24 at 1 Gbit/s with the given reported delay.
   static EigrpRoute far(uint64_t delay) { return EigrpRoute{ip("10.9.9.0"), 24, 1'000'000, delay, false}; }
   static EigrpRoute gone() { return far(kEigrpUnreachableDelay); }

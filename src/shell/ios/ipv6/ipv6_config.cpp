@@ -91,6 +91,11 @@ std::optional<std::string> cfg_ipv6_route(CommandContext& ctx) {
   if (!l3) return std::nullopt;
   const std::vector<Ipv6Addr> hops = v6_values(ctx.args);
   const std::optional<Ipv6Addr> next_hop = hops.empty() ? std::nullopt : std::optional(hops.front());
+  // A link-local address names a neighbour only on its own link. The no
+  // form still takes such a route away, as a saved configuration may hold
+  // one.
+  if (!ctx.no && next_hop && !iface && is_link_local6(*next_hop))
+    return "% Interface has to be specified for a link-local nexthop";
   const std::vector<uint32_t> nums = ctx.args.num_args();
   const uint8_t ad = nums.empty() ? 1 : static_cast<uint8_t>(nums.front());
   auto& statics = l3->v6.statics;

@@ -90,6 +90,36 @@ void send_packet(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr dst, E
   output_ipv4(world, dev, iface, dst, std::move(packet));
 }
 
+// Tells the neighbours on `iface` that this router no longer runs EIGRP
+// there, so that they drop it now rather than when its hold time runs out.
+// It goes as long as the link still carries it; `asn` is passed, as the
+// process may be gone already.
+void send_goodbye(World& world, DeviceKey dev, std::size_t iface, uint16_t asn) {
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip || iface >= ip->ifaces.size() || !ip->ifaces[iface].v4 || !ip_interface_is_up(world, dev, iface))
+    return;
+  world.note_out_owned(3, "EIGRP stops on " + ip->ifaces[iface].name.to_text() + "; send a goodbye.");
+  ip->next_id = static_cast<uint16_t>(ip->next_id + 1);
+  Ipv4Packet packet;
+  packet.src = ip->ifaces[iface].v4->addr;
+  packet.dst = kAllEigrpRouters;
+  packet.ttl = 2;
+  packet.id = ip->next_id;
+  packet.payload = EigrpPacket{asn, EigrpHello{0}};
+  output_ipv4(world, dev, iface, kAllEigrpRouters, std::move(packet));
+}
+
+// One goodbye out of each interface of `gone`, in the order given, repeats
+// sent once.
+void send_goodbyes(World& world, DeviceKey dev, std::vector<std::size_t> gone, uint16_t asn) {
+  std::vector<std::size_t> sent;
+  for (std::size_t iface : gone) {
+    if (std::find(sent.begin(), sent.end(), iface) != sent.end()) continue;
+    sent.push_back(iface);
+    send_goodbye(world, dev, iface, asn);
+  }
+}
+
 std::vector<std::size_t> neighbor_interfaces(const Eigrp& e) {
   std::vector<std::size_t> out;
   for (const EigrpNeighbor& n : e.neighbors) out.push_back(n.iface);
@@ -358,6 +388,23 @@ void send_full_table(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr to
   if (!routes.empty()) send_packet(world, dev, iface, to, EigrpUpdate{std::move(routes)});
 }
 
+// A neighbour new to this router: it is listed, and gets a hello at once
+// and the full table.
+void adjacency_up(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr addr, uint16_t hold) {
+  Eigrp& e = *eigrp_of(world, dev);
+  const uint64_t now = world.clock;
+  e.neighbors.push_back(EigrpNeighbor{iface, addr, now, now, hold});
+  log_device_message(world, dev,
+                     "%DUAL-5-NBRCHANGE: EIGRP-IPv4 " + std::to_string(e.asn) + ": Neighbor " +
+                         addr.to_text() + " (" + ip_stack(world, dev)->ifaces[iface].name.to_text() +
+                         ") is up: new adjacency",
+                     1);
+  world.note_out_owned(3, "EIGRP: new neighbor " + addr.to_text() + "; send a hello and the full table.");
+  eigrp_of(world, dev)->hello_due[iface] = now;
+  send_multicast(world, dev);
+  send_full_table(world, dev, iface, addr);
+}
+
 struct Candidate {
   Ipv4Cidr prefix;
   EigrpPath path;
@@ -515,7 +562,8 @@ void eigrp_recompute(World& world, DeviceKey dev) {
   std::erase_if(e->topology, [](const auto& kv) { return kv.second.paths.empty() && !kv.second.active; });
 }
 
-void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, const EigrpPacket& packet) {
+void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src, Ipv4Addr dst,
+                           const EigrpPacket& packet) {
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip || !ip->eigrp) {
     world.note_in_outcome(3, "EIGRP is not running on this device.");
@@ -544,21 +592,23 @@ void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4A
   const uint64_t now = world.clock;
   auto known = std::find_if(e.neighbors.begin(), e.neighbors.end(), [&](const EigrpNeighbor& n) { return n.addr == src; });
   if (const auto* hello = std::get_if<EigrpHello>(&packet.op)) {
+    if (hello->goodbye()) {
+      if (known == e.neighbors.end()) {
+        world.note_in_outcome_owned(3, "EIGRP goodbye from " + src.to_text() + ", which is not a neighbor.");
+        return;
+      }
+      world.note_in_owned(3, "EIGRP goodbye from neighbor " + src.to_text() + ".");
+      eigrp_neighbor_down(world, dev, src, "Interface Goodbye received");
+      eigrp_recompute(world, dev);
+      return;
+    }
     if (known != e.neighbors.end()) {
       known->last_heard = now;
       known->hold = hello->hold;
       world.note_in_owned(3, "EIGRP hello from neighbor " + src.to_text() + ".");
       return;
     }
-    e.neighbors.push_back(EigrpNeighbor{iface, src, now, now, hello->hold});
-    log_device_message(world, dev,
-                       "%DUAL-5-NBRCHANGE: EIGRP-IPv4 " + std::to_string(e.asn) + ": Neighbor " + src.to_text() +
-                           " (" + ip->ifaces[iface].name.to_text() + ") is up: new adjacency",
-                       1);
-    world.note_out_owned(3, "EIGRP: new neighbor " + src.to_text() + "; send a hello and the full table.");
-    eigrp_of(world, dev)->hello_due[iface] = now;
-    send_multicast(world, dev);
-    send_full_table(world, dev, iface, src);
+    adjacency_up(world, dev, iface, src, hello->hold);
     return;
   }
   if (known == e.neighbors.end()) {
@@ -566,6 +616,20 @@ void eigrp_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4A
     return;
   }
   known->last_heard = now;
+  if (std::holds_alternative<EigrpUpdate>(packet.op) && dst != kAllEigrpRouters) {
+    if (known->full_table_heard) {
+      // The neighbour took this router for new: it started over while its
+      // hellos kept the old adjacency alive here (powered off and on within
+      // the hold time, its goodbye lost), so what it had sent is void and it
+      // holds none of this router's table.
+      const uint16_t hold = known->hold;
+      eigrp_neighbor_down(world, dev, src, "peer restarted");
+      adjacency_up(world, dev, iface, src, hold);
+      known = std::find_if(eigrp_of(world, dev)->neighbors.begin(), eigrp_of(world, dev)->neighbors.end(),
+                           [&](const EigrpNeighbor& n) { return n.addr == src; });
+    }
+    known->full_table_heard = true;
+  }
   if (const auto* u = std::get_if<EigrpUpdate>(&packet.op)) {
     world.note_in_owned(3, "EIGRP update from " + src.to_text() + ": " + std::to_string(u->routes.size()) + " routes.");
     for (const EigrpRoute& r : u->routes) {
@@ -663,6 +727,9 @@ void eigrp_refresh(World& world, DeviceKey dev) {
         gone.emplace_back(n.addr, "interface passive");
       }
     }
+    std::vector<std::size_t> leaving;
+    for (const auto& [a, reason] : gone) leaving.push_back(find_neighbor(*ip.eigrp, a)->iface);
+    send_goodbyes(world, dev, std::move(leaving), ip.eigrp->asn);
     for (const auto& [a, reason] : gone) eigrp_neighbor_down(world, dev, a, reason);
   }
   enabled = eigrp_interface_positions(world, dev);
@@ -728,6 +795,16 @@ void eigrp_refresh(World& world, DeviceKey dev) {
   }
   send_multicast(world, dev);
   eigrp_recompute(world, dev);
+}
+
+void eigrp_process_removed(World& world, DeviceKey dev, uint16_t asn, const std::vector<IfName>& adjacent) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return;
+  std::vector<std::size_t> ifaces;
+  for (const IfName& name : adjacent)
+    for (std::size_t i = 0; i < ip->ifaces.size(); ++i)
+      if (ip->ifaces[i].name == name) ifaces.push_back(i);
+  send_goodbyes(world, dev, std::move(ifaces), asn);
 }
 
 }  // namespace qmx

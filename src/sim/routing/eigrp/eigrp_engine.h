@@ -25,5 +25,8 @@ std::vector<EigrpPath> eigrp_feasible_successors(const EigrpTopologyEntry& entry
 std::optional<Ipv4Addr> eigrp_router_id(World& world, DeviceKey dev);
 void eigrp_neighbor_down(World& world, DeviceKey dev, Ipv4Addr addr, const char* reason);
 void eigrp_recompute(World& world, DeviceKey dev);
+// After the process of AS `asn` was removed: a goodbye out of each of the
+// `adjacent` interfaces, those it had neighbours on.
+void eigrp_process_removed(World& world, DeviceKey dev, uint16_t asn, const std::vector<IfName>& adjacent);
 
 }  // namespace qmx

@@ -37,6 +37,11 @@ struct EigrpNeighbor {
   uint64_t up_since = 0;
   // Seconds, from its last hello.
   uint16_t hold = 0;
+  // Whether its full table has arrived: the one update a router sends
+  // unicast, as the adjacency comes up on its side. A second one within the
+  // adjacency means the neighbour started over without this router
+  // noticing.
+  bool full_table_heard = false;
 
   friend bool operator==(const EigrpNeighbor&, const EigrpNeighbor&) = default;
 };

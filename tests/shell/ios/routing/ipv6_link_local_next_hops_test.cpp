@@ -83,5 +83,30 @@ TEST(Ipv6LinkLocalNextHops, OneLinkLocalAddressOnTwoLinksNamesTwoNeighbours) {
   EXPECT_EQ(lab.neighbor_interfaces("FE80::2"), (std::vector<std::string>{"Gi0/0", "Gi0/1"}));
 }
 
+TEST(Ipv6LinkLocalNextHops, ALinkLocalNextHopWithoutItsInterfaceIsRefused) {
+  ConsoleLab lab;
+  lab.add("R1", "router-2g");
+  const ConsoleLab::Lines out =
+      lab.type("R1", {"", "enable", "configure terminal", "ipv6 route 2001:db8:3::/64 fe80::2",
+                      "ipv6 route 2001:db8:4::/64 2001:db8::2", "ipv6 route 2001:db8:5::/64 g0/0 fe80::2",
+                      "end", "show running-config"});
+  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const std::string& l) { return l.starts_with("% "); }),
+            1)
+      << ConsoleLab::join(out);
+  EXPECT_TRUE(ConsoleLab::has(out, "% Interface has to be specified for a link-local nexthop"));
+  EXPECT_TRUE(ConsoleLab::has(out, "ipv6 route 2001:DB8:4::/64 2001:DB8::2"));
+  EXPECT_TRUE(ConsoleLab::has(out, "ipv6 route 2001:DB8:5::/64 GigabitEthernet0/0 FE80::2"));
+  EXPECT_FALSE(ConsoleLab::has_prefix(out, "ipv6 route 2001:DB8:3::/64"));
+
+  // Such a route in a configuration saved before is still taken away.
+  std::vector<V6Static>& statics = lab.world.device(lab.dev("R1")).l3->v6.statics;
+  statics.push_back(
+      V6Static{*Ipv6Cidr::parse("2001:db8:3::/64"), Ipv6Addr::parse("fe80::2"), std::nullopt, 1});
+  const ConsoleLab::Lines removed =
+      lab.type("R1", {"configure terminal", "no ipv6 route 2001:db8:3::/64 fe80::2", "end"});
+  EXPECT_FALSE(ConsoleLab::has_prefix(removed, "% ")) << ConsoleLab::join(removed);
+  EXPECT_EQ(lab.world.device(lab.dev("R1")).l3->v6.statics.size(), 2u);
+}
+
 }  // namespace
 }  // namespace qmx::test

@@ -39,7 +39,7 @@ struct Fed : IpWorld {
     send(1, "10.1.2.2", EigrpHello{15});
   }
   void send(std::size_t iface, std::string_view src, EigrpOp op) {
-    eigrp_packet_received(w, r1, iface, ip(src), EigrpPacket{10, std::move(op)});
+    eigrp_packet_received(w, r1, iface, ip(src), ip("224.0.0.10"), EigrpPacket{10, std::move(op)});
   }
   std::vector<std::string> far_lines(bool all_links) {
     const std::vector<std::string> all = show_ip_eigrp_topology(w, r1, all_links);
