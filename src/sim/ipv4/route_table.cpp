@@ -92,7 +92,14 @@ std::vector<Route> merge(const std::vector<Route>& candidates) {
     if (same == result.end()) {
       result.push_back(c);
     } else if (c.ad < same->ad) {
+      // A better source takes the prefix whole: every path of the worse one
+      // leaves with it, so the table never holds two distances for one
+      // prefix.
       *same = c;
+      const auto worse = [&](const Route& r) {
+        return !is_local(r) && r.net.addr == c.net.addr && r.net.effective_len() == c.net.effective_len();
+      };
+      result.erase(std::remove_if(same + 1, result.end(), worse), result.end());
     } else if (c.ad == same->ad && c.source == same->source && !is_connected(c)) {
       result.push_back(c);
     }
