@@ -216,6 +216,12 @@ std::optional<Ipv4Addr> dhcp_learned_router(const IpStack& ip) {
   return c.router;
 }
 
+bool has_static_default(const IpStack& ip) {
+  const bool configured = std::any_of(ip.static_routes.begin(), ip.static_routes.end(),
+                                      [](const StaticRoute& r) { return r.net.effective_len() == 0; });
+  return configured || (ip.ip_routing && dhcp_learned_router(ip));
+}
+
 std::optional<Ipv4Addr> effective_default_gateway(const IpStack& ip) {
   if (ip.default_gateway) return ip.default_gateway;
   return dhcp_learned_router(ip);
