@@ -127,6 +127,10 @@ void ospf_refresh(World& world, DeviceKey dev);
 void rip_refresh(World& world, DeviceKey dev);
 void eigrp_refresh(World& world, DeviceKey dev);
 void ospf6_refresh(World& world, DeviceKey dev);
+// A default route that counts as static came or went without a
+// configuration change (a lease bound or ended): default-information
+// originate follows it at once.
+void ospf_static_default_changed(World& world, DeviceKey dev);
 void hsrp_interface_refresh(World& world, DeviceKey dev, std::size_t iface, std::size_t group, bool flag);
 // Sends one HSRP message for group position `group` of layer-3 interface `iface`.
 void hsrp_send(World& world, DeviceKey dev, std::size_t iface, std::size_t group, HsrpOp op);

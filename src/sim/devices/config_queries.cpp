@@ -71,6 +71,7 @@ void eigrp_reset_runtime(Eigrp& e) {
   e.successor_updates.clear();
   e.hello_due.clear();
   e.adopted_router_id.reset();
+  e.statics_table_build = 0;
 }
 
 

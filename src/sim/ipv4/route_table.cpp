@@ -92,7 +92,14 @@ std::vector<Route> merge(const std::vector<Route>& candidates) {
     if (same == result.end()) {
       result.push_back(c);
     } else if (c.ad < same->ad) {
+      // A better source takes the prefix whole: every path of the worse one
+      // leaves with it, so the table never holds two distances for one
+      // prefix.
       *same = c;
+      const auto worse = [&](const Route& r) {
+        return !is_local(r) && r.net.addr == c.net.addr && r.net.effective_len() == c.net.effective_len();
+      };
+      result.erase(std::remove_if(same + 1, result.end(), worse), result.end());
     } else if (c.ad == same->ad && c.source == same->source && !is_connected(c)) {
       result.push_back(c);
     }
@@ -207,6 +214,12 @@ std::optional<Ipv4Addr> dhcp_learned_router(const IpStack& ip) {
   if (c.state != DhcpState::Bound || !c.router || c.iface >= ip.ifaces.size() || !ip.ifaces[c.iface].dhcp)
     return std::nullopt;
   return c.router;
+}
+
+bool has_static_default(const IpStack& ip) {
+  const bool configured = std::any_of(ip.static_routes.begin(), ip.static_routes.end(),
+                                      [](const StaticRoute& r) { return r.net.effective_len() == 0; });
+  return configured || (ip.ip_routing && dhcp_learned_router(ip));
 }
 
 std::optional<Ipv4Addr> effective_default_gateway(const IpStack& ip) {

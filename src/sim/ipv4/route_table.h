@@ -24,6 +24,10 @@ struct IpStack;
 // that routes, the default gateway on one that does not (behind a
 // configured "ip default-gateway").
 std::optional<Ipv4Addr> dhcp_learned_router(const IpStack& ip);
+// Whether the device holds a default route that the routing protocols take
+// as a static one: a configured "ip route 0.0.0.0 0.0.0.0 ...", or, on a
+// device that routes, the default its bound lease gave it.
+bool has_static_default(const IpStack& ip);
 // The gateway a device that does not route uses: the configured one, else
 // the one its lease gave.
 std::optional<Ipv4Addr> effective_default_gateway(const IpStack& ip);

@@ -6,6 +6,7 @@
 
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_output.h"
+#include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
 #include "sim/l2/vtp.h"
 #include "sim/routing/eigrp/eigrp_engine.h"
@@ -208,8 +209,7 @@ ConfigCapture ConfigCapture::take(const World& world, DeviceKey dev) {
     o.config.ifaces = routing_ifaces<OspfIf>(ip, [](const L3If& f) { return f.ospf; });
     for (const L3If& f : ip.ifaces)
       if (ospf_process_covers(*ip.ospf, f)) o.covers_interface = true;
-    o.default_static = std::any_of(ip.static_routes.begin(), ip.static_routes.end(),
-                                   [](const StaticRoute& r) { return r.net.effective_len() == 0; });
+    o.default_static = has_static_default(ip);
     c.ospf = std::move(o);
   }
   if (ip.rip)

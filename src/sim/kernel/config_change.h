@@ -68,8 +68,8 @@ struct CapturedOspf {
   // Whether the process runs on at least one interface: one whose own
   // setting names the process, or whose address a network statement covers.
   bool covers_interface = false;
-  // A static default route, which "default-information originate"
-  // announces.
+  // A static default route, configured or leased, which
+  // "default-information originate" announces.
   bool default_static = false;
   friend bool operator==(const CapturedOspf&, const CapturedOspf&) = default;
 };

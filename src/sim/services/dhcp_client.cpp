@@ -250,6 +250,7 @@ void dhcp_client_start(World& world, DeviceKey dev) {
   }
   const uint32_t xid = world.rand_u32();
   IpStack& ip = *world.device(dev).l3;
+  const bool had_default = dhcp_learned_router(ip).has_value();
   const std::optional<Ipv4Addr> previous = ip.dhcp_client.previous;
   // Only a client that starts afresh asks for its old address directly; one
   // that was refused or already asking selects among the offers.
@@ -260,6 +261,7 @@ void dhcp_client_start(World& world, DeviceKey dev) {
   ip.dhcp_client.iface = *iface;
   ip.dhcp_client.xid = xid;
   ip.dhcp_client.previous = previous;
+  if (had_default) ospf_static_default_changed(world, dev);
   if (rebooting) {
     request_previous(world, dev);
     return;
@@ -405,6 +407,7 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
     c.state = DhcpState::Bound;
     c.server = m.server_id;
     c.previous.reset();
+    if (dhcp_learned_router(ip)) ospf_static_default_changed(world, dev);
     return;
   }
   // A bound client has nothing to be refused: a second server's Nak to the

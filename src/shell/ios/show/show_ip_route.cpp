@@ -133,7 +133,8 @@ std::vector<std::string> render_route_listing(const World& world, DeviceKey dev,
   std::vector<std::pair<std::pair<uint32_t, uint8_t>, std::vector<const Route*>>> groups;
   for (const Route& r : table) {
     // A route shorter than its class (a supernet) stands in a group of its
-    // own, printed without a heading but in the wide code field.
+    // own, printed without a heading in the narrow code field, as the
+    // default route is.
     const uint8_t cl = std::min(classful_length(r), length_of(r));
     const uint32_t net = network_of(r) & mask_of(cl);
     const std::pair<uint32_t, uint8_t> key{net, cl};
@@ -169,8 +170,7 @@ std::vector<std::string> render_route_listing(const World& world, DeviceKey dev,
                       std::to_string(subnets.size()) + " subnets");
       }
     }
-    const bool supernet = cl != 0 && classful_length(*routes.front()) > cl;
-    render_route_entries(out, world, *ip, kept, header || supernet ? 9 : 6, single_mask);
+    render_route_entries(out, world, *ip, kept, header ? 9 : 6, single_mask);
   }
   out.push_back("");
   return out;

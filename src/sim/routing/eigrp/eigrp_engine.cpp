@@ -450,6 +450,26 @@ std::vector<Candidate> local_candidates(const World& world, DeviceKey dev) {
   return out;
 }
 
+// Whether the topology table holds exactly the redistributed paths of
+// `candidates`: a static that left the routing table, pushed out by a better
+// route or its next hop lost, is still offered while this is false.
+bool redistributed_current(const Eigrp& e, const std::vector<Candidate>& candidates) {
+  std::size_t wanted = 0;
+  for (const Candidate& c : candidates) {
+    if (!c.path.external) continue;
+    ++wanted;
+    const auto it = e.topology.find(c.prefix);
+    if (it == e.topology.end()) return false;
+    const std::vector<EigrpPath>& paths = it->second.paths;
+    if (std::find(paths.begin(), paths.end(), c.path) == paths.end()) return false;
+  }
+  std::size_t held = 0;
+  for (const auto& [p, entry] : e.topology)
+    for (const EigrpPath& x : entry.paths)
+      if (!x.neighbor && x.external) ++held;
+  return held == wanted;
+}
+
 }  // namespace
 
 uint64_t eigrp_path_distance(const EigrpPath& path) { return eigrp_composite_metric(path.delay, path.min_bw_kbps); }
@@ -712,6 +732,17 @@ void eigrp_tick(World& world, DeviceKey dev) {
       if (auto it = e->topology.find(p); it != e->topology.end() && !it->second.active) e->pending_updates.push_back(p);
   send_multicast(world, dev);
   eigrp_recompute(world, dev);
+  // Redistributed statics follow the routing table, which the other
+  // engines change without a configuration change; they are weighed again
+  // only after the table was built anew.
+  if ((e = eigrp_of(world, dev)) && e->redistribute_static) {
+    (void)route_table(world, dev);
+    const uint64_t build = route_table_builds(world, dev);
+    if (build != e->statics_table_build) {
+      e->statics_table_build = build;
+      if (!redistributed_current(*e, local_candidates(world, dev))) eigrp_refresh(world, dev);
+    }
+  }
 }
 
 void eigrp_refresh(World& world, DeviceKey dev) {

@@ -130,6 +130,9 @@ struct Eigrp {
   std::map<std::size_t, uint64_t> hello_due;
   // Chosen on first use.
   std::optional<Ipv4Addr> adopted_router_id;
+  // The build of the routing table (route_table_builds) whose static routes
+  // were last weighed against the redistributed ones; 0 before the first.
+  uint64_t statics_table_build = 0;
 
   friend bool operator==(const Eigrp&, const Eigrp&) = default;
 };

@@ -9,7 +9,9 @@
 #include <string>
 #include <variant>
 
+#include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
+#include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf/ospf.h"
 #include "sim/routing/routing_interfaces.h"
@@ -111,12 +113,17 @@ void ospf_build_lsas(World& world, DeviceKey dev) {
   for (auto& [area, list] : links)
     lsas.push_back(OwnLsa{area, LsaKey{LsaType::Router, *id, *id}, RouterLsa{std::move(list)}});
   for (OwnLsa& n : networks) lsas.push_back(std::move(n));
-  const bool default_route = std::any_of(ip.static_routes.begin(), ip.static_routes.end(),
-                                         [](const StaticRoute& r) { return r.net.effective_len() == 0; });
-  if (ospf.default_originate && default_route)
+  if (ospf.default_originate && has_static_default(ip))
     lsas.push_back(
         OwnLsa{kOspfExternalArea, LsaKey{LsaType::External, Ipv4Addr{}, *id}, ExternalLsa{Ipv4Addr{}, 1}});
   ospf_install_own_lsas(world, dev, lsas, {LsaType::Router, LsaType::Network, LsaType::External});
+}
+
+void ospf_static_default_changed(World& world, DeviceKey dev) {
+  const Device* d = world.devices.get(dev);
+  if (!d || !d->l3 || !d->l3->ospf || !d->l3->ospf->default_originate) return;
+  ospf_build_lsas(world, dev);
+  ospf_run_spf(world, dev);
 }
 
 void ospf_install_own_lsas(World& world, DeviceKey dev, const std::vector<OwnLsa>& lsas,

@@ -4,7 +4,8 @@
 // the moment the serial link goes (OSPF and OSPFv3); a square of equal
 // costs gives two paths, listed as one entry with a continuation line, and
 // traffic goes on when either path fails; and an area range shorter than
-// its class is listed on one line without a classful heading.
+// its class is listed without a classful heading, from column six as the
+// default route is, at the far router and as the ABR's summary.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -188,7 +189,7 @@ TEST(OspfPaths, ASquareInstallsBothEqualCostPathsAndPingsGoOnWhenEitherFails) {
   }
 }
 
-TEST(OspfPaths, AnAreaRangeShorterThanItsClassIsListedOnOneLineWithoutAHeading) {
+TEST(OspfPaths, AnAreaRangeShorterThanItsClassIsListedFromColumnSixWithoutAHeading) {
   ConsoleLab lab;
   lab.add("R1", "router-2g");
   lab.add("R2", "router-2g");
@@ -202,10 +203,15 @@ TEST(OspfPaths, AnAreaRangeShorterThanItsClassIsListedOnOneLineWithoutAHeading) 
                        "ip address 10.0.12.2 255.255.255.0", "no shutdown"});
   lab.advance_seconds(60);
   const Lines out = lab.type("R1", {"show ip route"});
-  const std::string* l = line_starting(out, "O IA     192.168.0.0/16 [110/2] via 10.0.12.2, ");
+  const std::string* l = line_starting(out, "O IA  192.168.0.0/16 [110/2] via 10.0.12.2, ");
   ASSERT_TRUE(l) << ConsoleLab::join(out);
   EXPECT_TRUE(l->ends_with(", GigabitEthernet0/0")) << *l;
   EXPECT_FALSE(ConsoleLab::has_prefix(out, "      192.168.0.0/")) << ConsoleLab::join(out);
+
+  const Lines abr = lab.type("R2", {"show ip route"});
+  const std::string* summary = line_starting(abr, "O     192.168.0.0/16 is a summary, ");
+  ASSERT_TRUE(summary) << ConsoleLab::join(abr);
+  EXPECT_TRUE(summary->ends_with(", Null0")) << *summary;
 }
 
 }  // namespace

@@ -90,6 +90,19 @@ TEST(ShowIpRoute, EqualCostRipRoutesContinueUnderTheFirst) {
   EXPECT_EQ(body[2], std::string(9 + 11, ' ') + " [120/1] via 10.1.1.3, 00:00:12, GigabitEthernet0/0");
 }
 
+TEST(ShowIpRoute, ASupernetStartsAtColumnSixAndItsPathsContinueUnderItsBracket) {
+  RoutedRouter t;
+  for (const uint8_t last : {2, 3})
+    t.stack().static_routes.push_back({Ipv4Cidr::make(ip(192, 168, 0, 0), 16), ip(10, 1, 1, last), std::nullopt, 1});
+  t.stack().static_routes.push_back({Ipv4Cidr::make(ip(172, 16, 0, 0), 12), ip(10, 1, 1, 4), std::nullopt, 1});
+  EXPECT_EQ(t.body(), (Lines{"      10.0.0.0/8 is variably subnetted, 2 subnets, 2 masks",
+                             "C        10.1.1.0/24 is directly connected, GigabitEthernet0/0",
+                             "L        10.1.1.1/32 is directly connected, GigabitEthernet0/0",
+                             "S     172.16.0.0/12 [1/0] via 10.1.1.4",
+                             "S     192.168.0.0/16 [1/0] via 10.1.1.2",
+                             std::string(21, ' ') + "[1/0] via 10.1.1.3", ""}));
+}
+
 TEST(ShowIpRoute, ALoopbackHostRouteIsASubnettedGroupOfOne) {
   RoutedRouter t;
   L3If lo;
