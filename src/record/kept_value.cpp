@@ -3,18 +3,27 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace qmx::rec {
 
 namespace {
 
-// What a value holds, counted before its copy is made.
+// What a value holds, counted before its copy is made. A key is kept once
+// however many objects have it, as the objects of a record's list all do.
 struct Sizes {
   std::size_t values = 0;
   std::size_t items = 0;
   std::size_t members = 0;
-  std::size_t text_bytes = 0;
+  std::size_t text_bytes = 0;  // the strings', then the keys'
+  std::unordered_map<std::string_view, std::size_t> keys;  // where each key is among them
+  std::size_t key_bytes = 0;
+
+  void key(std::string_view k) {
+    ++members;
+    if (keys.try_emplace(k, key_bytes).second) key_bytes += k.size();
+  }
 };
 
 void measure(In& in, Sizes& s) {
@@ -34,8 +43,7 @@ void measure(In& in, Sizes& s) {
     }
     case Kind::Object:
       (void)in.each_member([&](std::string_view key, In e, const KeyWhere&) -> Status {
-        ++s.members;
-        s.text_bytes += key.size();
+        s.key(key);
         measure(e, s);
         return {};
       });
@@ -54,8 +62,7 @@ void measure(const nlohmann::json& v, Sizes& s) {
   }
   if (v.is_object())
     for (const auto& [k, e] : v.items()) {
-      ++s.members;
-      s.text_bytes += k.size();
+      s.key(k);
       measure(e, s);
     }
 }
@@ -64,7 +71,11 @@ void measure(const nlohmann::json& v, Sizes& s) {
 // the blocks counted for them.
 class Builder {
  public:
-  Builder(TextNode* items, TextMember* members, char* texts) : item_(items), member_(members), text_(texts) {}
+  Builder(TextNode* items, TextMember* members, char* texts, const Sizes& sizes)
+      : item_(items), member_(members), text_(texts), keys_(sizes.keys), key_texts_(texts + sizes.text_bytes) {
+    for (const auto& [k, at] : keys_)
+      if (!k.empty()) std::memcpy(key_texts_ + at, k.data(), k.size());
+  }
 
   void copy(In& from, TextNode& to) {
     to = TextNode{};
@@ -104,7 +115,7 @@ class Builder {
         TextMember* members = take_members(to, n);
         std::size_t k = 0;
         (void)from.each_member([&](std::string_view key, In e, const KeyWhere&) -> Status {
-          members[k].set_key(text(key));
+          members[k].set_key(kept_key(key));
           copy(e, members[k].value);
           ++k;
           return {};
@@ -150,7 +161,7 @@ class Builder {
         TextMember* members = take_members(to, from.size());
         std::size_t k = 0;
         for (const auto& [key, e] : from.items()) {
-          members[k].set_key(text(key));
+          members[k].set_key(kept_key(key));
           copy(e, members[k].value);
           ++k;
         }
@@ -186,9 +197,13 @@ class Builder {
     return kept;
   }
 
+  std::string_view kept_key(std::string_view k) const { return {key_texts_ + keys_.at(k), k.size()}; }
+
   TextNode* item_;
   TextMember* member_;
   char* text_;
+  const std::unordered_map<std::string_view, std::size_t>& keys_;
+  char* key_texts_;
 };
 
 Status write_node(Out& out, const TextNode& n) {
@@ -277,8 +292,9 @@ std::shared_ptr<KeptValue::Held> KeptValue::copy_of(Source& from) {
   held->values = sizes.values;
   if (sizes.items) held->items = std::make_unique<TextNode[]>(sizes.items);
   if (sizes.members) held->members = std::make_unique<TextMember[]>(sizes.members);
-  if (sizes.text_bytes) held->texts = std::make_unique_for_overwrite<char[]>(sizes.text_bytes);
-  Builder(held->items.get(), held->members.get(), held->texts.get()).copy(from, held->root);
+  if (sizes.text_bytes + sizes.key_bytes)
+    held->texts = std::make_unique_for_overwrite<char[]>(sizes.text_bytes + sizes.key_bytes);
+  Builder(held->items.get(), held->members.get(), held->texts.get(), sizes).copy(from, held->root);
   return held;
 }
 

@@ -1,8 +1,8 @@
 // KeptValue: a JSON value kept whole and unchecked until something reads it
 // (the lab activity of "gui.json"), held as a document's nodes rather than
 // as a value tree. A tree costs a small object some 170 bytes a member; a
-// node costs its 24 or 40 bytes and its texts their bytes, in blocks freed
-// whole. Read it through in() by the value tree's rules, print it as the
+// node costs its 24 or 40 bytes, a string its bytes and a key its bytes
+// once however many objects have it, in blocks freed whole. Read it through in() by the value tree's rules, print it as the
 // tree it stands for: both give what the value tree of the same JSON gives.
 //
 // A kept value never changes once made, so copies share it.
@@ -48,7 +48,7 @@ class KeptValue {
  private:
   struct Held {
     TextNode root;
-    // Every element, every member and every text (string or key), each
+    // Every element, every member, and every string and distinct key, each
     // kind in one block of the size counted before it was filled.
     std::unique_ptr<TextNode[]> items;
     std::unique_ptr<TextMember[]> members;

@@ -726,10 +726,10 @@ TEST(LargeFiles, AnActivityOfSmallObjectsOpensAndSavesWithinAGigabyte) {
   const std::size_t objects = (rec::kMaxKeptValues - 2) / 2;  // the list, and each object and its member
   {
     std::string gui = "{\"activity\": [";
-    gui.reserve(objects * 12);
+    gui.reserve(objects * 64);
     for (std::size_t i = 0; i < objects; ++i) {
       if (i) gui += ",";
-      gui += "{\"k\":" + std::to_string(i * 7919 % 1'000'003) + "}";
+      gui += "{\"a key longer than a short text\": \"the value of item " + std::to_string(i) + "\"}";
     }
     gui += "]}";
     test::TwoPcs lab;
