@@ -140,7 +140,7 @@ void EntryDeflater::add(Piece p) {
     std::unique_lock<std::mutex> lk(mu_);
     if (next_ < pieces_.size()) deflate_next(lk, writer_);
   }
-  if (out_) hand_on(false);
+  if (out_) hand_on(HandOn::Done);
   if (!first) return;
   // The calling thread deflates too, once it has handed on the whole text.
   for (unsigned n = 1; n < workers_; ++n) {
@@ -196,12 +196,12 @@ void EntryDeflater::work() {
   }
 }
 
-void EntryDeflater::hand_on(bool wait) {
+void EntryDeflater::hand_on(HandOn which) {
   for (;;) {
     std::unique_lock<std::mutex> lk(mu_);
     if (handed_ == pieces_.size()) return;
     Piece& p = pieces_[handed_];
-    if (wait)
+    if (which == HandOn::All)
       done_.wait(lk, [&] { return p.done; });
     else if (!p.done)
       return;
@@ -270,7 +270,7 @@ bool EntryDeflater::finish(std::string_view rest, ByteOut& out, uint32_t& crc) {
   }
   more_.notify_all();
   work();
-  hand_on(true);
+  hand_on(HandOn::All);
   stop();
   crc = crc_;
   return !failed_;

@@ -53,10 +53,10 @@ class EntryDeflater final : public rec::TextSink {
   void stream_to(ByteOut& out) { out_ = &out; }
 
   // `rest` is the text after the pieces handed on (all of it when there were
-  // none); appends the whole stream (what has not yet gone to stream_to's
-  // output, which should be `out`) to `out` and gives the CRC-32 of the whole text. False when the
-  // compressor fails; `out` then holds a partial stream. The text's size is
-  // size() afterwards.
+  // none); appends the stream (what has not gone to stream_to's output, which
+  // is `out` then) to `out` and gives the CRC-32 of the whole text. False
+  // when the compressor fails; `out` then holds a partial stream. The text's
+  // size is size() afterwards.
   bool finish(std::string_view rest, std::string& out, uint32_t& crc);
   bool finish(std::string_view rest, ByteOut& out, uint32_t& crc);
   std::size_t size() const { return size_; }
@@ -82,9 +82,10 @@ class EntryDeflater final : public rec::TextSink {
   void deflate_next(std::unique_lock<std::mutex>& lk, WorkerPtr& w);
   void work();
   void stop();
-  // The pieces done at the front go to out_, in order; with `wait`, every
-  // piece, as each is done.
-  void hand_on(bool wait);
+  // The pieces done at the front go to out_, in order; or every piece, each
+  // once it is done.
+  enum class HandOn { Done, All };
+  void hand_on(HandOn which);
 
   unsigned workers_;
   std::size_t size_ = 0;
