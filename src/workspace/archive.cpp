@@ -109,79 +109,98 @@ void put_common(std::string& out, const WrittenEntry& e) {
   put16(out, 0);  // extra field length
 }
 
-// An entry to write: its whole text, or (with a deflater) the text after the
-// pieces the deflater already took.
-struct EntrySource {
-  std::string_view name;
-  std::string_view text;
-  EntryDeflater* deflater = nullptr;
+// Where an archive goes as it is made: a string, or the temporary file of a
+// save. The CRC and sizes of an entry's local header are known only once its
+// data is written, and are written over the header's zeros then.
+class ArchiveOut : public ByteOut {
+ public:
+  std::size_t size() const { return size_; }
+  virtual void patch(std::size_t at, std::string_view bytes) = 0;
+
+ protected:
+  std::size_t size_ = 0;
 };
 
-WorkspaceResult<std::string> write_archive(const EntrySource* entries, std::size_t count) {
-  // A deflated text is rarely more than an eighth of its size; the string
-  // grows past that if it must.
-  std::size_t bound = 22;
-  for (std::size_t i = 0; i < count; ++i)
-    bound += 30 + 46 + 2 * entries[i].name.size() +
-             (entries[i].deflater ? entries[i].deflater->size() : entries[i].text.size()) / 8;
-  std::string out;
-  out.reserve(bound);
-  std::vector<WrittenEntry> written;
-  for (std::size_t i = 0; i < count; ++i) {
-    const EntrySource& source = entries[i];
-    if (out.size() > kMaxZipField)
-      return WorkspaceError::archive("the workspace is too large for its archive");
-    WrittenEntry e{source.name, 0, 0, 0, static_cast<uint32_t>(out.size())};
-    const std::size_t header = out.size();
-    put32(out, kLocalSig);
-    put_common(out, e);
-    out.append(source.name);
-    const std::size_t data = out.size();
-    std::size_t size = source.text.size();
-    bool deflated = false;
-    if (source.deflater) {
-      deflated = source.deflater->finish(source.text, out, e.crc);
-      size = source.deflater->size();
-    } else {
-      deflated = deflate_entry(source.text, out, e.crc);
-    }
+class StringArchive final : public ArchiveOut {
+ public:
+  void append(std::string_view b) override {
+    bytes.append(b);
+    size_ += b.size();
+  }
+  void patch(std::size_t at, std::string_view b) override { bytes.replace(at, b.size(), b); }
+  std::string bytes;
+};
+
+// The archive in the order the zip format lays it out, written as each entry
+// is printed.
+class ZipWriter {
+ public:
+  explicit ZipWriter(ArchiveOut& out) : out_(out) {}
+
+  WorkspaceStatus begin(std::string_view name) {
+    if (out_.size() > kMaxZipField) return WorkspaceError::archive("the workspace is too large for its archive");
+    entry_ = WrittenEntry{name, 0, 0, 0, static_cast<uint32_t>(out_.size())};
+    std::string header;
+    put32(header, kLocalSig);
+    put_common(header, entry_);
+    header.append(name);
+    out_.append(header);
+    data_ = out_.size();
+    return Done{};
+  }
+
+  WorkspaceStatus end(bool deflated, uint32_t crc, std::size_t size) {
     if (size > kMaxZipField) return WorkspaceError::archive("the workspace is too large for its archive");
-    const std::size_t packed = out.size() - data;
+    const std::size_t packed = out_.size() - data_;
     if (!deflated || packed > kMaxZipField) return WorkspaceError::archive("Zlib error");
-    e.packed = static_cast<uint32_t>(packed);
-    e.size = static_cast<uint32_t>(size);
-    // The CRC and the sizes go into the local header once they are known.
-    for (int b = 0; b < 4; ++b) {
-      out[header + 14 + b] = static_cast<char>((e.crc >> (8 * b)) & 0xFF);
-      out[header + 18 + b] = static_cast<char>((e.packed >> (8 * b)) & 0xFF);
-      out[header + 22 + b] = static_cast<char>((e.size >> (8 * b)) & 0xFF);
+    entry_.crc = crc;
+    entry_.packed = static_cast<uint32_t>(packed);
+    entry_.size = static_cast<uint32_t>(size);
+    std::string fields;
+    put32(fields, entry_.crc);
+    put32(fields, entry_.packed);
+    put32(fields, entry_.size);
+    out_.patch(entry_.offset + 14, fields);
+    written_.push_back(entry_);
+    return Done{};
+  }
+
+  // The central directory and its end record.
+  WorkspaceStatus finish() {
+    const std::size_t central = out_.size();
+    std::string dir;
+    for (const WrittenEntry& e : written_) {
+      put32(dir, kCentralSig);
+      put16(dir, kZipVersion);  // made by: MS-DOS attributes, zip 2.0
+      put_common(dir, e);
+      put16(dir, 0);  // comment length
+      put16(dir, 0);  // disk number
+      put16(dir, 0);  // internal attributes
+      put32(dir, 0);  // external attributes
+      put32(dir, e.offset);
+      dir.append(e.name);
     }
-    written.push_back(e);
+    if (central + dir.size() > kMaxZipField)
+      return WorkspaceError::archive("the workspace is too large for its archive");
+    const std::size_t central_size = dir.size();
+    put32(dir, kEndSig);
+    put16(dir, 0);  // this disk
+    put16(dir, 0);  // the central directory's disk
+    put16(dir, static_cast<uint32_t>(written_.size()));
+    put16(dir, static_cast<uint32_t>(written_.size()));
+    put32(dir, static_cast<uint32_t>(central_size));
+    put32(dir, static_cast<uint32_t>(central));
+    put16(dir, 0);  // comment length
+    out_.append(dir);
+    return Done{};
   }
-  const std::size_t central = out.size();
-  for (const WrittenEntry& e : written) {
-    put32(out, kCentralSig);
-    put16(out, kZipVersion);  // made by: MS-DOS attributes, zip 2.0
-    put_common(out, e);
-    put16(out, 0);  // comment length
-    put16(out, 0);  // disk number
-    put16(out, 0);  // internal attributes
-    put32(out, 0);  // external attributes
-    put32(out, e.offset);
-    out.append(e.name);
-  }
-  if (out.size() > kMaxZipField) return WorkspaceError::archive("the workspace is too large for its archive");
-  const std::size_t central_size = out.size() - central;
-  put32(out, kEndSig);
-  put16(out, 0);  // this disk
-  put16(out, 0);  // the central directory's disk
-  put16(out, static_cast<uint32_t>(written.size()));
-  put16(out, static_cast<uint32_t>(written.size()));
-  put32(out, static_cast<uint32_t>(central_size));
-  put32(out, static_cast<uint32_t>(central));
-  put16(out, 0);  // comment length
-  return out;
-}
+
+ private:
+  ArchiveOut& out_;
+  WrittenEntry entry_;
+  std::size_t data_ = 0;
+  std::vector<WrittenEntry> written_;
+};
 
 struct DecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -403,19 +422,6 @@ std::optional<std::string> size_without_zip64(std::string_view b) {
   return std::nullopt;
 }
 
-WorkspaceStatus write_all(const std::filesystem::path& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return WorkspaceError::io(path.string() + ": " + std::strerror(errno));
-  const std::size_t n = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-  const int write_errno = errno;
-  const bool flushed = std::fflush(f) == 0;
-  const int flush_errno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (n != bytes.size()) return WorkspaceError::io(path.string() + ": " + std::strerror(write_errno));
-  if (!flushed || !closed) return WorkspaceError::io(path.string() + ": " + std::strerror(flush_errno));
-  return Done{};
-}
-
 }  // namespace
 
 uint64_t unix_now() {
@@ -505,12 +511,24 @@ WorkspaceResult<std::string> encode_workspace(const World& world, const nlohmann
   return encode_workspace(world, GuiPrinter{[&gui](rec::Out& out) { return out.tree(gui); }}, created, now);
 }
 
-// Each entry's text is deflated in pieces as its writer produces it, so
-// that a save holds no more than the deflated streams beyond what it saves.
-// The world comes first: a world past a bound is refused before the GUI's
-// data is written at all.
-WorkspaceResult<std::string> encode_workspace(const World& world, const GuiPrinter& gui,
-                                              std::optional<uint64_t> created, std::optional<uint64_t> now) {
+namespace {
+
+// An entry's text, deflated onto the archive.
+WorkspaceStatus write_entry(ZipWriter& zip, ArchiveOut& out, std::string_view name, std::string_view text) {
+  if (WorkspaceStatus st = zip.begin(name); !st) return st;
+  EntryDeflater deflater;
+  uint32_t crc = 0;
+  const bool deflated = deflater.finish(text, out, crc);
+  return zip.end(deflated, crc, text.size());
+}
+
+// Each entry's text is deflated in pieces as its writer produces it, and
+// each piece goes on into the archive once it is deflated, so that a save
+// holds little beyond what it saves, whatever the archive's size. The world
+// comes first: a world past a bound is refused before the GUI's data is
+// written at all.
+WorkspaceStatus write_workspace(ArchiveOut& out, const World& world, const GuiPrinter& gui,
+                                std::optional<uint64_t> created, std::optional<uint64_t> now) {
   const uint64_t t = now ? *now : unix_now();
   Meta meta;
   meta.created = created ? *created : t;
@@ -518,39 +536,115 @@ WorkspaceResult<std::string> encode_workspace(const World& world, const GuiPrint
 
   Result<std::string> meta_text = rec::write_file(meta);
   if (!meta_text) return WorkspaceError::damaged(meta_text.error());
-  EntryDeflater world_deflater;
-  rec::TextShape world_shape;
-  Result<std::string> world_rest = rec::write_file(world, world_deflater, &world_shape);
-  if (!world_rest) return WorkspaceError::damaged(world_rest.error());
-  const std::size_t world_bytes = world_deflater.size() + world_rest.value().size();
-  if (WorkspaceStatus st = entry_within_bounds(kWorldEntry, world_bytes, world_shape); !st) return st.error();
+  ZipWriter zip(out);
+  if (WorkspaceStatus st = write_entry(zip, out, kMetaEntry, meta_text.value()); !st) return st;
 
-  EntryDeflater gui_deflater;
-  rec::Out gui_out(gui_deflater);
-  if (Status printed = gui.print(gui_out); !printed) return WorkspaceError::damaged(printed.error());
-  const rec::TextShape gui_shape = gui_out.shape();
-  const std::string gui_rest = gui_out.take_text();
-  const std::size_t gui_bytes = gui_deflater.size() + gui_rest.size();
-  if (WorkspaceStatus st = entry_within_bounds(kGuiEntry, gui_bytes, gui_shape); !st) return st.error();
-  if (meta_text.value().size() + world_bytes + gui_bytes > kMaxUnpackedBytes)
-    return WorkspaceError::io(nothing_saved(std::string(kUnpackWouldPass)));
+  if (WorkspaceStatus st = zip.begin(kWorldEntry); !st) return st;
+  std::size_t world_bytes = 0;
+  {
+    EntryDeflater deflater;
+    deflater.stream_to(out);
+    rec::TextShape shape;
+    Result<std::string> rest = rec::write_file(world, deflater, &shape);
+    if (!rest) return WorkspaceError::damaged(rest.error());
+    world_bytes = deflater.size() + rest.value().size();
+    if (WorkspaceStatus st = entry_within_bounds(kWorldEntry, world_bytes, shape); !st) return st;
+    uint32_t crc = 0;
+    const bool deflated = deflater.finish(rest.value(), out, crc);
+    if (WorkspaceStatus st = zip.end(deflated, crc, deflater.size()); !st) return st;
+  }
 
-  const EntrySource entries[] = {{kMetaEntry, meta_text.value()},
-                                 {kWorldEntry, world_rest.value(), &world_deflater},
-                                 {kGuiEntry, gui_rest, &gui_deflater}};
-  WorkspaceResult<std::string> archive = write_archive(entries, std::size(entries));
-  if (archive && archive.value().size() > kMaxFileBytes)
-    return WorkspaceError::io(nothing_saved("the file would be larger than 256 MiB"));
-  return archive;
+  if (WorkspaceStatus st = zip.begin(kGuiEntry); !st) return st;
+  {
+    EntryDeflater deflater;
+    deflater.stream_to(out);
+    rec::Out gui_out(deflater);
+    if (Status printed = gui.print(gui_out); !printed) return WorkspaceError::damaged(printed.error());
+    const std::string rest = gui_out.take_text();
+    const std::size_t gui_bytes = deflater.size() + rest.size();
+    if (WorkspaceStatus st = entry_within_bounds(kGuiEntry, gui_bytes, gui_out.shape()); !st) return st;
+    if (meta_text.value().size() + world_bytes + gui_bytes > kMaxUnpackedBytes)
+      return WorkspaceError::io(nothing_saved(std::string(kUnpackWouldPass)));
+    uint32_t crc = 0;
+    const bool deflated = deflater.finish(rest, out, crc);
+    if (WorkspaceStatus st = zip.end(deflated, crc, deflater.size()); !st) return st;
+  }
+  if (WorkspaceStatus st = zip.finish(); !st) return st;
+  if (out.size() > kMaxFileBytes) return WorkspaceError::io(nothing_saved("the file would be larger than 256 MiB"));
+  return Done{};
 }
 
-namespace {
+// The archive written into a file as it is made. Past the largest file a
+// workspace may be, nothing more is written (the save is refused once the
+// archive is done); the file's first failure is kept, to be told when no
+// refusal comes first.
+class FileArchive final : public ArchiveOut {
+ public:
+  explicit FileArchive(const std::filesystem::path& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
+    if (!f_) errno_ = errno;
+  }
+  ~FileArchive() override {
+    if (f_) std::fclose(f_);
+  }
+  FileArchive(const FileArchive&) = delete;
+  FileArchive& operator=(const FileArchive&) = delete;
 
-WorkspaceStatus write_through_temp(const std::filesystem::path& target, WorkspaceResult<std::string> bytes) {
-  if (!bytes) return bytes.error();
+  bool opened() const { return f_ != nullptr; }
+
+  void append(std::string_view b) override {
+    size_ += b.size();
+    if (!f_ || errno_ != 0 || size_ > kMaxFileBytes) return;
+    if (std::fwrite(b.data(), 1, b.size(), f_) != b.size()) fail();
+    written_ = size_;
+  }
+
+  void patch(std::size_t at, std::string_view b) override {
+    if (!f_ || errno_ != 0 || at + b.size() > written_) return;
+    if (std::fflush(f_) != 0) return fail();
+    if (pwrite(fileno(f_), b.data(), b.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(b.size())) fail();
+  }
+
+  // Flushed and closed; the first failure, as it was.
+  WorkspaceStatus close() {
+    if (f_) {
+      if (std::fflush(f_) != 0 && errno_ == 0) fail();
+      const int close_errno = errno;
+      if (std::fclose(f_) != 0 && errno_ == 0) errno_ = close_errno ? close_errno : EIO;
+      f_ = nullptr;
+    }
+    if (errno_ != 0) return WorkspaceError::io(path_.string() + ": " + std::strerror(errno_));
+    return Done{};
+  }
+
+ private:
+  void fail() { errno_ = errno ? errno : EIO; }
+
+  std::filesystem::path path_;
+  std::FILE* f_;
+  int errno_ = 0;
+  std::size_t written_ = 0;
+};
+
+// The archive goes into the temporary file as it is made, and the file over
+// the target once it is whole. A save refused or failed takes its temporary
+// file away again; one whose rename fails leaves it complete.
+WorkspaceStatus write_through_temp(const std::filesystem::path& target, const World& world, const GuiPrinter& gui,
+                                   std::optional<uint64_t> created, std::optional<uint64_t> now) {
   const std::filesystem::path tmp = temp_path_for(target);
-  WorkspaceStatus written = write_all(tmp, bytes.value());
-  if (!written) return written;
+  bool opened = false;
+  WorkspaceStatus written = Done{};
+  {
+    FileArchive file(tmp);
+    opened = file.opened();
+    written = write_workspace(file, world, gui, created, now);
+    WorkspaceStatus closed = file.close();
+    if (written && !closed) written = closed;
+  }
+  if (!written) {
+    std::error_code ec;
+    if (opened) std::filesystem::remove(tmp, ec);
+    return written;
+  }
   std::error_code ec;
   std::filesystem::rename(tmp, target, ec);
   if (ec) return WorkspaceError::io(target.string() + ": " + ec.message());
@@ -559,14 +653,21 @@ WorkspaceStatus write_through_temp(const std::filesystem::path& target, Workspac
 
 }  // namespace
 
+WorkspaceResult<std::string> encode_workspace(const World& world, const GuiPrinter& gui,
+                                              std::optional<uint64_t> created, std::optional<uint64_t> now) {
+  StringArchive archive;
+  if (WorkspaceStatus st = write_workspace(archive, world, gui, created, now); !st) return st.error();
+  return std::move(archive.bytes);
+}
+
 WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const nlohmann::json& gui,
                                std::optional<uint64_t> created, std::optional<uint64_t> now) {
-  return write_through_temp(target, encode_workspace(world, gui, created, now));
+  return write_through_temp(target, world, GuiPrinter{[&gui](rec::Out& out) { return out.tree(gui); }}, created, now);
 }
 
 WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const GuiPrinter& gui,
                                std::optional<uint64_t> created, std::optional<uint64_t> now) {
-  return write_through_temp(target, encode_workspace(world, gui, created, now));
+  return write_through_temp(target, world, gui, created, now);
 }
 
 namespace {

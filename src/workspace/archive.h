@@ -1,7 +1,8 @@
 // The workspace file: a zip archive of "meta.json", "world.json" and
-// "gui.json". Saving builds the whole archive in memory, writes it to
-// "NAME.qmx.tmp" beside the target and renames that over the target, so a
-// failed save never leaves a half-written workspace. Opening checks the
+// "gui.json". Saving writes the archive into "NAME.qmx.tmp" beside the
+// target as it is made, each entry deflated piece by piece as its text is
+// printed, and renames that over the target once it is whole, so a failed
+// save never leaves a half-written workspace. Opening checks the
 // format version before it reads the world, reads the world (which checks
 // every saved index against its table) and repairs it with World::after_load.
 // "gui.json" is only a JSON value here; its records are in gui_records.h.
@@ -26,7 +27,7 @@
 namespace qmx {
 
 // The bounds of a workspace file. Opening refuses what passes one, before it
-// reads it, and saving refuses to write it, before it touches any file: so
+// reads it, and saving refuses to write it, before it touches the target: so
 // that every file a save writes opens again, and no open or save of a
 // damaged or hostile file takes more than a gigabyte.
 // - The file: a larger one is refused by its size, before it is read.
@@ -82,7 +83,8 @@ struct SaveRefusal {
 std::optional<SaveRefusal> save_refusal(const World& world, const GuiPrinter& gui);
 
 // Writes the archive through the temporary file. On failure the target is
-// untouched; a temporary file may stay behind (the next save overwrites it).
+// untouched; a refused or failed write takes the temporary file away, and
+// one that fails only to be renamed over the target leaves it whole.
 WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const nlohmann::json& gui,
                                std::optional<uint64_t> created, std::optional<uint64_t> now = std::nullopt);
 WorkspaceStatus save_workspace(const std::filesystem::path& target, const World& world, const GuiPrinter& gui,

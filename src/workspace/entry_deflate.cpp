@@ -140,6 +140,7 @@ void EntryDeflater::add(Piece p) {
     std::unique_lock<std::mutex> lk(mu_);
     if (next_ < pieces_.size()) deflate_next(lk, writer_);
   }
+  if (out_) hand_on(HandOn::Done);
   if (!first) return;
   // The calling thread deflates too, once it has handed on the whole text.
   for (unsigned n = 1; n < workers_; ++n) {
@@ -168,10 +169,20 @@ void EntryDeflater::deflate_next(std::unique_lock<std::mutex>& lk, WorkerPtr& w)
   if (me.window.empty()) me.window.resize(kDeflatePiece);
   p.crc = static_cast<uint32_t>(libdeflate_crc32(0, p.text.data(), p.text.size()));
   p.ok = me.c && deflate_piece(me.c.get(), p.text, me.scratch, p.packed) && (p.last || open_end(p.packed, me.window));
+  // The writer needs a few buffers to write on into, not one for every
+  // piece it handed on, nor one that a long text made larger than a piece:
+  // those would pile up here until the entry is done.
+  std::string dropped;
+  if (p.owned.capacity() > 2 * kDeflatePiece) dropped = std::move(p.owned);
   lk.lock();
-  if (!p.owned.empty()) spare_.push_back(std::move(p.owned));
+  if (!p.owned.empty()) {
+    if (spare_.size() < std::size_t{workers_} + 2)
+      spare_.push_back(std::move(p.owned));
+    else
+      dropped = std::move(p.owned);
+  }
   p.text = {};
-  ++finished_;
+  p.done = true;
   done_.notify_all();
 }
 
@@ -185,13 +196,63 @@ void EntryDeflater::work() {
   }
 }
 
+void EntryDeflater::hand_on(HandOn which) {
+  for (;;) {
+    std::unique_lock<std::mutex> lk(mu_);
+    if (handed_ == pieces_.size()) return;
+    Piece& p = pieces_[handed_];
+    if (which == HandOn::All)
+      done_.wait(lk, [&] { return p.done; });
+    else if (!p.done)
+      return;
+    ++handed_;
+    lk.unlock();
+    // Done: no worker touches the piece again.
+    if (!p.ok) failed_ = true;
+    if (!failed_) {
+      out_->append(p.packed);
+      crc_ = static_cast<uint32_t>(crc32_combine(crc_, p.crc, static_cast<z_off_t>(p.size)));
+    }
+    std::string().swap(p.packed);
+  }
+}
+
+namespace {
+
+// Appends to a string.
+class StringOut final : public ByteOut {
+ public:
+  explicit StringOut(std::string& s) : s_(s) {}
+  void append(std::string_view bytes) override { s_.append(bytes); }
+
+ private:
+  std::string& s_;
+};
+
+}  // namespace
+
 bool EntryDeflater::finish(std::string_view rest, std::string& out, uint32_t& crc) {
-  if (pieces_.empty() && rest.size() <= kDeflatePiece) {
+  if (pieces_.empty() && rest.size() <= kDeflatePiece && !out_) {
     // One piece: deflated whole here, no thread started.
     size_ = rest.size();
     CompressorPtr c = new_compressor();
     crc = static_cast<uint32_t>(libdeflate_crc32(0, rest.data(), rest.size()));
     return c && deflate_whole(c.get(), rest, out);
+  }
+  StringOut to(out);
+  return finish(rest, to, crc);
+}
+
+bool EntryDeflater::finish(std::string_view rest, ByteOut& out, uint32_t& crc) {
+  out_ = &out;
+  if (pieces_.empty() && rest.size() <= kDeflatePiece) {
+    size_ = rest.size();
+    CompressorPtr c = new_compressor();
+    crc = static_cast<uint32_t>(libdeflate_crc32(0, rest.data(), rest.size()));
+    std::string packed;
+    if (!c || !deflate_whole(c.get(), rest, packed)) return false;
+    out_->append(packed);
+    return true;
   }
   // The rest is cut where the pieces go on cutting; the last may be empty
   // only when the pieces handed on were the whole text.
@@ -209,22 +270,10 @@ bool EntryDeflater::finish(std::string_view rest, std::string& out, uint32_t& cr
   }
   more_.notify_all();
   work();
-  {
-    std::unique_lock<std::mutex> lk(mu_);
-    done_.wait(lk, [&] { return finished_ == pieces_.size(); });
-  }
+  hand_on(HandOn::All);
   stop();
-
-  std::size_t total = 0;
-  for (const Piece& p : pieces_) total += p.packed.size();
-  out.reserve(out.size() + total);
-  crc = 0;
-  for (const Piece& p : pieces_) {
-    if (!p.ok) return false;
-    out.append(p.packed);
-    crc = static_cast<uint32_t>(crc32_combine(crc, p.crc, static_cast<z_off_t>(p.size)));
-  }
-  return true;
+  crc = crc_;
+  return !failed_;
 }
 
 bool deflate_entry(std::string_view text, std::string& out, uint32_t& crc, unsigned workers) {

@@ -53,7 +53,7 @@ Status print_list(rec::Out& out, std::string_view key, const std::vector<T>& lis
 Status print_extras(const Extras& extras, rec::Out& out) {
   out.begin_object();
   out.key("activity");
-  Status st = extras.activity ? out.tree(*extras.activity) : (out.null(), Status{});
+  Status st = extras.activity ? extras.activity->write(out) : (out.null(), Status{});
   if (st) st = print_list(out, "notes", extras.notes);
   if (st) st = print_member(out, "pan", extras.pan);
   if (st) st = print_list(out, "pdus", extras.pdus);
@@ -72,6 +72,14 @@ Result<std::string> print_extras(const Extras& extras, rec::TextShape* shape) {
 }
 
 Result<Activity> read_activity(const nlohmann::json& value) { return rec::read_tree<Activity>(value); }
+
+Result<Activity> read_activity(const rec::KeptValue& value) {
+  rec::In in = value.in();
+  Activity out{};
+  Status st = rec::read_into(in, out);
+  if (!st) return Error{st.error()};
+  return out;
+}
 
 Result<nlohmann::json> write_activity(const Activity& activity) { return rec::write_value(activity); }
 

@@ -2,7 +2,8 @@
 // drawings, the view, the scenario PDUs and the lab activity. The records
 // travel as JSON value trees (members in key order); the activity, and the
 // starting network inside it, stay raw JSON until the activity panel needs
-// them, so a save writes them back as they were read.
+// them, so a save writes them back as they were read. The activity is kept
+// as a document's nodes (record/kept_value.h), a fraction of its tree.
 #pragma once
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "pdu/addr.h"
 #include "pdu/addr_record.h"
 #include "record/in.h"
+#include "record/kept_value.h"
 #include "record/out.h"
 #include "record/schema.h"
 #include "sim/kernel/keys.h"
@@ -140,7 +142,7 @@ struct Extras {
   GuiPoint pan{0, 0};
   float zoom = 1.0f;
   std::vector<UserPdu> pdus;
-  std::optional<nlohmann::json> activity;
+  std::optional<rec::KeptValue> activity;
   std::vector<std::string> locations;  // read, never written
 
   friend bool operator==(const Extras&, const Extras&) = default;
@@ -164,6 +166,7 @@ Result<Extras> read_extras_strict(const nlohmann::json& gui);
 // The same from "gui.json" as the open reads it.
 Result<Extras> read_extras_strict(rec::In& gui);
 Result<Activity> read_activity(const nlohmann::json& value);
+Result<Activity> read_activity(const rec::KeptValue& value);
 Result<nlohmann::json> write_activity(const Activity& activity);
 
 // What opening does with the read-only members and the view: rectangles

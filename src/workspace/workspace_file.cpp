@@ -86,17 +86,6 @@ WorkspaceResult<OpenedFile> open_bytes(std::string_view bytes) {
   return settle(decode_workspace(bytes, gui.reader()), gui);
 }
 
-// The values of a tree, counting no further than `most` + 1.
-std::size_t tree_values(const nlohmann::json& v, std::size_t most) {
-  std::size_t count = 1;
-  if (!v.is_structured()) return count;
-  for (const nlohmann::json& e : v) {
-    if (count > most) return count;
-    count += tree_values(e, most - count);
-  }
-  return count;
-}
-
 }  // namespace
 
 // Settling the extras allocates too; an open that runs out of memory at any
@@ -123,7 +112,7 @@ WorkspaceResult<OpenedFile> open_workspace_bytes(std::string_view bytes) {
 // would not keep is refused here, before any file is touched.
 WorkspaceStatus save_workspace_file(const std::filesystem::path& path, const World& world, const Extras& extras,
                                     std::optional<uint64_t> created, std::optional<uint64_t> now) {
-  if (extras.activity && tree_values(*extras.activity, rec::kMaxKeptValues) > rec::kMaxKeptValues)
+  if (extras.activity && extras.activity->values() > rec::kMaxKeptValues)
     return WorkspaceError::io("nothing was saved: the activity would hold more than " +
                               std::to_string(rec::kMaxKeptValues) + " values");
   bool unprintable = false;

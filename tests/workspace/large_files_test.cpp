@@ -611,6 +611,171 @@ TEST(LargeFiles, AGuiEntryPastABoundOpensTheNetworkWithAWarning) {
   }
 }
 
+// `bytes` random letters, which deflate to some three quarters of their size.
+std::string random_letters(std::size_t bytes, uint64_t seed) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string out(bytes, ' ');
+  uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+  for (char& c : out) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    c = kLetters[(x >> 32) % 52];
+  }
+  return out;
+}
+
+// Fifteen texts as long as a text may be, of random letters: the notes of
+// the canvas or the names of routers, saved by the program itself, and the
+// same notes in a stored (not deflated) file of 252 MB.
+// Each opens and saves again within a gigabyte of the whole process, the
+// opened texts held throughout; a save used to hold the whole deflated
+// archive beside its pieces and peaked at 1.3 GB.
+TEST(LargeFiles, IncompressibleTextsOpenAndSaveWithinAGigabyte) {
+  if (!kMeasured) GTEST_SKIP() << "measures the memory of a Release build";
+  TempDir dir("letters");
+  const fs::path file = dir.path / "letters.qmx";
+  const fs::path saved = dir.path / "saved.qmx";
+  constexpr std::size_t kTexts = 15;
+  struct Case {
+    const char* name;
+    std::size_t in_world;  // the rest are notes
+    bool stored;
+  } cases[] = {
+      {"15 notes of 16 MiB of random letters", 0, false},
+      {"15 router names of 16 MiB of random letters", kTexts, false},
+      {"15 notes of 16 MiB of random letters, stored", 0, true},
+  };
+  for (const Case& c : cases) {
+    const test::StepsCost made = test::measure_steps([&](Steps& steps) {
+      (void)steps.step([&](uint64_t& bytes) -> std::string {
+        test::TwoPcs lab;
+        Extras extras;
+        for (std::size_t i = 0; i < kTexts; ++i) {
+          std::string text = random_letters(rec::kMaxStringBytes, i + 1);
+          if (i < c.in_world)
+            lab.w.device(test::lab_device(lab.w, "router-2g", 200 + 100 * static_cast<float>(i))).name =
+                std::move(text);
+          else
+            extras.notes.push_back({{static_cast<float>(i), 0}, std::move(text)});
+        }
+        if (c.stored) {
+          write_bytes(file, test::make_zip({{"meta.json", kMeta},
+                                            {"world.json", rec::write_file(lab.w).value()},
+                                            {"gui.json", print_extras(extras).value()}},
+                                           ZIP_CM_STORE));
+        } else if (WorkspaceStatus st = save_workspace_file(file, lab.w, extras, 5, 6); !st) {
+          return st.error().text();
+        }
+        bytes = fs::file_size(file);
+        return {};
+      });
+    });
+    ASSERT_TRUE(made.measured && made.steps[0].ok) << c.name << ": " << made.steps[0].error;
+    std::printf("%s, a file of %.1f MB\n", c.name, made.steps[0].count / 1e6);
+
+    const test::StepsCost cost = test::measure_steps([&](Steps& steps) {
+      std::optional<OpenedFile> held;
+      if (!steps.step([&](uint64_t&) -> std::string {
+            WorkspaceResult<OpenedFile> opened = open_workspace_file(file);
+            if (!opened) return opened.error().text();
+            held.emplace(std::move(opened.value()));
+            return {};
+          }))
+        return;
+      if (!steps.step([&](uint64_t& bytes) -> std::string {
+            WorkspaceStatus st = save_workspace_file(saved, held->world, held->extras, held->meta.created, 7);
+            if (!st) return st.error().text();
+            bytes = fs::file_size(saved);
+            return {};
+          }))
+        return;
+      held.reset();
+      (void)steps.step([&](uint64_t& texts) -> std::string {
+        WorkspaceResult<OpenedFile> opened = open_workspace_file(saved);
+        if (!opened) return opened.error().text();
+        texts = opened->extras.notes.size();
+        for (DeviceKey k : opened->world.devices.keys())
+          if (opened->world.device(k).name.size() == rec::kMaxStringBytes) ++texts;
+        return {};
+      });
+    });
+    ASSERT_TRUE(cost.measured) << c.name << ": the child process did not report";
+    const char* names[] = {"  open", "  save with the texts open", "  open the saved file"};
+    for (int i = 0; i < 3; ++i) {
+      const StepCost& s = cost.steps[i];
+      ASSERT_TRUE(s.done) << c.name << names[i];
+      print_step(names[i], s);
+      std::printf("    the process at most %.1f MB\n", (s.hwm_kb - cost.start_kb) / 1024.0);
+      EXPECT_TRUE(s.ok) << c.name << names[i] << ": " << s.error;
+      EXPECT_LT(s.hwm_kb - cost.start_kb, kGigabyteKb) << c.name << names[i];
+    }
+    EXPECT_EQ(cost.steps[2].count, kTexts) << c.name;
+  }
+}
+
+// An activity of 2.36 million small objects, as many values as are kept
+// but one, in a file of 1.6 MB: it opens, saves, and its saved copy opens
+// beside it, each within a gigabyte of the whole process. Its value tree
+// alone took 1.2 GB.
+TEST(LargeFiles, AnActivityOfSmallObjectsOpensAndSavesWithinAGigabyte) {
+  if (!kMeasured) GTEST_SKIP() << "measures the memory of a Release build";
+  TempDir dir("objects");
+  const fs::path file = dir.path / "objects.qmx";
+  const fs::path saved = dir.path / "saved.qmx";
+  const std::size_t objects = (rec::kMaxKeptValues - 2) / 2;  // the list, and each object and its member
+  {
+    std::string gui = "{\"activity\": [";
+    gui.reserve(objects * 64);
+    for (std::size_t i = 0; i < objects; ++i) {
+      if (i) gui += ",";
+      gui += "{\"a key longer than a short text\": \"the value of item " + std::to_string(i) + "\"}";
+    }
+    gui += "]}";
+    test::TwoPcs lab;
+    write_bytes(file, test::make_zip({{"meta.json", kMeta}, {"world.json", rec::write_file(lab.w).value()},
+                                      {"gui.json", gui}}));
+  }
+  std::printf("an activity of %zu objects, %zu values, a file of %.1f MB\n", objects, 2 * objects + 1,
+              fs::file_size(file) / 1e6);
+  EXPECT_EQ(2 * objects + 1, rec::kMaxKeptValues - 1);
+
+  const test::StepsCost cost = test::measure_steps([&](Steps& steps) {
+    std::optional<OpenedFile> held;
+    if (!steps.step([&](uint64_t&) -> std::string {
+          WorkspaceResult<OpenedFile> opened = open_workspace_file(file);
+          if (!opened) return opened.error().text();
+          if (opened->warning) return *opened->warning;
+          if (!opened->extras.activity || opened->extras.activity->is_null()) return "the activity was lost";
+          held.emplace(std::move(opened.value()));
+          return {};
+        }))
+      return;
+    if (!steps.step([&](uint64_t&) -> std::string {
+          WorkspaceStatus st = save_workspace_file(saved, held->world, held->extras, held->meta.created, 7);
+          return st ? std::string() : st.error().text();
+        }))
+      return;
+    (void)steps.step([&](uint64_t& same) -> std::string {
+      WorkspaceResult<OpenedFile> opened = open_workspace_file(saved);
+      if (!opened) return opened.error().text();
+      same = opened->extras == held->extras;
+      return {};
+    });
+  });
+  ASSERT_TRUE(cost.measured) << "the child process did not report";
+  const char* names[] = {"open", "save with the activity open", "open the saved file beside it"};
+  for (int i = 0; i < 3; ++i) {
+    const StepCost& s = cost.steps[i];
+    ASSERT_TRUE(s.done) << names[i];
+    print_step(names[i], s);
+    std::printf("  the process at most %.1f MB\n", (s.hwm_kb - cost.start_kb) / 1024.0);
+    EXPECT_TRUE(s.ok) << names[i] << ": " << s.error;
+    EXPECT_LT(s.hwm_kb - cost.start_kb, kGigabyteKb) << names[i];
+  }
+  EXPECT_EQ(cost.steps[2].count, 1u);
+}
+
 // The old "locations" list becomes places one by one; 200,000 of them used
 // to take minutes, each name looked for among all the places before it.
 TEST(LargeFiles, TwoHundredThousandLocationsOpenInUnderASecond) {

@@ -181,13 +181,13 @@ void activity_from_extras(App& app) {
   app.show_activity = !app.activity.title.empty() || !app.activity.items.empty();
 }
 
-std::optional<nlohmann::json> activity_to_json(const App& app) {
+std::optional<rec::KeptValue> activity_to_json(const App& app) {
   if (app.activity_kept) return app.extras.activity;
   const Activity& a = app.activity;
   if (a.title.empty() && a.instructions.empty() && a.items.empty()) return std::nullopt;
   Result<nlohmann::json> v = write_activity(a);
   if (!v) return std::nullopt;
-  return std::move(*v);
+  return rec::KeptValue(*v);
 }
 
 void check_results(App& app) {

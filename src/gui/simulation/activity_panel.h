@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "record/kept_value.h"
 
 namespace qmx {
 
@@ -18,7 +19,7 @@ struct App;
 void activity_from_extras(App& app);
 // What a save writes as the activity: none when title, instructions and
 // items are all empty.
-std::optional<nlohmann::json> activity_to_json(const App& app);
+std::optional<rec::KeptValue> activity_to_json(const App& app);
 
 void check_results(App& app);
 // Back to the starting network; the error says why not (nothing changed).
