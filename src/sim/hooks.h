@@ -69,6 +69,12 @@ enum class AclDirection : uint8_t { Inbound, Outbound };
 // when it denies the packet (the list writes its own notes and answers).
 bool check_interface_acl(World& world, DeviceKey dev, std::size_t iface, AclDirection dir,
                          const Ipv4Packet& packet);
+// The outbound list of outside interface `iface`, which sees the packet as
+// NAT translated it. The device's own packets pass unchecked, known by the
+// source they were sent from; a denied packet is answered at that source,
+// quoting the packet as it was sent (`as_sent`).
+bool check_translated_outbound_acl(World& world, DeviceKey dev, std::size_t iface, const Ipv4Packet& translated,
+                                   Ipv4Addr sent_from, const OrigInfo& as_sent);
 // The packet leaving through outside interface `iface`, its source
 // translated; none when NAT dropped it.
 std::optional<Ipv4Packet> nat_translate_outbound(World& world, DeviceKey dev, Ipv4Packet packet,

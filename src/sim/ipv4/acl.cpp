@@ -401,19 +401,21 @@ const Acl* find_acl(const World& world, DeviceKey dev, std::string_view name) {
   return it == ip->acls.acls.end() ? nullptr : &it->second;
 }
 
-bool check_interface_acl(World& world, DeviceKey dev, std::size_t iface, AclDirection dir,
-                         const Ipv4Packet& packet) {
-  IpStack* ip = ip_stack_mut(world, dev);
-  if (!ip || iface >= ip->ifaces.size()) return true;
-  const L3If& in = ip->ifaces[iface];
-  const bool inbound = dir == AclDirection::Inbound;
-  const std::optional<std::string>& bound = inbound ? in.acl_in : in.acl_out;
-  if (!bound) return true;
-  if (!inbound && is_interface_address(*ip, packet.src)) return true;
-  const auto it = ip->acls.acls.find(*bound);
-  if (it == ip->acls.acls.end()) return true;
+namespace {
+
+// Who a denied packet is answered: its sender, quoting the packet as sent.
+struct DenyAnswer {
+  Ipv4Addr to;
+  const OrigInfo* quoted = nullptr;  // none: the packet as checked
+};
+
+bool apply_interface_acl(World& world, DeviceKey dev, IpStack& ip, std::size_t iface, bool inbound,
+                         const std::string& bound, const Ipv4Packet& packet, DenyAnswer answer) {
+  const auto it = ip.acls.acls.find(bound);
+  if (it == ip.acls.acls.end()) return true;
   Acl& acl = it->second;
-  const std::string where = "ACL " + *bound + " (" + (inbound ? "in" : "out") + " on " + in.name.short_text() + "): ";
+  const std::string where =
+      "ACL " + bound + " (" + (inbound ? "in" : "out") + " on " + ip.ifaces[iface].name.short_text() + "): ";
   const auto hit = acl.first_match(packet);
   std::string text;
   if (hit) {
@@ -432,9 +434,34 @@ bool check_interface_acl(World& world, DeviceKey dev, std::size_t iface, AclDire
   // An error about an error, or one sent to a broadcast, multicast or
   // unspecified address, would only breed more traffic.
   if (icmp_error_allowed(world, dev, iface, packet))
-    send_icmp_error(world, dev, iface, packet.src,
-                    IcmpDestUnreachable{UnreachCode::AdminProhibited, orig_info(packet)});
+    send_icmp_error(world, dev, iface, answer.to,
+                    IcmpDestUnreachable{UnreachCode::AdminProhibited,
+                                        answer.quoted ? *answer.quoted : orig_info(packet)});
   return false;
+}
+
+}  // namespace
+
+bool check_interface_acl(World& world, DeviceKey dev, std::size_t iface, AclDirection dir,
+                         const Ipv4Packet& packet) {
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip || iface >= ip->ifaces.size()) return true;
+  const L3If& in = ip->ifaces[iface];
+  const bool inbound = dir == AclDirection::Inbound;
+  const std::optional<std::string>& bound = inbound ? in.acl_in : in.acl_out;
+  if (!bound) return true;
+  if (!inbound && is_interface_address(*ip, packet.src)) return true;
+  return apply_interface_acl(world, dev, *ip, iface, inbound, *bound, packet, DenyAnswer{packet.src});
+}
+
+bool check_translated_outbound_acl(World& world, DeviceKey dev, std::size_t iface, const Ipv4Packet& translated,
+                                   Ipv4Addr sent_from, const OrigInfo& as_sent) {
+  IpStack* ip = ip_stack_mut(world, dev);
+  if (!ip || iface >= ip->ifaces.size()) return true;
+  const std::optional<std::string>& bound = ip->ifaces[iface].acl_out;
+  if (!bound) return true;
+  if (is_interface_address(*ip, sent_from)) return true;
+  return apply_interface_acl(world, dev, *ip, iface, false, *bound, translated, DenyAnswer{sent_from, &as_sent});
 }
 
 }  // namespace qmx

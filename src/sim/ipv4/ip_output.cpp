@@ -66,12 +66,23 @@ bool waits_for_arp(const IpStack& ip, const Ipv4Packet& packet) {
 }  // namespace
 
 void output_ipv4(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr next_hop, Ipv4Packet packet) {
-  if (!ip_interface(world, dev, iface)) return;
-  if (!check_interface_acl(world, dev, iface, AclDirection::Outbound, packet)) return;
-  if (ip_stack(world, dev)->ifaces[iface].nat == NatRole::Outside) {
+  const L3If* egress = ip_interface(world, dev, iface);
+  if (!egress) return;
+  if (egress->nat != NatRole::Outside) {
+    if (!check_interface_acl(world, dev, iface, AclDirection::Outbound, packet)) return;
+  } else if (!egress->acl_out) {
     auto translated = nat_translate_outbound(world, dev, std::move(packet), iface);
     if (!translated) return;
     packet = std::move(*translated);
+  } else {
+    // Inside to outside a router translates first and filters after, so the
+    // outside interface's outbound list sees the inside global source.
+    const Ipv4Addr sent_from = packet.src;
+    const OrigInfo as_sent = orig_info(packet);
+    auto translated = nat_translate_outbound(world, dev, std::move(packet), iface);
+    if (!translated) return;
+    packet = std::move(*translated);
+    if (!check_translated_outbound_acl(world, dev, iface, packet, sent_from, as_sent)) return;
   }
   Device& d = world.device(dev);
   if (is_host_kind(d.kind)) {

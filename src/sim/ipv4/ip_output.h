@@ -16,7 +16,8 @@ namespace qmx {
 
 struct World;
 
-// Outbound access list, NAT, the host's sent-traffic memory, then the frame
+// Outbound access list (on an outside interface after NAT, so that it sees
+// the translated source), the host's sent-traffic memory, then the frame
 // to the next hop, or an ARP request with the packet queued (hosts, routing
 // protocols) or dropped (other traffic of routers and switches).
 void output_ipv4(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr next_hop, Ipv4Packet packet);

@@ -49,6 +49,37 @@ void set_destination_port(Ipv4Packet& p, uint16_t port) {
     if (auto* rp = std::get_if<IcmpEchoReply>(icmp)) rp->id = port;
 }
 
+// The packet an ICMP time exceeded or destination unreachable quotes; none
+// for every other packet.
+OrigInfo* quoted_packet(Ipv4Packet& p) {
+  auto* icmp = std::get_if<IcmpMessage>(&p.payload);
+  if (!icmp) return nullptr;
+  if (auto* u = std::get_if<IcmpDestUnreachable>(icmp)) return &u->orig;
+  if (auto* t = std::get_if<IcmpTimeExceeded>(icmp)) return &t->orig;
+  return nullptr;
+}
+
+// The flow of a quoted packet, read as that packet travelled: what the
+// error quotes of TCP and UDP is their ports, of an echo request its
+// identifier; anything else is address-only.
+Flow quoted_flow(const OrigInfo& o) {
+  if (o.ports && o.protocol == 17) return {NatProto::Udp, o.ports->first, o.ports->second};
+  if (o.ports && o.protocol == 6) return {NatProto::Tcp, o.ports->first, o.ports->second};
+  if (o.echo && o.protocol == 1) return {NatProto::Icmp, o.echo->first, o.echo->first};
+  return {};
+}
+
+// As on a packet itself: the echo identifier counts as the source port (it
+// was rewritten on the way out), never as the destination port.
+void set_quoted_source_port(OrigInfo& o, uint16_t port) {
+  if (o.ports) o.ports->first = port;
+  if (o.echo) o.echo->first = port;
+}
+
+void set_quoted_destination_port(OrigInfo& o, uint16_t port) {
+  if (o.ports) o.ports->second = port;
+}
+
 uint64_t key(Ipv4Addr addr, NatProto proto, uint16_t port) {
   return uint64_t{addr.value} | (uint64_t{static_cast<uint8_t>(proto)} << 32) | (uint64_t{port} << 40);
 }
@@ -164,6 +195,86 @@ std::optional<Ipv4Packet> drop(World& world, NatConfig& nat) {
   return std::nullopt;
 }
 
+// One side of a translation as a quoted packet finds it.
+struct Side {
+  Ipv4Addr addr;
+  uint16_t port = 0;
+  bool ported = false;  // the translation holds ports (it is not address-only)
+};
+
+// The inside local side of whatever translates inside global (global, port)
+// for `proto`: a translation made by traffic, a static port entry, then a
+// static pair, in the order inbound translation tries them.
+std::optional<Side> local_side(const NatConfig& nat, Ipv4Addr global, NatProto proto, uint16_t port) {
+  if (const uint32_t row = inbound_row(nat, global, Flow{proto, 0, port}); row != kNoRow) {
+    const NatTranslation& t = nat.translations[row];
+    return Side{t.inside_local, t.inside_local_port, t.proto != NatProto::None};
+  }
+  for (const StaticPort& sp : nat.static_ports)
+    if (sp.proto == proto && sp.global.first == global && sp.global.second == port)
+      return Side{sp.local.first, sp.local.second, true};
+  for (const auto& [local, g] : nat.statics)
+    if (g == global) return Side{local, 0, false};
+  return std::nullopt;
+}
+
+// The inside global side of whatever translates inside local (local, port).
+std::optional<Side> global_side(const NatConfig& nat, Ipv4Addr local, NatProto proto, uint16_t port) {
+  if (const uint32_t row = outbound_row(nat, local, Flow{proto, port, 0}); row != kNoRow) {
+    const NatTranslation& t = nat.translations[row];
+    return Side{t.inside_global, t.inside_global_port, t.proto != NatProto::None};
+  }
+  for (const StaticPort& sp : nat.static_ports)
+    if (sp.proto == proto && sp.local.first == local && sp.local.second == port)
+      return Side{sp.global.first, sp.global.second, true};
+  for (const auto& [l, global] : nat.statics)
+    if (l == local) return Side{global, 0, false};
+  return std::nullopt;
+}
+
+// An ICMP error from outside about a packet that left translated goes to
+// the inside host that sent it, quoting the packet as that host sent it,
+// so that its ping, traceroute or connection recognises the answer.
+bool untranslate_icmp_error(World& world, NatConfig& nat, Ipv4Packet& packet, OrigInfo& quoted) {
+  if (packet.dst != quoted.src) return false;
+  const Flow q = quoted_flow(quoted);
+  const auto local = local_side(nat, quoted.src, q.proto, q.sport);
+  if (!local) return false;
+  const Ipv4Addr global = packet.dst;
+  packet.dst = local->addr;
+  quoted.src = local->addr;
+  if (local->ported) set_quoted_source_port(quoted, local->port);
+  ++nat.hit_count;
+  world.note_in_owned(3, "NAT: ICMP error about a translated packet; translate destination " + global.to_text() +
+                             " and the quoted source to inside local " + local->addr.to_text() + ".");
+  return true;
+}
+
+enum class ErrorTranslated : uint8_t { No, QuotedOnly, Whole };
+
+// An ICMP error for outside about a packet that came in translated: the
+// quoted destination becomes the inside global side again, and so does the
+// error's own source when the inside host itself reports. An error from a
+// router on the inside keeps its source for the usual translation.
+ErrorTranslated translate_icmp_error(World& world, NatConfig& nat, Ipv4Packet& packet, OrigInfo& quoted) {
+  const Flow q = quoted_flow(quoted);
+  const auto global = global_side(nat, quoted.dst, q.proto, q.dport);
+  if (!global) return ErrorTranslated::No;
+  const bool whole = packet.src == quoted.dst;
+  quoted.dst = global->addr;
+  if (global->ported) set_quoted_destination_port(quoted, global->port);
+  ++nat.hit_count;
+  if (!whole) {
+    world.note_out_owned(3, "NAT: ICMP error about a translated packet; translate the quoted destination to inside global " +
+                                global->addr.to_text() + ".");
+    return ErrorTranslated::QuotedOnly;
+  }
+  packet.src = global->addr;
+  world.note_out_owned(3, "NAT: ICMP error about a translated packet; translate source and quoted destination to inside global " +
+                              global->addr.to_text() + ".");
+  return ErrorTranslated::Whole;
+}
+
 }  // namespace
 
 std::optional<uint16_t> pat_port(const NatConfig& nat, Ipv4Addr global, NatProto proto, uint16_t wanted) {
@@ -195,8 +306,11 @@ std::vector<NatTranslation> nat_translation_rows(const World& world, DeviceKey d
 std::optional<Ipv4Packet> nat_translate_outbound(World& world, DeviceKey dev, Ipv4Packet packet, std::size_t iface) {
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip || iface >= ip->ifaces.size() || ip->ifaces[iface].nat != NatRole::Outside) return packet;
-  if (is_interface_address(*ip, packet.src)) return packet;
   NatConfig& nat = ip->nat;
+  if (OrigInfo* quoted = quoted_packet(packet)) {
+    if (translate_icmp_error(world, nat, packet, *quoted) == ErrorTranslated::Whole) return packet;
+  }
+  if (is_interface_address(*ip, packet.src)) return packet;
   const Flow flow = flow_of(packet);
   const Ipv4Addr src = packet.src;
 
@@ -269,6 +383,9 @@ Ipv4Packet nat_translate_inbound(World& world, DeviceKey dev, Ipv4Packet packet,
   IpStack* ip = ip_stack_mut(world, dev);
   if (!ip || iface >= ip->ifaces.size() || ip->ifaces[iface].nat != NatRole::Outside) return packet;
   NatConfig& nat = ip->nat;
+  if (OrigInfo* quoted = quoted_packet(packet)) {
+    if (untranslate_icmp_error(world, nat, packet, *quoted)) return packet;
+  }
   const Flow flow = flow_of(packet);
   const Ipv4Addr dst = packet.dst;
   bool matched = false;

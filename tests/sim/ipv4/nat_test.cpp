@@ -131,6 +131,77 @@ TEST(Nat, AStaticPortTranslationLetsAnOutsideSynReachTheInsideServer) {
   EXPECT_TRUE(any_note(net.records_at(net.r1, from), "NAT: translate destination 203.0.113.10 to inside local 10.0.0.12."));
 }
 
+// The ICMP errors about translated packets reach the host that sent the
+// packet, quoting it as that host sent it: R2's port unreachable and its
+// net unreachable for an echo to either inside host (the second one's flows
+// left from global port and echo identifier 1024), and towards R2 the port
+// unreachable of the inside server, published on another port than its
+// own, and R1's own time exceeded for a datagram it had translated towards
+// that server.
+TEST(Nat, AnIcmpErrorAboutATranslatedPacketIsTranslatedBackWithItsQuotedPortsAndIdentifier) {
+  NatNet net;
+  IpStack& r1 = net.stack(net.r1);
+  r1.nat.rules.push_back(NatRule{"1", nat_target::Interface{r1.ifaces[1].name}, true});
+  r1.nat.static_ports.push_back(StaticPort{NatProto::Udp, {ip("10.0.0.12"), 4444}, {ip("203.0.113.10"), 6900}});
+  net.route(net.r1, "0.0.0.0/0", "203.0.113.2");
+  struct Case {
+    const char* what;
+    bool echo;  // an echo request with identifier `sport`, else a UDP datagram
+    DeviceKey from;
+    Ipv4Addr dst;
+    uint8_t ttl;
+    uint16_t sport, dport;
+    Ipv4Addr error_src;  // the error's source as the sender sees it
+    bool exceeded;       // time exceeded, else destination unreachable
+    OrigInfo quoted;     // what the error must quote
+  };
+  const auto udp = [&](std::string_view src, std::string_view dst, uint16_t sport, uint16_t dport) {
+    return OrigInfo{ip(src), ip(dst), 17, std::nullopt, std::pair{sport, dport}};
+  };
+  const auto echo = [&](std::string_view src, uint16_t id) {
+    return OrigInfo{ip(src), ip("198.51.100.99"), 1, std::pair{id, 1}, std::nullopt};
+  };
+  const Case cases[] = {
+      {"first inside host's echo", true, net.pcs[0], ip("198.51.100.99"), 64, 7, 0, ip("203.0.113.2"), false,
+       echo("10.0.0.10", 7)},
+      {"second inside host's echo, identifier 1024", true, net.pcs[1], ip("198.51.100.99"), 64, 7, 0,
+       ip("203.0.113.2"), false, echo("10.0.0.11", 7)},
+      {"first inside host", false, net.pcs[0], ip("203.0.113.2"), 64, 5000, 9999, ip("203.0.113.2"), false,
+       udp("10.0.0.10", "203.0.113.2", 5000, 9999)},
+      {"second inside host, global port 1024", false, net.pcs[1], ip("203.0.113.2"), 64, 5000, 9999, ip("203.0.113.2"),
+       false, udp("10.0.0.11", "203.0.113.2", 5000, 9999)},
+      {"outside host to the published server", false, net.r2, ip("203.0.113.10"), 64, 4000, 6900, ip("203.0.113.10"),
+       false, udp("203.0.113.2", "203.0.113.10", 4000, 6900)},
+      {"the router's own error for the published server", false, net.r2, ip("203.0.113.10"), 1, 4001, 6900,
+       ip("203.0.113.1"), true, udp("203.0.113.2", "203.0.113.10", 4001, 6900)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t from = net.w.trace.next_seq;
+    // The first datagram may meet a cold ARP cache at a router.
+    for (uint16_t id = 1; id <= 3; ++id) {
+      const L4Payload payload = c.echo ? L4Payload{IcmpMessage{IcmpEchoRequest{c.sport, 1, 32}}}
+                                       : L4Payload{UdpDatagram{c.sport, c.dport, {}}};
+      send_ipv4(net.w, c.from, Ipv4Packet{Ipv4Addr{}, c.dst, c.ttl, id, payload});
+      net.run_seconds(1);
+    }
+    std::optional<OrigInfo> got;
+    for (const TraceRecord& r : net.records_at(c.from, from)) {
+      const auto* p = std::get_if<Ipv4Packet>(&r.frame->payload);
+      const auto* m = p ? std::get_if<IcmpMessage>(&p->payload) : nullptr;
+      if (!m || p->src != c.error_src || p->dst != c.quoted.src) continue;
+      if (const auto* u = std::get_if<IcmpDestUnreachable>(m); u && !c.exceeded) got = u->orig;
+      if (const auto* t = std::get_if<IcmpTimeExceeded>(m); t && c.exceeded) got = t->orig;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, c.quoted);
+  }
+  EXPECT_TRUE(any_note(net.records_at(net.r1), "NAT: ICMP error about a translated packet; translate destination "
+                                                "203.0.113.1 and the quoted source to inside local 10.0.0.11."));
+  EXPECT_TRUE(any_note(net.records_at(net.r1), "NAT: ICMP error about a translated packet; translate source and "
+                                                "quoted destination to inside global 203.0.113.10."));
+}
+
 TEST(Nat, OverloadWithEveryPortTakenDropsRatherThanSharingAPort) {
   NatNet net;
   NatConfig& nat = net.stack(net.r1).nat;
