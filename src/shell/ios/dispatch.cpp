@@ -1,8 +1,6 @@
 // The dispatcher: strips "no", chooses and filters the mode's rows, lets the
 // matcher pick one, falls back from a sub-mode to global configuration, runs
 // the handler and words every failure as the console does.
-#include <algorithm>
-
 #include "base/text.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/command_tables.h"
@@ -111,10 +109,7 @@ bool awaits_interface_number(const Device& d, std::span<const CommandSpec* const
                              std::string_view line, std::size_t refused_at) {
   const std::vector<LineToken> words = tokenize_line(line);
   if (words.empty() || words.back().offset != refused_at) return false;
-  const std::optional<IfKind> kind = interface_type_awaiting_number(candidates, line);
-  if (!kind) return false;
-  const std::vector<IfKind> offered = typed_interface_kinds(d);
-  return std::find(offered.begin(), offered.end(), *kind) != offered.end();
+  return awaited_interface_kind(d, candidates, line).has_value();
 }
 
 }  // namespace

@@ -43,6 +43,15 @@ std::vector<IfKind> typed_interface_kinds(const Device& d) {
   return kinds;
 }
 
+std::optional<IfKind> awaited_interface_kind(const Device& d, std::span<const CommandSpec* const> rows,
+                                             std::string_view line) {
+  const std::optional<IfKind> kind = interface_type_awaiting_number(rows, line);
+  if (!kind) return std::nullopt;
+  const std::vector<IfKind> offered = typed_interface_kinds(d);
+  if (std::find(offered.begin(), offered.end(), *kind) == offered.end()) return std::nullopt;
+  return kind;
+}
+
 namespace {
 
 std::vector<HelpEntry> interface_types(const Device& d) {
@@ -171,12 +180,8 @@ std::vector<std::string> IosSession::help_listing(DeviceKey device, const World&
 
   // A type word standing for an interface is not wrong, only unfinished:
   // its number is what may follow.
-  std::optional<IfKind> awaited;
-  if (!ends_in_word(rest)) {
-    awaited = interface_type_awaiting_number(rows, rest);
-    const std::vector<IfKind> offered = typed_interface_kinds(d);
-    if (awaited && std::find(offered.begin(), offered.end(), *awaited) == offered.end()) awaited.reset();
-  }
+  const std::optional<IfKind> awaited =
+      ends_in_word(rest) ? std::nullopt : awaited_interface_kind(d, rows, rest);
   if (awaited) entries.push_back(interface_number_entry(d, *awaited));
 
   auto listed = help_completions(rows, rest, source);

@@ -53,6 +53,12 @@ std::optional<HelpEntry> if_kind_typed_entry(IfKind kind);
 // port-channel interfaces.
 std::vector<IfKind> typed_interface_kinds(const Device& d);
 
+// The interface kind whose number `line` still lacks, as
+// interface_type_awaiting_number finds it, when the device has that kind:
+// a type word the device offers is unfinished rather than wrong.
+std::optional<IfKind> awaited_interface_kind(const Device& d, std::span<const CommandSpec* const> rows,
+                                             std::string_view line);
+
 // The listing order: "<cr>" last, otherwise the words compared byte by byte
 // with A-Z folded to a-z (a prefix before the longer word).
 bool help_entry_order(const HelpEntry& a, const HelpEntry& b);
