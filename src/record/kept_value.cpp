@@ -140,8 +140,13 @@ class Builder {
       case T::number_integer: {
         // A non-negative integer is the unsigned kind, as a tree's reader sees it.
         const std::int64_t i = from.get_ref<const nlohmann::json::number_integer_t&>();
-        to.kind = i < 0 ? Kind::NegInt : Kind::UInt;
-        to.i = i;
+        if (i < 0) {
+          to.kind = Kind::NegInt;
+          to.i = i;
+        } else {
+          to.kind = Kind::UInt;
+          to.u = static_cast<std::uint64_t>(i);
+        }
         return;
       }
       case T::number_float:

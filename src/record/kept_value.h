@@ -24,6 +24,15 @@ namespace qmx::rec {
 class KeptValue {
  public:
   KeptValue();  // null
+  // A move copies: the value is shared and never changes, and a value moved
+  // from must still read as what it held rather than hold nothing at all.
+  KeptValue(const KeptValue&) = default;
+  KeptValue& operator=(const KeptValue&) = default;
+  KeptValue(KeptValue&& other) noexcept : held_(other.held_) {}
+  KeptValue& operator=(KeptValue&& other) noexcept {
+    held_ = other.held_;
+    return *this;
+  }
   // The value a tree holds. Implicit, as the tree it replaces was.
   KeptValue(const nlohmann::json& tree);  // NOLINT(google-explicit-constructor)
   // A copy of the value under a cursor (of a document, which may then be

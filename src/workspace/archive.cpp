@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -608,8 +609,8 @@ class FileArchive final : public ArchiveOut {
   WorkspaceStatus close() {
     if (f_) {
       if (std::fflush(f_) != 0 && errno_ == 0) fail();
-      const int close_errno = errno;
-      if (std::fclose(f_) != 0 && errno_ == 0) errno_ = close_errno ? close_errno : EIO;
+      errno = 0;
+      if (std::fclose(f_) != 0 && errno_ == 0) errno_ = errno ? errno : EIO;
       f_ = nullptr;
     }
     if (errno_ != 0) return WorkspaceError::io(path_.string() + ": " + std::strerror(errno_));

@@ -71,7 +71,6 @@ Result<std::string> print_extras(const Extras& extras, rec::TextShape* shape) {
   return out.take_text();
 }
 
-Result<Activity> read_activity(const nlohmann::json& value) { return rec::read_tree<Activity>(value); }
 
 Result<Activity> read_activity(const rec::KeptValue& value) {
   rec::In in = value.in();

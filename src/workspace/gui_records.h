@@ -165,7 +165,6 @@ Extras read_extras(const nlohmann::json& gui);
 Result<Extras> read_extras_strict(const nlohmann::json& gui);
 // The same from "gui.json" as the open reads it.
 Result<Extras> read_extras_strict(rec::In& gui);
-Result<Activity> read_activity(const nlohmann::json& value);
 Result<Activity> read_activity(const rec::KeptValue& value);
 Result<nlohmann::json> write_activity(const Activity& activity);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "record/kept_value.h"
@@ -101,6 +102,22 @@ TEST(KeptValue, ReadsAsItsTreeAndHoldsTheKeptBound) {
     } else {
       EXPECT_EQ(out.values(), kMaxKeptValues);
     }
+  }
+}
+
+// A kept value is shared, so a move leaves the source what it was: an
+// activity moved out of a workspace's extras must still read and print.
+TEST(KeptValue, AValueMovedFromStillHoldsWhatItHeld) {
+  const nlohmann::json tree = parse_json(R"({"a": [1, 2], "b": "x"})").value();
+  KeptValue kept(tree);
+  const KeptValue moved = std::move(kept);
+  KeptValue assigned;
+  assigned = std::move(kept);
+  const KeptValue* const all[] = {&kept, &moved, &assigned};
+  for (const KeptValue* v : all) {
+    EXPECT_FALSE(v->is_null());
+    EXPECT_EQ(v->values(), 5u);
+    EXPECT_EQ(v->to_json(), tree);
   }
 }
 
