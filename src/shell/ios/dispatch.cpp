@@ -1,6 +1,8 @@
 // The dispatcher: strips "no", chooses and filters the mode's rows, lets the
 // matcher pick one, falls back from a sub-mode to global configuration, runs
 // the handler and words every failure as the console does.
+#include <cstdint>
+
 #include "base/text.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/command_tables.h"
@@ -112,6 +114,21 @@ bool awaits_interface_number(const Device& d, std::span<const CommandSpec* const
   return awaited_interface_kind(d, candidates, line).has_value();
 }
 
+// Why the rows refused the line: a line that stops at an interface type
+// word the device has is incomplete, not wrong.
+MatchError refusal(const Device& d, std::span<const CommandSpec* const> candidates, std::string_view line,
+                   MatchError error) {
+  if (error.kind == MatchErrorKind::Invalid && awaits_interface_number(d, candidates, line, error.offset))
+    return MatchError::incomplete();
+  return error;
+}
+
+// How far into the line the rows read before refusing it: a line found
+// incomplete or ambiguous was read to its end.
+std::size_t read_up_to(const MatchError& error) {
+  return error.kind == MatchErrorKind::Invalid ? error.offset : SIZE_MAX;
+}
+
 }  // namespace
 
 DispatchReply IosSession::call_handler(World& world, CommandHandler handler, CommandArgs args, bool no,
@@ -159,6 +176,7 @@ DispatchReply IosSession::dispatch(World& world, std::string_view text, const Cl
                         interface_column(*m, caret_offset + start, match_mode));
   }
 
+  MatchError error = refusal(d, candidates, to_match, std::get<MatchError>(result));
   if (fallback == GlobalFallback::Yes && is_config_submode(match_mode)) {
     const auto global = candidate_rows(select_command_tables(mode::GlobalConfig{}, kind), kind, no_form);
     MatchResult second = match_in_tables(global, to_match);
@@ -167,11 +185,12 @@ DispatchReply IosSession::dispatch(World& world, std::string_view text, const Cl
       return call_handler(world, global[m->row]->handler, CommandArgs(m->args), no,
                           interface_column(*m, caret_offset + start, match_mode));
     }
+    // A line global configuration reads further than the sub-mode does is
+    // answered as global configuration answers it: "interface vlan" typed
+    // in interface mode lacks its number, as it does there.
+    const MatchError global_error = refusal(d, global, to_match, std::get<MatchError>(second));
+    if (read_up_to(global_error) > read_up_to(error)) error = global_error;
   }
-
-  MatchError error = std::get<MatchError>(result);
-  if (error.kind == MatchErrorKind::Invalid && awaits_interface_number(d, candidates, to_match, error.offset))
-    error = MatchError::incomplete();
   return {error_lines(error, text, tokens, start, is_exec_mode(match_mode), caret_offset, domain_lookup), true};
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "shell/ios/command_context.h"
 #include "shell/ios/config/config_commands.h"
@@ -248,6 +249,80 @@ TEST(ConfigAccepted, RowsThatChangeNothing) {
   ConsoleFixture s("switch-24");
   s.to_config();
   EXPECT_EQ(s.type("ip cef").back(), "");  // a routing switch's and a router's only
+}
+
+// What the session answers to a line, a caret line written as the column
+// of the typed line it stands under, so that answers after prompts of
+// different widths compare.
+Lines answer_to(ConsoleFixture& f, std::string_view line) {
+  const std::size_t prompt = f.prompt().size();
+  Lines out = f.type(line);
+  for (std::string& l : out) {
+    if (!l.ends_with('^') || l.find_first_not_of(' ') != l.size() - 1) continue;
+    l = "caret at " + std::to_string(l.size() - 1 - prompt);
+  }
+  return out;
+}
+
+// A line a sub-mode does not have is read as global configuration, so Enter
+// answers it as global configuration does: a half-typed interface and a
+// bare "no" are incomplete, an interface type the device lacks is refused
+// under its own word. The session stays in its sub-mode.
+TEST(ConfigSubModes, ALineTheModeLacksIsAnsweredAsGlobalConfigurationDoes) {
+  struct Case {
+    std::string_view templ;
+    std::vector<std::string_view> setup;
+    std::vector<std::string_view> modes;
+    // Lines global configuration refuses with a caret on this device.
+    std::vector<std::string_view> refused;
+  };
+  const Case cases[] = {
+      {"router-2g", {}, {"interface g0/0", "line vty 0 4", "router ospf 1", "router rip", "router eigrp 1"},
+       {"interface vlan"}},
+      {"switch-24",
+       {},
+       {"interface fa0/1", "interface range fa0/1 - 2", "interface vlan 1", "vlan 10", "line console 0"},
+       {"ip route 0.0.0.0 0.0.0.0 gi"}},
+      {"l3switch-24", {"ip routing"}, {"interface g1/0/1", "vlan 20", "line vty 0 4", "router ospf 1"}, {}},
+  };
+  const std::string_view lines[] = {"interface vlan",     "interface loopback", "interface gigabitEthernet",
+                                    "interface range gi", "ip route 0.0.0.0 0.0.0.0 gi", "no"};
+  const Lines incomplete{"% Incomplete command.", ""};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templ);
+    ConsoleFixture f(c.templ);
+    f.to_config();
+    for (std::string_view line : c.setup) f.type(line);
+    std::map<std::string_view, Lines> global;
+    for (std::string_view line : lines) {
+      global[line] = answer_to(f, line);
+      const bool refused = std::find(c.refused.begin(), c.refused.end(), line) != c.refused.end();
+      if (refused) {
+        EXPECT_TRUE(global[line].front().starts_with("caret at ")) << line;
+      } else {
+        EXPECT_EQ(global[line], incomplete) << line;
+      }
+    }
+    ASSERT_EQ(f.prompt().substr(f.prompt().find('(')), "(config)#");
+    for (std::string_view mode : c.modes) {
+      EXPECT_EQ(f.type(mode), Lines{}) << mode;
+      const std::string prompt = f.prompt();
+      ASSERT_NE(prompt.substr(prompt.find('(')), "(config)#") << mode;
+      for (std::string_view line : lines) {
+        EXPECT_EQ(answer_to(f, line), global[line]) << mode << " / " << line;
+        EXPECT_EQ(f.prompt(), prompt) << mode << " / " << line;
+      }
+      f.type("exit");
+    }
+  }
+
+  // Where the sub-mode reads further into the line than global
+  // configuration does, its own answer stands.
+  ConsoleFixture f;
+  f.to_config();
+  f.type("interface g0/0");
+  EXPECT_EQ(answer_to(f, "shutdown now"), (Lines{"caret at 9", kInvalid[0], ""}));
+  EXPECT_EQ(answer_to(f, "ip address 10.0.0.1"), incomplete);
 }
 
 TEST(ConfigReplay, EnteringAPortBringsItUpAndEndIsSilent) {
