@@ -141,6 +141,13 @@ std::string port_interface_name(const World& world, DeviceKey dev, std::size_t p
   return p.name.short_text();
 }
 
+std::string port_interface_long_name(const World& world, DeviceKey dev, std::size_t port) {
+  const Port& p = world.device(dev).ports[port];
+  if (p.l2.channel && channel_member_state(world, dev, port) == ChannelMemberState::Aggregated)
+    return "Port-channel" + std::to_string(p.l2.channel->id);
+  return p.name.to_text();
+}
+
 bool channel_group_in_use(const World& world, DeviceKey dev, uint16_t group) {
   return !channel_aggregated_members(world, dev, group).empty();
 }

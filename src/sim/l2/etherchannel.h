@@ -47,6 +47,9 @@ bool is_nonrepresentative_member(const World& world, DeviceKey dev, std::size_t 
 std::pair<bool, uint16_t> channel_bundle_of_port(const World& world, DeviceKey dev, std::size_t port);
 // "Po1" for an aggregated member of group 1, else the port's short name.
 std::string port_interface_name(const World& world, DeviceKey dev, std::size_t port);
+// "Port-channel1" for an aggregated member of group 1, else the port's long
+// name: what spanning tree's messages and shows call a port.
+std::string port_interface_long_name(const World& world, DeviceKey dev, std::size_t port);
 bool channel_group_in_use(const World& world, DeviceKey dev, uint16_t group);
 // The protocol of a group by the mode of its first port: 0 none (On), 1 LACP,
 // 2 PAgP.

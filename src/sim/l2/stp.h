@@ -36,6 +36,10 @@ StpTimers stp_timers(const Settings& settings);
 // The switch's own identifier for the VLAN: configured priority + VLAN id.
 BridgeId stp_bridge_id(const Device& device, uint16_t vlan);
 uint16_t stp_port_id(const L2Port& l2, std::size_t position);
+// The settings a port takes part in spanning tree with (cost, port
+// priority): an aggregated member runs as its port-channel, with the
+// port-channel's own settings, never the member's.
+const L2Port& stp_port_settings(const World& world, DeviceKey dev, std::size_t port);
 bool stp_portfast_applies(const SwitchFabric& fabric, const L2Port& l2);
 
 // VLANs up to 1001 of the database that some up port carries, ascending.

@@ -126,11 +126,22 @@ bool bpdu_valid(const ReceivedBpdu& b, uint64_t now, uint16_t max_age) {
 
 }  // namespace
 
+const L2Port& stp_port_settings(const World& world, DeviceKey dev, std::size_t port) {
+  const Device& d = world.device(dev);
+  const L2Port& own = d.ports[port].l2;
+  if (!own.channel || !d.l2 || channel_member_state(world, dev, port) != ChannelMemberState::Aggregated) return own;
+  const auto channel = d.l2->channels.find(own.channel->id);
+  return channel == d.l2->channels.end() ? own : channel->second.l2;
+}
+
 uint32_t stp_port_cost(const World& world, DeviceKey dev, std::size_t port) {
   const Device& d = world.device(dev);
   const Port& p = d.ports[port];
-  if (p.l2.stp_cost) return *p.l2.stp_cost;
-  if (p.l2.channel && channel_member_state(world, dev, port) == ChannelMemberState::Aggregated) {
+  const L2Port& settings = stp_port_settings(world, dev, port);
+  if (settings.stp_cost) return *settings.stp_cost;
+  // Settings other than the port's own are its port-channel's: the channel
+  // costs what its bundled members run at together.
+  if (&settings != &p.l2) {
     uint64_t sum = 0;
     bool any = false;
     for (std::size_t m : channel_member_ports(d.ports, p.l2.channel->id)) {
@@ -194,7 +205,7 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
   std::vector<PortView> view(n);
   for (std::size_t i = 0; i < n; ++i) {
     PortView& v = view[i];
-    v.pid = stp_port_id(d.ports[ports[i]].l2, ports[i]);
+    v.pid = stp_port_id(stp_port_settings(world, dev, ports[i]), ports[i]);
     if (const auto natives = native_vlan_mismatch(world, dev, ports[i])) {
       v.inconsistent = natives->local == vlan || natives->far == vlan;
       v.peer_vlan = natives->far == vlan;
@@ -308,7 +319,7 @@ void stp_elect(World& world, DeviceKey dev, uint16_t vlan, bool known_ports_only
 
   std::vector<std::string> messages;
   for (const LogEntry& e : logs) {
-    const std::string name = d.ports[e.port].name.to_text();
+    const std::string name = port_interface_long_name(world, dev, e.port);
     const std::string on = " on VLAN" + vlan_text04(vlan) + ".";
     switch (e.what) {
       case Log::RootBlock:
@@ -377,7 +388,7 @@ void stp_send_bpdus(World& world, DeviceKey dev, uint16_t vlan) {
     frame.dst = MacAddr{{0x01, 0x80, 0xc2, 0x00, 0x00, 0x00}};
     frame.src = d.base_mac;
     if (port_is_trunk(world, dev, p) && vlan != d.ports[p].l2.native_vlan) frame.tag = vlan;
-    bpdu.port = stp_port_id(d.ports[p].l2, p);
+    bpdu.port = stp_port_id(stp_port_settings(world, dev, p), p);
     frame.payload = bpdu;
     world.transmit(dev, p, std::move(frame));
   }

@@ -8,6 +8,7 @@
 #include "shell/ios/switching/security_commands.h"
 #include "shell/ios/switching/switching_common.h"
 #include "sim/kernel/world.h"
+#include "sim/l2/etherchannel.h"
 #include "sim/l2/snooping.h"
 
 namespace qmx {
@@ -193,7 +194,7 @@ std::vector<std::string> show_spanning_tree_inconsistentports(const CommandConte
       if ((!info.root_inconsistent && !info.pvid_inconsistent) || p >= d.ports.size()) continue;
       char name[16];
       std::snprintf(name, sizeof name, "VLAN%04u", static_cast<unsigned>(vlan));
-      out.push_back(left(name, 21) + left(d.ports[p].name.to_text(), 23) +
+      out.push_back(left(name, 21) + left(port_interface_long_name(ctx.world, ctx.key, p), 23) +
                     (info.root_inconsistent ? "Root Inconsistent" : "Port VLAN ID Mismatch"));
       ++rows;
     }

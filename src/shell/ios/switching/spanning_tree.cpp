@@ -49,13 +49,6 @@ std::optional<std::string> append_lines(CommandContext& ctx, std::vector<std::st
   return std::nullopt;
 }
 
-std::string port_long_name(const World& world, DeviceKey dev, std::size_t p) {
-  const Port& port = world.device(dev).ports[p];
-  if (port.l2.channel && channel_member_state(world, dev, p) == ChannelMemberState::Aggregated)
-    return "Port-channel" + std::to_string(port.l2.channel->id);
-  return port.name.to_text();
-}
-
 void append_block(const CommandContext& ctx, uint16_t vlan, const StpInstance& inst, std::vector<std::string>& out) {
   const World& world = ctx.world;
   const SwitchFabric& fabric = *ctx.device().l2;
@@ -70,7 +63,7 @@ void append_block(const CommandContext& ctx, uint16_t vlan, const StpInstance& i
   if (inst.root_port) {
     out.push_back("             Cost        " + std::to_string(inst.root_cost));
     out.push_back("             Port        " + std::to_string(*inst.root_port + 1) + " (" +
-                  port_long_name(world, ctx.key, *inst.root_port) + ")");
+                  port_interface_long_name(world, ctx.key, *inst.root_port) + ")");
   } else {
     out.push_back("             This bridge is the root");
   }
@@ -97,7 +90,10 @@ void append_block(const CommandContext& ctx, uint16_t vlan, const StpInstance& i
     if (info.pvid_inconsistent) type += " *PVID_Inc";
     out.push_back(pad_right(port_interface_name(world, ctx.key, p), 17) + pad_right(role, 5) + pad_right(state, 4) +
                   pad_right(std::to_string(stp_port_cost(world, ctx.key, p)), 10) +
-                  pad_right(std::to_string(l2.stp_priority) + "." + std::to_string(p + 1), 9) + type);
+                  pad_right(std::to_string(stp_port_settings(world, ctx.key, p).stp_priority) + "." +
+                                std::to_string(p + 1),
+                            9) +
+                  type);
   }
   out.emplace_back();
 }

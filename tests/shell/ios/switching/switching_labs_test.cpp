@@ -216,6 +216,51 @@ TEST(SwitchingLabs, MixedSpeedEtherChannelCostsItsMembersRunningSpeeds) {
   EXPECT_EQ(lab.root_path("S2"), "Port-channel1 12");
 }
 
+// Spanning tree runs on a port-channel with the port-channel's own cost and
+// port priority: a member's own settings never steer it, whichever member
+// is left bundled, while the port-channel's settings do.
+TEST(SwitchingLabs, EtherChannelTakesItsOwnCostAndPriorityNeverAMembers) {
+  SwitchLab lab;
+  lab.add("S1", "switch-24");
+  lab.add("S2", "switch-24");
+  lab.link("S1", "Fa0/1", "S2", "Fa0/1");
+  lab.link("S1", "Fa0/2", "S2", "Fa0/2");
+  lab.configure("S1", {"spanning-tree vlan 1 priority 4096", "interface range fa0/1 - 2",
+                       "channel-group 1 mode active"});
+  lab.configure("S2", {"interface range fa0/1 - 2", "channel-group 1 mode active", "interface fa0/2",
+                       "spanning-tree cost 100", "interface fa0/1", "spanning-tree cost 7",
+                       "spanning-tree port-priority 16"});
+  lab.advance_seconds(10);
+  const auto prio_nbr = [&](const std::string& sw) {
+    return ConsoleLab::word_of(lab.type(sw, {"show spanning-tree vlan 1"}), "Po1 ", 5);
+  };
+  EXPECT_EQ(lab.stp("S2").at("Po1"), (StpRow{"Root", "FWD", "12", "P2p"}));
+  EXPECT_EQ(lab.root_path("S2"), "Port-channel1 12");
+  EXPECT_EQ(prio_nbr("S2"), "128.1");
+
+  struct Left {
+    const char* shut;
+    const char* open;
+    const char* prio_nbr;
+  };
+  for (const Left& c : {Left{"fa0/1", "fa0/2", "128.2"}, Left{"fa0/2", "fa0/1", "128.1"}}) {
+    SCOPED_TRACE(c.shut);
+    lab.configure("S2", {std::string("interface ") + c.open, "no shutdown", std::string("interface ") + c.shut,
+                         "shutdown"});
+    lab.advance_seconds(10);
+    EXPECT_EQ(lab.stp("S2").at("Po1").cost, "19");
+    EXPECT_EQ(lab.root_path("S2"), "Port-channel1 19");
+    EXPECT_EQ(prio_nbr("S2"), c.prio_nbr);
+  }
+
+  lab.configure("S2", {"interface fa0/2", "no shutdown", "interface port-channel 1", "spanning-tree cost 30",
+                       "spanning-tree port-priority 32"});
+  lab.advance_seconds(10);
+  EXPECT_EQ(lab.stp("S2").at("Po1").cost, "30");
+  EXPECT_EQ(lab.root_path("S2"), "Port-channel1 30");
+  EXPECT_EQ(prio_nbr("S2"), "32.1");
+}
+
 // BPDU guard typed on a port without PortFast guards it: the neighbour's
 // BPDU err-disables it. A lone "no shutdown" leaves it err-disabled;
 // "shutdown" then "no shutdown" brings it back.
@@ -381,6 +426,69 @@ TEST(SwitchingLabs, NativeVlanMismatchIsReportedAndBlockedUntilTheEndsAgree) {
                                                         "Number of inconsistent ports (segments) in the system : 0"}));
   lab.advance_seconds(120);
   EXPECT_EQ(lab.logged("S1", s1_says), 3);
+}
+
+// A native VLAN mismatch on a port-channel trunk is blocked, logged, listed
+// and lifted as the port-channel, never as the member that stands for it;
+// CDP still tells it per member.
+TEST(SwitchingLabs, NativeVlanMismatchOnAPortChannelIsThePortChannels) {
+  SwitchLab lab;
+  lab.add("S1", "switch-24");
+  lab.add("S2", "switch-24");
+  lab.link("S1", "Fa0/1", "S2", "Fa0/1");
+  lab.link("S1", "Fa0/2", "S2", "Fa0/2");
+  for (const std::string sw : {"S1", "S2"})
+    lab.configure(sw, {"vlan 99", "exit", "interface range fa0/1 - 2", "channel-group 1 mode active",
+                       "interface port-channel 1", "switchport mode trunk"});
+  lab.advance_seconds(5);
+  lab.configure("S2", {"interface port-channel 1", "switchport trunk native vlan 99"});
+  lab.advance_seconds(10);
+
+  ASSERT_TRUE(ConsoleLab::has_prefix(lab.type("S2", {"show etherchannel summary"}), "1      Po1(SU)"));
+  EXPECT_EQ(lab.logged("S2", "%SPANTREE-2-BLOCK_PVID_PEER: Blocking Port-channel1 on VLAN0001. "
+                             "Inconsistent peer vlan."),
+            1);
+  EXPECT_EQ(lab.logged("S2", "%SPANTREE-2-BLOCK_PVID_LOCAL: Blocking Port-channel1 on VLAN0099. "
+                             "Inconsistent local vlan."),
+            1);
+  EXPECT_EQ(lab.logged("S1", "%SPANTREE-2-BLOCK_PVID_PEER: Blocking Port-channel1 on VLAN0099. "
+                             "Inconsistent peer vlan."),
+            1);
+  EXPECT_EQ(lab.logged("S2", "%CDP-4-NATIVE_VLAN_MISMATCH: Native VLAN mismatch discovered on FastEthernet0/2 "
+                             "(99), with S1 FastEthernet0/2 (1)."),
+            1);
+  for (const char* sw : {"S1", "S2"}) {
+    EXPECT_EQ(lab.logged(sw, "Blocking FastEthernet"), 0) << sw;
+    EXPECT_EQ(lab.stp(sw, 1).at("Po1"), (StpRow{"Desg", "BKN*", "12", "P2p *PVID_Inc"})) << sw;
+  }
+  SwitchLab::Lines listed = lab.type("S2", {"show spanning-tree inconsistentports"});
+  std::erase_if(listed, [](const std::string& l) { return l.find('#') != std::string::npos; });
+  EXPECT_EQ(listed, (SwitchLab::Lines{"Name                 Interface              Inconsistency",
+                                      "-------------------- ---------------------- ------------------",
+                                      "VLAN0001             Port-channel1          Port VLAN ID Mismatch",
+                                      "VLAN0099             Port-channel1          Port VLAN ID Mismatch", "",
+                                      "Number of inconsistent ports (segments) in the system : 2"}));
+
+  // The representative moving to the other member keeps the one block.
+  lab.configure("S2", {"interface fa0/1", "shutdown"});
+  lab.advance_seconds(5);
+  EXPECT_EQ(lab.logged("S2", "BLOCK_PVID"), 2);
+  EXPECT_EQ(lab.word_of(lab.type("S2", {"show spanning-tree inconsistentports"}), "VLAN0001 ", 2),
+            "Port-channel1");
+
+  lab.configure("S2", {"interface fa0/1", "no shutdown", "interface port-channel 1",
+                       "no switchport trunk native vlan"});
+  lab.advance_seconds(10);
+  for (const char* sw : {"S1", "S2"}) {
+    for (const char* vlan : {"0001", "0099"}) {
+      EXPECT_EQ(lab.logged(sw, std::string("%SPANTREE-2-UNBLOCK_CONSIST_PORT: Unblocking Port-channel1 on VLAN") +
+                                   vlan + ". Port consistency restored."),
+                1)
+          << sw << " " << vlan;
+    }
+    EXPECT_EQ(lab.logged(sw, "Unblocking FastEthernet"), 0) << sw;
+    EXPECT_EQ(lab.stp(sw, 1).at("Po1").type, "P2p") << sw;
+  }
 }
 
 // CDP reports the mismatch at both ends whatever spanning tree makes of
