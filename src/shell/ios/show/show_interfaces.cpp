@@ -1,5 +1,9 @@
 #include "shell/ios/show/show_interfaces.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "base/text.h"
 #include "shell/ios/command_context.h"
 #include "shell/ios/running_config/running_config.h"
@@ -44,6 +48,28 @@ bool names_interface(const Device& d, const IfName& name) {
   if (physical_port(d, name)) return true;
   if (switched_port_channel(d, name)) return true;
   return d.l3 && find_interface(*d.l3, name).has_value();
+}
+
+// A switched port-channel's address is its first member's, as the
+// aggregator takes it from the first port put in the group.
+MacAddr channel_mac(const Device& d, uint16_t group) {
+  const std::vector<std::size_t> members = channel_member_ports(d.ports, group);
+  return members.empty() ? d.base_mac : d.ports[members.front()].mac;
+}
+
+// What the bundled members run at together; an empty channel counts as one
+// FastEthernet link.
+uint32_t channel_bandwidth_kbps(const World& world, DeviceKey dev, uint16_t group) {
+  uint64_t sum = 0;
+  for (std::size_t m : channel_aggregated_members(world, dev, group)) sum += port_speed_kbps(world, dev, m);
+  if (sum == 0) return 100000;
+  return static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
+}
+
+uint32_t ethernet_delay_us(uint32_t bw) {
+  if (bw >= 1000000) return 10;
+  if (bw < 100000) return 1000;
+  return 100;
 }
 
 std::string hardware_text(const Device& d, const Port& p) {
@@ -107,8 +133,10 @@ void interfaces_block(std::vector<std::string>& out, const World& world, DeviceK
   const std::optional<std::size_t> l3 = l3_record_for(d, name);
   const L3If* rec = l3 ? &d.l3->ifaces[*l3] : nullptr;
 
+  const std::optional<uint16_t> channel = switched_port_channel(d, name);
+
   std::string suffix;
-  const bool switch_port = port || switched_port_channel(d, name);
+  const bool switch_port = port || channel;
   if (!st.port_state.empty() && ((is_switch(d) && switch_port) || st.port_state == "err-disabled"))
     suffix = " (" + st.port_state + ")";
   out.push_back(name.to_text() + " is " + st.status + ", line protocol is " + st.protocol + suffix);
@@ -123,6 +151,9 @@ void interfaces_block(std::vector<std::string>& out, const World& world, DeviceK
     if (port) {
       hw = hardware_text(d, d.ports[*port]);
       mac = d.ports[*port].mac;
+    } else if (channel) {
+      hw = "EtherChannel";
+      mac = channel_mac(d, *channel);
     } else {
       hw = name.kind == IfKind::Vlan ? "EtherSVI" : "Logical interface";
       mac = rec ? rec->mac : d.base_mac;
@@ -130,7 +161,10 @@ void interfaces_block(std::vector<std::string>& out, const World& world, DeviceK
     out.push_back("  Hardware is " + hw + ", address is " + mac.to_text() + " (bia " + mac.to_text() + ")");
   }
 
-  const std::string& description = port ? d.ports[*port].description : (rec ? rec->description : std::string());
+  const std::string& description = port      ? d.ports[*port].description
+                                   : channel ? d.l2->channels.at(*channel).description
+                                   : rec     ? rec->description
+                                             : std::string();
   if (!description.empty()) out.push_back("  Description: " + description);
   if (rec && rec->v4) out.push_back("  Internet address is " + rec->v4->to_text());
 
@@ -141,15 +175,10 @@ void interfaces_block(std::vector<std::string>& out, const World& world, DeviceK
     dly = interface_delay_us(world, dev, *l3);
   } else if (port) {
     bw = port_speed_kbps(world, dev, *port);
-    if (name.kind == IfKind::Serial) {
-      dly = 20000;
-    } else if (bw >= 1000000) {
-      dly = 10;
-    } else if (bw < 100000) {
-      dly = 1000;
-    } else {
-      dly = 100;
-    }
+    dly = name.kind == IfKind::Serial ? 20000 : ethernet_delay_us(bw);
+  } else if (channel) {
+    bw = channel_bandwidth_kbps(world, dev, *channel);
+    dly = ethernet_delay_us(bw);
   } else {
     bw = kind_bandwidth(name.kind);
   }
@@ -198,6 +227,11 @@ void interfaces_block(std::vector<std::string>& out, const World& world, DeviceK
                        : "  Auto Duplex, Auto Speed, media type is " + media);
       out.push_back("  output flow-control is unsupported, input flow-control is unsupported");
     }
+  }
+  if (channel) {
+    std::string members;
+    for (std::size_t m : channel_aggregated_members(world, dev, *channel)) members += " " + d.ports[m].name.short_text();
+    if (!members.empty()) out.push_back("  Members in this channel:" + members);
   }
   out.push_back("  ARP type: ARPA, ARP Timeout 04:00:00");
 }
@@ -323,6 +357,8 @@ std::vector<std::string> show_interfaces_description(const World& world, DeviceK
     std::string description;
     if (auto port = physical_port(d, name)) {
       description = d.ports[*port].description;
+    } else if (auto channel = switched_port_channel(d, name)) {
+      description = d.l2->channels.at(*channel).description;
     } else if (auto l3 = d.l3 ? find_interface(*d.l3, name) : std::nullopt) {
       description = d.l3->ifaces[*l3].description;
     }

@@ -118,6 +118,31 @@ std::vector<std::string> show_interfaces_switchport(const CommandContext& ctx) {
   };
 }
 
+// The status table's duplex and speed columns of a port.
+std::string status_duplex(const CommandContext& ctx, std::size_t index, bool connected) {
+  if (ctx.device().ports[index].duplex == Duplex::Auto && !connected) return "auto";
+  const PortDuplex pd = port_duplex(ctx.world, ctx.key, index);
+  return std::string(pd.automatic ? "a-" : "") + (pd.full ? "full" : "half");
+}
+
+std::string status_speed(const CommandContext& ctx, std::size_t index, bool connected) {
+  const Port& p = ctx.device().ports[index];
+  if (p.speed) return std::to_string(*p.speed);
+  if (!connected) return "auto";
+  const uint32_t kbps = port_speed_kbps(ctx.world, ctx.key, index);
+  return kbps >= 1'000'000 ? "a-1000" : kbps >= 100'000 ? "a-100" : "a-10";
+}
+
+// A description is cut after whole characters, never inside one.
+std::string status_columns(const std::string& name, const std::string& description, const std::string& status,
+                           const std::string& vlan, const std::string& duplex, const std::string& speed,
+                           const std::string& type) {
+  std::string row = pad_right(name, 10) + pad_right(utf8_prefix(description, 18), 19) + pad_right(status, 13) +
+                    pad_right(vlan, 11) + pad_left(duplex, 6) + " " + pad_left(speed, 6) + " " + type;
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
 std::string status_row(const CommandContext& ctx, std::size_t index) {
   const World& world = ctx.world;
   const Port& p = ctx.device().ports[index];
@@ -131,27 +156,32 @@ std::string status_row(const CommandContext& ctx, std::size_t index) {
   const std::string vlan = p.l2.routed                          ? std::string("routed")
                            : port_is_trunk(world, ctx.key, index) ? std::string("trunk")
                                                                   : std::to_string(p.l2.access_vlan);
-  std::string duplex = "auto";
-  if (p.duplex != Duplex::Auto || connected) {
-    const PortDuplex pd = port_duplex(world, ctx.key, index);
-    duplex = std::string(pd.automatic ? "a-" : "") + (pd.full ? "full" : "half");
-  }
-  std::string speed = "auto";
-  if (p.speed) {
-    speed = std::to_string(*p.speed);
-  } else if (connected) {
-    const uint32_t kbps = port_speed_kbps(world, ctx.key, index);
-    speed = kbps >= 1'000'000 ? "a-1000" : kbps >= 100'000 ? "a-100" : "a-10";
-  }
   std::string type;
   if (p.medium == Medium::Fibre) {
     type = p.name.kind == IfKind::FastEthernet ? "100BaseFX" : "1000BaseSX SFP";
   } else {
     type = p.name.kind == IfKind::GigabitEthernet ? "10/100/1000BaseTX" : "10/100BaseTX";
   }
-  // A description is cut after whole characters, never inside one.
-  return pad_right(p.name.short_text(), 10) + pad_right(utf8_prefix(p.description, 18), 19) +
-         pad_right(status, 13) + pad_right(vlan, 11) + pad_left(duplex, 6) + " " + pad_left(speed, 6) + " " + type;
+  return status_columns(p.name.short_text(), p.description, status, vlan, status_duplex(ctx, index, connected),
+                        status_speed(ctx, index, connected), type);
+}
+
+// A port-channel's row: connected while a member is bundled, running as
+// its representative member does; it has no media type of its own.
+std::string channel_status_row(const CommandContext& ctx, uint16_t group, const PortChannel& channel) {
+  const std::vector<std::size_t> bundled = channel_aggregated_members(ctx.world, ctx.key, group);
+  const std::optional<std::size_t> rep =
+      bundled.empty() ? std::nullopt
+                      : std::optional<std::size_t>(channel_representative_port(ctx.world, ctx.key, bundled.front()));
+  std::string vlan = std::to_string(channel.l2.access_vlan);
+  if (channel.l2.routed) {
+    vlan = "routed";
+  } else if (rep ? port_is_trunk(ctx.world, ctx.key, *rep) : channel.l2.mode == SwitchportMode::Trunk) {
+    vlan = "trunk";
+  }
+  return status_columns("Po" + std::to_string(group), channel.description, rep ? "connected" : "notconnect", vlan,
+                        rep ? status_duplex(ctx, *rep, true) : "auto", rep ? status_speed(ctx, *rep, true) : "auto",
+                        "");
 }
 
 std::vector<std::string> show_interfaces_status(const CommandContext& ctx) {
@@ -161,6 +191,7 @@ std::vector<std::string> show_interfaces_status(const CommandContext& ctx) {
   for (std::size_t p = 0; p < d.ports.size(); ++p) {
     if (is_ethernet(d.ports[p].medium)) out.push_back(status_row(ctx, p));
   }
+  for (const auto& [group, channel] : d.l2->channels) out.push_back(channel_status_row(ctx, group, channel));
   return out;
 }
 
