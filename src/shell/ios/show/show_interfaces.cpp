@@ -229,9 +229,13 @@ void interfaces_block(std::vector<std::string>& out, const World& world, DeviceK
     }
   }
   if (channel) {
-    std::string members;
-    for (std::size_t m : channel_aggregated_members(world, dev, *channel)) members += " " + d.ports[m].name.short_text();
-    if (!members.empty()) out.push_back("  Members in this channel:" + members);
+    std::string members = "  Members in this channel:";
+    const std::vector<std::size_t> bundled = channel_aggregated_members(world, dev, *channel);
+    for (std::size_t m : bundled) {
+      members += ' ';
+      members += d.ports[m].name.short_text();
+    }
+    if (!bundled.empty()) out.push_back(std::move(members));
   }
   out.push_back("  ARP type: ARPA, ARP Timeout 04:00:00");
 }
