@@ -50,11 +50,11 @@ TEST(SaveSteps, LinksAtEveryNameTriedAreLeftAlone) {
       if (planted < 1000) {
         EXPECT_EQ(told, "saved") << planted;
         EXPECT_EQ(tried.size(), static_cast<std::size_t>(planted + 1));
-        EXPECT_EQ(bytes_of(target), saved_bytes(w));
+        EXPECT_TRUE(bytes_of(target) == saved_bytes(w));
       } else {
         EXPECT_EQ(told, "could not read or write the file: " + target.string() +
                             ": every name tried for its temporary file is taken");
-        EXPECT_EQ(bytes_of(target), saved_bytes(old_world));
+        EXPECT_TRUE(bytes_of(target) == saved_bytes(old_world));
       }
     }
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
@@ -100,7 +100,7 @@ TEST(SaveSteps, TheFileIsFlushedBeforeTheRenameAndTheFolderAfter) {
       {ReplaceStep::SyncFolder, dir / "labs"},
   };
   EXPECT_EQ(steps, expected);
-  EXPECT_EQ(bytes_of(dir / "labs/week3.qmx"), saved_bytes(test::one_pc_world()));
+  EXPECT_TRUE(bytes_of(dir / "labs/week3.qmx") == saved_bytes(test::one_pc_world()));
 }
 
 // When only the rename fails, the complete archive is the learner's work:
@@ -123,7 +123,7 @@ TEST(SaveSteps, AFailedRenameKeepsTheWholeArchiveAndSaysWhere) {
   const fs::path temp = dir / "lab.qmx.tmp";
   EXPECT_EQ(told, "could not read or write the file: " + target.string() +
                       ": Is a directory; the saved workspace is kept in " + temp.string());
-  EXPECT_EQ(bytes_of(temp), saved_bytes(w));
+  EXPECT_TRUE(bytes_of(temp) == saved_bytes(w));
   EXPECT_TRUE(fs::is_directory(target / "inside"));
 }
 

@@ -46,7 +46,7 @@ TEST(SaveTarget, ALinkAtTheTemporaryNameNeverReceivesAByte) {
     ASSERT_EQ(said(save_at(target, w)), "saved") << points_to;
     EXPECT_EQ(bytes_of(dir / "victim.txt"), "the learner's notes\n") << points_to;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << points_to;
-    EXPECT_EQ(bytes_of(target), saved_bytes(w)) << points_to;
+    EXPECT_TRUE(bytes_of(target) == saved_bytes(w)) << points_to;
     EXPECT_EQ(listing(dir.path), "lab.qmx " + std::to_string(saved_bytes(w).size()) + " bytes, mode " +
                                      test::octal(mode_of(target)) + "\nlab.qmx.tmp -> " + points_to +
                                      "\nvictim.txt 20 bytes, mode " + test::octal(mode_of(dir / "victim.txt")) + "\n")
@@ -78,7 +78,7 @@ TEST(SaveTarget, ASaveThroughALinkReplacesTheFileItPointsTo) {
     for (const auto& [name, text] : c.links) fs::create_symlink(text, dir / name);
     std::string expected = listing(dir.path);
     ASSERT_EQ(said(save_at(dir / "lab.qmx", w)), "saved") << c.name;
-    EXPECT_EQ(bytes_of(week3), saved_bytes(w)) << c.name;
+    EXPECT_TRUE(bytes_of(week3) == saved_bytes(w)) << c.name;
     for (const auto& [name, text] : c.links) EXPECT_EQ(fs::read_symlink(dir / name).string(), text) << c.name;
     std::string after = listing(dir.path);
     const std::string old_size = std::to_string(saved_bytes(World::create()).size()) + " bytes";
@@ -99,7 +99,7 @@ TEST(SaveTarget, TheReplacedFileKeepsItsModeAndOwner) {
     ASSERT_EQ(::chmod(target.c_str(), mode), 0);
     ASSERT_EQ(said(save_at(target, w)), "saved") << test::octal(mode);
     EXPECT_EQ(test::octal(mode_of(target)), test::octal(mode));
-    EXPECT_EQ(bytes_of(target), saved_bytes(w));
+    EXPECT_TRUE(bytes_of(target) == saved_bytes(w));
   }
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
@@ -130,7 +130,7 @@ TEST(SaveTarget, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     const std::string files = listing(dir.path);
     for (const fs::path& chosen : {target, dir / "link.qmx"}) {
       EXPECT_EQ(said(save_at(chosen, w)), refusal(chosen, "the file is read-only")) << test::octal(mode);
-      EXPECT_EQ(bytes_of(target), before);
+      EXPECT_TRUE(bytes_of(target) == before);
       EXPECT_EQ(listing(dir.path), files);
     }
   }
