@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -68,7 +69,7 @@ mode_t new_file_mode() {
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("Umask:", 0) != 0) continue;
-    return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+    return static_cast<mode_t>(0666 & ~std::strtoul(line.c_str() + 6, nullptr, 8));
   }
   const mode_t mask = ::umask(022);
   ::umask(mask);

@@ -546,6 +546,18 @@ TEST(WorkspaceArchive, TemporaryPathNames) {
       {"dir.d/lab", "dir.d/lab.qmx.tmp"},
   };
   for (const auto& [target, tmp] : cases) EXPECT_EQ(temp_path_for(target), std::filesystem::path(tmp)) << target;
+
+  // A name that would pass 255 bytes loses the end of its stem, never part
+  // of a letter.
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  const std::pair<std::string, std::string> long_cases[] = {
+      {std::string(251, 'a') + ".qmx", std::string(247, 'a') + ".qmx.tmp"},
+      {std::string(247, 'b') + ".qmx", std::string(247, 'b') + ".qmx.tmp"},
+      {accented + ".qmx", accented.substr(0, 246) + ".qmx.tmp"},
+  };
+  for (const auto& [target, tmp] : long_cases)
+    EXPECT_EQ(temp_path_for("dir/" + target), std::filesystem::path("dir/" + tmp)) << target.size();
 }
 
 class SaveFiles : public ::testing::Test {

@@ -3,6 +3,7 @@
 // the flushes, the rename.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>

@@ -155,6 +155,10 @@ TEST(SaveTarget, AFolderIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(said(save_at(c, w)), refusal(c, "it is a folder"));
     EXPECT_EQ(listing(dir.path), files) << c;
   }
+  // Nor is anything but a file replaced.
+  ASSERT_EQ(::mkfifo((dir / "pipe.qmx").c_str(), 0644), 0);
+  EXPECT_EQ(said(save_at(dir / "pipe.qmx", w)), refusal(dir / "pipe.qmx", "it is not a regular file"));
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe.qmx"));
 }
 
 // The longest names a file may have (255 bytes) save and open again: the
