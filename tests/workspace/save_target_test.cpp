@@ -231,17 +231,24 @@ std::string refused_save(const fs::path& dir, const fs::path& target, const Worl
 }
 
 // A full disk and a read-only folder refuse the save with the chosen
-// file's name and why, and leave no file that was not there before.
+// file's name and why, and leave no file that was not there before. Only
+// the superuser may give the test a file system of its own; any user may
+// take away a folder's write permission from themselves.
 TEST(SaveTarget, AFullDiskOrAReadOnlyFolderLeavesNothingBehind) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs a file system of its own";
   SaveFolder dir;
   const fs::path lab = dir / "lab.qmx";
   const fs::path fresh = dir / "new.qmx";
+  const World w = test::one_pc_world();
+  if (::geteuid() != 0) {
+    ASSERT_TRUE(save_at(lab, World::create()).ok());
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
+    EXPECT_EQ(refused_save(dir.path, fresh, w, nullptr), refusal(fresh, "Permission denied") + "\n");
+    GTEST_SKIP() << "a full disk needs a file system of its own";
+  }
   std::mt19937 gen(7);
   std::string letters(600'000, 'a');
   for (char& c : letters) c = static_cast<char>('a' + gen() % 26);
   const nlohmann::json big = letters;
-  const World w = test::one_pc_world();
 
   std::optional<std::string> full = on_own_file_system(dir.path, "size=256k", [&] {
     if (!save_at(lab, World::create())) return std::string("the first save failed\n");
