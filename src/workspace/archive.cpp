@@ -27,6 +27,7 @@
 #include "record/in.h"
 #include "record/record.h"
 #include "workspace/entry_deflate.h"
+#include "workspace/replace_file.h"
 
 namespace qmx {
 
@@ -431,16 +432,6 @@ uint64_t unix_now() {
   return secs < 0 ? 0 : static_cast<uint64_t>(secs);
 }
 
-std::filesystem::path temp_path_for(const std::filesystem::path& target) {
-  std::string name = target.filename().string();
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot != 0)
-    name = name.substr(0, dot) + ".qmx.tmp";
-  else
-    name += ".qmx.tmp";
-  return target.parent_path() / name;
-}
-
 namespace {
 
 std::string nothing_saved(std::string why) { return "nothing was saved: " + why; }
@@ -575,54 +566,27 @@ WorkspaceStatus write_workspace(ArchiveOut& out, const World& world, const GuiPr
   return Done{};
 }
 
-// The archive written into a file as it is made. Past the largest file a
-// workspace may be, nothing more is written (the save is refused once the
-// archive is done); the file's first failure is kept, to be told when no
-// refusal comes first.
+// The archive written into the save's temporary file as it is made. Past
+// the largest file a workspace may be, nothing more is written (the save is
+// refused once the archive is done).
 class FileArchive final : public ArchiveOut {
  public:
-  explicit FileArchive(const std::filesystem::path& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
-    if (!f_) errno_ = errno;
-  }
-  ~FileArchive() override {
-    if (f_) std::fclose(f_);
-  }
-  FileArchive(const FileArchive&) = delete;
-  FileArchive& operator=(const FileArchive&) = delete;
-
-  bool opened() const { return f_ != nullptr; }
+  explicit FileArchive(FileReplacement& file) : file_(file) {}
 
   void append(std::string_view b) override {
     size_ += b.size();
-    if (!f_ || errno_ != 0 || size_ > kMaxFileBytes) return;
-    if (std::fwrite(b.data(), 1, b.size(), f_) != b.size()) fail();
+    if (size_ > kMaxFileBytes) return;
+    file_.append(b);
     written_ = size_;
   }
 
   void patch(std::size_t at, std::string_view b) override {
-    if (!f_ || errno_ != 0 || at + b.size() > written_) return;
-    if (std::fflush(f_) != 0) return fail();
-    if (pwrite(fileno(f_), b.data(), b.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(b.size())) fail();
-  }
-
-  // Flushed and closed; the first failure, as it was.
-  WorkspaceStatus close() {
-    if (f_) {
-      if (std::fflush(f_) != 0 && errno_ == 0) fail();
-      errno = 0;
-      if (std::fclose(f_) != 0 && errno_ == 0) errno_ = errno ? errno : EIO;
-      f_ = nullptr;
-    }
-    if (errno_ != 0) return WorkspaceError::io(path_.string() + ": " + std::strerror(errno_));
-    return Done{};
+    if (at + b.size() > written_) return;
+    file_.write_at(at, b);
   }
 
  private:
-  void fail() { errno_ = errno ? errno : EIO; }
-
-  std::filesystem::path path_;
-  std::FILE* f_;
-  int errno_ = 0;
+  FileReplacement& file_;
   std::size_t written_ = 0;
 };
 
@@ -631,25 +595,11 @@ class FileArchive final : public ArchiveOut {
 // file away again; one whose rename fails leaves it complete.
 WorkspaceStatus write_through_temp(const std::filesystem::path& target, const World& world, const GuiPrinter& gui,
                                    std::optional<uint64_t> created, std::optional<uint64_t> now) {
-  const std::filesystem::path tmp = temp_path_for(target);
-  bool opened = false;
-  WorkspaceStatus written = Done{};
-  {
-    FileArchive file(tmp);
-    opened = file.opened();
-    written = write_workspace(file, world, gui, created, now);
-    WorkspaceStatus closed = file.close();
-    if (written && !closed) written = closed;
-  }
-  if (!written) {
-    std::error_code ec;
-    if (opened) std::filesystem::remove(tmp, ec);
-    return written;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, target, ec);
-  if (ec) return WorkspaceError::io(target.string() + ": " + ec.message());
-  return Done{};
+  WorkspaceResult<FileReplacement> file = FileReplacement::begin(target);
+  if (!file) return file.error();
+  FileArchive archive(file.value());
+  if (WorkspaceStatus written = write_workspace(archive, world, gui, created, now); !written) return written;
+  return file->commit();
 }
 
 }  // namespace

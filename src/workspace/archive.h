@@ -1,8 +1,8 @@
 // The workspace file: a zip archive of "meta.json", "world.json" and
-// "gui.json". Saving writes the archive into "NAME.qmx.tmp" beside the
-// target as it is made, each entry deflated piece by piece as its text is
-// printed, and renames that over the target once it is whole, so a failed
-// save never leaves a half-written workspace. Opening checks the
+// "gui.json". Saving writes the archive into a temporary file beside the
+// target as it is made (replace_file.h), each entry deflated piece by piece
+// as its text is printed, and renames that over the target once it is
+// whole, so a failed save never leaves a half-written workspace. Opening checks the
 // format version before it reads the world, reads the world (which checks
 // every saved index against its table) and repairs it with World::after_load.
 // "gui.json" is only a JSON value here; its records are in gui_records.h.
@@ -52,10 +52,6 @@ struct DecodedWorkspace {
 
 // The system clock in whole Unix seconds; 0 before 1970.
 uint64_t unix_now();
-
-// "network.qmx" -> "network.qmx.tmp", "lab" -> "lab.qmx.tmp",
-// "a.b.c" -> "a.b.qmx.tmp", ".qmx" -> ".qmx.qmx.tmp"; in the target's folder.
-std::filesystem::path temp_path_for(const std::filesystem::path& target);
 
 // The complete archive. `created` is the "created" of the workspace as it was
 // opened (none: a new workspace, created now); `now` overrides the clock.

@@ -13,6 +13,7 @@
 #include "record/record.h"
 #include "sim/l2/etherchannel.h"
 #include "workspace/entry_deflate.h"
+#include "workspace/replace_file.h"
 #include "workspace/workspace_file.h"
 #include "workspace/workspace_fixture.h"
 
@@ -545,6 +546,18 @@ TEST(WorkspaceArchive, TemporaryPathNames) {
       {"dir.d/lab", "dir.d/lab.qmx.tmp"},
   };
   for (const auto& [target, tmp] : cases) EXPECT_EQ(temp_path_for(target), std::filesystem::path(tmp)) << target;
+
+  // A name that would pass 255 bytes loses the end of its stem, never part
+  // of a letter.
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  const std::pair<std::string, std::string> long_cases[] = {
+      {std::string(251, 'a') + ".qmx", std::string(247, 'a') + ".qmx.tmp"},
+      {std::string(247, 'b') + ".qmx", std::string(247, 'b') + ".qmx.tmp"},
+      {accented + ".qmx", accented.substr(0, 246) + ".qmx.tmp"},
+  };
+  for (const auto& [target, tmp] : long_cases)
+    EXPECT_EQ(temp_path_for("dir/" + target), std::filesystem::path("dir/" + tmp)) << target.size();
 }
 
 class SaveFiles : public ::testing::Test {
@@ -581,33 +594,19 @@ TEST_F(SaveFiles, SaveReplacesTheTargetThroughTheTemporaryFile) {
             "could not read or write the file: " + missing + ": No such file or directory");
 }
 
-TEST_F(SaveFiles, FailedWriteOrRenameLeavesTheOldFile) {
+// Whatever stands at the first temporary name is left alone: the save
+// takes another name beside it.
+TEST_F(SaveFiles, SomethingAtTheTemporaryNameIsPassedOver) {
   const std::filesystem::path target = dir / "network.qmx";
-  const World old_world = World::create();
-  ASSERT_TRUE(save_workspace(target, old_world, nullptr, std::nullopt, kNow).ok());
-  const std::string old_bytes = slurp(target);
+  ASSERT_TRUE(save_workspace(target, World::create(), nullptr, std::nullopt, kNow).ok());
   World w = World::create();
   (void)w.add_device("pc", 1, 1);
 
-  // The temporary file cannot be created: a folder stands in its way.
-  std::filesystem::create_directory(dir / "network.qmx.tmp");
-  WorkspaceStatus st = save_workspace(target, w, nullptr, std::nullopt, kNow);
-  ASSERT_FALSE(st.ok());
-  EXPECT_EQ(st.error().kind, WorkspaceError::Kind::Io);
-  EXPECT_EQ(st.error().text(),
-            "could not read or write the file: " + (dir / "network.qmx.tmp").string() + ": Is a directory");
-  EXPECT_EQ(slurp(target), old_bytes);
-  std::filesystem::remove(dir / "network.qmx.tmp");
-
-  // The rename fails: the target is a folder that is not empty. The complete
-  // temporary file stays.
-  const std::filesystem::path folder = dir / "folder.qmx";
-  std::filesystem::create_directories(folder / "inside");
-  st = save_workspace(folder, w, nullptr, std::nullopt, kNow);
-  ASSERT_FALSE(st.ok());
-  EXPECT_EQ(st.error().kind, WorkspaceError::Kind::Io);
-  EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
-  EXPECT_EQ(slurp(dir / "folder.qmx.tmp"), encode_ok(w, nullptr, std::nullopt));
+  std::filesystem::create_directories(dir / "network.qmx.tmp" / "inside");
+  ASSERT_TRUE(save_workspace(target, w, nullptr, std::nullopt, kNow).ok());
+  EXPECT_EQ(slurp(target), encode_ok(w, nullptr, std::nullopt));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "network.qmx.tmp" / "inside"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
 }
 
 }  // namespace

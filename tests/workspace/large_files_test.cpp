@@ -22,6 +22,7 @@
 #include "workspace/archive.h"
 #include "workspace/lab_fixture.h"
 #include "workspace/measured_open.h"
+#include "workspace/replace_file.h"
 #include "workspace/workspace_file.h"
 #include "workspace/workspace_fixture.h"
 
