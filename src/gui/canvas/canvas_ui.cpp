@@ -610,7 +610,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     ImGui::End();
     if (finished || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
       app.editing_note.reset();
-      app.dirty.note_edit();
+      app.dirty.note_edit(EditScope::Workspace);
     }
   }
 

@@ -75,7 +75,7 @@ Check build_check(const CheckForm& f) {
 // file's own did not read.
 void activity_edited(App& app) {
   app.activity_kept = false;
-  app.dirty.note_edit();
+  app.dirty.note_edit(EditScope::Workspace);
 }
 
 void form_row(const char* label, std::string& text, float width = 180.0f, const char* hint = nullptr) {

@@ -3,14 +3,20 @@
 // them. Runs under xvfb-run; without a display it is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/placing.h"
+#include "gui/chrome/palette_model.h"
 #include "gui/driven_window.h"
 #include "workspace/lab_fixture.h"
 
 namespace qmx {
 namespace {
 
+using test::canvas_at;
 using test::tile;
 using test::widget_at;
 
@@ -50,6 +56,86 @@ TEST(WindowSmoke, SimulationStepsForwardAndBack) {
       .frames(2)
       .expect("the list as it was", [&] { return d.app.event_rows.size() == rows_before; });
   Status s = d.run(2000);
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_EQ(d.script.failure(), "");
+}
+
+// What the learner changes after a step stays through Back: a host name
+// typed at a router's CLI and a PC placed from the palette. The steps taken
+// after each edit still step back; none goes past it.
+TEST(WindowSmoke, EditsAfterAStepStayThroughBack) {
+  QMX_REQUIRE_X();
+  test::DrivenWindow d;
+  App& app = d.app;
+  test::TwoPcs lab;
+  app.world = lab.w;
+  const std::optional<DeviceKey> router = place_device(app, "router-2g", Point{300, 150});
+  ASSERT_TRUE(router);
+  int pc_tile = -1;
+  const std::vector<const PaletteEntry*> entries = palette_entries_of(PaletteCategory::EndDevices);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i]->id == "pc") pc_tile = static_cast<int>(i);
+  ASSERT_GE(pc_tile, 0);
+  auto cli = [&]() -> TerminalView* {
+    for (DeviceWindow& w : app.device_windows)
+      if (w.device == *router && w.cli_terminal) return &*w.cli_terminal;
+    return nullptr;
+  };
+  auto prompt = [&] { return cli() ? cli()->session->prompt(app.world) : std::string(); };
+  std::size_t rows = 0;
+  uint64_t clock_at_edit = 0, clock_one_step_on = 0;
+  auto forward = [&](const std::string& what) {
+    d.script.run([&] { rows = app.event_rows.size(); })
+        .click(what, widget_at("sim:forward"))
+        .until("events after " + what, [&] { return app.event_rows.size() > rows && !app.simpanel.step_until; });
+  };
+  d.script.wait_for_window()
+      .click("the Simulation switch", widget_at("mode:Simulation"))
+      .until("simulation mode", [&] { return app.sim_mode && widget_rect("sim:forward"); })
+      .click("the envelope tool", widget_at("tool:pdu"))
+      .click("PC0", tile(app, lab.pc0))
+      .click("PC1", tile(app, lab.pc1))
+      .until("a scenario PDU", [&] { return app.extras.pdus.size() == 1; });
+  forward("Forward");
+  d.script.run([&] { open_device_window(app, *router); })
+      .until("the router's CLI", [&] { return cli() && widget_rect("terminal:" + cli()->id); })
+      .frames(3)
+      .key("Return")
+      .until("the user prompt", [&] { return prompt() == "Router>"; });
+  for (const char* line : {"enable", "configure terminal", "hostname EDITED"})
+    d.script.type(line).key("Return").until(std::string("the echo of ") + line, [&, line] {
+      return std::any_of(cli()->lines.begin(), cli()->lines.end(),
+                         [line](const std::string& l) { return l.ends_with(line); });
+    });
+  d.script.until("the new prompt", [&] { return prompt() == "EDITED(config)#"; })
+      .run([&] { clock_at_edit = app.world.clock; })
+      .run([&] { close_device_window(app, *router); })
+      .frames(2);
+  forward("Forward after the host name");
+  d.script.run([&] { clock_one_step_on = app.world.clock; });
+  forward("Forward again");
+  d.script.click("Back", widget_at("sim:back"))
+      .until("one step back", [&] { return app.world.clock == clock_one_step_on; })
+      .click("Back again", widget_at("sim:back"))
+      .until("back to the edit", [&] { return app.world.clock == clock_at_edit; })
+      .click("Back once more", widget_at("sim:back"))
+      .frames(3)
+      .expect("still at the edit", [&] { return app.world.clock == clock_at_edit; })
+      .expect("the host name kept", [&] { return app.world.device(*router).ios.hostname == "EDITED"; });
+  std::size_t devices = 0;
+  d.script.run([&] { devices = app.world.devices.size(); })
+      .click("the PC tile", widget_at("palette-device:" + std::to_string(pc_tile)))
+      .click("the canvas", canvas_at(app, 450, 300))
+      .until("the PC placed", [&] { return app.world.devices.size() == devices + 1; })
+      .run([&] { clock_at_edit = app.world.clock; });
+  forward("Forward after the placing");
+  d.script.click("Back after the placing", widget_at("sim:back"))
+      .until("back to the placing", [&] { return app.world.clock == clock_at_edit; })
+      .click("Back past the placing", widget_at("sim:back"))
+      .frames(3)
+      .expect("the PC still placed", [&] { return app.world.devices.size() == devices + 1; })
+      .expect("the clock still at the placing", [&] { return app.world.clock == clock_at_edit; });
+  Status s = d.run(2500);
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "");
 }
