@@ -7,6 +7,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 #include "base/text.h"
 #include "gui/app/app.h"
@@ -15,6 +16,7 @@
 #include "gui/canvas/edit_ops.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
+#include "gui/widgets/text_layout.h"
 #include "workspace/activity_check.h"
 
 namespace qmx {
@@ -299,17 +301,18 @@ void activity_panel(App& app) {
       ImGui::PushFont(t.heading);
       ImGui::SetWindowFontScale(kActivityTitleSize / t.heading->FontSize);
     }
-    ImGui::TextWrapped("%s", a.title.c_str());
+    wrapped_text(app.text_layouts, a.title);
     mark_widget("activity:title-text");
     if (t.heading) {
       ImGui::SetWindowFontScale(1.0f);
       ImGui::PopFont();
     }
+    const std::string_view instructions = a.instructions;
     std::size_t from = 0;
-    while (from <= a.instructions.size() && !a.instructions.empty()) {
-      const std::size_t cut = a.instructions.find("\n\n", from);
-      const std::string piece = a.instructions.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
-      ImGui::TextWrapped("%s", piece.c_str());
+    while (from <= instructions.size() && !instructions.empty()) {
+      const std::size_t cut = instructions.find("\n\n", from);
+      wrapped_text(app.text_layouts,
+                   instructions.substr(from, cut == std::string_view::npos ? std::string_view::npos : cut - from));
       ImGui::Dummy(ImVec2(0, 4));
       if (cut == std::string::npos) break;
       from = cut + 2;
