@@ -7,6 +7,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "base/text.h"
@@ -101,7 +102,7 @@ void author_editor(App& app) {
   std::optional<std::size_t> removed;
   for (std::size_t i = 0; i < app.activity.items.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    ImGui::TextWrapped("%s", activity_item_label(app, i).c_str());
+    wrapped_text(app.text_layouts, activity_item_label(app, i));
     if (ImGui::SmallButton("Remove")) removed = i;
     mark_widget("item:remove:", std::to_string(i));
     ImGui::PopID();
@@ -163,7 +164,7 @@ void results(App& app) {
     ImGui::TextColored(col(status), "%s", ok ? "Passed" : "Not yet");
     ImGui::SameLine();
     const Item& item = app.activity.items[i];
-    ImGui::TextWrapped("%s (%u pt)", describe_check(item.check).c_str(), item.points);
+    wrapped_text(app.text_layouts, describe_check(item.check) + " (" + std::to_string(item.points) + " pt)");
   }
 }
 

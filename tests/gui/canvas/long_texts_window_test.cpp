@@ -1,6 +1,7 @@
 // Long texts in the real window: a note of one long line, an activity's long
-// title and instructions of one long paragraph draw at every zoom, and a lab
-// of notes of many mebibytes opens and shows within a bounded memory.
+// title, instructions of one long paragraph and a long item draw at every
+// zoom, in the author's view and with the results, and a lab of notes of
+// many mebibytes opens and shows within a bounded memory.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -21,6 +22,8 @@
 namespace qmx {
 namespace {
 
+using test::widget_at;
+
 // Prose of `size` bytes in one paragraph: words and spaces, no line break.
 std::string prose(std::size_t size) {
   static constexpr std::string_view kWords = "the quick brown fox jumps over the lazy dog again and ";
@@ -40,6 +43,7 @@ TEST(WindowSmoke, LongTextsDrawAtEveryZoom) {
   app.drawings.notes.push_back(Note{std::string(20'000, 'x'), Point{400, 40}});
   app.activity.title = prose(17'000);
   app.activity.instructions = prose(30'000);
+  app.activity.items.push_back(Item{check::Ping{"PC0", std::string(20'000, 'x')}, 1});
   app.show_activity = true;
   d.script.wait_for_window().frames(2).until("the title drawn",
                                              [] { return widget_rect("activity:title-text").has_value(); });
@@ -47,7 +51,19 @@ TEST(WindowSmoke, LongTextsDrawAtEveryZoom) {
     d.script.run([&app, z] { app.zoom = z; }).frames(3).run([z] {
       test::save_frame_png("long-texts-zoom-" + std::to_string(static_cast<int>(z * 100)));
     });
-  d.script.expect("the last zoom kept", [&app] { return app.zoom == kMaxZoom; });
+  // The long item, where the long texts above it leave it room to show.
+  d.script.expect("the last zoom kept", [&app] { return app.zoom == kMaxZoom; })
+      .run([&app] {
+        app.activity.title = "Lab";
+        app.activity.instructions = "Ping PC0.";
+      })
+      .frames(2)
+      .click("Author mode", widget_at("activity:author"))
+      .until("the author's items", [&app] { return app.author_mode; })
+      .frames(3)
+      .click("Check Results", widget_at("activity:check"))
+      .until("the results", [&app] { return app.check_results.has_value(); })
+      .frames(3);
   Status s = d.run();
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "");
