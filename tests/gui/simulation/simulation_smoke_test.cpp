@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "gui/canvas/canvas_input.h"
 #include "gui/canvas/edit_ops.h"
 #include "gui/canvas/placing.h"
 #include "gui/chrome/palette_model.h"
+#include "gui/canvas/view.h"
 #include "gui/driven_window.h"
 #include "workspace/lab_fixture.h"
 
@@ -61,8 +65,9 @@ TEST(WindowSmoke, SimulationStepsForwardAndBack) {
 }
 
 // What the learner changes after a step stays through Back: a host name
-// typed at a router's CLI and a PC placed from the palette. The steps taken
-// after each edit still step back; none goes past it.
+// typed at a router's CLI, a PC placed from the palette, then deleted, and a
+// cable removed with the Delete tool. The steps taken after each edit still
+// step back; none goes past it.
 TEST(WindowSmoke, EditsAfterAStepStayThroughBack) {
   QMX_REQUIRE_X();
   test::DrivenWindow d;
@@ -70,7 +75,13 @@ TEST(WindowSmoke, EditsAfterAStepStayThroughBack) {
   test::TwoPcs lab;
   app.world = lab.w;
   const std::optional<DeviceKey> router = place_device(app, "router-2g", Point{300, 150});
-  ASSERT_TRUE(router);
+  const std::optional<DeviceKey> pc_a = place_device(app, "pc", Point{100, 450});
+  const std::optional<DeviceKey> pc_b = place_device(app, "pc", Point{500, 450});
+  ASSERT_TRUE(router && pc_a && pc_b);
+  const auto linked = connect_ports(app, PortRef{*pc_a, *app.world.device(*pc_a).first_network_port()},
+                                    PortRef{*pc_b, *app.world.device(*pc_b).first_network_port()}, cable::Cross{});
+  ASSERT_TRUE(std::holds_alternative<LinkKey>(linked));
+  const LinkKey cable = std::get<LinkKey>(linked);
   int pc_tile = -1;
   const std::vector<const PaletteEntry*> entries = palette_entries_of(PaletteCategory::EndDevices);
   for (std::size_t i = 0; i < entries.size(); ++i)
@@ -122,19 +133,47 @@ TEST(WindowSmoke, EditsAfterAStepStayThroughBack) {
       .frames(3)
       .expect("still at the edit", [&] { return app.world.clock == clock_at_edit; })
       .expect("the host name kept", [&] { return app.world.device(*router).ios.hostname == "EDITED"; });
+  // Each canvas edit, a step, then Back twice: the first goes back to the
+  // edit, the second goes no further.
+  auto step_and_back = [&](const std::string& edit, std::function<bool()> kept) {
+    d.script.run([&] { clock_at_edit = app.world.clock; });
+    forward("Forward after " + edit);
+    d.script.click("Back after " + edit, widget_at("sim:back"))
+        .until("back to " + edit, [&] { return app.world.clock == clock_at_edit; })
+        .click("Back past " + edit, widget_at("sim:back"))
+        .frames(3)
+        .expect("the clock still at " + edit, [&] { return app.world.clock == clock_at_edit; })
+        .expect(edit + " kept", std::move(kept));
+  };
   std::size_t devices = 0;
+  std::optional<DeviceKey> placed;
   d.script.run([&] { devices = app.world.devices.size(); })
       .click("the PC tile", widget_at("palette-device:" + std::to_string(pc_tile)))
       .click("the canvas", canvas_at(app, 450, 300))
       .until("the PC placed", [&] { return app.world.devices.size() == devices + 1; })
-      .run([&] { clock_at_edit = app.world.clock; });
-  forward("Forward after the placing");
-  d.script.click("Back after the placing", widget_at("sim:back"))
-      .until("back to the placing", [&] { return app.world.clock == clock_at_edit; })
-      .click("Back past the placing", widget_at("sim:back"))
-      .frames(3)
-      .expect("the PC still placed", [&] { return app.world.devices.size() == devices + 1; })
-      .expect("the clock still at the placing", [&] { return app.world.clock == clock_at_edit; });
+      .run([&] {
+        for (DeviceKey k : app.world.devices.keys())
+          if (k != *router && k != lab.pc0 && k != lab.pc1 && k != lab.sw && k != *pc_a && k != *pc_b) placed = k;
+      });
+  step_and_back("the placing", [&] { return app.world.devices.size() == devices + 1; });
+  d.script.click("the Delete tool", widget_at("tool:delete"))
+      .click("the placed PC", [&]() -> std::optional<test::XPoint> {
+        if (!placed) return std::nullopt;
+        return tile(app, *placed)();
+      })
+      .until("the PC deleted", [&] { return app.world.devices.size() == devices; });
+  step_and_back("the deletion", [&] { return app.world.devices.size() == devices; });
+  d.script.click("the cable", [&]() -> std::optional<test::XPoint> {
+    if (!app.canvas_rect) return std::nullopt;
+    const CanvasView view = canvas_view(app);
+    for (float dy = -24.0f; dy <= 24.0f; dy += 1.0f) {
+      const Point p = view.to_screen(Point{300.0f, 450.0f + dy});
+      if (link_at(app, view, p) == cable) return test::XPoint{p.x, p.y};
+    }
+    return std::nullopt;
+  });
+  d.script.until("the cable removed", [&] { return !app.world.links.contains(cable); });
+  step_and_back("the cable's removal", [&] { return !app.world.links.contains(cable); });
   Status s = d.run(2500);
   ASSERT_TRUE(s.ok()) << s.error();
   EXPECT_EQ(d.script.failure(), "");
