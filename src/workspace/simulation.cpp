@@ -130,6 +130,13 @@ bool step_back(SimulationPanel& panel, World& world, std::vector<UserPdu>& pdus)
   return true;
 }
 
+void follow_network_edits(SimulationPanel& panel, uint64_t network_edits) {
+  if (panel.history_edits == network_edits) return;
+  panel.history_edits = network_edits;
+  panel.history.clear();
+  panel.pdu_history.clear();
+}
+
 void enter_simulation(SimulationPanel& panel, const World& world) {
   panel.first_seq = world.trace.next_seq;
   panel.history.clear();

@@ -53,6 +53,9 @@ struct SimulationPanel {
   ComplexPduForm complex_form;
   SnapshotHistory history{{}, kStepHistoryLimit};
   std::deque<PduMemory> pdu_history;  // one per entry of `history`, same order
+  // How many edits of the network had been made when `history` began; Back
+  // never leads to a network from before a later edit.
+  uint64_t history_edits = 0;
   PduKindSet filters = all_pdu_kinds();
   uint64_t first_seq = 0;
   float rate = 2.0f;
@@ -93,6 +96,11 @@ StepResult step_to_next_event(SimulationPanel& panel, World& world, const std::v
 // Back: the newest snapshot comes back, with the PDUs' state of that moment;
 // a step under way is abandoned. False with nothing to go back to.
 bool step_back(SimulationPanel& panel, World& world, std::vector<UserPdu>& pdus);
+// Told the number of edits of the network made so far, before each step
+// and each Back: when one was made since the history began, the history
+// starts afresh from the network as edited. The steps taken after the edit
+// still go back; undo, not Back, takes the edit itself back.
+void follow_network_edits(SimulationPanel& panel, uint64_t network_edits);
 // Entering simulation mode, "Reset Simulation", leaving for realtime.
 void enter_simulation(SimulationPanel& panel, const World& world);
 void reset_simulation(SimulationPanel& panel, const World& world);

@@ -21,6 +21,7 @@
 #include "gui/chrome/palette_model.h"
 #include "gui/chrome/panel_layout.h"
 #include "gui/preferences/preferences.h"
+#include "gui/widgets/text_layout.h"
 #include "gui/chrome/tool.h"
 #include "sim/kernel/world.h"
 #include "workspace/gui_records.h"
@@ -117,6 +118,8 @@ struct App {
   std::optional<OpenShapeMenu> shape_menu;
   bool shape_menu_focus = false;
   ShapeMeshCache shape_meshes;
+  // The lines of the notes and activity texts, laid out once, not per frame.
+  TextLayouts text_layouts;
   std::vector<DeviceWindow> device_windows;  // open device windows, one per device, in opening order
   std::vector<CommandLogEntry> command_log;  // IOS commands typed at the terminals, oldest first
   // Mail transfers of closed windows, read each frame until they finish.

@@ -329,6 +329,7 @@ FrameRequests app_ui(App& app, FrameServices& services, double dt, double now) {
     req.repaint_within = kBusyRepaintSeconds;
   }
   if (quiet_frame(app)) commit_undo_step(app);
+  app.text_layouts.end_frame();
   if (app.quit_requested) req.close = true;
   // A fast forward begun by this frame's click goes on in the next frame
   // without waiting for input.

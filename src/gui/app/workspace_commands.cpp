@@ -65,7 +65,7 @@ void save_workspace_ui(App& app, WorkspaceIo& io, FileDialog& dialog, double now
   } else {
     auto chosen = dialog.choose_save(kProposedFileName);
     if (!chosen) return;
-    target = with_default_extension(std::move(*chosen));
+    target = with_lab_extension(std::move(*chosen));
   }
   // After the dialog `now` is the time it opened: the message's seconds
   // start with the next frame instead.

@@ -105,7 +105,7 @@ void background_clicked(App& app, Point c, Point p, bool shift) {
       }
       app.drawings.notes.push_back(Note{"", c});
       app.editing_note = app.drawings.notes.size() - 1;
-      app.dirty.note_edit();
+      app.dirty.note_edit(EditScope::Workspace);
       return;
     case Tool::Delete: {
       // Links lie over shapes, so they are taken first.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/app/app.h"
@@ -32,6 +33,7 @@
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
 #include "gui/widgets/escape_keeps_text.h"
+#include "gui/widgets/text_layout.h"
 
 namespace qmx {
 
@@ -564,15 +566,17 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
   ImFont* font = ImGui::GetFont();
   for (std::size_t i = 0; i < app.drawings.notes.size(); ++i) {
     const Note& n = app.drawings.notes[i];
-    const char* text = n.text.empty() ? "Note" : n.text.c_str();
-    want_glyphs(n.text);
+    const std::string_view text = n.text.empty() ? std::string_view("Note") : std::string_view(n.text);
     const float px = 13.0f * std::max(z, 0.7f);
-    const ImVec2 ts = font->CalcTextSizeA(px, 1e9f, 220.0f * z, text);
+    const TextLayouts::Found laid = app.text_layouts.get(*font, text, 220.0f * z / px);
+    if (laid.fresh) want_glyphs(n.text);
+    const ImVec2 ts = laid.layout.size(px);
     const Point s = view.to_screen(n.pos);
     const ImVec2 nmin = iv(s), nmax(s.x + ts.x + 16, s.y + ts.y + 12);
     note_rects.push_back(Rect{nmin.x, nmin.y, nmax.x - nmin.x, nmax.y - nmin.y});
     dl->AddRectFilled(nmin, nmax, col(c.yellow_bg), 4);
-    dl->AddText(font, px, ImVec2(nmin.x + 8, nmin.y + 6), col(c.text), text, nullptr, 220.0f * z);
+    draw_text_layout(*dl, *font, px, ImVec2(nmin.x + 8, nmin.y + 6), col(c.text), text, laid.layout,
+                     ImVec4(nmin.x, nmin.y, nmax.x, nmax.y));
     if (app.selection.notes.count(i))
       dl->AddRect(ImVec2(nmin.x - 3, nmin.y - 3), ImVec2(nmax.x + 3, nmax.y + 3), col(c.accent), 6, 0, 2.0f);
     if (app.editing_note == i) continue;
@@ -610,7 +614,7 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     ImGui::End();
     if (finished || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
       app.editing_note.reset();
-      app.dirty.note_edit();
+      app.dirty.note_edit(EditScope::Workspace);
     }
   }
 

@@ -92,7 +92,7 @@ void choose_tool(App& app, Tool t) {
   // next quiet frame records it for undo.
   if (app.editing_note) {
     app.editing_note.reset();
-    app.dirty.note_edit();
+    app.dirty.note_edit(EditScope::Workspace);
   }
   // The complex PDU tool is its form: choosing it opens the window.
   if (t == Tool::ComplexPdu) app.simpanel.complex_open = true;

@@ -20,7 +20,7 @@ void delete_shape(App& app, std::size_t i) {
     if (s > i) kept.insert(s - 1);
   }
   app.selection.shapes = std::move(kept);
-  app.dirty.note_edit();
+  app.dirty.note_edit(EditScope::Workspace);
 }
 
 void finish_freeform(App& app, bool closed) {
@@ -28,7 +28,7 @@ void finish_freeform(App& app, bool closed) {
   app.freeform_points.clear();
   if (pts.size() < 2) return;
   app.drawings.shapes.push_back(Shape::create(ShapeKind::Freeform, std::move(pts), closed, app.draw_style));
-  app.dirty.note_edit();
+  app.dirty.note_edit(EditScope::Workspace);
 }
 
 void end_shape_edits(App& app) {

@@ -187,7 +187,7 @@ bool shape_handles_ui(App& app, ImDrawList* dl, const CanvasView& view) {
       }
       if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f) && ImGui::IsMousePosValid()) {
         app.drawings.shapes[i].move_handle(j, view.to_canvas(Point{io.MousePos.x, io.MousePos.y}));
-        app.dirty.note_edit();
+        app.dirty.note_edit(EditScope::Workspace);
         used = true;
       }
       dl->AddRectFilled(a, b, opaque(c.red), 1.0f);
@@ -236,7 +236,7 @@ bool shape_tools_ui(App& app, ImDrawList* dl, const CanvasView& view, const Back
         app.shape_drag_start.reset();
         if (std::hypot(e.x - s.x, e.y - s.y) * view.zoom >= 4.0f) {
           app.drawings.shapes.push_back(std::move(cand));
-          app.dirty.note_edit();
+          app.dirty.note_edit(EditScope::Workspace);
         }
       }
       used = true;
@@ -310,7 +310,7 @@ void shape_menu_ui(App& app) {
       // Escape closes the menu below, keeping the name typed.
       EscapeKeepsText keep;
       if (ImGui::InputTextWithHint("##shape-name", "e.g. LAN A", &app.drawings.shapes[index].label))
-        app.dirty.note_edit();
+        app.dirty.note_edit(EditScope::Workspace);
     }
     mark_widget("shape-menu:name");
     if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false))

@@ -42,7 +42,7 @@ void apply_style_edit(App& app, const StyleBarSource& source, const DrawStyle& e
     if (edited.fill != was.fill) s.fill = edited.fill;
     if (edited.width != was.width) s.width = edited.width;
   }
-  if (!source.shapes.empty()) app.dirty.note_edit();
+  if (!source.shapes.empty()) app.dirty.note_edit(EditScope::Workspace);
 }
 
 void style_bar_ui(App& app) {

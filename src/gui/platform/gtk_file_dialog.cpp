@@ -2,9 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "gui/app/file_names.h"
 
@@ -35,10 +37,13 @@ void flush_gtk_events() {
 struct Filter {
   const char* name;
   const char* pattern;
-  const char* extension;  // added to a name typed without one
+  // The name typed with the extension it is saved under.
+  std::filesystem::path (*saved_name)(std::filesystem::path typed);
 };
-constexpr Filter kNetworkFile{"Network file", "*.qmx", ".qmx"};
-constexpr Filter kPngImage{"PNG image", "*.png", ".png"};
+// A lab saved as "LAB.QMX" is a lab too.
+constexpr Filter kNetworkFile{"Network file", "*.[qQ][mM][xX]", with_lab_extension};
+constexpr Filter kPngImage{"PNG image", "*.png",
+                           [](std::filesystem::path typed) { return with_default_extension(std::move(typed), ".png"); }};
 
 // The chooser's own overwrite question only knows the name as typed. When the
 // extension still has to be added, the file that would be replaced is asked
@@ -55,16 +60,26 @@ bool confirm_replace(const std::filesystem::path& path) {
   return replace;
 }
 
+void add_filter(GtkFileChooser* fc, const char* name, const char* pattern) {
+  GtkFileFilter* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, name);
+  gtk_file_filter_add_pattern(filter, pattern);
+  gtk_file_chooser_add_filter(fc, filter);  // the chooser takes the filter
+}
+
+// Open offers every file beside the labs, so that a lab once saved under
+// another name can still be found.
+enum class AllFiles : uint8_t { Offered, NotOffered };
+
 std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, const char* title,
                                                  const char* accept, const std::string* proposed,
-                                                 const Filter& f = kNetworkFile) {
+                                                 const Filter& f = kNetworkFile,
+                                                 AllFiles all = AllFiles::NotOffered) {
   if (!gtk_ready()) return std::nullopt;
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title, nullptr, action, accept, "_Cancel");
   GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
-  GtkFileFilter* filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(filter, f.name);
-  gtk_file_filter_add_pattern(filter, f.pattern);
-  gtk_file_chooser_add_filter(fc, filter);  // the chooser takes the filter
+  add_filter(fc, f.name, f.pattern);
+  if (all == AllFiles::Offered) add_filter(fc, "All files", "*");
   if (proposed != nullptr) {
     gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
     gtk_file_chooser_set_current_name(fc, proposed->c_str());
@@ -82,7 +97,7 @@ std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, co
   g_object_unref(chooser);
   flush_gtk_events();
   if (result && proposed != nullptr) {
-    const std::filesystem::path full = with_default_extension(*result, f.extension);
+    const std::filesystem::path full = f.saved_name(*result);
     std::error_code ec;
     if (full != *result && std::filesystem::exists(full, ec) && !confirm_replace(full)) {
       result.reset();
@@ -97,7 +112,7 @@ std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, co
 }  // namespace
 
 std::optional<std::filesystem::path> GtkFileDialog::choose_open() {
-  return run_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, "Open", "_Open", nullptr);
+  return run_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, "Open", "_Open", nullptr, kNetworkFile, AllFiles::Offered);
 }
 
 std::optional<std::filesystem::path> GtkFileDialog::choose_save(std::string_view proposed_name) {

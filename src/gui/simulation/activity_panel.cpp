@@ -7,6 +7,8 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "base/text.h"
 #include "gui/app/app.h"
@@ -15,6 +17,7 @@
 #include "gui/canvas/edit_ops.h"
 #include "gui/theme/theme.h"
 #include "gui/theme/theme_colors.h"
+#include "gui/widgets/text_layout.h"
 #include "workspace/activity_check.h"
 
 namespace qmx {
@@ -75,7 +78,7 @@ Check build_check(const CheckForm& f) {
 // file's own did not read.
 void activity_edited(App& app) {
   app.activity_kept = false;
-  app.dirty.note_edit();
+  app.dirty.note_edit(EditScope::Workspace);
 }
 
 void form_row(const char* label, std::string& text, float width = 180.0f, const char* hint = nullptr) {
@@ -99,7 +102,7 @@ void author_editor(App& app) {
   std::optional<std::size_t> removed;
   for (std::size_t i = 0; i < app.activity.items.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
-    ImGui::TextWrapped("%s", activity_item_label(app, i).c_str());
+    wrapped_text(app.text_layouts, activity_item_label(app, i));
     if (ImGui::SmallButton("Remove")) removed = i;
     mark_widget("item:remove:", std::to_string(i));
     ImGui::PopID();
@@ -161,7 +164,7 @@ void results(App& app) {
     ImGui::TextColored(col(status), "%s", ok ? "Passed" : "Not yet");
     ImGui::SameLine();
     const Item& item = app.activity.items[i];
-    ImGui::TextWrapped("%s (%u pt)", describe_check(item.check).c_str(), item.points);
+    wrapped_text(app.text_layouts, describe_check(item.check) + " (" + std::to_string(item.points) + " pt)");
   }
 }
 
@@ -299,17 +302,18 @@ void activity_panel(App& app) {
       ImGui::PushFont(t.heading);
       ImGui::SetWindowFontScale(kActivityTitleSize / t.heading->FontSize);
     }
-    ImGui::TextWrapped("%s", a.title.c_str());
+    wrapped_text(app.text_layouts, a.title);
     mark_widget("activity:title-text");
     if (t.heading) {
       ImGui::SetWindowFontScale(1.0f);
       ImGui::PopFont();
     }
+    const std::string_view instructions = a.instructions;
     std::size_t from = 0;
-    while (from <= a.instructions.size() && !a.instructions.empty()) {
-      const std::size_t cut = a.instructions.find("\n\n", from);
-      const std::string piece = a.instructions.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
-      ImGui::TextWrapped("%s", piece.c_str());
+    while (from <= instructions.size() && !instructions.empty()) {
+      const std::size_t cut = instructions.find("\n\n", from);
+      wrapped_text(app.text_layouts,
+                   instructions.substr(from, cut == std::string_view::npos ? std::string_view::npos : cut - from));
       ImGui::Dummy(ImVec2(0, 4));
       if (cut == std::string::npos) break;
       from = cut + 2;

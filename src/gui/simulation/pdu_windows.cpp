@@ -209,7 +209,7 @@ void complex_pdu_window(App& app) {
 void fire_user_pdu(App& app, DeviceKey src, Ipv4Addr dst, std::string label, uint16_t size, uint8_t ttl,
                    uint32_t count) {
   (void)fire_pdu(app.simpanel, app.world, app.extras.pdus, src, dst, std::move(label), size, ttl, count);
-  app.dirty.note_edit();
+  app.dirty.note_edit(EditScope::Workspace);
 }
 
 void update_pdu_status(App& app) { update_pdu_status(app.simpanel, app.world, app.extras.pdus); }
@@ -295,7 +295,7 @@ void scenario_pdu_list(App& app) {
   }
   ImGui::EndChild();
   if (fire) fire_again(app.simpanel, app.world, app.extras.pdus, *fire);
-  if (remove && delete_pdu(app.simpanel, app.extras.pdus, *remove)) app.dirty.note_edit();
+  if (remove && delete_pdu(app.simpanel, app.extras.pdus, *remove)) app.dirty.note_edit(EditScope::Workspace);
   mode_switch_ui(app);
 }
 

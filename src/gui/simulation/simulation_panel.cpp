@@ -11,7 +11,6 @@
 #include "gui/app/status.h"
 #include "gui/app/time_advance.h"
 #include "gui/app/widget_probe.h"
-#include "gui/canvas/edit_ops.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/device_tabs/form_widgets.h"
 #include "gui/drawing/style_bar.h"
@@ -183,11 +182,18 @@ bool filters_section(App& app) {
 }  // namespace
 
 void forward_step(App& app) {
+  follow_network_edits(app.simpanel, app.dirty.network_edits());
   after_step(app, step_to_next_event(app.simpanel, app.world, app.extras.pdus, kFrameEventBudget));
 }
 
 void back_step(App& app) {
-  if (step_back(app.simpanel, app.world, app.extras.pdus)) reset_edit_state(app);
+  follow_network_edits(app.simpanel, app.dirty.network_edits());
+  if (!step_back(app.simpanel, app.world, app.extras.pdus)) return;
+  // The network that came back holds every edit made so far (an edit starts
+  // the history afresh), so the undo and redo steps still fit it and stay
+  // the way to take an edit back.
+  app.selection.clear();
+  app.history.drag_origins.reset();
 }
 
 std::optional<double> sim_mode_tick(App& app, double dt) {

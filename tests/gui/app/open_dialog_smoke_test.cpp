@@ -1,9 +1,11 @@
 // The native Open dialog in the real window, answered through the X server
 // as a learner answers it: a damaged file chosen there is read only once
 // the dialog has left the screen, so its error shows on a window that no
-// dead dialog covers.
+// dead dialog covers; its filters find labs of any case and, beside them,
+// every other file.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <imgui.h>
 
 #include <array>
@@ -154,6 +156,60 @@ TEST(WindowSmoke, DamagedFileFromTheOpenDialogIsReadWithTheDialogGone) {
   EXPECT_EQ(script.failure(), "") << "dialogs shown at the read: " << io.dialogs_at_read.size()
                                   << "; points left from the dialog: " << stale_points;
   EXPECT_TRUE(app.world.devices.size() == 0);
+}
+
+// What the Open dialog's filters let through, read from the dialog itself
+// while it is on the screen; then it is cancelled.
+struct FilterCheck {
+  std::vector<std::string> names;
+  // For each filter in order: whether it lets each of `files` through.
+  std::vector<std::vector<bool>> passes;
+  std::vector<std::string> files;
+  bool seen = false;
+};
+
+gboolean inspect_open_dialog(gpointer data) {
+  auto* check = static_cast<FilterCheck*>(data);
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (!GTK_IS_FILE_CHOOSER(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+    GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(w->data));
+    for (GSList* f = filters; f != nullptr; f = f->next) {
+      GtkFileFilter* filter = GTK_FILE_FILTER(f->data);
+      check->names.emplace_back(gtk_file_filter_get_name(filter));
+      std::vector<bool>& row = check->passes.emplace_back();
+      for (const std::string& file : check->files) {
+        const std::string full = "/labs/" + file;
+        GtkFileFilterInfo info{};
+        info.contains = static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME);
+        info.filename = full.c_str();
+        info.display_name = file.c_str();
+        row.push_back(gtk_file_filter_filter(filter, &info) != FALSE);
+      }
+    }
+    g_slist_free(filters);
+    check->seen = true;
+    gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_CANCEL);
+    break;
+  }
+  g_list_free(windows);
+  return check->seen ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+TEST(WindowSmoke, OpenDialogListsLabsOfAnyCaseAndOffersEveryFile) {
+  QMX_REQUIRE_X();
+  setenv("NO_AT_BRIDGE", "1", 1);
+  FilterCheck check;
+  check.files = {"lab.qmx", "lab.QMX", "week 1.2", "notes.txt"};
+  const guint source = g_timeout_add(100, inspect_open_dialog, &check);
+  GtkFileDialog dialog;
+  const std::optional<std::filesystem::path> chosen = dialog.choose_open();
+  if (!check.seen) g_source_remove(source);
+  ASSERT_TRUE(check.seen);
+  EXPECT_FALSE(chosen);
+  ASSERT_EQ(check.names, (std::vector<std::string>{"Network file", "All files"}));
+  EXPECT_EQ(check.passes[0], (std::vector<bool>{true, true, false, false}));
+  EXPECT_EQ(check.passes[1], (std::vector<bool>{true, true, true, true}));
 }
 
 }  // namespace

@@ -267,6 +267,39 @@ TEST(WindowSmoke, SaveAsThroughTheDialogShowsWhereItSavedAfterALongDialog) {
   EXPECT_EQ(io.saved[0], file);
 }
 
+// A name with a dot in it, typed over the proposed one, is saved as a lab
+// that the Open dialog's filter lists.
+TEST(WindowSmoke, SaveAsGivesANameWithADotTheLabExtension) {
+  QMX_REQUIRE_X();
+  setenv("NO_AT_BRIDGE", "1", 1);
+  const std::filesystem::path typed =
+      std::filesystem::temp_directory_path() / ("quillmesh week " + std::to_string(getpid()) + ".2");
+  App app;
+  test::FakeIo io;
+  GtkFileDialog dialog;
+  FrameServices services{io, dialog};
+  test::XScript script;
+  std::atomic<bool> stop{false}, answered{false};
+  std::thread answer;
+  script.wait_for_window()
+      .run([&] {
+        answer = std::thread(answer_save_dialog, typed.string(), std::chrono::milliseconds(300), std::ref(stop),
+                             std::ref(answered));
+      })
+      .click("the File menu", widget_at("menu:File"))
+      .click("Save As", widget_at("menu-entry:Save As\u2026"))
+      .until("the save", [&] { return io.saved.size() == 1; });
+  Status s = test::run_scripted(app, services, script);
+  stop = true;
+  if (answer.joinable()) answer.join();
+  ASSERT_TRUE(s.ok()) << s.error();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(script.failure(), "");
+  ASSERT_EQ(io.saved.size(), 1u);
+  EXPECT_EQ(io.saved[0].string(), typed.string() + ".qmx");
+  EXPECT_EQ(app.file_path, io.saved[0]);
+}
+
 // File > New on unsaved work offers Save, as Quit does: the network is
 // saved where the learner says, then the new one starts.
 TEST(WindowSmoke, NewOnUnsavedWorkOffersSaveAndStartsOnceSaved) {

@@ -46,6 +46,27 @@ TEST(SaveAsName, ExtensionAddedOnlyWithoutOne) {
   EXPECT_EQ(with_default_extension("/d.x/lab"), std::filesystem::path("/d.x/lab.qmx"));
 }
 
+// A lab's name gets ".qmx" unless it ends in it, in any case: a dot inside
+// the name is no extension the Open dialog's filter would list.
+TEST(SaveAsName, LabsGetTheirExtensionUnlessTheNameEndsInIt) {
+  const struct {
+    const char* chosen;
+    const char* saved;
+  } cases[] = {
+      {"/d/lab", "/d/lab.qmx"},
+      {"/d/week 1.2", "/d/week 1.2.qmx"},
+      {"/d/lab.zip", "/d/lab.zip.qmx"},
+      {"/d/lab.qmx", "/d/lab.qmx"},
+      {"/d/lab.QMX", "/d/lab.QMX"},
+      {"/d/lab.Qmx", "/d/lab.Qmx"},
+      {"/d/lab.qmx.bak", "/d/lab.qmx.bak.qmx"},
+      {"/d/.hidden", "/d/.hidden.qmx"},
+      {"/d/.qmx", "/d/.qmx.qmx"},
+      {"/d.x/lab", "/d.x/lab.qmx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(with_lab_extension(c.chosen), std::filesystem::path(c.saved)) << c.chosen;
+}
+
 TEST_F(FileCommands, FirstSaveAsksThenSavesToTheSameFile) {
   app.dirty.note_edit();
   dialog.answer = "/labs/lab";
@@ -75,6 +96,19 @@ TEST_F(FileCommands, FirstSaveAsksThenSavesToTheSameFile) {
   save_workspace_ui(app, io, dialog, 30.0, true);
   EXPECT_EQ(dialog.saves, 2);
   EXPECT_EQ(app.file_path, std::filesystem::path("/labs/copy.qmx"));
+}
+
+TEST_F(FileCommands, SaveAsGivesADottedNameTheExtension) {
+  dialog.answer = "/labs/week 1.2";
+  save_workspace_ui(app, io, dialog, 10.0, true);
+  ASSERT_EQ(io.saved.size(), 1u);
+  EXPECT_EQ(io.saved[0], std::filesystem::path("/labs/week 1.2.qmx"));
+  EXPECT_EQ(app.file_path, std::filesystem::path("/labs/week 1.2.qmx"));
+  EXPECT_EQ(app.status, "Saved /labs/week 1.2.qmx");
+  dialog.answer = "/labs/lab.QMX";
+  save_workspace_ui(app, io, dialog, 20.0, true);
+  ASSERT_EQ(io.saved.size(), 2u);
+  EXPECT_EQ(io.saved[1], std::filesystem::path("/labs/lab.QMX"));
 }
 
 TEST_F(FileCommands, CancelledDialogChangesNothing) {

@@ -4,8 +4,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <functional>
+#include <optional>
+#include <variant>
+
 #include "gui/app/app.h"
 #include "gui/app/view_commands.h"
+#include "gui/canvas/edit_ops.h"
+#include "gui/canvas/placing.h"
 #include "gui/app_frame.h"
 #include "gui/canvas/simple_pdu.h"
 #include "gui/simulation/pdu_windows.h"
@@ -66,6 +72,64 @@ TEST(SimulationApp, RealtimeAndBackAgainStartsAnEmptyList) {
   EXPECT_TRUE(s.app.event_rows.empty());
   back_step(s.app);  // nothing to go back to
   EXPECT_TRUE(s.app.simpanel.history.entries.empty());
+}
+
+// An edit of the network made after a step is never taken back by Back:
+// the steps taken after it still go back, none goes past it, and undo still
+// takes the edit back. Each edit on a lab with a spare PC cabled to the
+// switch, beside the pings that make the events.
+TEST(SimulationApp, AnEditAfterAStepStaysThroughBack) {
+  struct Lab {
+    SimApp s;
+    DeviceKey spare;
+    LinkKey spare_link;
+  };
+  const struct Case {
+    const char* what;
+    std::function<void(Lab&)> edit;
+    std::function<bool(const Lab&)> edited;
+  } cases[] = {
+      {"a device placed", [](Lab& l) { ASSERT_TRUE(place_device(l.s.app, "pc", Point{400, 200})); },
+       [](const Lab& l) { return l.s.app.world.devices.size() == 5; }},
+      {"a device deleted", [](Lab& l) { delete_devices(l.s.app, {l.spare}); },
+       [](const Lab& l) { return l.s.app.world.devices.size() == 3; }},
+      {"a cable removed", [](Lab& l) { remove_link(l.s.app, l.spare_link); },
+       [](const Lab& l) { return l.s.app.world.links.size() == 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lab l;
+    App& app = l.s.app;
+    const std::optional<DeviceKey> spare = place_device(app, "pc", Point{200, 200});
+    ASSERT_TRUE(spare);
+    l.spare = *spare;
+    const auto link = connect_ports(app, PortRef{l.spare, *app.world.device(l.spare).first_network_port()},
+                                    PortRef{l.s.lab.sw, 2}, cable::Straight{});
+    ASSERT_TRUE(std::holds_alternative<LinkKey>(link));
+    l.spare_link = std::get<LinkKey>(link);
+    commit_undo_step(app);
+    fire_user_pdu(app, l.s.lab.pc0, *Ipv4Addr::parse("10.0.0.2"), "10.0.0.2", 32, 32, 4);
+    l.s.forward();
+    l.s.forward();
+    c.edit(l);
+    commit_undo_step(app);
+    ASSERT_TRUE(c.edited(l));
+    const uint64_t clock_at_edit = app.world.clock;
+    l.s.forward();
+    const uint64_t clock_one_step_on = app.world.clock;
+    l.s.forward();
+    ASSERT_GT(app.world.clock, clock_one_step_on);
+    back_step(app);
+    EXPECT_EQ(app.world.clock, clock_one_step_on);
+    back_step(app);
+    EXPECT_EQ(app.world.clock, clock_at_edit);
+    EXPECT_TRUE(c.edited(l));
+    back_step(app);  // the steps before the edit are out of reach
+    EXPECT_EQ(app.world.clock, clock_at_edit);
+    EXPECT_TRUE(c.edited(l));
+    undo(app);
+    EXPECT_FALSE(c.edited(l)) << "undo takes the edit back";
+  }
 }
 
 TEST(SimulationApp, CreatePduFromTheFormAndItsErrors) {
