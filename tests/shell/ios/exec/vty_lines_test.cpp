@@ -32,13 +32,13 @@ std::string row(bool own, std::string_view line, std::string_view user, std::str
 }
 
 // R1 (192.168.1.1) with local users ops and dev and SSH keys; PC1
-// (192.168.1.10), PC2 (192.168.1.20) and PC3 (192.168.1.30) on its switch.
+// (192.168.1.10), PC2 (192.168.1.20) and so on on its switch.
 struct VtyLab : ConsoleLab {
-  VtyLab() {
+  explicit VtyLab(int pcs = 3) {
     add("R1", "router-2g");
     add("SW", "switch-24");
     link("R1", "Gi0/0", "SW", "Fa0/1");
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= pcs; ++i) {
       const std::string name = "PC" + std::to_string(i);
       add(name, "pc");
       link(name, "Fa0", "SW", "Fa0/" + std::to_string(i + 1));
@@ -51,7 +51,7 @@ struct VtyLab : ConsoleLab {
     // for a refusal.
     (void)type("R1", {"configure terminal", "crypto key generate rsa modulus 1024", "end"});
     advance_seconds(5);
-    for (int i = 1; i <= 3; ++i) (void)type("PC" + std::to_string(i), {"ping -n 1 192.168.1.1"});
+    for (int i = 1; i <= pcs; ++i) (void)type("PC" + std::to_string(i), {"ping -n 1 192.168.1.1"});
   }
 
   std::string prompt(std::string_view name) { return sessions.find(name)->second->prompt(world); }
@@ -116,6 +116,41 @@ TEST(VtyLines, ConfigurationAndReloadMessagesNameTheUserLineAndAddress) {
         booted, std::string("%SYS-5-RELOAD: Reload requested by ") + c.by + ". Reload Reason: Reload Command."))
         << ConsoleLab::join(booted);
   }
+}
+
+TEST(VtyLines, AConsoleLoginIsNamedInTheListingAndTheMessages) {
+  VtyLab lab;
+  lab.configure("R1", {"line console 0", "login local"});
+  lab.type("R1", {"exit", "", "ops", "ops1"});
+  ASSERT_EQ(lab.prompt("R1"), "R1#");
+  const Lines configured = lab.type("R1", {"configure terminal", "end"});
+  EXPECT_TRUE(ConsoleLab::has(configured, "%SYS-5-CONFIG_I: Configured from console by ops on console"))
+      << ConsoleLab::join(configured);
+  lab.type("PC1", {"telnet 192.168.1.1", "dev", "dev1"});
+  ASSERT_EQ(lab.prompt("PC1"), "R1#");
+  EXPECT_EQ(lab.users("PC1"), (Lines{kHeader, row(false, "  con 0", "ops", ""),
+                                     row(true, "  vty 0", "dev", "192.168.1.10")}));
+  // Logged out, the console names nobody.
+  lab.type("R1", {"exit"});
+  EXPECT_EQ(lab.users("PC1"), (Lines{kHeader, row(false, "  con 0", "", ""),
+                                     row(true, "  vty 0", "dev", "192.168.1.10")}));
+}
+
+TEST(VtyLines, ALoginFindsNoLineWhileAllFiveAreInUse) {
+  VtyLab lab(6);
+  for (int i = 1; i <= 5; ++i) {
+    const std::string pc = "PC" + std::to_string(i);
+    lab.type(pc, {"telnet 192.168.1.1", "dev", "dev1"});
+    ASSERT_EQ(lab.prompt(pc), "R1#") << pc;
+  }
+  const Lines refused = lab.type("PC6", {"telnet 192.168.1.1"});
+  EXPECT_TRUE(ConsoleLab::has(refused, "[Connection to 192.168.1.1 closed by foreign host]"))
+      << ConsoleLab::join(refused);
+  EXPECT_EQ(lab.prompt("PC6"), "C:\\>");
+  lab.type("PC3", {"exit"});
+  lab.type("PC6", {"telnet 192.168.1.1", "ops", "ops1"});
+  ASSERT_EQ(lab.prompt("PC6"), "R1#");
+  EXPECT_TRUE(ConsoleLab::has(lab.users("PC6"), row(true, "  vty 2", "ops", "192.168.1.60")));
 }
 
 }  // namespace
