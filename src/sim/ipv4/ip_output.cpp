@@ -69,14 +69,14 @@ void output_ipv4(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr next_h
                  std::optional<ArrivedOn> arrived) {
   const L3If* egress = ip_interface(world, dev, iface);
   if (!egress) return;
-  // Taken before NAT: an error about the packet goes to its sender as it
-  // was sent.
+  // Taken before NAT: the error about a packet the next hop will not take
+  // goes to its sender as it was sent.
   struct ErrorTo {
     Ipv4Addr to;
     OrigInfo quoted;
   };
   std::optional<ErrorTo> error_to;
-  if (arrived && icmp_error_allowed(world, dev, arrived->iface, packet))
+  if (arrived && arp_went_unanswered(world, dev, next_hop) && icmp_error_allowed(world, dev, arrived->iface, packet))
     error_to = ErrorTo{packet.src, orig_info(packet)};
   if (egress->nat != NatRole::Outside) {
     if (!check_interface_acl(world, dev, iface, AclDirection::Outbound, packet)) return;
@@ -107,7 +107,7 @@ void output_ipv4(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr next_h
   if (waits_for_arp(ip, packet)) {
     world.note_out_owned(2, next_hop.to_text() + " is not in the ARP cache; queue the packet and send an ARP request.");
     ip.pending.push_back(Pending{iface, next_hop, std::move(packet), world.clock});
-  } else if (error_to && arp_went_unanswered(world, dev, next_hop)) {
+  } else if (error_to) {
     world.note_out_owned(2, next_hop.to_text() + " did not answer ARP; drop the packet, send ICMP host unreachable "
                                                  "and ask again.");
     world.set_trace_outcome("ARP resolution failed.");

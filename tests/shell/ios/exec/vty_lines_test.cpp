@@ -14,10 +14,10 @@ namespace {
 
 using Lines = ConsoleLab::Lines;
 
-const std::string kHeader = "    Line       User       Host(s)              Idle       Location";
+const std::string kUsersHeader = "    Line       User       Host(s)              Idle       Location";
 
 // One "show users" row: the own line marked, the user and location padded.
-std::string row(bool own, std::string_view line, std::string_view user, std::string_view location) {
+std::string listed_row(bool own, std::string_view line, std::string_view user, std::string_view location) {
   std::string out(own ? "*" : " ");
   auto pad = [&](std::string_view text, std::size_t width) {
     out += text;
@@ -78,21 +78,21 @@ TEST(VtyLines, EveryLineListsEveryLoginWithItsUserAndAddress) {
   };
   for (const Case& c : {Case{"R1", 0}, Case{"PC1", 1}, Case{"PC2", 2}}) {
     SCOPED_TRACE(c.at);
-    EXPECT_EQ(lab.users(c.at), (Lines{kHeader, row(c.own == 0, "  con 0", "", ""),
-                                      row(c.own == 1, "  vty 0", "ops", "192.168.1.10"),
-                                      row(c.own == 2, "  vty 1", "dev", "192.168.1.20")}));
+    EXPECT_EQ(lab.users(c.at), (Lines{kUsersHeader, listed_row(c.own == 0, "  con 0", "", ""),
+                                      listed_row(c.own == 1, "  vty 0", "ops", "192.168.1.10"),
+                                      listed_row(c.own == 2, "  vty 1", "dev", "192.168.1.20")}));
   }
 
   // A closed login frees its line; the next login takes the lowest free one.
   const Lines closed = lab.type("PC1", {"exit"});
   ASSERT_EQ(lab.prompt("PC1"), "C:\\>") << ConsoleLab::join(closed);
-  EXPECT_EQ(lab.users("R1"), (Lines{kHeader, row(true, "  con 0", "", ""),
-                                    row(false, "  vty 1", "dev", "192.168.1.20")}));
+  EXPECT_EQ(lab.users("R1"), (Lines{kUsersHeader, listed_row(true, "  con 0", "", ""),
+                                    listed_row(false, "  vty 1", "dev", "192.168.1.20")}));
   lab.type("PC3", {"telnet 192.168.1.1", "ops", "ops1"});
   ASSERT_EQ(lab.prompt("PC3"), "R1#");
-  EXPECT_EQ(lab.users("PC3"), (Lines{kHeader, row(false, "  con 0", "", ""),
-                                     row(true, "  vty 0", "ops", "192.168.1.30"),
-                                     row(false, "  vty 1", "dev", "192.168.1.20")}));
+  EXPECT_EQ(lab.users("PC3"), (Lines{kUsersHeader, listed_row(false, "  con 0", "", ""),
+                                     listed_row(true, "  vty 0", "ops", "192.168.1.30"),
+                                     listed_row(false, "  vty 1", "dev", "192.168.1.20")}));
 }
 
 TEST(VtyLines, ConfigurationAndReloadMessagesNameTheUserLineAndAddress) {
@@ -128,12 +128,12 @@ TEST(VtyLines, AConsoleLoginIsNamedInTheListingAndTheMessages) {
       << ConsoleLab::join(configured);
   lab.type("PC1", {"telnet 192.168.1.1", "dev", "dev1"});
   ASSERT_EQ(lab.prompt("PC1"), "R1#");
-  EXPECT_EQ(lab.users("PC1"), (Lines{kHeader, row(false, "  con 0", "ops", ""),
-                                     row(true, "  vty 0", "dev", "192.168.1.10")}));
+  EXPECT_EQ(lab.users("PC1"), (Lines{kUsersHeader, listed_row(false, "  con 0", "ops", ""),
+                                     listed_row(true, "  vty 0", "dev", "192.168.1.10")}));
   // Logged out, the console names nobody.
   lab.type("R1", {"exit"});
-  EXPECT_EQ(lab.users("PC1"), (Lines{kHeader, row(false, "  con 0", "", ""),
-                                     row(true, "  vty 0", "dev", "192.168.1.10")}));
+  EXPECT_EQ(lab.users("PC1"), (Lines{kUsersHeader, listed_row(false, "  con 0", "", ""),
+                                     listed_row(true, "  vty 0", "dev", "192.168.1.10")}));
 }
 
 TEST(VtyLines, ALoginFindsNoLineWhileAllFiveAreInUse) {
@@ -150,7 +150,7 @@ TEST(VtyLines, ALoginFindsNoLineWhileAllFiveAreInUse) {
   lab.type("PC3", {"exit"});
   lab.type("PC6", {"telnet 192.168.1.1", "ops", "ops1"});
   ASSERT_EQ(lab.prompt("PC6"), "R1#");
-  EXPECT_TRUE(ConsoleLab::has(lab.users("PC6"), row(true, "  vty 2", "ops", "192.168.1.60")));
+  EXPECT_TRUE(ConsoleLab::has(lab.users("PC6"), listed_row(true, "  vty 2", "ops", "192.168.1.60")));
 }
 
 }  // namespace
