@@ -48,8 +48,9 @@ void host_arp(HostLines& out, World& world, DeviceKey host, const HostWords& wor
 
 // nslookup, dir, netstat
 void host_nslookup(HostLines& out, HostSession& s, World& world, const HostWords& words);
+// `answered` is clear when no try of the lookup had an answer in time.
 HostLines nslookup_answer(const World& world, DeviceKey host, const std::string& name,
-                          std::optional<Ipv4Addr> server, std::optional<Ipv4Addr> address);
+                          std::optional<Ipv4Addr> server, std::optional<Ipv4Addr> address, bool answered);
 void host_dir(HostLines& out, const World& world, DeviceKey host);
 void host_netstat(HostLines& out, const World& world, DeviceKey host);
 

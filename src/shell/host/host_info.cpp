@@ -48,10 +48,24 @@ void host_nslookup(HostLines& out, HostSession& s, World& world, const HostWords
 }
 
 HostLines nslookup_answer(const World& world, DeviceKey host, const std::string& name,
-                          std::optional<Ipv4Addr> server, std::optional<Ipv4Addr> address) {
+                          std::optional<Ipv4Addr> server, std::optional<Ipv4Addr> address, bool answered) {
   if (!server) server = dns_server_of(world, host);
   const std::string server_text = server ? server->to_text() : std::string();
   HostLines out;
+  if (!answered) {
+    // The server never answered, so its name was never learned either: a
+    // silence is not an answer about the name.
+    out.push_back("Server: UnKnown");
+    if (server) out.push_back("Address:  " + server_text);
+    out.emplace_back();
+    for (int tries = 0; tries < kDnsTries; ++tries) {
+      out.push_back("DNS request timed out.");
+      out.push_back("    timeout was 2 seconds.");
+    }
+    out.push_back("*** Request to UnKnown timed-out");
+    out.emplace_back();
+    return out;
+  }
   out.push_back("Server: " + (server ? server_text : std::string("[unknown]")));
   if (server) out.push_back("Address:  " + server_text);
   out.emplace_back();

@@ -198,10 +198,30 @@ void host_tracert(HostLines& out, HostSession& s, World& world, const HostWords&
 
 HostLines start_host_traceroute(HostSession& s, World& world, Ipv4Addr target, std::optional<std::string> name) {
   const JobKey job = world.start_traceroute(s.device, target, 3, 30);
-  s.op = hostop::Traceroute{"", job, 0};
+  s.op = hostop::Traceroute{"", job, 0, std::nullopt};
   const std::string shown = name ? *name + " [" + target.to_text() + "]" : target.to_text();
   return {"", "Tracing route to " + shown + " over a maximum of 30 hops:", ""};
 }
+
+namespace {
+
+std::string_view unreachable_report(UnreachCode code) {
+  switch (code) {
+    case UnreachCode::Net:
+      return "Destination net unreachable.";
+    case UnreachCode::Host:
+      return "Destination host unreachable.";
+    case UnreachCode::Protocol:
+      return "Destination protocol unreachable.";
+    case UnreachCode::Port:
+      return "Destination port unreachable.";
+    case UnreachCode::AdminProhibited:
+      break;
+  }
+  return "Communication administratively prohibited.";
+}
+
+}  // namespace
 
 HostLines poll_traceroute(HostSession& s, World& world, hostop::Traceroute op) {
   const JobNotices notices = world.take_job_notices(op.job);
@@ -212,6 +232,13 @@ HostLines poll_traceroute(HostSession& s, World& world, hostop::Traceroute op) {
     if (hop->probe == 1) {
       op.line = pad_left(std::to_string(hop->ttl), 3) + "   ";
       op.hop = hop->ttl;
+      op.report.reset();
+    }
+    // A router that cannot deliver the probe ends the trace there, and its
+    // hop says why instead of giving times.
+    if (const auto* unreachable = std::get_if<probe::Unreachable>(&hop->result); unreachable && !op.report) {
+      op.report = pad_left(std::to_string(hop->ttl), 3) + "  " + unreachable->from.to_text() + "  reports: " +
+                  std::string(unreachable_report(unreachable->code));
     }
     const bool timed_out = std::holds_alternative<probe::TimedOut>(hop->result);
     const uint64_t rtt = std::visit(
@@ -224,7 +251,11 @@ HostLines poll_traceroute(HostSession& s, World& world, hostop::Traceroute op) {
         },
         hop->result);
     op.line += pad_right(timed_out ? std::string("*") : std::to_string(rtt / 1000) + " ms", 10);
-    if (hop->probe == 3) {
+    if (hop->probe == 3 && op.report) {
+      out.push_back(std::move(*op.report));
+      op.report.reset();
+      op.line.clear();
+    } else if (hop->probe == 3) {
       if (timed_out) {
         op.line += "Request timed out.";
       } else {

@@ -242,7 +242,7 @@ HostLines poll_host_resolution(HostSession& s, World& world, hostop::Resolving o
   }
   if (std::holds_alternative<after::Nslookup>(op.then)) {
     return nslookup_answer(world, s.device, op.name, answer ? std::optional<Ipv4Addr>(answer->server) : std::nullopt,
-                           answer ? answer->address : std::nullopt);
+                           answer ? answer->address : std::nullopt, answer && answer->answered);
   }
   if (!answer || !answer->address) return could_not_find(op.name);
   const Ipv4Addr addr = *answer->address;

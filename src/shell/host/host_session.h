@@ -70,6 +70,8 @@ struct Traceroute {
   std::string line;  // the hop line being built
   JobKey job;
   uint8_t hop = 0;
+  // What the hop's first destination unreachable reported: the hop's line.
+  std::optional<std::string> report;
 };
 struct Resolving {
   std::string name;

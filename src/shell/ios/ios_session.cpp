@@ -5,6 +5,7 @@
 #include "shell/ios/remote_session.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
+#include "sim/services/vty_lines.h"
 
 namespace qmx {
 
@@ -30,6 +31,23 @@ std::string IosSession::display_name(const World& world) const {
 const LineConfig& IosSession::line_config(const World& world) const {
   const Device& d = world.device(device);
   return access == AccessKind::Vty ? d.ios.vty : d.ios.console;
+}
+
+std::string IosSession::line_origin(ClientAddress shown) const {
+  const bool vty = access == AccessKind::Vty;
+  std::string out = vty ? "vty" + std::to_string(vty_line) : "console";
+  if (!user_name.empty()) out = user_name + " on " + out;
+  if (vty && source && (!user_name.empty() || shown == ClientAddress::Always))
+    out += " (" + source->first.to_text() + ")";
+  return out;
+}
+
+void IosSession::note_line_user(World& world) const {
+  if (access == AccessKind::Vty) {
+    name_vty_user(world, device, vty_line, user_name);
+  } else if (access != AccessKind::Replay) {
+    name_console_user(world, device, user_name);
+  }
 }
 
 std::vector<std::string> IosSession::start(World& world) {

@@ -178,6 +178,9 @@ class IosSession final : public Session {
   std::vector<std::string> finish_aaa_result(World& world, bool accepted, uint8_t failures);
   bool lands_privileged(const World& world, const std::optional<std::string>& user) const;
   void log_login_result(World& world, bool success);
+  // The device learns who is on this line now: "show users" on its other
+  // lines names them.
+  void note_line_user(World& world) const;
   // New console-log lines of the device, framed by empty lines.
   std::vector<std::string> console_messages(World& world);
 
@@ -213,6 +216,11 @@ class IosSession final : public Session {
   // The IOS host name on routers, switches and firewalls, else the device's name.
   std::string display_name(const World& world) const;
   const LineConfig& line_config(const World& world) const;
+  // The line as log messages name it: "console" or "vty1", after the user
+  // ("ops on vty1") when the login gave one; a vty's client address follows
+  // when a user is named, or always with `ClientAddress::Always`.
+  enum class ClientAddress : bool { WithUser, Always };
+  std::string line_origin(ClientAddress shown) const;
 
   // One poll's step of the running operation (taken out of `pending`): its
   // output goes to the context's lines; the result is the operation to keep,
@@ -239,6 +247,8 @@ class IosSession final : public Session {
   bool config_dirty = false;
   bool replaying = false;
   bool aux_line = false;
+  // The vty line a telnet or SSH login holds.
+  uint8_t vty_line = 0;
   AccessKind access = AccessKind::CliTab;
   DeviceKey device;
 

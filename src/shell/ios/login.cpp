@@ -153,6 +153,7 @@ std::vector<std::string> IosSession::run_password(World& world, const login::Pas
   const bool accepted = check_login_password(world.device(device), line_config(world), state.user, line);
   log_login_result(world, accepted);
   if (accepted) {
+    note_line_user(world);
     login_state = login::LoggedIn{};
     if (lands_privileged(world, state.user)) {
       mode = mode::PrivilegedExec{};
@@ -192,6 +193,7 @@ std::vector<std::string> IosSession::finish_aaa_result(World& world, bool accept
   aaa_check.reset();
   log_login_result(world, accepted);
   if (accepted) {
+    note_line_user(world);
     login_state = login::LoggedIn{};
     mode = mode::UserExec{};
     return {};
@@ -272,8 +274,8 @@ std::vector<std::string> IosSession::run_command(World& world, std::string_view 
     mode = mode::PrivilegedExec{};
     // The appliance's Ctrl+Z is its silent end.
     if (world.device(device).kind == DeviceKind::Firewall) return {};
-    const std::string message = std::string("%SYS-5-CONFIG_I: Configured from console by ") +
-                                (access == AccessKind::Vty ? "vty0" : "console");
+    const std::string message =
+        "%SYS-5-CONFIG_I: Configured from console by " + line_origin(ClientAddress::WithUser);
     log_device_message(world, device, message, false);
     return {log_timestamp(world, device, message)};
   }

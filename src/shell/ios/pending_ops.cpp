@@ -101,6 +101,23 @@ std::optional<Answer> probe_answer(const ProbeResult& result) {
       result);
 }
 
+// What a router's traceroute marks a probe with that met a destination
+// unreachable: why the router that answered could not deliver it.
+std::string_view unreachable_mark(UnreachCode code) {
+  switch (code) {
+    case UnreachCode::Net:
+      return "!N";
+    case UnreachCode::Host:
+      return "!H";
+    case UnreachCode::Protocol:
+    case UnreachCode::Port:
+      return "!P";
+    case UnreachCode::AdminProhibited:
+      break;
+  }
+  return "!A";
+}
+
 // A hop's line is printed once its third probe is in; the address stands
 // once, after the first probe that was answered.
 std::optional<PendingOp> step_traceroute(CommandContext& ctx, pending::Traceroute trace) {
@@ -114,7 +131,11 @@ std::optional<PendingOp> step_traceroute(CommandContext& ctx, pending::Tracerout
     }
     if (const auto answer = probe_answer(hop->result)) {
       if (trace.line.find('.') == std::string::npos) trace.line += answer->from.to_text() + " ";
-      trace.line += std::to_string(answer->rtt / 1000) + " msec ";
+      if (const auto* unreachable = std::get_if<probe::Unreachable>(&hop->result)) {
+        trace.line += std::string(unreachable_mark(unreachable->code)) + "  ";
+      } else {
+        trace.line += std::to_string(answer->rtt / 1000) + " msec ";
+      }
     } else {
       trace.line += " * ";
     }

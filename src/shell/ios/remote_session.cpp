@@ -6,6 +6,7 @@
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
 #include "sim/services/tcp.h"
+#include "sim/services/vty_lines.h"
 
 namespace qmx {
 
@@ -95,7 +96,14 @@ RemoteOpening open_remote_session(World& world, JobKey job) {
       if (world.jobs.contains(job)) tcp_close(world, job);
       return failed({}, "% Connection refused by remote host", true);
     }
+    // Every line busy: the far device takes the connection and closes it.
+    const std::optional<uint8_t> line = take_vty_line(world, peer->first, job, peer->second.remote_ip);
+    if (!line) {
+      tcp_close(world, job);
+      return failed({}, closed_by_foreign_host(connected->address), true);
+    }
     RemoteSession remote(peer->first, job, connected->address);
+    remote.session.vty_line = *line;
     remote.session.life = world.device(peer->first).epoch;
     remote.session.source = std::make_pair(peer->second.remote_ip, peer->second.local_port);
     RemoteOpening out;
@@ -216,6 +224,7 @@ std::vector<std::string> RemoteSession::check_password(World& world, bool accept
     return {"% Authentication failed."};
   }
   login_succeeded(world, remote_device, name, client, port);
+  session.note_line_user(world);
   const Device& d = world.device(remote_device);
   if (lands_privileged(d, login_name)) {
     session.mode = mode::PrivilegedExec{};

@@ -24,6 +24,7 @@
 #include "sim/kernel/canvas_pos.h"
 #include "sim/kernel/logged_state.h"
 #include "sim/services/ntp_state.h"
+#include "sim/services/vty_lines.h"
 #include "sim/firewall/firewall_records.h"
 #include "sim/devices/ifname.h"
 #include "sim/devices/ios_config.h"
@@ -120,6 +121,7 @@ struct Device {
   LoggedState logged_state;
   NtpClientState ntp_client;
   LoginBlockState login_block;
+  VtyLines vty_lines;
 
   // Empties the learned tables and protocol state, keeping the configuration.
   void reset_runtime();

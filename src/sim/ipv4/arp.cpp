@@ -41,13 +41,22 @@ void arp_tick(World& world, DeviceKey dev, Ipv4Addr target, std::size_t iface, u
   if (arp_lookup(world, dev, target)) return;
   const bool waiting = std::any_of(ip->pending.begin(), ip->pending.end(),
                                    [&](const Pending& p) { return p.next_hop == target; });
-  ip->arp_outstanding.erase(target);
-  if (!waiting) return;
-  if (attempt <= kLastRetriedAttempt) {
+  if (waiting && attempt <= kLastRetriedAttempt) {
+    ip->arp_outstanding.erase(target);
     send_arp_request(world, dev, iface, target, static_cast<uint8_t>(attempt + 1));
     return;
   }
   std::erase_if(ip->pending, [&](const Pending& p) { return p.next_hop == target; });
+  // A router remembers the unanswered request: what it forwards there meanwhile
+  // is answered with host unreachable. A host just forgets it.
+  if (ip->host) ip->arp_outstanding.erase(target);
+}
+
+bool arp_went_unanswered(const World& world, DeviceKey dev, Ipv4Addr target) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return false;
+  const auto it = ip->arp_outstanding.find(target);
+  return it != ip->arp_outstanding.end() && world.clock - std::min(it->second, world.clock) >= kArpRetryDelay;
 }
 
 namespace {

@@ -46,7 +46,7 @@ void forward_ipv4(World& world, DeviceKey dev, std::size_t ingress, Ipv4Packet p
     }
   }
   if (world.current_record) world.current_record->outcome = outcome::Forwarded{};
-  output_ipv4(world, dev, route->iface, route->next_hop, std::move(packet));
+  output_ipv4(world, dev, route->iface, route->next_hop, std::move(packet), ArrivedOn{ingress});
 }
 
 void send_icmp_error(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr dst, IcmpMessage message) {

@@ -65,9 +65,19 @@ bool waits_for_arp(const IpStack& ip, const Ipv4Packet& packet) {
 
 }  // namespace
 
-void output_ipv4(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr next_hop, Ipv4Packet packet) {
+void output_ipv4(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr next_hop, Ipv4Packet packet,
+                 std::optional<ArrivedOn> arrived) {
   const L3If* egress = ip_interface(world, dev, iface);
   if (!egress) return;
+  // Taken before NAT: the error about a packet the next hop will not take
+  // goes to its sender as it was sent.
+  struct ErrorTo {
+    Ipv4Addr to;
+    OrigInfo quoted;
+  };
+  std::optional<ErrorTo> error_to;
+  if (arrived && arp_went_unanswered(world, dev, next_hop) && icmp_error_allowed(world, dev, arrived->iface, packet))
+    error_to = ErrorTo{packet.src, orig_info(packet)};
   if (egress->nat != NatRole::Outside) {
     if (!check_interface_acl(world, dev, iface, AclDirection::Outbound, packet)) return;
   } else if (!egress->acl_out) {
@@ -97,6 +107,14 @@ void output_ipv4(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr next_h
   if (waits_for_arp(ip, packet)) {
     world.note_out_owned(2, next_hop.to_text() + " is not in the ARP cache; queue the packet and send an ARP request.");
     ip.pending.push_back(Pending{iface, next_hop, std::move(packet), world.clock});
+  } else if (error_to) {
+    world.note_out_owned(2, next_hop.to_text() + " did not answer ARP; drop the packet, send ICMP host unreachable "
+                                                 "and ask again.");
+    world.set_trace_outcome("ARP resolution failed.");
+    send_arp_request(world, dev, iface, next_hop, 1);
+    send_icmp_error(world, dev, arrived->iface, error_to->to,
+                    IcmpDestUnreachable{UnreachCode::Host, std::move(error_to->quoted)});
+    return;
   } else {
     world.note_out_owned(2, next_hop.to_text() + " is not in the ARP cache; drop the packet and send an ARP request.");
     world.set_trace_outcome("Waiting for ARP resolution.");

@@ -79,12 +79,13 @@ struct Line {
   friend bool operator==(const Line&, const Line&) = default;
 };
 // The end of a lookup: no address for "no such name" and for a server that
-// never answered. `server` is where the answer came from, else the server
-// asked.
+// never answered, which `answered` tells apart. `server` is where the answer
+// came from, else the server asked.
 struct DnsAnswer {
   std::string name;
   Ipv4Addr server;
   std::optional<Ipv4Addr> address;
+  bool answered = true;
   friend bool operator==(const DnsAnswer&, const DnsAnswer&) = default;
 };
 // The end of a TFTP transfer: the file read or written, or why it failed.

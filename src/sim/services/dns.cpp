@@ -89,12 +89,12 @@ void dns_send_query(World& world, JobKey key) {
 void dns_job_step(World& world, JobKey key) {
   DnsJob* lookup = dns_job(world, key);
   if (!lookup) return;
-  if (lookup->tries == 0) {
-    lookup->tries = 1;
+  if (lookup->tries + 1 < kDnsTries) {
+    lookup->tries += 1;
     dns_send_query(world, key);
     return;
   }
-  world.record_job_result(key, notice::DnsAnswer{lookup->name, lookup->server, std::nullopt});
+  world.record_job_result(key, notice::DnsAnswer{lookup->name, lookup->server, std::nullopt, false});
   world.finish_job(key);
 }
 

@@ -14,6 +14,9 @@ namespace qmx {
 
 struct World;
 
+// The queries of one lookup, each waited for 2 s: the first and its repeat.
+inline constexpr int kDnsTries = 2;
+
 // Starts a lookup of `name` at the device's DNS server and sends the first
 // query; none (and nothing sent) without an IP stack or a DNS server.
 std::optional<JobKey> start_dns_lookup(World& world, DeviceKey dev, std::string_view name);

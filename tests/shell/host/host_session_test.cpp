@@ -197,6 +197,38 @@ TEST(HostPrompt, NamesResolveThroughTheDnsServer) {
   EXPECT_EQ(p.type_and_wait("ping nosuch"), could_not_find("nosuch"));
 }
 
+// Non-existent domain is the server's answer; a server that never answers
+// (nobody at its address, or its DNS service off) is a time-out of each try.
+TEST(HostPrompt, NslookupTellsASilentServerFromANameItDoesNotKnow) {
+  const Lines timed_out{"Server: UnKnown", "Address:  {}", "", "DNS request timed out.", "    timeout was 2 seconds.",
+                        "DNS request timed out.", "    timeout was 2 seconds.", "*** Request to UnKnown timed-out",
+                        ""};
+  const Lines unknown{"Server: 10.0.0.80", "Address:  10.0.0.80", "",
+                      "*** 10.0.0.80 can't find nosuch: Non-existent domain", ""};
+  struct Case {
+    const char* name;
+    const char* server;
+    bool service_on;
+    Lines want;
+  };
+  const Case cases[] = {
+      {"nobody at the address", "10.0.0.99", true, timed_out},
+      {"service off", "10.0.0.80", false, timed_out},
+      {"name not held", "10.0.0.80", true, unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prompt p;
+    p.services().dns_on = c.service_on;
+    p.services().dns_records.push_back({"fileserver", p.server_ip});
+    p.stack(p.pc).dns_server = Ipv4Addr::parse(c.server);
+    Lines want = c.want;
+    for (std::string& line : want)
+      if (line == "Address:  {}") line = std::string("Address:  ") + c.server;
+    EXPECT_EQ(p.type_and_wait("nslookup nosuch"), want);
+  }
+}
+
 TEST(HostPrompt, IpconfigAllArpDirAndNetstat) {
   Prompt p;
   p.type_and_wait("ping -n 1 10.0.0.80");

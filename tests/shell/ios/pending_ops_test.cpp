@@ -178,7 +178,7 @@ TEST(TracerouteReport, HopLinesArePrintedWhenTheirThirdProbeIsIn) {
   f.post(notice::TraceHop{2, 2, probe::TimedOut{}});
   f.post(notice::TraceHop{2, 3, probe::TimedOut{}});
   // A hop that starts with a silent probe names the first address that
-  // answers, once.
+  // answers, once; a probe the router could not deliver shows its mark.
   f.post(notice::TraceHop{3, 1, probe::TimedOut{}});
   f.post(notice::TraceHop{3, 2, probe::Unreachable{UnreachCode::Port, ip("192.168.10.1"), 4000}});
   f.post(notice::TraceHop{3, 3, probe::Reply{250, 32, ip("192.168.10.1"), 0}});
@@ -187,7 +187,7 @@ TEST(TracerouteReport, HopLinesArePrintedWhenTheirThirdProbeIsIn) {
   f.post(notice::TraceHop{100, 2, probe::Reply{250, 32, ip("10.9.9.9"), 0}});
   f.post(notice::TraceHop{100, 3, probe::Reply{250, 32, ip("10.9.9.9"), 0}});
   EXPECT_EQ(f.poll(), (Lines{"  1 10.0.0.2 1 msec  * 2 msec ", "  2  *  *  * ",
-                             "  3  * 192.168.10.1 4 msec 0 msec ", "100 10.9.9.9 0 msec 0 msec 0 msec "}));
+                             "  3  * 192.168.10.1 !P  0 msec ", "100 10.9.9.9 0 msec 0 msec 0 msec "}));
   EXPECT_EQ(std::get<pending::Traceroute>(*f.s->pending).hop, 100);
   // A hop cut short by the end of the job is not printed.
   f.post(notice::TraceHop{101, 1, probe::TimedOut{}});

@@ -67,7 +67,7 @@ TEST(DnsLookup, ASilentServerIsAskedTwiceAndTheLookupEndsAfterFourSeconds) {
   const auto notices = net.w.take_job_notices(job);
   EXPECT_TRUE(notices.finished);
   ASSERT_FALSE(notices.notices.empty());
-  EXPECT_EQ(std::get<notice::DnsAnswer>(notices.notices[0]), (notice::DnsAnswer{"web", ip("10.0.0.5"), {}}));
+  EXPECT_EQ(std::get<notice::DnsAnswer>(notices.notices[0]), (notice::DnsAnswer{"web", ip("10.0.0.5"), {}, false}));
   std::vector<uint64_t> refused;
   for (const TraceRecord& r : net.records_at(net.server, from))
     if (dropped(r) == "DNS service is off on this server.") refused.push_back((r.time - start) / 1'000'000);

@@ -218,8 +218,8 @@ std::optional<std::string> cfg_banner_motd(CommandContext& ctx) {
 std::optional<std::string> cfg_end(CommandContext& ctx) {
   ctx.session.mode = mode::PrivilegedExec{};
   if (ctx.session.access == AccessKind::Replay) return std::nullopt;
-  const std::string message = std::string("%SYS-5-CONFIG_I: Configured from console by ") +
-                              (ctx.session.access == AccessKind::Vty ? "vty0" : "console");
+  const std::string message = "%SYS-5-CONFIG_I: Configured from console by " +
+                              ctx.session.line_origin(IosSession::ClientAddress::WithUser);
   log_device_message(ctx.world, ctx.key, message, false);
   ctx.print(log_timestamp(ctx.world, ctx.key, message));
   return std::nullopt;

@@ -60,15 +60,11 @@ void answer_save_before_reload(CommandContext& ctx, std::string_view answer) {
   }
 }
 
-// Who asked, as the log names a line: the console, or the vty line and the
-// address its client came from.
+// Who asked, as the log names a line: the user, the console or the vty line,
+// and the address a vty's client came from.
 std::string reload_message(const IosSession& session) {
-  std::string by = "console";
-  if (session.access == AccessKind::Vty) {
-    by = "vty0";
-    if (session.source) by += " (" + session.source->first.to_text() + ")";
-  }
-  return "%SYS-5-RELOAD: Reload requested by " + by + ". Reload Reason: Reload Command.";
+  return "%SYS-5-RELOAD: Reload requested by " + session.line_origin(IosSession::ClientAddress::Always) +
+         ". Reload Reason: Reload Command.";
 }
 
 // The message goes out before the device goes down, so the logging hosts

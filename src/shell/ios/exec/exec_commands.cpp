@@ -36,6 +36,8 @@ HandlerResult exec_exit(CommandContext& ctx) {
     return std::nullopt;
   }
   s.login_state = login::AwaitReturn{};
+  s.user_name.clear();
+  s.note_line_user(ctx.world);
   ctx.print("");
   ctx.print(s.display_name(ctx.world) + " con0 is now available");
   ctx.print("");

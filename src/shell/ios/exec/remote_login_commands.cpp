@@ -1,10 +1,15 @@
 #include "shell/ios/exec/remote_login_commands.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "base/text.h"
 #include "shell/ios/command_context.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
 #include "sim/services/tcp.h"
+#include "sim/services/vty_lines.h"
 
 namespace qmx {
 namespace {
@@ -32,15 +37,44 @@ HandlerResult exec_ssh(CommandContext& ctx) {
   return std::nullopt;
 }
 
-HandlerResult exec_show_users(CommandContext& ctx) {
-  ctx.print("    Line       User       Host(s)              Idle       Location");
-  const std::string line = ctx.session.access == AccessKind::Vty ? "  vty 0" : "  con 0";
-  std::string row(1, '*');
+namespace {
+
+std::string users_row(bool own, std::string_view line, std::string_view user, std::string_view location) {
+  std::string row(1, own ? '*' : ' ');
   row += pad_right(line, 11);
-  row += pad_right("", 11);
+  row += pad_right(user, 11);
   row += pad_right("idle", 21);
   row += pad_right("00:00:00", 11);
-  ctx.print(std::move(row));
+  row += location;
+  return row;
+}
+
+}  // namespace
+
+// The console line first, then every vty line in use, this session's own
+// line marked.
+HandlerResult exec_show_users(CommandContext& ctx) {
+  const IosSession& s = ctx.session;
+  const bool on_vty = s.access == AccessKind::Vty;
+  ctx.print("    Line       User       Host(s)              Idle       Location");
+  ctx.print(users_row(!on_vty, "  con 0", on_vty ? console_user(ctx.world, ctx.key) : s.user_name, ""));
+  std::vector<VtyLine> lines = vty_lines_in_use(ctx.world, ctx.key);
+  const bool listed = std::any_of(lines.begin(), lines.end(), [&](const VtyLine& l) { return l.number == s.vty_line; });
+  if (on_vty && !listed) {
+    // A login the device holds no line for still shows where it is.
+    VtyLine own;
+    own.number = s.vty_line;
+    own.user = s.user_name;
+    if (s.source) own.location = s.source->first;
+    lines.insert(std::upper_bound(lines.begin(), lines.end(), own,
+                                  [](const VtyLine& a, const VtyLine& b) { return a.number < b.number; }),
+                 own);
+  }
+  for (const VtyLine& l : lines) {
+    const bool own = on_vty && l.number == s.vty_line;
+    const std::string location = l.location == Ipv4Addr{} ? std::string() : l.location.to_text();
+    ctx.print(users_row(own, "  vty " + std::to_string(l.number), l.user, location));
+  }
   return std::nullopt;
 }
 

@@ -111,8 +111,10 @@ std::vector<std::string> show_ip_nat_translations(const World& world, DeviceKey 
   out.push_back(padded("Pro", 5) + padded("Inside global", 22) + padded("Inside local", 22) +
                 padded("Outside local", 22) + "Outside global");
   for (const NatTranslation& t : nat_translation_rows(world, dev)) {
-    const std::string outside =
-        t.configured || t.outside == Ipv4Addr{} ? "---" : address_text(t.proto, t.outside, t.outside_port);
+    // An address-only entry serves every outside host, whichever one its
+    // first packet went to.
+    const bool any_outside = t.configured || t.proto == NatProto::None || t.outside == Ipv4Addr{};
+    const std::string outside = any_outside ? "---" : address_text(t.proto, t.outside, t.outside_port);
     out.push_back(padded(proto_text(t.proto), 5) + padded(address_text(t.proto, t.inside_global, t.inside_global_port), 22) +
                   padded(address_text(t.proto, t.inside_local, t.inside_local_port), 22) + padded(outside, 22) +
                   outside);
