@@ -356,10 +356,14 @@ void dhcp_probe_answered(World& world, JobKey key) {
 
 void drop_stray_dhcp_leases(Services& s) {
   std::erase_if(s.leases, [&](const Lease& l) {
+    // A deleted pool takes its bindings with it: its clients keep their
+    // addresses until they ask again, and a pool of their subnet then
+    // leases them afresh, once each.
+    const DhcpPool* pool = pool_named(s, l.pool);
+    if (!pool) return true;
     // A pool without network or start is still being written: it serves
     // nobody and takes nothing away.
-    const DhcpPool* pool = pool_named(s, l.pool);
-    return pool && (pool->network || pool->start) && !pool_holds(s, *pool, l.ip);
+    return (pool->network || pool->start) && !pool_holds(s, *pool, l.ip);
   });
 }
 
