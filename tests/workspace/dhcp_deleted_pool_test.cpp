@@ -15,23 +15,23 @@
 namespace qmx::test {
 namespace {
 
-const std::vector<std::string> kPcs = {"PC1", "PC2"};
+const std::vector<std::string> kClients = {"PC1", "PC2"};
 
 // R0 serves pool LAN on 192.168.5.0/24; PC1 and PC2 on S0 are bound.
-struct PoolLab : ConsoleLab {
-  PoolLab() {
+struct DeletedPoolLab : ConsoleLab {
+  DeletedPoolLab() {
     add("R0", "router-2g");
     add("S0", "switch-24");
     link("R0", "Gi0/0", "S0", "Gi0/1");
-    for (std::size_t i = 0; i < kPcs.size(); ++i) {
-      add(kPcs[i], "pc");
-      link(kPcs[i], "Fa0", "S0", "Fa0/" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < kClients.size(); ++i) {
+      add(kClients[i], "pc");
+      link(kClients[i], "Fa0", "S0", "Fa0/" + std::to_string(i + 1));
     }
     configure("R0", {"interface g0/0", "ip address 192.168.5.1 255.255.255.0", "no shutdown", "exit",
                      "ip dhcp excluded-address 192.168.5.1 192.168.5.10", "ip dhcp pool LAN",
                      "network 192.168.5.0 255.255.255.0", "default-router 192.168.5.1"});
     advance_seconds(5);
-    for (const std::string& pc : kPcs) {
+    for (const std::string& pc : kClients) {
       host_dhcp(pc);
       advance_seconds(2);
     }
@@ -64,9 +64,9 @@ struct PoolLab : ConsoleLab {
 };
 
 TEST(DhcpDeletedPool, ItsBindingsGoAndAPoolTypedAfreshLeasesEachPcOnce) {
-  PoolLab lab;
+  DeletedPoolLab lab;
   const std::map<std::string, std::string> before = lab.rows();
-  ASSERT_EQ(before.size(), kPcs.size()) << ConsoleLab::join(lab.bindings());
+  ASSERT_EQ(before.size(), kClients.size()) << ConsoleLab::join(lab.bindings());
   const std::string pc1 = lab.address("PC1");
   const std::string pc2 = lab.address("PC2");
 
@@ -78,20 +78,20 @@ TEST(DhcpDeletedPool, ItsBindingsGoAndAPoolTypedAfreshLeasesEachPcOnce) {
   EXPECT_TRUE(ConsoleLab::has_prefix(ping, "Reply from " + pc2)) << ConsoleLab::join(ping);
 
   lab.configure("R0", {"ip dhcp pool LAN2", "network 192.168.5.0 255.255.255.0", "default-router 192.168.5.1"});
-  for (const std::string& pc : kPcs) {
+  for (const std::string& pc : kClients) {
     const Lines out = lab.type(pc, {"ipconfig /renew"});
     EXPECT_TRUE(ConsoleLab::has(out, "   DHCP request successful.")) << pc << "\n" << ConsoleLab::join(out);
   }
   const std::map<std::string, std::string> after = lab.rows();
-  EXPECT_EQ(after.size(), kPcs.size()) << ConsoleLab::join(lab.bindings());
-  for (const std::string& pc : kPcs) EXPECT_EQ(after.count(lab.address(pc)), 1u) << pc << " " << lab.address(pc);
+  EXPECT_EQ(after.size(), kClients.size()) << ConsoleLab::join(lab.bindings());
+  for (const std::string& pc : kClients) EXPECT_EQ(after.count(lab.address(pc)), 1u) << pc << " " << lab.address(pc);
   EXPECT_EQ(lab.leased("LAN2"), std::to_string(after.size()));
 }
 
 TEST(DhcpDeletedPool, ASavedLabHoldingADeletedPoolsBindingsDropsThemOnOpen) {
-  PoolLab lab;
+  DeletedPoolLab lab;
   const std::vector<Lease> old = lab.world.device(lab.dev("R0")).services.leases;
-  ASSERT_EQ(old.size(), kPcs.size());
+  ASSERT_EQ(old.size(), kClients.size());
   lab.retype_pool();
   // A file written before a deleted pool took its bindings along.
   lab.world.device(lab.dev("R0")).services.leases = old;
@@ -103,8 +103,8 @@ TEST(DhcpDeletedPool, ASavedLabHoldingADeletedPoolsBindingsDropsThemOnOpen) {
   lab.advance_seconds(30);
 
   const std::map<std::string, std::string> rows = lab.rows();
-  EXPECT_EQ(rows.size(), kPcs.size()) << ConsoleLab::join(lab.bindings());
-  for (const std::string& pc : kPcs) {
+  EXPECT_EQ(rows.size(), kClients.size()) << ConsoleLab::join(lab.bindings());
+  for (const std::string& pc : kClients) {
     EXPECT_EQ(dhcp_client_state(lab.world, lab.dev(pc)), DhcpState::Bound) << pc;
     EXPECT_EQ(rows.count(lab.address(pc)), 1u) << pc << " " << lab.address(pc);
   }

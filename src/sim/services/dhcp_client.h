@@ -35,6 +35,13 @@ void dhcp_release(World& world, DeviceKey dev);
 // the device has no IP stack or no interface set to DHCP.
 std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwner owner = DhcpJobOwner::KeepsKey);
 
+// "ipconfig /renew": a client bound to an address asks the server that
+// bound it to extend the lease, and keeps the address meanwhile, and after a
+// renewal that no server answers; a Nak starts it over from a Discover, as
+// does the request of a client without a lease. The job reports the
+// outcome; none when the device has no IP stack or no interface set to DHCP.
+std::optional<JobKey> renew_dhcp_lease(World& world, DeviceKey dev);
+
 // Idle for a device without an IP stack.
 DhcpState dhcp_client_state(const World& world, DeviceKey dev);
 
