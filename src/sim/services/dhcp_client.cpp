@@ -517,6 +517,10 @@ void dhcp_release(World& world, DeviceKey dev) {
   now.dhcp_client.renewing = 0;
 }
 
+void dhcp_interface_leaving(World& world, DeviceKey dev, std::size_t iface) {
+  if (first_dhcp_interface(world, dev) == iface) dhcp_release(world, dev);
+}
+
 std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwner owner) {
   if (!first_dhcp_interface(world, dev)) return std::nullopt;
   dhcp_client_start(world, dev);

@@ -31,6 +31,11 @@ void dhcp_send_discover(World& world, DeviceKey dev);
 // clears the address and, on hosts, the gateway and DNS server.
 void dhcp_release(World& world, DeviceKey dev);
 
+// The interface at `iface` leaves DHCP (its address removed or set by
+// hand): when it is the client's, the client releases its lease as
+// dhcp_release does, so the server drops the binding.
+void dhcp_interface_leaving(World& world, DeviceKey dev, std::size_t iface);
+
 // Restarts the client and starts a job that reports the outcome; none when
 // the device has no IP stack or no interface set to DHCP.
 std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwner owner = DhcpJobOwner::KeepsKey);
