@@ -85,6 +85,9 @@ TEST(DhcpDeletedPool, ItsBindingsGoAndAPoolTypedAfreshLeasesEachPcOnce) {
   const std::map<std::string, std::string> after = lab.rows();
   EXPECT_EQ(after.size(), kClients.size()) << ConsoleLab::join(lab.bindings());
   for (const std::string& pc : kClients) EXPECT_EQ(after.count(lab.address(pc)), 1u) << pc << " " << lab.address(pc);
+  // Asked afresh, each PC is given back the address it held.
+  EXPECT_EQ(lab.address("PC1"), pc1);
+  EXPECT_EQ(lab.address("PC2"), pc2);
   EXPECT_EQ(lab.leased("LAN2"), std::to_string(after.size()));
 }
 

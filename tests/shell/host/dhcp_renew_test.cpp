@@ -112,5 +112,47 @@ TEST(DhcpRenew, ARefusedRenewalAfterTheLanIsRenumberedStartsOverWithADiscover) {
   EXPECT_TRUE(ConsoleLab::has_prefix(ping, "Reply from 192.168.6.1")) << ConsoleLab::join(ping);
 }
 
+// A PC behind a relay agent renews straight with the server, whose answer
+// is routed back to the PC's address: one Request, answered, no broadcast.
+TEST(DhcpRenew, APcBehindARelayRenewsWithItsServerDirectly) {
+  ConsoleLab lab;
+  lab.add("R0", "router-2g");
+  lab.add("R1", "router-2g");
+  lab.add("S1", "switch-24");
+  lab.add("PC1", "pc");
+  lab.link("R0", "Gi0/0", "R1", "Gi0/0");
+  lab.link("R1", "Gi0/1", "S1", "Gi0/1");
+  lab.link("PC1", "Fa0", "S1", "Fa0/1");
+  lab.configure("R0", {"interface g0/0", "ip address 10.1.0.1 255.255.255.0", "no shutdown", "exit",
+                       "ip route 10.2.0.0 255.255.255.0 10.1.0.2", "ip dhcp excluded-address 10.1.0.1 10.1.0.10",
+                       "ip dhcp pool CORE", "network 10.1.0.0 255.255.255.0", "exit",
+                       "ip dhcp excluded-address 10.2.0.1 10.2.0.10", "ip dhcp pool BRANCH",
+                       "network 10.2.0.0 255.255.255.0", "default-router 10.2.0.1"});
+  lab.configure("R1", {"interface g0/0", "ip address 10.1.0.2 255.255.255.0", "no shutdown", "exit",
+                       "interface g0/1", "ip address 10.2.0.1 255.255.255.0", "ip helper-address 10.1.0.1",
+                       "no shutdown"});
+  lab.advance_seconds(5);
+  lab.host_dhcp("PC1");
+  lab.advance_seconds(10);
+  const auto& v4 = lab.world.device(lab.dev("PC1")).l3->ifaces[0].v4;
+  ASSERT_TRUE(v4 && v4->addr.to_text().starts_with("10.2.0.")) << (v4 ? v4->to_text() : "none");
+  const Ipv4Cidr held = *v4;
+
+  const uint64_t from = lab.world.trace.next_seq;
+  const ConsoleLab::Lines out = lab.type("PC1", {"ipconfig /renew"});
+  EXPECT_TRUE(ConsoleLab::has(out, "   DHCP request successful.")) << ConsoleLab::join(out);
+  EXPECT_EQ(lab.world.device(lab.dev("PC1")).l3->ifaces[0].v4, held);
+  std::size_t asked = 0;
+  std::size_t broadcast = 0;
+  for (const TraceRecord& r : lab.world.trace.records) {
+    if (r.seq < from || r.device != lab.dev("PC1")) continue;
+    asked += has_note(r, "DHCP client: ask server 10.1.0.1 to renew the lease of " + held.addr.to_text() + ".");
+    broadcast += has_note(r, "DHCP client: broadcast a Request to renew the lease of " + held.addr.to_text() + ".");
+    EXPECT_FALSE(has_note(r, kRenewDiscover));
+  }
+  EXPECT_EQ(asked, 1u);
+  EXPECT_EQ(broadcast, 0u);
+}
+
 }  // namespace
 }  // namespace qmx::test
