@@ -27,7 +27,7 @@ std::string first_word_lower(const HostWords& words) { return words.empty() ? st
 void host_ipconfig(HostLines& out, HostSession& s, World& world, const HostWords& words) {
   const std::string option = first_word_lower(words);
   if (option == "/renew") {
-    if (const std::optional<JobKey> job = start_dhcp_request(world, s.device)) {
+    if (const std::optional<JobKey> job = renew_dhcp_lease(world, s.device)) {
       s.op = hostop::DhcpRenew{*job};
       return;
     }

@@ -230,8 +230,8 @@ Status World::after_load() {
     // The server's bindings are saved with the lab and outlive the open, so
     // that its clients, asking again for what they held, get it back; only
     // offers in flight end with the exchanges that made them, and a binding
-    // its pool no longer hands out (a file written before the pool changed)
-    // is not kept.
+    // of a deleted pool or one its pool no longer hands out (a file written
+    // before the pool changed) is not kept.
     std::vector<Lease> bindings = dhcp_binding_rows(d.services.leases);
     d.reset_runtime();
     d.services.leases = std::move(bindings);

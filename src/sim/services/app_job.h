@@ -21,6 +21,9 @@ struct DhcpJob {
   // leaves the table as soon as it finishes instead of waiting to be
   // collected for ever.
   bool detached = false;
+  // It waits for the renewal of a lease the client holds, which keeps the
+  // address when no server answers.
+  bool renewal = false;
   friend bool operator==(const DhcpJob&, const DhcpJob&) = default;
 };
 

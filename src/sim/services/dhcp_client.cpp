@@ -43,6 +43,10 @@ constexpr uint8_t kMostConflicts = 10;
 constexpr MacAddr kAllOnes{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 constexpr uint64_t kPollDelay = 500'000;
 constexpr uint8_t kMaxPolls = 40;
+// The Requests of a renewal before the client gives up and keeps its
+// address, 3 s apart: the renewal ends 12 s after it began, as an exchange
+// that no server answers does.
+constexpr uint8_t kRenewalRequests = 4;
 
 uint64_t mixed(uint64_t x) {
   x += 0x9e37'79b9'7f4a'7c15ull;
@@ -164,13 +168,56 @@ void fallback_round(World& world, DeviceKey dev) {
   world.schedule_device_timer(dev, timer::DhcpRetry{xid}, kFallbackRetryDelay);
 }
 
+bool renewing(const DhcpClient& c) { return c.state == DhcpState::Bound && c.renewing > 0; }
+
 // A fallen-back client takes the first Offer of a round and the Ack to the
-// Request that Offer made.
+// Request that Offer made; a renewing one the Ack that extends its lease.
 bool taking_offer(const DhcpClient& c) {
   return c.state == DhcpState::Selecting || (c.state == DhcpState::Failed && !c.offer);
 }
 bool awaiting_ack(const DhcpClient& c) {
-  return c.state == DhcpState::Requesting || (c.state == DhcpState::Failed && c.offer);
+  return c.state == DhcpState::Requesting || (c.state == DhcpState::Failed && c.offer) || renewing(c);
+}
+
+// One Request of a renewal (RFC 2131 RENEWING, then REBINDING), from the
+// address the client holds and names in `ciaddr`: the first goes to the
+// server that bound it, routed like any unicast, the later ones are
+// broadcast, so that any server of the subnet, or the relay that brought the
+// lease, may answer; a server that no longer hands the address out refuses
+// it. Each arms the retry.
+void send_renewal(World& world, DeviceKey dev) {
+  const IpStack& ip = *world.device(dev).l3;
+  const DhcpClient& c = ip.dhcp_client;
+  const L3If& iface = ip.ifaces[c.iface];
+  const Ipv4Addr held = iface.v4->addr;
+  const uint32_t xid = c.xid;
+  const std::size_t at = c.iface;
+  const std::optional<Ipv4Addr> server = c.renewing == 1 ? c.server : std::nullopt;
+  DhcpMessage m = client_message(DhcpOp::Request, xid, iface.mac);
+  m.ciaddr = held;
+  if (server) {
+    world.note_out_owned(7, "DHCP client: ask server " + server->to_text() + " to renew the lease of " +
+                                held.to_text() + ".");
+    send_udp(world, dev, UdpCast::Unicast, at, held, *server, 68, 67, std::move(m));
+  } else {
+    world.note_out_owned(7, "DHCP client: broadcast a Request to renew the lease of " + held.to_text() + ".");
+    send_udp(world, dev, UdpCast::Broadcast, at, held, kLimitedBroadcast, 68, 67, std::move(m));
+  }
+  world.schedule_device_timer(dev, timer::DhcpRetry{xid}, kRetryDelay);
+}
+
+// The retry of a renewal: the next Request, or, after the last, the end of
+// the renewal with the address kept as it is.
+void renewal_retry(World& world, DeviceKey dev) {
+  IpStack& ip = *world.device(dev).l3;
+  DhcpClient& c = ip.dhcp_client;
+  if (ip.ifaces[c.iface].v4 && c.renewing < kRenewalRequests) {
+    c.renewing += 1;
+    send_renewal(world, dev);
+    return;
+  }
+  c.renewing = 0;
+  c.renewal_unanswered = true;
 }
 
 // Asks the link whether anyone holds the candidate the client means to take:
@@ -284,9 +331,13 @@ void dhcp_client_retry(World& world, DeviceKey dev, uint32_t xid) {
   IpStack& ip = *d.l3;
   DhcpClient& c = ip.dhcp_client;
   const bool waiting = c.state == DhcpState::Selecting || c.state == DhcpState::Requesting;
-  if (c.xid != xid || !(waiting || c.state == DhcpState::Failed)) return;
+  if (c.xid != xid || !(waiting || c.state == DhcpState::Failed || renewing(c))) return;
   if (c.iface >= ip.ifaces.size() || !ip.ifaces[c.iface].dhcp) {
     c = DhcpClient{};
+    return;
+  }
+  if (renewing(c)) {
+    renewal_retry(world, dev);
     return;
   }
   if (c.state == DhcpState::Failed) {
@@ -407,20 +458,26 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
     c.state = DhcpState::Bound;
     c.server = m.server_id;
     c.previous.reset();
+    c.renewing = 0;
+    c.renewal_unanswered = false;
     if (dhcp_learned_router(ip)) ospf_static_default_changed(world, dev);
     return;
   }
-  // A bound client has nothing to be refused: a second server's Nak to the
-  // Request that the first acknowledged is stale.
-  if (m.op == DhcpOp::Nak && d.l3->dhcp_client.state != DhcpState::Bound) {
+  // A bound client has nothing to be refused, unless it is renewing: a
+  // second server's Nak to the Request that the first acknowledged is stale.
+  if (m.op == DhcpOp::Nak && (d.l3->dhcp_client.state != DhcpState::Bound || renewing(d.l3->dhcp_client))) {
     world.note_in(7, "DHCP Nak: start over.");
     // A background round that is refused ends there: the host keeps its
     // link-local address and asks again at its next turn.
-    DhcpClient& c = d.l3->dhcp_client;
+    IpStack& ip = *d.l3;
+    DhcpClient& c = ip.dhcp_client;
     if (c.state == DhcpState::Failed) {
       c.offer.reset();
       return;
     }
+    // A refused renewal lets the address go; the Discover that follows
+    // suggests it, so a server that may hand it out gives it back.
+    if (renewing(c) && ip.ifaces[c.iface].v4) c.previous = ip.ifaces[c.iface].v4->addr;
     dhcp_client_start(world, dev);
     return;
   }
@@ -457,6 +514,11 @@ void dhcp_release(World& world, DeviceKey dev) {
   }
   now.dhcp_client.state = DhcpState::Idle;
   now.dhcp_client.router.reset();
+  now.dhcp_client.renewing = 0;
+}
+
+void dhcp_interface_leaving(World& world, DeviceKey dev, std::size_t iface) {
+  if (first_dhcp_interface(world, dev) == iface) dhcp_release(world, dev);
 }
 
 std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwner owner) {
@@ -464,6 +526,24 @@ std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwn
   dhcp_client_start(world, dev);
   DhcpJob state;
   state.detached = owner == DhcpJobOwner::None;
+  const JobKey key = world.insert_job(Job{{}, job::App::of(state), dev, 0, false});
+  world.schedule_job_step(key, kPollDelay);
+  return key;
+}
+
+std::optional<JobKey> renew_dhcp_lease(World& world, DeviceKey dev) {
+  const auto iface = first_dhcp_interface(world, dev);
+  if (!iface) return std::nullopt;
+  IpStack& ip = *world.device(dev).l3;
+  DhcpClient& c = ip.dhcp_client;
+  const bool leased = c.state == DhcpState::Bound && c.iface == *iface && ip.ifaces[*iface].v4;
+  if (!leased || !ip_interface_is_up(world, dev, *iface)) return start_dhcp_request(world, dev);
+  c.xid = world.rand_u32();
+  c.renewing = 1;
+  c.renewal_unanswered = false;
+  send_renewal(world, dev);
+  DhcpJob state;
+  state.renewal = true;
   const JobKey key = world.insert_job(Job{{}, job::App::of(state), dev, 0, false});
   world.schedule_job_step(key, kPollDelay);
   return key;
@@ -488,12 +568,28 @@ void dhcp_job_step(World& world, JobKey key) {
   const DhcpState state = d && d->l3 ? d->l3->dhcp_client.state : DhcpState::Idle;
   auto line = [&](std::string text) { world.record_job_result(key, notice::Line{std::move(text)}); };
   switch (state) {
-    case DhcpState::Bound:
+    case DhcpState::Bound: {
+      const DhcpClient& c = d->l3->dhcp_client;
+      if (dhcp->renewal && c.renewing > 0 && dhcp->polls <= kMaxPolls) {
+        dhcp->polls += 1;
+        world.schedule_job_step(key, kPollDelay);
+        return;
+      }
+      if (dhcp->renewal && (c.renewing > 0 || c.renewal_unanswered)) {
+        // The host keeps the address it holds, and says so.
+        const std::string name = c.iface < d->l3->ifaces.size() ? d->l3->ifaces[c.iface].name.to_text() : "";
+        line("An error occurred while renewing interface " + name +
+             " : unable to contact your DHCP server. Request has timed out.");
+        for (std::string& l : ip_config_summary(world.devices, dev)) line(std::move(l));
+        finish_dhcp_job(world, key, detached);
+        return;
+      }
       line("");
       line("   DHCP request successful.");
       for (std::string& l : ip_config_summary(world.devices, dev)) line(std::move(l));
       finish_dhcp_job(world, key, detached);
       return;
+    }
     case DhcpState::Idle:
     case DhcpState::Failed:
       if (dhcp->polls == 0) {

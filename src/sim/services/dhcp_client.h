@@ -31,9 +31,21 @@ void dhcp_send_discover(World& world, DeviceKey dev);
 // clears the address and, on hosts, the gateway and DNS server.
 void dhcp_release(World& world, DeviceKey dev);
 
+// The interface at `iface` leaves DHCP (its address removed or set by
+// hand): when it is the client's, the client releases its lease as
+// dhcp_release does, so the server drops the binding.
+void dhcp_interface_leaving(World& world, DeviceKey dev, std::size_t iface);
+
 // Restarts the client and starts a job that reports the outcome; none when
 // the device has no IP stack or no interface set to DHCP.
 std::optional<JobKey> start_dhcp_request(World& world, DeviceKey dev, DhcpJobOwner owner = DhcpJobOwner::KeepsKey);
+
+// "ipconfig /renew": a client bound to an address asks the server that
+// bound it to extend the lease, and keeps the address meanwhile, and after a
+// renewal that no server answers; a Nak starts it over from a Discover, as
+// does the request of a client without a lease. The job reports the
+// outcome; none when the device has no IP stack or no interface set to DHCP.
+std::optional<JobKey> renew_dhcp_lease(World& world, DeviceKey dev);
 
 // Idle for a device without an IP stack.
 DhcpState dhcp_client_state(const World& world, DeviceKey dev);

@@ -111,6 +111,13 @@ struct DhcpClient {
   // its device last restarted (or its lab was opened); the client asks for
   // it again until it is bound.
   std::optional<Ipv4Addr> previous = std::nullopt;
+  // runtime, not saved: a renewal of the bound address ("ipconfig /renew")
+  // is under way, and the Requests it has sent so far; 0 when none is. The
+  // address stays in use while it asks.
+  uint8_t renewing = 0;
+  // runtime, not saved: the last renewal got no answer, so the client kept
+  // its address and configuration as they were.
+  bool renewal_unanswered = false;
 
   friend bool operator==(const DhcpClient&, const DhcpClient&) = default;
 };

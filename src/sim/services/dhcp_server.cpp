@@ -13,6 +13,10 @@ namespace qmx {
 
 namespace {
 
+// How a client's message reached the server: broadcast on its link (or
+// through a relay), or sent to one of the server's addresses.
+enum class Arrival : uint8_t { Broadcast, Unicast };
+
 constexpr uint64_t kOfferHold = 60'000'000;         // 60 s
 constexpr uint64_t kBindingTime = 86'400'000'000;   // one day
 constexpr uint32_t kLeaseSecs = 86'400;
@@ -118,9 +122,22 @@ void start_probe(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server
   world.schedule_job_step(key, kProbeSpacing);
 }
 
-void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, const DhcpMessage& m) {
+// The address whose subnet chooses the pool: the relay's, else, for a
+// renewal sent straight to this server from a subnet of its own, the
+// client's, else the receiving interface's, the client's link.
+Ipv4Addr client_subnet(const World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server,
+                       const DhcpMessage& m, Arrival arrival) {
+  if (m.giaddr != Ipv4Addr{}) return m.giaddr;
+  if (arrival == Arrival::Unicast && m.ciaddr != Ipv4Addr{}) {
+    const L3If* in = ip_interface(world, dev, iface);
+    if (in && in->v4 && !in->v4->contains(m.ciaddr)) return m.ciaddr;
+  }
+  return server;
+}
+
+void serve(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr server, const DhcpMessage& m, Arrival arrival) {
   Services& s = world.device(dev).services;
-  const Ipv4Addr subnet = m.giaddr != Ipv4Addr{} ? m.giaddr : server;
+  const Ipv4Addr subnet = client_subnet(world, dev, iface, server, m, arrival);
   const DhcpPool* found = pool_for(s, subnet);
   if (!found) {
     world.note_in_outcome_owned(7, "No DHCP pool for subnet of " + subnet.to_text() + ".");
@@ -287,6 +304,14 @@ void dhcp_server_reply(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr 
     send_udp(world, dev, UdpCast::Unicast, iface, server, giaddr, 67, 67, std::move(m));
     return;
   }
+  // A client renewing from its address is answered at that address, routed
+  // to wherever it is; a Nak is broadcast on the link, which reaches a
+  // client whose address no longer fits it (RFC 2131 4.1).
+  const Ipv4Addr ciaddr = request.ciaddr;
+  if (ciaddr != Ipv4Addr{} && op == DhcpOp::Ack) {
+    send_udp(world, dev, UdpCast::Unicast, iface, server, ciaddr, 67, 68, std::move(m));
+    return;
+  }
   send_udp(world, dev, UdpCast::Broadcast, iface, server, kLimitedBroadcast, 67, 68, std::move(m));
 }
 
@@ -356,10 +381,14 @@ void dhcp_probe_answered(World& world, JobKey key) {
 
 void drop_stray_dhcp_leases(Services& s) {
   std::erase_if(s.leases, [&](const Lease& l) {
+    // A deleted pool takes its bindings with it: its clients keep their
+    // addresses until they ask again, and a pool of their subnet then
+    // leases them afresh, once each.
+    const DhcpPool* pool = pool_named(s, l.pool);
+    if (!pool) return true;
     // A pool without network or start is still being written: it serves
     // nobody and takes nothing away.
-    const DhcpPool* pool = pool_named(s, l.pool);
-    return pool && (pool->network || pool->start) && !pool_holds(s, *pool, l.ip);
+    return (pool->network || pool->start) && !pool_holds(s, *pool, l.ip);
   });
 }
 
@@ -422,7 +451,7 @@ void dhcp_server_received(World& world, DeviceKey dev, std::size_t iface, const 
     std::erase_if(world.device(dev).services.leases, [&](const Lease& l) { return l.mac == m.client_mac; });
     return;
   }
-  serve(world, dev, iface, in->v4->addr, m);
+  serve(world, dev, iface, in->v4->addr, m, packet.dst == kLimitedBroadcast ? Arrival::Broadcast : Arrival::Unicast);
 }
 
 }  // namespace qmx

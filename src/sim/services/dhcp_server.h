@@ -39,9 +39,10 @@ void dhcp_server_reply(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr 
 // address it probed, unless the offer it held has gone meanwhile.
 void dhcp_probe_step(World& world, JobKey job);
 
-// Removes the offers and bindings whose address their pool no longer hands
-// out: outside its range or network, or excluded since. A lease of a pool
-// that is gone, or that has neither network nor start yet, stays.
+// Removes the offers and bindings of pools that are gone, and those whose
+// address their pool no longer hands out: outside its range or network, or
+// excluded since. A lease of a pool that has neither network nor start yet
+// stays.
 void drop_stray_dhcp_leases(Services& services);
 
 // The bound leases, in lease order: the rows of the binding table.

@@ -8,6 +8,7 @@
 #include "sim/devices/device_defaults.h"
 #include "sim/kernel/world.h"
 #include "sim/l2/stp.h"
+#include "sim/services/dhcp_client.h"
 
 namespace qmx {
 namespace {
@@ -77,13 +78,16 @@ std::optional<std::string> if_ip_address(CommandContext& ctx) {
   for (const IfName& name : names) {
     const auto index = resolve_l3_interface(ctx, name);
     if (!index) continue;
-    IpStack& ip = ctx.ip_stack_mut();
     if (ctx.no) {
+      dhcp_interface_leaving(ctx.world, ctx.key, *index);
+      IpStack& ip = ctx.ip_stack_mut();
       ip.ifaces[*index].v4.reset();
       ip.ifaces[*index].dhcp = false;
       continue;
     }
-    if (auto refusal = address_refusal(ip, *index, ips[0], ips[1])) return refusal;
+    if (auto refusal = address_refusal(ctx.ip_stack_mut(), *index, ips[0], ips[1])) return refusal;
+    dhcp_interface_leaving(ctx.world, ctx.key, *index);
+    IpStack& ip = ctx.ip_stack_mut();
     const auto len = mask_prefix_length(ips[1]);
     ip.ifaces[*index].v4 = Ipv4Cidr::make(ips[0], len.value_or(32));
     ip.ifaces[*index].dhcp = false;

@@ -13,6 +13,7 @@
 #include "shell/ios/grammar/tokenize.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
+#include "sim/services/dhcp_client.h"
 #include "sim/services/dhcp_server.h"
 
 namespace qmx {
@@ -268,6 +269,7 @@ std::optional<std::string> if_ip_address_dhcp(CommandContext& ctx) {
   for (const IfName& name : cli_mode_interfaces(ctx.session.mode)) {
     const auto index = resolve_l3_interface(ctx, name);
     if (!index) continue;
+    if (ctx.no) dhcp_interface_leaving(ctx.world, ctx.key, *index);
     L3If& iface = ctx.ip_stack_mut().ifaces[*index];
     // A merged configuration that names DHCP for an interface already on
     // it leaves its lease alone.

@@ -1,5 +1,6 @@
 // The DHCP pool commands on a router's console: what they keep, what they
-// refuse, a pool removed under a second session, and the two shows.
+// refuse, a pool removed with its leases under a second session, and the two
+// shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +86,7 @@ TEST(DhcpPoolCommands, PoolSettingsAndTheirRefusals) {
   EXPECT_FALSE(c.lan().lease);
 }
 
-TEST(DhcpPoolCommands, ARemovedPoolLeavesItsLeasesAndASecondSessionChangesNothing) {
+TEST(DhcpPoolCommands, ARemovedPoolTakesItsLeasesAndASecondSessionChangesNothing) {
   PoolConsole c;
   c.type("network 192.168.1.0 255.255.255.0");
   c.device().services.leases = {Lease{ip("192.168.1.2"), MacAddr{}, "LAN", 0, true}};
@@ -93,7 +94,7 @@ TEST(DhcpPoolCommands, ARemovedPoolLeavesItsLeasesAndASecondSessionChangesNothin
   (void)other->start(c.world);
   for (std::string_view line : {"", "enable", "configure terminal", "no ip dhcp pool LAN"}) other->execute(c.world, line);
   EXPECT_TRUE(c.device().services.dhcp_pools.empty());
-  EXPECT_EQ(c.device().services.leases.size(), 1u);
+  EXPECT_TRUE(c.device().services.leases.empty());
   EXPECT_EQ(c.type("default-router 192.168.1.1"), Lines{});
   EXPECT_EQ(c.type("option 43 hex f104"), (Lines{"% Option 43 must be TLV f1, length 04, then the controller address"}));
   EXPECT_TRUE(c.device().services.dhcp_pools.empty());
