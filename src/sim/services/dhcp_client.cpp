@@ -261,7 +261,7 @@ void dhcp_client_start(World& world, DeviceKey dev) {
   ip.dhcp_client.iface = *iface;
   ip.dhcp_client.xid = xid;
   ip.dhcp_client.previous = previous;
-  if (had_default) ospf_static_default_changed(world, dev);
+  if (had_default) ospf_follow_table_default(world, dev);
   if (rebooting) {
     request_previous(world, dev);
     return;
@@ -407,7 +407,7 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
     c.state = DhcpState::Bound;
     c.server = m.server_id;
     c.previous.reset();
-    if (dhcp_learned_router(ip)) ospf_static_default_changed(world, dev);
+    if (dhcp_learned_router(ip)) ospf_follow_table_default(world, dev);
     return;
   }
   // A bound client has nothing to be refused: a second server's Nak to the
