@@ -133,10 +133,15 @@ void ospf_refresh(World& world, DeviceKey dev);
 void rip_refresh(World& world, DeviceKey dev);
 void eigrp_refresh(World& world, DeviceKey dev);
 void ospf6_refresh(World& world, DeviceKey dev);
-// A default route that counts as static came or went without a
-// configuration change (a lease bound or ended): default-information
-// originate follows it at once.
-void ospf_static_default_changed(World& world, DeviceKey dev);
+// default-information originate follows the routing table: the default is
+// announced while the table holds one from another source and withdrawn
+// when it no longer does. Cheap when nothing changed; run when a lease
+// binds or ends and on every OSPF tick, which catches the table changes
+// that come with no event of their own (a RIP or EIGRP default learned or
+// lost, a static route's next hop resolving anew).
+void ospf_follow_table_default(World& world, DeviceKey dev);
+// The same for OSPFv3 and the IPv6 table's static default, on every tick.
+void ospf6_follow_table_default(World& world, DeviceKey dev);
 void hsrp_interface_refresh(World& world, DeviceKey dev, std::size_t iface, std::size_t group, bool flag);
 // Sends one HSRP message for group position `group` of layer-3 interface `iface`.
 void hsrp_send(World& world, DeviceKey dev, std::size_t iface, std::size_t group, HsrpOp op);

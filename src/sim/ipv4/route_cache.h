@@ -5,6 +5,7 @@
 // and no code that changes the configuration has to remember to invalidate it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -35,6 +36,12 @@ struct EigrpRouteInput {
   friend bool operator==(const EigrpRouteInput&, const EigrpRouteInput&) = default;
 };
 
+// Where a table entry that names only its next hop leaves the device.
+struct ResolvedHop {
+  std::size_t iface = 0;
+  Ipv4Addr next_hop;
+};
+
 struct RouteCache {
   bool valid = false;
   std::vector<RouteIfInput> ifaces;
@@ -50,6 +57,12 @@ struct RouteCache {
   std::optional<std::vector<EigrpRouteInput>> eigrp_topology;
   uint8_t eigrp_variance = 1;
   std::vector<Route> table;
+  // By position in `table`: the resolution of each entry without an
+  // interface that has a next hop, worked out once per build.
+  std::vector<std::optional<ResolvedHop>> hops;
+  // Whether a default route came from a source other than OSPF, installed
+  // or displaced only by OSPF's own default.
+  bool default_elsewhere = false;
   // How many times the table was built: the measure that lookups do not
   // rebuild it.
   uint64_t builds = 0;

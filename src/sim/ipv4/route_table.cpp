@@ -19,9 +19,53 @@ Route make_route(RouteSource source, Ipv4Cidr net, uint8_t ad, std::optional<std
   return Route{source, net.truncated(), ad, metric, next_hop, iface, updated};
 }
 
+// A next hop is followed through at most this many routes; no lab comes
+// near it, and a circle of routes runs into it.
+constexpr int kMaxResolveDepth = 8;
+
 bool any_contains(const std::vector<Route>& routes, Ipv4Addr a, bool with_local) {
   return std::any_of(routes.begin(), routes.end(),
                      [&](const Route& r) { return (with_local || !is_local(r)) && r.net.contains(a); });
+}
+
+bool same_prefix(const Route& a, const Route& b) {
+  return a.net.addr == b.net.addr && a.net.effective_len() == b.net.effective_len();
+}
+
+// The longest entry among `table` that passes `keep` and contains `a`; the
+// later one on equal length.
+template <typename Keep>
+const Route* longest(const std::vector<Route>& table, Ipv4Addr a, Keep keep) {
+  const Route* best = nullptr;
+  for (const Route& r : table) {
+    if (!keep(r) || !r.net.contains(a)) continue;
+    if (!best || r.net.effective_len() >= best->net.effective_len()) best = &r;
+  }
+  return best;
+}
+
+// Where a route that names only its next hop leaves: a next hop on a
+// connected network is reached directly, any other through the longest
+// route that holds it, followed in turn. A next hop that only a route to
+// the same prefix holds resolves to nothing (a default never leaves by a
+// default), and routes that lead round in a circle run into the bound.
+std::optional<ResolvedHop> resolve(const std::vector<Route>& table, std::size_t n_ifaces, const Route& route) {
+  const Route* at = &route;
+  for (int depth = 0; depth < kMaxResolveDepth && at->next_hop; ++depth) {
+    const Ipv4Addr n = *at->next_hop;
+    if (const Route* c = longest(table, n, is_connected)) {
+      if (!c->iface || *c->iface >= n_ifaces) return std::nullopt;
+      return ResolvedHop{*c->iface, n};
+    }
+    const Route* via = longest(table, n, [](const Route& r) { return !is_local(r); });
+    if (!via || same_prefix(*via, *at)) return std::nullopt;
+    if (via->iface) {
+      if (*via->iface >= n_ifaces) return std::nullopt;
+      return ResolvedHop{*via->iface, via->next_hop.value_or(n)};
+    }
+    at = via;
+  }
+  return std::nullopt;
 }
 
 void add_rip_routes(const Rip& rip, std::vector<Route>& out) {
@@ -51,7 +95,10 @@ void add_eigrp_routes(const Eigrp& eigrp, std::vector<Route>& out) {
   }
 }
 
-void add_static_routes(const World& world, DeviceKey dev, const IpStack& ip, std::vector<Route>& out) {
+// A static route that names only its next hop is a candidate whose next
+// hop must resolve; its position goes to `pending`.
+void add_static_routes(const World& world, DeviceKey dev, const IpStack& ip, std::vector<Route>& out,
+                       std::vector<std::size_t>& pending) {
   for (const StaticRoute& s : ip.static_routes) {
     if (s.iface && s.iface->kind == IfKind::Null) {
       out.push_back(make_route(route_source::Static{}, s.net, s.ad, std::nullopt, std::nullopt));
@@ -70,7 +117,7 @@ void add_static_routes(const World& world, DeviceKey dev, const IpStack& ip, std
       continue;
     }
     if (s.next_hop) {
-      if (!any_contains(out, *s.next_hop, false)) continue;
+      pending.push_back(out.size());
       out.push_back(make_route(route_source::Static{}, s.net, s.ad, std::nullopt, s.next_hop));
       continue;
     }
@@ -78,10 +125,13 @@ void add_static_routes(const World& world, DeviceKey dev, const IpStack& ip, std
   }
 }
 
-std::vector<Route> merge(const std::vector<Route>& candidates) {
+// The candidates whose `on` flag is set, merged by distance.
+std::vector<Route> merge(const std::vector<Route>& candidates, const std::vector<char>& on) {
   std::vector<Route> result;
   result.reserve(candidates.size());
-  for (const Route& c : candidates) {
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (!on[k]) continue;
+    const Route& c = candidates[k];
     if (is_local(c) || result.empty()) {
       result.push_back(c);
       continue;
@@ -107,8 +157,37 @@ std::vector<Route> merge(const std::vector<Route>& candidates) {
   return result;
 }
 
-std::vector<Route> collect(const World& world, DeviceKey dev, const IpStack& ip) {
+// Settles which of the `pending` candidates are installed: those whose next
+// hops resolve in the table they are installed in, whatever order they were
+// configured in and however many of them a next hop is followed through.
+// Routes join while they resolve through what is installed; a route that
+// joined may have displaced one that another resolved through, so then
+// whatever no longer resolves leaves, until every route that stays does.
+void settle(const std::vector<Route>& candidates, const std::vector<std::size_t>& pending, std::size_t n_ifaces,
+            std::vector<char>& on, std::vector<Route>& table) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t p : pending)
+      if (!on[p] && resolve(table, n_ifaces, candidates[p])) {
+        on[p] = true;
+        grew = true;
+      }
+    if (grew) table = merge(candidates, on);
+  }
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (std::size_t p : pending) {
+      if (!on[p] || resolve(table, n_ifaces, candidates[p])) continue;
+      on[p] = false;
+      dropped = true;
+    }
+    if (dropped) table = merge(candidates, on);
+  }
+}
+
+void collect(const World& world, DeviceKey dev, const IpStack& ip, RouteCache& c) {
   std::vector<Route> out;
+  std::vector<std::size_t> pending;
   for (std::size_t i = 0; i < ip.ifaces.size(); ++i) {
     const auto& v4 = ip.ifaces[i].v4;
     if (!v4 || !ip_interface_is_up(world, dev, i)) continue;
@@ -124,14 +203,26 @@ std::vector<Route> collect(const World& world, DeviceKey dev, const IpStack& ip)
     }
     if (ip.rip) add_rip_routes(*ip.rip, out);
     if (ip.eigrp) add_eigrp_routes(*ip.eigrp, out);
-    add_static_routes(world, dev, ip, out);
-    if (const auto learned = dhcp_learned_router(ip); learned && any_contains(out, *learned, false))
+    add_static_routes(world, dev, ip, out, pending);
+    if (const auto learned = dhcp_learned_router(ip)) {
+      pending.push_back(out.size());
       out.push_back(make_route(route_source::Static{}, Ipv4Cidr{}, 254, std::nullopt, learned));
+    }
   } else if (const auto gateway = effective_default_gateway(ip);
              gateway && !out.empty() && any_contains(out, *gateway, true)) {
     out.push_back(make_route(route_source::Gateway{}, Ipv4Cidr{}, 1, std::nullopt, gateway));
   }
-  return merge(out);
+  std::vector<char> on(out.size(), true);
+  for (std::size_t p : pending) on[p] = false;
+  c.table = merge(out, on);
+  if (!pending.empty()) settle(out, pending, ip.ifaces.size(), on, c.table);
+  c.hops.assign(c.table.size(), std::nullopt);
+  for (std::size_t k = 0; k < c.table.size(); ++k)
+    if (!c.table[k].iface && c.table[k].next_hop) c.hops[k] = resolve(c.table, ip.ifaces.size(), c.table[k]);
+  c.default_elsewhere = false;
+  for (std::size_t k = 0; k < out.size() && !c.default_elsewhere; ++k)
+    c.default_elsewhere = on[k] && out[k].net.effective_len() == 0 &&
+                          !std::holds_alternative<route_source::Ospf>(out[k].source);
 }
 
 bool eigrp_current(const Eigrp& e, const RouteCache& c) {
@@ -190,21 +281,9 @@ void rebuild(const World& world, DeviceKey dev, const IpStack& ip) {
       topology.push_back({prefix, entry.active.has_value(), entry.distance, entry.changed_at, entry.paths});
     c.eigrp_variance = ip.eigrp->variance;
   }
-  c.table = collect(world, dev, ip);
+  collect(world, dev, ip, c);
   c.valid = true;
   c.builds += 1;
-}
-
-// The longest entry among `table` that passes `keep` and contains `a`; the
-// later one on equal length.
-template <typename Keep>
-const Route* longest(const std::vector<Route>& table, Ipv4Addr a, Keep keep) {
-  const Route* best = nullptr;
-  for (const Route& r : table) {
-    if (!keep(r) || !r.net.contains(a)) continue;
-    if (!best || r.net.effective_len() >= best->net.effective_len()) best = &r;
-  }
-  return best;
 }
 
 }  // namespace
@@ -214,12 +293,6 @@ std::optional<Ipv4Addr> dhcp_learned_router(const IpStack& ip) {
   if (c.state != DhcpState::Bound || !c.router || c.iface >= ip.ifaces.size() || !ip.ifaces[c.iface].dhcp)
     return std::nullopt;
   return c.router;
-}
-
-bool has_static_default(const IpStack& ip) {
-  const bool configured = std::any_of(ip.static_routes.begin(), ip.static_routes.end(),
-                                      [](const StaticRoute& r) { return r.net.effective_len() == 0; });
-  return configured || (ip.ip_routing && dhcp_learned_router(ip));
 }
 
 std::optional<Ipv4Addr> effective_default_gateway(const IpStack& ip) {
@@ -236,6 +309,13 @@ const std::vector<Route>& route_table(const World& world, DeviceKey dev) {
 }
 
 std::vector<Route> build_route_table(const World& world, DeviceKey dev) { return route_table(world, dev); }
+
+bool has_non_ospf_default(const World& world, DeviceKey dev) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return false;
+  (void)route_table(world, dev);
+  return ip->route_cache.default_elsewhere;
+}
 
 uint64_t route_table_builds(const World& world, DeviceKey dev) {
   const IpStack* ip = ip_stack(world, dev);
@@ -258,20 +338,9 @@ std::optional<RouteLookup> lookup_route(const World& world, DeviceKey dev, Ipv4A
     return RouteLookup{*chosen->iface, chosen->next_hop.value_or(dst), *chosen};
   }
   if (!chosen->next_hop) return std::nullopt;
-  const Ipv4Addr n = *chosen->next_hop;
-  auto connected_via = [&](Ipv4Addr a) -> std::optional<std::size_t> {
-    const Route* c = longest(table, a, [](const Route& r) { return is_connected(r); });
-    if (!c || !c->iface || *c->iface >= n_ifaces) return std::nullopt;
-    return c->iface;
-  };
-  if (auto i = connected_via(n)) return RouteLookup{*i, n, *chosen};
-  const Route* mid = longest(table, n, [&](const Route& r) {
-    return r.net.effective_len() > 0 && (!r.next_hop || *r.next_hop != n);
-  });
-  if (!mid || !mid->next_hop) return std::nullopt;
-  const Ipv4Addr m = *mid->next_hop;
-  if (auto i = connected_via(m)) return RouteLookup{*i, m, *chosen};
-  return std::nullopt;
+  const std::optional<ResolvedHop>& hop = ip_stack(world, dev)->route_cache.hops[static_cast<std::size_t>(chosen - table.data())];
+  if (!hop) return std::nullopt;
+  return RouteLookup{hop->iface, hop->next_hop, *chosen};
 }
 
 Ipv4Cidr classful_network(Ipv4Addr addr) {

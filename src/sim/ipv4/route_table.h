@@ -24,10 +24,6 @@ struct IpStack;
 // that routes, the default gateway on one that does not (behind a
 // configured "ip default-gateway").
 std::optional<Ipv4Addr> dhcp_learned_router(const IpStack& ip);
-// Whether the device holds a default route that the routing protocols take
-// as a static one: a configured "ip route 0.0.0.0 0.0.0.0 ...", or, on a
-// device that routes, the default its bound lease gave it.
-bool has_static_default(const IpStack& ip);
 // The gateway a device that does not route uses: the configured one, else
 // the one its lease gave.
 std::optional<Ipv4Addr> effective_default_gateway(const IpStack& ip);
@@ -46,9 +42,13 @@ const std::vector<Route>& route_table(const World& world, DeviceKey dev);
 // A copy of it, for the show commands and the routing engines.
 std::vector<Route> build_route_table(const World& world, DeviceKey dev);
 // Longest prefix, then lower distance, then the later entry; a route with
-// only a next hop is resolved through the connected routes, at most two
-// levels deep.
+// only a next hop leaves where its next hop resolves through the table.
 std::optional<RouteLookup> lookup_route(const World& world, DeviceKey dev, Ipv4Addr dst);
+// Whether the table holds a default route from a source other than OSPF:
+// a static one whose next hop resolves, a lease's, RIP's or EIGRP's. One
+// that OSPF's own default displaces (a floating static) still counts; the
+// OSPF default never does. What "default-information originate" announces.
+bool has_non_ospf_default(const World& world, DeviceKey dev);
 // How many times the device's table has been built (0 without a stack).
 uint64_t route_table_builds(const World& world, DeviceKey dev);
 

@@ -118,6 +118,10 @@ void arm_ipv6_rs_timer(World& world, DeviceKey dev);
 const std::vector<Route6>& route_table6(const World& world, DeviceKey dev);
 // A copy of it, for the show commands.
 std::vector<Route6> build_route_table6(const World& world, DeviceKey dev);
+// Whether the IPv6 table holds a static default route whose next hop can be
+// reached, installed or displaced only by OSPFv3's own default: what
+// "default-information originate" announces.
+bool has_static_default6(const World& world, DeviceKey dev);
 // How many times the device's IPv6 table has been built (0 without a stack).
 uint64_t route_table6_builds(const World& world, DeviceKey dev);
 struct RouteHop6 {

@@ -35,6 +35,9 @@ struct Route6Cache {
   std::vector<V6Static> statics;
   std::optional<std::vector<Route6>> ospf6_routes;
   std::vector<Route6> table;
+  // Whether a static default route could be installed, even where an
+  // OSPFv3 default then took its place.
+  bool static_default = false;
   // How many times the table was built: the measure that lookups do not
   // rebuild it.
   uint64_t builds = 0;

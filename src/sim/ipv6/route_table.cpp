@@ -85,7 +85,25 @@ const Route6* best_match(const std::vector<Route6>& table, const Ipv6Addr& d, Ke
   return best;
 }
 
-std::vector<Route6> collect(const World& world, DeviceKey dev, const IpStack* ip) {
+// Whether a static route without an interface of its own can leave by its
+// next hop: one on a connected prefix, or a link-local one while some
+// interface is up with a link-local address (a saved file may hold such a
+// route without its interface).
+bool next_hop_resolves6(const World& world, DeviceKey dev, const IpStack& ip, const std::vector<Route6>& table,
+                        const Ipv6Addr& n) {
+  if (is_link_local6(n)) {
+    for (std::size_t i = 0; i < ip.ifaces.size(); ++i)
+      if (ip_interface_is_up(world, dev, i) && link_local_address(world, dev, i)) return true;
+    return false;
+  }
+  return best_match(table, n, [](const Route6& r) { return std::holds_alternative<route6::Connected>(r.source); }) !=
+         nullptr;
+}
+
+// `static_default`: whether a static default route could be installed, even
+// if an OSPFv3 default then takes its place.
+std::vector<Route6> collect(const World& world, DeviceKey dev, const IpStack* ip, bool& static_default) {
+  static_default = false;
   std::vector<Route6> table;
   for (std::size_t i = 0; i < ip->ifaces.size(); ++i) {
     if (!ip_interface_is_up(world, dev, i) || !link_local_address(world, dev, i)) continue;
@@ -117,9 +135,14 @@ std::vector<Route6> collect(const World& world, DeviceKey dev, const IpStack* ip
         continue;
       }
     }
+    // A route that names only its next hop is installed while that next
+    // hop can be reached; a floating route behind it then takes over.
+    if (!iface && s.next_hop && !next_hop_resolves6(world, dev, *ip, table, *s.next_hop)) continue;
     const Ipv6Cidr net = s.prefix.truncated();
+    if (net.len == 0) static_default = true;
+    // A connected prefix is never replaced, nor a static route by a worse one.
     const bool better_held = std::any_of(table.begin(), table.end(), [&](const Route6& r) {
-      return std::holds_alternative<route6::Static>(r.source) && same_prefix(r, net.addr, net.len) && r.ad < s.ad;
+      return same_prefix(r, net.addr, net.len) && r.ad < s.ad;
     });
     if (better_held) continue;
     remove_worse_static_routes6(table, net.addr, net.len, s.ad);
@@ -199,7 +222,7 @@ void rebuild(const World& world, DeviceKey dev, const IpStack& ip) {
   c.learned_router = ip.v6.learned_router;
   c.statics = ip.v6.statics;
   c.ospf6_routes = ip.ospf6 ? std::optional<std::vector<Route6>>(ip.ospf6->routes) : std::nullopt;
-  c.table = collect(world, dev, &ip);
+  c.table = collect(world, dev, &ip, c.static_default);
   c.valid = true;
   c.builds += 1;
 }
@@ -215,6 +238,13 @@ const std::vector<Route6>& route_table6(const World& world, DeviceKey dev) {
 }
 
 std::vector<Route6> build_route_table6(const World& world, DeviceKey dev) { return route_table6(world, dev); }
+
+bool has_static_default6(const World& world, DeviceKey dev) {
+  const IpStack* ip = ip_stack(world, dev);
+  if (!ip) return false;
+  (void)route_table6(world, dev);
+  return ip->route6_cache.static_default;
+}
 
 uint64_t route_table6_builds(const World& world, DeviceKey dev) {
   const IpStack* ip = ip_stack(world, dev);

@@ -7,6 +7,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_output.h"
 #include "sim/ipv4/route_table.h"
+#include "sim/ipv6/ipv6.h"
 #include "sim/kernel/world.h"
 #include "sim/l2/vtp.h"
 #include "sim/routing/eigrp/eigrp_engine.h"
@@ -209,7 +210,7 @@ ConfigCapture ConfigCapture::take(const World& world, DeviceKey dev) {
     o.config.ifaces = routing_ifaces<OspfIf>(ip, [](const L3If& f) { return f.ospf; });
     for (const L3If& f : ip.ifaces)
       if (ospf_process_covers(*ip.ospf, f)) o.covers_interface = true;
-    o.default_static = has_static_default(ip);
+    o.default_static = ip.ospf->default_originate && has_non_ospf_default(world, dev);
     c.ospf = std::move(o);
   }
   if (ip.rip)
@@ -230,8 +231,7 @@ ConfigCapture ConfigCapture::take(const World& world, DeviceKey dev) {
         ospf6_settings(*ip.ospf6),
         routing_ifaces<CapturedOspf6If>(ip, [](const L3If& f) { return CapturedOspf6If{f.ospf6, f.v6}; })};
     o.unicast_routing = ip.v6.unicast_routing;
-    o.default_static = std::any_of(ip.v6.statics.begin(), ip.v6.statics.end(),
-                                   [](const V6Static& r) { return r.prefix.effective_len() == 0; });
+    o.default_static = ip.ospf6->default_originate && has_static_default6(world, dev);
     c.ospf6 = std::move(o);
   }
   for (const L3If& f : ip.ifaces) {

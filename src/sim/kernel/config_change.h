@@ -68,8 +68,8 @@ struct CapturedOspf {
   // Whether the process runs on at least one interface: one whose own
   // setting names the process, or whose address a network statement covers.
   bool covers_interface = false;
-  // A static default route, configured or leased, which
-  // "default-information originate" announces.
+  // With "default-information originate": whether the routing table
+  // holds the default from another source that it announces.
   bool default_static = false;
   friend bool operator==(const CapturedOspf&, const CapturedOspf&) = default;
 };
@@ -95,8 +95,8 @@ struct CapturedOspf6 {
   CapturedProcess<Ospf6, CapturedOspf6If> config;
   // Without IPv6 routing no interface runs OSPFv3.
   bool unicast_routing = false;
-  // An IPv6 static default route, which "default-information originate"
-  // announces.
+  // With "default-information originate": whether the IPv6 table holds
+  // the static default that it announces.
   bool default_static = false;
   friend bool operator==(const CapturedOspf6&, const CapturedOspf6&) = default;
 };

@@ -70,6 +70,7 @@ void World::run_device_timer(DeviceKey dev, const TimerKind& timer) {
       return;
     case 6:
       ospf_tick(*this, dev);
+      ospf_follow_table_default(*this, dev);
       return;
     case 7:
       rip_tick(*this, dev);
@@ -79,6 +80,7 @@ void World::run_device_timer(DeviceKey dev, const TimerKind& timer) {
       return;
     case 9:
       ospf6_tick(*this, dev);
+      ospf6_follow_table_default(*this, dev);
       return;
     case 10:
       ipv6_rs_tick(*this, dev);

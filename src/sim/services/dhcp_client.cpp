@@ -308,7 +308,7 @@ void dhcp_client_start(World& world, DeviceKey dev) {
   ip.dhcp_client.iface = *iface;
   ip.dhcp_client.xid = xid;
   ip.dhcp_client.previous = previous;
-  if (had_default) ospf_static_default_changed(world, dev);
+  if (had_default) ospf_follow_table_default(world, dev);
   if (rebooting) {
     request_previous(world, dev);
     return;
@@ -460,7 +460,7 @@ void dhcp_client_received(World& world, DeviceKey dev, const Ipv4Packet&, const 
     c.previous.reset();
     c.renewing = 0;
     c.renewal_unanswered = false;
-    if (dhcp_learned_router(ip)) ospf_static_default_changed(world, dev);
+    if (dhcp_learned_router(ip)) ospf_follow_table_default(world, dev);
     return;
   }
   // A bound client has nothing to be refused, unless it is renewing: a

@@ -1,5 +1,5 @@
 // The routing table: what each source contributes, the merge by distance,
-// the longest-prefix lookup with its two-level next-hop resolution, and the
+// the longest-prefix lookup with its next-hop resolution, and the
 // cache that keeps lookups from rebuilding the table.
 #include <gtest/gtest.h>
 
@@ -107,22 +107,44 @@ TEST(Ipv4RouteTable, MergeKeepsTheLowerDistanceAndEqualCostPathsOfOneSource) {
                                                 "Rip 10.20.0.0/16 ad 120 via 10.0.0.6 if 2"}));
 }
 
-TEST(Ipv4RouteTable, NextHopsResolveAtMostTwoLevelsDeep) {
+TEST(Ipv4RouteTable, NextHopsResolveThroughTheWholeTable) {
   Table t;
-  const std::string a = std::to_string(t.loopback("10.0.0.1/24", 0));
+  const std::size_t lo = t.loopback("10.0.0.1/24", 0);
+  const std::string a = std::to_string(lo);
+  t.route(t.r, "192.168.50.0/24", "192.168.1.1");  // via two static routes, typed first
   t.route(t.r, "0.0.0.0/0", "10.0.0.254");
   t.route(t.r, "172.16.0.0/16", "10.0.0.2");
-  t.route(t.r, "192.168.0.0/16", "172.16.0.9");   // via a static route
-  t.route(t.r, "192.168.50.0/24", "192.168.1.1");  // via two static routes
+  t.route(t.r, "192.168.0.0/16", "172.16.0.9");  // via a static route
+  t.route(t.r, "10.77.0.0/16", "203.0.113.9");   // via the default route
+  t.route(t.r, "10.8.0.0/16", "10.9.0.1");       // round in a circle, beside the default
+  t.route(t.r, "10.9.0.0/16", "10.8.0.1");
+  t.stack(t.r).dynamic_routes.push_back(
+      Route{route_source::Ospf{}, cidr("10.20.0.0/16"), 110, 20, ip("10.0.0.3"), lo, 0});
+  t.route(t.r, "10.30.0.0/16", "10.20.0.5");  // via an OSPF route
   t.stack(t.r).static_routes.push_back(StaticRoute{cidr("10.66.0.0/16"), std::nullopt, IfName::make(IfKind::Null, {0}), 1});
   const std::vector<std::pair<std::string, std::string>> cases{
       {"8.8.8.8", "Static if " + a + " nh 10.0.0.254"},
       {"172.16.1.1", "Static if " + a + " nh 10.0.0.2"},
       {"192.168.9.9", "Static if " + a + " nh 10.0.0.2"},
-      {"192.168.50.1", "none"},
+      {"192.168.50.1", "Static if " + a + " nh 10.0.0.2"},
+      {"10.77.1.1", "Static if " + a + " nh 10.0.0.254"},
+      {"10.8.1.1", "Static if " + a + " nh 10.0.0.254"},
+      {"10.30.1.1", "Static if " + a + " nh 10.0.0.3"},
       {"10.66.1.1", "none"},
   };
   for (const auto& [dst, want] : cases) EXPECT_EQ(t.lookup(dst), want) << dst;
+  // The circle is never installed: its destinations leave by the default.
+  for (const std::string& row : t.rows())
+    EXPECT_TRUE(row.find("10.8.0.0") == std::string::npos && row.find("10.9.0.0") == std::string::npos) << row;
+
+  // A default never resolves through another default, so with its next hop
+  // gone it leaves the table rather than lean on the floating one.
+  t.stack(t.r).static_routes.clear();
+  t.route(t.r, "0.0.0.0/0", "203.0.113.1");
+  t.route(t.r, "0.0.0.0/0", "10.0.0.254");
+  t.stack(t.r).static_routes[1].ad = 250;
+  EXPECT_EQ(t.lookup("8.8.8.8"), "Static if " + a + " nh 10.0.0.254");
+  EXPECT_EQ(t.rows().back(), "Static 0.0.0.0/0 ad 250 via 10.0.0.254");
 }
 
 TEST(Ipv4RouteTable, LookupsUseTheCachedTableUntilAnInputChanges) {

@@ -219,19 +219,27 @@ std::vector<std::string> show_ip_route_for_address(const World& world, DeviceKey
   if (std::holds_alternative<route_source::Rip>(r.source)) source = "rip";
   if (std::holds_alternative<route_source::Eigrp>(r.source)) source = "eigrp";
   const std::string hop = found->next_hop == addr ? "directly connected" : found->next_hop.to_text();
+  const std::vector<Route>& table = route_table(world, dev);
+  const auto same_entry = [&](const Route& other) {
+    return other.net == r.net && other.source == r.source && other.ad == r.ad;
+  };
+  // The entry's metric is its best path's: the paths a variance lets in
+  // beside it are worse, and forwarding may take any of them.
+  uint32_t metric = r.metric;
+  for (const Route& other : table)
+    if (same_entry(other)) metric = std::min(metric, other.metric);
   std::vector<std::string> out{
       "Routing entry for " + r.net.network().to_text() + "/" + std::to_string(length_of(r)),
-      "  Known via \"" + source + "\", distance " + std::to_string(r.ad) + ", metric " + std::to_string(r.metric),
+      "  Known via \"" + source + "\", distance " + std::to_string(r.ad) + ", metric " + std::to_string(metric),
       "  Routing Descriptor Blocks:"};
-  // Every equal-cost path of the entry, in the table's order, the one
-  // forwarding takes starred.
-  for (const Route& other : route_table(world, dev)) {
+  // Every path of the entry, in the table's order, the one forwarding takes
+  // starred.
+  for (const Route& other : table) {
     if (other == r) {
       out.push_back("  * " + hop + ", via " + ip->ifaces[found->iface].name.to_text());
       continue;
     }
-    if (other.net != r.net || other.source != r.source || other.ad != r.ad || !other.next_hop || !other.iface ||
-        *other.iface >= ip->ifaces.size())
+    if (!same_entry(other) || !other.next_hop || !other.iface || *other.iface >= ip->ifaces.size())
       continue;
     out.push_back("    " + other.next_hop->to_text() + ", via " + ip->ifaces[*other.iface].name.to_text());
   }

@@ -113,15 +113,21 @@ void ospf_build_lsas(World& world, DeviceKey dev) {
   for (auto& [area, list] : links)
     lsas.push_back(OwnLsa{area, LsaKey{LsaType::Router, *id, *id}, RouterLsa{std::move(list)}});
   for (OwnLsa& n : networks) lsas.push_back(std::move(n));
-  if (ospf.default_originate && has_static_default(ip))
+  if (ospf.default_originate && has_non_ospf_default(world, dev))
     lsas.push_back(
         OwnLsa{kOspfExternalArea, LsaKey{LsaType::External, Ipv4Addr{}, *id}, ExternalLsa{Ipv4Addr{}, 1}});
   ospf_install_own_lsas(world, dev, lsas, {LsaType::Router, LsaType::Network, LsaType::External});
 }
 
-void ospf_static_default_changed(World& world, DeviceKey dev) {
+void ospf_follow_table_default(World& world, DeviceKey dev) {
   const Device* d = world.devices.get(dev);
   if (!d || !d->l3 || !d->l3->ospf || !d->l3->ospf->default_originate) return;
+  const auto id = ospf_router_id(world, dev);
+  if (!id) return;
+  const Ospf& ospf = *d->l3->ospf;
+  const auto own = ospf.lsdb.find(LsdbKey{kOspfExternalArea, LsaKey{LsaType::External, Ipv4Addr{}, *id}});
+  const bool announced = own != ospf.lsdb.end() && !own->second.withdrawn;
+  if (announced == has_non_ospf_default(world, dev)) return;
   ospf_build_lsas(world, dev);
   ospf_run_spf(world, dev);
 }

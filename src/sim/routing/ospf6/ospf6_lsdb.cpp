@@ -15,6 +15,7 @@
 
 #include "sim/ipv4/ip_interface.h"
 #include "sim/hooks.h"
+#include "sim/ipv6/ipv6.h"
 #include "sim/kernel/world.h"
 #include "sim/routing/ospf6/ospf6.h"
 #include "sim/routing/routing_interfaces.h"
@@ -165,14 +166,24 @@ void ospf6_build_lsas(World& world, DeviceKey dev) {
     lsas.push_back(Own6Lsa{Ospf6LsdbKey{area, Ospf3LsaType::IntraAreaPrefix, 0, *id},
                            Ospf3IntraAreaPrefixLsa{std::move(list)}});
   }
-  const bool default_route = std::any_of(ip.v6.statics.begin(), ip.v6.statics.end(),
-                                         [](const V6Static& r) { return r.prefix.effective_len() == 0; });
-  if (ospf.default_originate && default_route)
+  if (ospf.default_originate && has_static_default6(world, dev))
     lsas.push_back(Own6Lsa{Ospf6LsdbKey{kOspf6AsScope, Ospf3LsaType::External, 0, *id},
                            Ospf3ExternalLsa{0, 1, Ipv6Addr{}}});
   ospf6_install_own_lsas(world, dev, lsas,
                          {Ospf3LsaType::Router, Ospf3LsaType::Network, Ospf3LsaType::IntraAreaPrefix,
                           Ospf3LsaType::External});
+}
+
+void ospf6_follow_table_default(World& world, DeviceKey dev) {
+  const Ospf6* ospf = ospf6_of(world, dev);
+  if (!ospf || !ospf->default_originate) return;
+  const auto id = ospf6_router_id(world, dev);
+  if (!id) return;
+  const auto own = ospf->lsdb.find(Ospf6LsdbKey{kOspf6AsScope, Ospf3LsaType::External, 0, *id});
+  const bool announced = own != ospf->lsdb.end() && !own->second.withdrawn;
+  if (announced == has_static_default6(world, dev)) return;
+  ospf6_build_lsas(world, dev);
+  ospf6_run_spf(world, dev);
 }
 
 void ospf6_install_own_lsas(World& world, DeviceKey dev, const std::vector<Own6Lsa>& lsas,
