@@ -512,12 +512,18 @@ void ospf_run_spf(World& world, DeviceKey dev) {
   }
 
   const auto ext_begin = ospf.lsdb.lower_bound(LsdbKey{kOspfExternalArea, {}});
+  // A router that announces a default leaves by its own: taking another
+  // exit's default would push out the very route it announces, and two
+  // exits with floating defaults would send their traffic to each other.
+  const auto own_default = ospf.lsdb.find(LsdbKey{kOspfExternalArea, LsaKey{LsaType::External, Ipv4Addr{}, *id}});
+  const bool announces_default = own_default != ospf.lsdb.end() && !own_default->second.withdrawn;
   for (auto e = ext_begin; e != ospf.lsdb.end(); ++e) {
     const Lsa& lsa = e->second;
     if (lsa.withdrawn || lsa.header.key.kind != LsaType::External || lsa.header.key.adv_router == *id)
       continue;
     const auto* body = std::get_if<ExternalLsa>(&*lsa.body);
     if (!body) continue;
+    if (announces_default && lsa.header.key.link_state_id == Ipv4Addr{} && body->mask == Ipv4Addr{}) continue;
     const Ipv4Addr asbr = lsa.header.key.adv_router;
     std::optional<Reached> best;
     const auto consider = [&](uint32_t cost, const Hops& hops) {

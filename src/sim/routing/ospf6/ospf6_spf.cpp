@@ -502,10 +502,14 @@ void ospf6_run_spf(World& world, DeviceKey dev) {
   }
 
   if (!results.empty()) {
+    // As in OSPF for IPv4: a router that announces a default leaves by its own.
+    const auto own_default = ospf.lsdb.find(Ospf6LsdbKey{kOspf6AsScope, Ospf3LsaType::External, 0, *id});
+    const bool announces_default = own_default != ospf.lsdb.end() && !own_default->second.withdrawn;
     for (const Ospf3Lsa* lsa : ospf6_lsa_list(ospf, kOspf6AsScope, Ospf3LsaType::External)) {
       if (lsa->adv_router == *id) continue;
       const auto* body = std::get_if<Ospf3ExternalLsa>(&*lsa->body);
       if (!body) continue;
+      if (announces_default && body->len == 0) continue;
       std::optional<std::pair<uint32_t, Hops>> path;
       const auto consider = [&](uint32_t cost, const Hops& hops) {
         if (!path || cost < path->first) {

@@ -151,6 +151,12 @@ TEST(OspfDefaultFollowsTable, TwoExitsWithFloatingDefaultsSettleAndTheOneThatLos
   ASSERT_EQ(both.size(), 2u) << ConsoleLab::join(both);
   EXPECT_TRUE(both[0].starts_with("0.0.0.0 1.1.1.1 ")) << both[0];
   EXPECT_TRUE(both[1].starts_with("0.0.0.0 2.2.2.2 ")) << both[1];
+  // Each exit leaves by its own uplink rather than by the other's
+  // announcement, so default traffic never goes back and forth between them.
+  EXPECT_EQ(lab.defaults("E1"), std::vector<std::string>{"S*    0.0.0.0/0 [250/0] via 203.0.113.1"});
+  EXPECT_EQ(lab.defaults("E2"), std::vector<std::string>{"S*    0.0.0.0/0 [250/0] via 198.51.100.1"});
+  EXPECT_EQ(lab.defaults("C"), (std::vector<std::string>{"O*E2  0.0.0.0/0 [110/1] via 10.0.13.1",
+                                                         "                [110/1] via 10.0.23.2"}));
   lab.expect_settled("both uplinks up");
 
   lab.configure("ISP1", {"interface g0/0", "shutdown"});
