@@ -1,11 +1,11 @@
 // Saving and opening the big lab (bench/big_lab.h: 500 devices of every kind,
 // routers and switches configured at their consoles, 1,000 links): the
-// archive built in memory, then read back with the index check and the
-// repair after loading, and opened as the window opens it (the GUI's data
-// settled, what was built measured against a save's bounds); the world's
-// text alone, written and read, without the archive; and the first open of
-// the saved file in a fresh process, as a learner opens it after starting
-// the program.
+// archive built in memory, and saved to a file as the window saves it; read
+// back with the index check and the repair after loading, and opened as the
+// window opens it (the GUI's data settled, what was built measured against a
+// save's bounds); the world's text alone, written and read, without the
+// archive; and the first open of the saved file in a fresh process, as a
+// learner opens it after starting the program.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -51,6 +51,23 @@ void BM_SaveWorkspace(benchmark::State& st) {
   st.counters["bytes"] = double(qmx::encode_workspace(world(), nullptr, 1, 2).value().size());
 }
 BENCHMARK(BM_SaveWorkspace)->Unit(benchmark::kMillisecond);
+
+// Saving as File > Save does: the archive written through its temporary
+// file, flushed and renamed over the lab saved the round before.
+void BM_SaveWorkspaceFile(benchmark::State& st) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("qmx_save_" + std::to_string(getpid()) + ".qmx");
+  for (auto _ : st) {
+    if (!qmx::save_workspace(file, world(), nlohmann::json::object(), 1, 2)) {
+      st.SkipWithError("the lab could not be saved");
+      break;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  lab_counters(st);
+}
+BENCHMARK(BM_SaveWorkspaceFile)->Unit(benchmark::kMillisecond);
 
 void BM_OpenWorkspace(benchmark::State& st) {
   const std::string bytes = qmx::encode_workspace(world(), nlohmann::json::object(), 1, 2).value();
