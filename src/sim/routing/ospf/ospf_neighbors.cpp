@@ -134,11 +134,13 @@ void hello_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src
   ospf_elect_dr(world, dev, iface);
   const bool elected_anew = election_of(*world.device(dev).l3->ospf, iface) != old;
   // The LSAs follow an adjacency torn down here, and a DR or BDR that moved
-  // while every neighbour kept its state.
-  if (!ospf_adjacency_step(world, dev, iface) && (elected_anew || (was_full && !listed))) {
-    ospf_build_lsas(world, dev);
-    ospf_schedule_spf(world, dev);
-  }
+  // while every neighbour kept its state. The routes follow from the
+  // database and the Full neighbours, and any change to those here changes
+  // an own LSA: without one no run is due.
+  if (ospf_adjacency_step(world, dev, iface) || !(elected_anew || (was_full && !listed))) return;
+  const uint32_t originated = world.device(dev).l3->ospf->seq_count;
+  ospf_build_lsas(world, dev);
+  if (world.device(dev).l3->ospf->seq_count != originated) ospf_schedule_spf(world, dev);
 }
 
 // A neighbour sends its database description once per adjacency, as it
