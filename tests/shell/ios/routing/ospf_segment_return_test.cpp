@@ -5,15 +5,23 @@
 // perhaps never left out of its Hellos, yet within a minute every router
 // is adjacent with it again as its part asks, the segment has one DR whose
 // Network LSA every router holds, and every loopback answers every router.
-// A serial link recovers the same way.
+// Until then the DR leaves a router whose Hellos no longer list it out of
+// its Network LSA. A serial link recovers the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "ospf_segment_lab.h"
+#include "pdu/addr.h"
+#include "pdu/ospf.h"
+#include "pdu/ospf3.h"
+#include "sim/kernel/world.h"
+#include "sim/routing/ospf/ospf.h"
+#include "sim/routing/ospf6/ospf6.h"
 
 namespace qmx::test {
 namespace {
@@ -124,6 +132,60 @@ TEST(OspfSegmentReturn, ARouterBackBeforeItsDeadIntervalIsAdjacentAndRoutedAgain
     lab.advance_seconds(60);
     back(lab, SegmentLab::name(who), c.leave);
     EXPECT_EQ(faults(lab), std::vector<std::string>{});
+  }
+}
+
+// The routers R3 holds as attached in its Network LSAs, and what it makes
+// of R1: whether it holds it in Init.
+std::vector<std::string> attached_at_r3(SegmentLab& lab) {
+  std::vector<std::string> out;
+  const IpStack& ip = *lab.world.device(lab.dev("R3")).l3;
+  if (lab.v4()) {
+    for (const Lsa* lsa : ospf_lsa_list(*ip.ospf, 0, LsaType::Network))
+      for (Ipv4Addr a : std::get<NetworkLsa>(*lsa->body).attached) out.push_back(a.to_text());
+  } else {
+    for (const Ospf3Lsa* lsa : ospf6_lsa_list(*ip.ospf6, 0, Ospf3LsaType::Network))
+      for (Ipv4Addr a : std::get<Ospf3NetworkLsa>(*lsa->body).attached) out.push_back(a.to_text());
+  }
+  return out;
+}
+
+bool r3_holds_r1_in_init(SegmentLab& lab) {
+  const IpStack& ip = *lab.world.device(lab.dev("R3")).l3;
+  const Ipv4Addr r1 = *Ipv4Addr::parse("1.1.1.1");
+  if (lab.v4()) {
+    return std::any_of(ip.ospf->neighbors.begin(), ip.ospf->neighbors.end(), [&](const OspfNeighbor& n) {
+      return n.router_id == r1 && n.state == OspfNeighborState::Init;
+    });
+  }
+  return std::any_of(ip.ospf6->neighbors.begin(), ip.ospf6->neighbors.end(), [&](const Ospf6Neighbor& n) {
+    return n.router_id == r1 && n.state == OspfNeighborState::Init;
+  });
+}
+
+TEST(OspfSegmentReturn, TheDrLeavesOutOfItsNetworkLsaARouterThatNoLongerListsIt) {
+  for (const SegmentFamily f : {SegmentFamily::V4, SegmentFamily::V6}) {
+    SCOPED_TRACE(family_name(f));
+    // R3 DR, R2 BDR, R1 a DROTHER whose process starts again with its link
+    // up, between two of the others' Hellos: its first Hellos list nobody.
+    SegmentLab lab(f, 3);
+    lab.advance_seconds(60);
+    ASSERT_EQ(attached_at_r3(lab), (std::vector<std::string>{"1.1.1.1", "2.2.2.2", "3.3.3.3"}));
+    lab.world.advance(500'000);
+    if (lab.v4()) {
+      lab.type("R1", {"", "enable", "clear ip ospf process", "yes"});
+    } else {
+      lab.configure("R1", {"no ipv6 router ospf 1", "ipv6 router ospf 1", "router-id 1.1.1.1"});
+    }
+    bool forgotten = false;
+    for (int step = 0; step < 200 && !forgotten; ++step) {
+      lab.world.advance(100'000);
+      forgotten = r3_holds_r1_in_init(lab);
+    }
+    ASSERT_TRUE(forgotten);
+    EXPECT_EQ(attached_at_r3(lab), (std::vector<std::string>{"2.2.2.2", "3.3.3.3"}));
+    lab.advance_seconds(30);
+    EXPECT_EQ(attached_at_r3(lab), (std::vector<std::string>{"1.1.1.1", "2.2.2.2", "3.3.3.3"}));
   }
 }
 
