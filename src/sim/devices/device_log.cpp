@@ -215,10 +215,8 @@ void ospf_messages(World& world, DeviceKey dev, Device& d, bool report, std::vec
   const std::vector<OspfAdjRow>& before = d.logged_state.ospf;
   const std::string process = "%OSPF-5-ADJCHG: Process " + std::to_string(ospf.pid) + ", Nbr ";
   if (report) {
-    for (const OspfAdjRow& r : rows) {
-      if (r.full && !full_in(before, r))
-        out.push_back(process + r.rid.to_text() + " on " + r.iface + " from LOADING to FULL, Loading Done");
-    }
+    // A neighbour's going comes before what it set off in the same event:
+    // a BDR found dead before the new BDR becomes adjacent.
     for (const OspfAdjRow& r : before) {
       if (!r.full || full_in(rows, r)) continue;
       // A neighbour on an interface that turned passive is dropped at once,
@@ -228,6 +226,10 @@ void ospf_messages(World& world, DeviceKey dev, Device& d, bool report, std::vec
       const bool alive = !passive && interface_named_passes_traffic(world, dev, r.iface);
       out.push_back(process + r.rid.to_text() + " on " + r.iface + " from FULL to DOWN, Neighbor Down: " +
                     (alive ? "Dead timer expired" : "Interface down or detached"));
+    }
+    for (const OspfAdjRow& r : rows) {
+      if (r.full && !full_in(before, r))
+        out.push_back(process + r.rid.to_text() + " on " + r.iface + " from LOADING to FULL, Loading Done");
     }
   }
   d.logged_state.ospf = std::move(rows);

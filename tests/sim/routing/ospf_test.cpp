@@ -287,7 +287,7 @@ TEST(OspfRoutes, ARouterThatNamesAnotherDrIsNotReachedThroughTheSegment) {
 
   t.process(r1).dr_bdr[gi] = {ip("10.0.0.1"), Ipv4Addr{}};
   ospf_build_lsas(t.w, r1);
-  t.run_seconds(5);
+  // Looked at at once: the next Hello or tick sets R1 right again.
   EXPECT_EQ(ospf_lsa_list(t.process(r1), 0, LsaType::Network).size(), 3u);
   ospf_run_spf(t.w, r1);
   for (const Route& r : t.stack(r1).dynamic_routes) {

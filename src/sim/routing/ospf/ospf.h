@@ -52,7 +52,8 @@ std::vector<OspfNeighbor> ospf_neighbors(const World& world, DeviceKey dev);
 void ospf_hello_timer(World& world, DeviceKey dev);
 void ospf_send_packet(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr dst, OspfBody body);
 void ospf_elect_dr(World& world, DeviceKey dev, std::size_t iface);
-void ospf_adjacency_step(World& world, DeviceKey dev, std::size_t iface);
+// Whether any neighbour changed state (the LSAs and routes then followed).
+bool ospf_adjacency_step(World& world, DeviceKey dev, std::size_t iface);
 
 // Empties the runtime state of the process; the settings stay.
 void ospf_reset_runtime(Ospf& ospf);
@@ -88,6 +89,8 @@ void ospf_flood(World& world, DeviceKey dev, const std::vector<std::pair<uint32_
 // database description and an LS Update with every entry of the
 // interface's area and every external entry.
 void ospf_exchange_database(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr neighbor);
+// The LS Update half of that exchange alone.
+void ospf_send_database(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr neighbor);
 // A received LS Update, after the receive checks.
 void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr sender,
                              const OspfLsUpdate& update);

@@ -200,6 +200,12 @@ void ospf_exchange_database(World& world, DeviceKey dev, std::size_t iface, Ipv4
   ospf_send_packet(world, dev, iface, neighbor, OspfLsUpdate{std::move(selection)});
 }
 
+void ospf_send_database(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr neighbor) {
+  const auto area = ospf_interface_area(world, dev, iface);
+  ospf_send_packet(world, dev, iface, neighbor,
+                   OspfLsUpdate{database_selection(*world.device(dev).l3->ospf, area)});
+}
+
 void ospf_ls_update_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr sender,
                              const OspfLsUpdate& update) {
   const auto id = ospf_router_id(world, dev);

@@ -114,10 +114,15 @@ void hello_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src
     return n.iface == iface && n.router_id == packet.router_id;
   });
   const bool is_new = it == ospf.neighbors.end();
+  const bool was_full = !is_new && it->state == OspfNeighborState::Full;
   OspfNeighborState state = listed ? OspfNeighborState::TwoWay : OspfNeighborState::Init;
-  if (!is_new && it->state == OspfNeighborState::Full && listed) state = OspfNeighborState::Full;
-  const OspfNeighbor entry{iface,     world.clock,         packet.router_id, src,  hello.dr,
-                           hello.bdr, hello.dead_interval, hello.priority,   state};
+  if (was_full && listed) state = OspfNeighborState::Full;
+  OspfNeighbor entry{iface,     world.clock,         packet.router_id, src,  hello.dr,
+                     hello.bdr, hello.dead_interval, hello.priority,   state};
+  // A neighbour that no longer lists this router has forgotten it (it came
+  // back before its dead interval ran out): the adjacency is gone, and the
+  // next one starts with an exchange of its own.
+  entry.dbd_seen = !is_new && listed && it->dbd_seen;
   if (is_new) {
     ospf.neighbors.push_back(entry);
   } else {
@@ -125,8 +130,39 @@ void hello_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr src
   }
   world.note_in_owned(3, "OSPF hello from " + packet.router_id.to_text() + " (" + src.to_text() + ").");
   if (is_new) ospf_send_hellos(world, dev);
+  const Election old = election_of(ospf, iface);
   ospf_elect_dr(world, dev, iface);
-  ospf_adjacency_step(world, dev, iface);
+  const bool elected_anew = election_of(*world.device(dev).l3->ospf, iface) != old;
+  // The LSAs follow an adjacency torn down here, and a DR or BDR that moved
+  // while every neighbour kept its state. The routes follow from the
+  // database and the Full neighbours, and any change to those here changes
+  // an own LSA: without one no run is due.
+  if (ospf_adjacency_step(world, dev, iface) || !(elected_anew || (was_full && !listed))) return;
+  const uint32_t originated = world.device(dev).l3->ospf->seq_count;
+  ospf_build_lsas(world, dev);
+  if (world.device(dev).l3->ospf->seq_count != originated) ospf_schedule_spf(world, dev);
+}
+
+// A neighbour sends its database description once per adjacency, as it
+// becomes Full. A second one while this router still holds it Full means
+// the neighbour came back and started the adjacency anew without ever
+// leaving this router out of a Hello: it is given this router's database,
+// as on a new adjacency. Only the LS Update goes, so that the neighbour
+// does not take the answer for a restart of this router's own.
+void dbd_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr sender, std::size_t listing) {
+  world.note_in_owned(3,
+                      "OSPF DBD from " + sender.to_text() + " listing " + std::to_string(listing) + " LSAs.");
+  Ospf& ospf = *world.device(dev).l3->ospf;
+  const auto it = std::find_if(ospf.neighbors.begin(), ospf.neighbors.end(), [&](const OspfNeighbor& n) {
+    return n.iface == iface && n.router_id == sender;
+  });
+  if (it == ospf.neighbors.end()) return;
+  const bool again = it->state == OspfNeighborState::Full && it->dbd_seen;
+  it->dbd_seen = true;
+  if (!again) return;
+  const Ipv4Addr addr = it->addr;
+  world.note_out_owned(3, "OSPF adjacency with " + sender.to_text() + " formed anew: send the database.");
+  ospf_send_database(world, dev, iface, addr);
 }
 
 }  // namespace
@@ -284,9 +320,8 @@ void ospf_packet_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Ad
       hello_received(world, dev, iface, src, packet, std::get<OspfHello>(packet.body));
       return;
     case 1:
-      world.note_in_owned(3, "OSPF DBD from " + packet.router_id.to_text() + " listing " +
-                                 std::to_string(std::get<OspfDbDescription>(packet.body).headers.size()) +
-                                 " LSAs.");
+      dbd_received(world, dev, iface, packet.router_id,
+                   std::get<OspfDbDescription>(packet.body).headers.size());
       return;
     case 2:
       ospf_ls_update_received(world, dev, iface, packet.router_id, std::get<OspfLsUpdate>(packet.body));
@@ -322,9 +357,9 @@ void ospf_elect_dr(World& world, DeviceKey dev, std::size_t iface) {
   ospf.dr_bdr[iface] = elect_dr_bdr(all, i.v4->addr, stored, wait);
 }
 
-void ospf_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
+bool ospf_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
   IpStack& ip = *world.device(dev).l3;
-  if (iface >= ip.ifaces.size()) return;
+  if (iface >= ip.ifaces.size()) return false;
   const Ipv4Addr own = own_address(ip, iface);
   const auto [dr, bdr] = dr_bdr_of(*ip.ospf, iface);
   const bool direct = on_serial_link(world, dev, iface) || own == dr || own == bdr;
@@ -341,6 +376,7 @@ void ospf_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
       changed = true;
     } else if (!adjacent && n.state == OspfNeighborState::Full) {
       n.state = OspfNeighborState::TwoWay;
+      n.dbd_seen = false;
       changed = true;
     }
   }
@@ -356,6 +392,7 @@ void ospf_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
     ospf_build_lsas(world, dev);
     ospf_run_spf(world, dev);
   }
+  return changed;
 }
 
 void ospf_tick(World& world, DeviceKey dev) {

@@ -54,6 +54,9 @@ struct OspfNeighbor {
   uint16_t dead_interval = 0;
   uint8_t priority = 0;
   OspfNeighborState state = OspfNeighborState::Init;
+  // Its database description of the current adjacency has arrived: one
+  // more means it has started the adjacency again.
+  bool dbd_seen = false;
 
   friend bool operator==(const OspfNeighbor&, const OspfNeighbor&) = default;
 };

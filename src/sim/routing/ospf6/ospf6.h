@@ -51,7 +51,8 @@ void ospf6_send_hellos(World& world, DeviceKey dev);
 // Any OSPFv3 packet from the interface's link-local address, hop limit 1.
 void ospf6_send_packet(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& dst, Ospf3Body body);
 void ospf6_elect_dr(World& world, DeviceKey dev, std::size_t iface);
-void ospf6_adjacency_step(World& world, DeviceKey dev, std::size_t iface);
+// Whether any neighbour changed state (the LSAs and routes then followed).
+bool ospf6_adjacency_step(World& world, DeviceKey dev, std::size_t iface);
 
 // --- Link-state database and flooding ---
 
@@ -76,6 +77,8 @@ void ospf6_flood_database(World& world, DeviceKey dev);
 // Towards a neighbour that has just become Full: a database description and
 // an LS Update with every entry of the interface's area and of the AS scope.
 void ospf6_exchange_database(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor);
+// The LS Update half of that exchange alone.
+void ospf6_send_database(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor);
 void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr sender,
                           const std::vector<Ospf3Lsa>& lsas);
 // The prefixes the router advertises, per area: a loopback's addresses as

@@ -249,6 +249,13 @@ void ospf6_exchange_database(World& world, DeviceKey dev, std::size_t iface, con
   ospf6_send_packet(world, dev, iface, neighbor, Ospf3LsUpdate{selection});
 }
 
+void ospf6_send_database(World& world, DeviceKey dev, std::size_t iface, const Ipv6Addr& neighbor) {
+  const Ospf6* ospf = ospf6_of(world, dev);
+  if (!ospf) return;
+  ospf6_send_packet(world, dev, iface, neighbor,
+                    Ospf3LsUpdate{database_selection(*ospf, ospf6_interface_area(world, dev, iface))});
+}
+
 void ospf6_receive_update(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr sender,
                           const std::vector<Ospf3Lsa>& lsas) {
   const auto id = ospf6_router_id(world, dev);

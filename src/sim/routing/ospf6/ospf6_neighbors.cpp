@@ -98,10 +98,15 @@ void hello_received(World& world, DeviceKey dev, std::size_t iface, const Ipv6Ad
     return n.iface == iface && n.router_id == packet.router_id;
   });
   const bool is_new = it == ospf.neighbors.end();
+  const bool was_full = !is_new && it->state == OspfNeighborState::Full;
   OspfNeighborState state = listed ? OspfNeighborState::TwoWay : OspfNeighborState::Init;
-  if (!is_new && it->state == OspfNeighborState::Full && listed) state = OspfNeighborState::Full;
-  const Ospf6Neighbor entry{src,      iface,     world.clock,    packet.router_id, hello.interface_id,
-                            hello.dr, hello.bdr, hello.priority, state};
+  if (was_full && listed) state = OspfNeighborState::Full;
+  Ospf6Neighbor entry{src,      iface,     world.clock,    packet.router_id, hello.interface_id,
+                      hello.dr, hello.bdr, hello.priority, state};
+  // A neighbour that no longer lists this router has forgotten it (it came
+  // back before its dead interval ran out): the adjacency is gone, and the
+  // next one starts with an exchange of its own.
+  entry.dbd_seen = !is_new && listed && it->dbd_seen;
   if (is_new) {
     ospf.neighbors.push_back(entry);
   } else {
@@ -113,8 +118,37 @@ void hello_received(World& world, DeviceKey dev, std::size_t iface, const Ipv6Ad
     ospf.hello_due[iface] = world.clock;
     ospf6_send_hellos(world, dev);
   }
+  const Election old = election_of(*ospf6_of(world, dev), iface);
   ospf6_elect_dr(world, dev, iface);
-  ospf6_adjacency_step(world, dev, iface);
+  const bool elected_anew = election_of(*ospf6_of(world, dev), iface) != old;
+  // The LSAs follow an adjacency torn down here, and a DR or BDR that moved
+  // while every neighbour kept its state.
+  if (!ospf6_adjacency_step(world, dev, iface) && (elected_anew || (was_full && !listed))) {
+    ospf6_build_lsas(world, dev);
+    ospf6_run_spf(world, dev);
+  }
+}
+
+// A neighbour sends its database description once per adjacency, as it
+// becomes Full. A second one while this router still holds it Full means
+// the neighbour came back and started the adjacency anew without ever
+// leaving this router out of a Hello: it is given this router's database,
+// as on a new adjacency. Only the LS Update goes, so that the neighbour
+// does not take the answer for a restart of this router's own.
+void dbd_received(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr sender, std::size_t listing) {
+  world.note_in_owned(
+      3, "OSPFv3 DBD from " + sender.to_text() + " listing " + std::to_string(listing) + " LSAs.");
+  Ospf6& ospf = *ospf6_of(world, dev);
+  const auto it = std::find_if(ospf.neighbors.begin(), ospf.neighbors.end(), [&](const Ospf6Neighbor& n) {
+    return n.iface == iface && n.router_id == sender;
+  });
+  if (it == ospf.neighbors.end()) return;
+  const bool again = it->state == OspfNeighborState::Full && it->dbd_seen;
+  it->dbd_seen = true;
+  if (!again) return;
+  const Ipv6Addr addr = it->addr;
+  world.note_out_owned(3, "OSPFv3 adjacency with " + sender.to_text() + " formed anew: send the database.");
+  ospf6_send_database(world, dev, iface, addr);
 }
 
 }  // namespace
@@ -256,8 +290,7 @@ void ospf6_receive(World& world, DeviceKey dev, std::size_t iface, const Ipv6Pac
   if (const auto* hello = std::get_if<Ospf3Hello>(&p->body)) {
     hello_received(world, dev, iface, packet.src, *id, *p, *hello);
   } else if (const auto* dbd = std::get_if<Ospf3DbDescription>(&p->body)) {
-    world.note_in_owned(3, "OSPFv3 DBD from " + p->router_id.to_text() + " listing " +
-                               std::to_string(dbd->headers.size()) + " LSAs.");
+    dbd_received(world, dev, iface, p->router_id, dbd->headers.size());
   } else if (const auto* lsu = std::get_if<Ospf3LsUpdate>(&p->body)) {
     ospf6_receive_update(world, dev, iface, p->router_id, lsu->lsas.items());
   }
@@ -289,11 +322,11 @@ void ospf6_elect_dr(World& world, DeviceKey dev, std::size_t iface) {
   ospf.dr_bdr[iface] = elect_dr_bdr(all, *id, stored, wait);
 }
 
-void ospf6_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
+bool ospf6_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
   const auto id = ospf6_router_id(world, dev);
-  if (!id) return;
+  if (!id) return false;
   IpStack& ip = *world.device(dev).l3;
-  if (iface >= ip.ifaces.size()) return;
+  if (iface >= ip.ifaces.size()) return false;
   const auto [dr, bdr] = dr_bdr_of(*ip.ospf6, iface);
   const bool direct = on_serial_link(world, dev, iface) || *id == dr || *id == bdr;
   std::vector<Ipv4Addr> became_full;
@@ -307,12 +340,13 @@ void ospf6_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
       changed = true;
     } else if (!adjacent && n.state == OspfNeighborState::Full) {
       n.state = OspfNeighborState::TwoWay;
+      n.dbd_seen = false;
       changed = true;
     }
   }
   for (Ipv4Addr router : became_full) {
     const Ospf6* ospf = ospf6_of(world, dev);
-    if (!ospf) return;
+    if (!ospf) return changed;
     const auto n = std::find_if(ospf->neighbors.begin(), ospf->neighbors.end(), [&](const Ospf6Neighbor& x) {
       return x.iface == iface && x.router_id == router;
     });
@@ -326,6 +360,7 @@ void ospf6_adjacency_step(World& world, DeviceKey dev, std::size_t iface) {
     ospf6_build_lsas(world, dev);
     ospf6_run_spf(world, dev);
   }
+  return changed;
 }
 
 void ospf6_tick(World& world, DeviceKey dev) {

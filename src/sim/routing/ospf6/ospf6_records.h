@@ -42,6 +42,9 @@ struct Ospf6Neighbor {
   Ipv4Addr bdr;
   uint8_t priority = 0;
   OspfNeighborState state = OspfNeighborState::Init;
+  // Its database description of the current adjacency has arrived: one
+  // more means it has started the adjacency again.
+  bool dbd_seen = false;
 
   friend bool operator==(const Ospf6Neighbor&, const Ospf6Neighbor&) = default;
 };

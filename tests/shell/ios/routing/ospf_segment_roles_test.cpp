@@ -3,15 +3,20 @@
 // directly, by the other's interface address or link-local address; and
 // when the BDR falls silent, the routers that elect its successor at the
 // end of the dead interval form the new BDR's adjacencies at once, not at
-// the next Hello.
+// the next Hello, and their consoles tell of the BDR's death before the
+// adjacency that followed it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "ospf_segment_lab.h"
+#include "sim/devices/device_log.h"
 
 namespace qmx::test {
 namespace {
@@ -87,6 +92,39 @@ TEST(OspfSegmentRoles, TheRouterElectedBdrWhenTheBdrDiesIsFullWithEveryRouterAtO
     // others'; no Hello is needed after that.
     lab.advance_seconds(2);
     lab.expect_one_dr(5, 3, 4);
+  }
+}
+
+TEST(OspfSegmentRoles, TheDeadBdrIsLoggedDownBeforeItsSuccessorIsLoggedFull) {
+  // Four routers: R4 DR, R3 BDR; R2 is the next BDR, whom the DROTHER R1
+  // becomes adjacent with.
+  SegmentLab lab(SegmentFamily::V4, 4);
+  lab.advance_seconds(60);
+  lab.expect_one_dr(4, 3);
+  const uint64_t r1_seen = device_log_count(lab.world, lab.dev("R1"));
+  const uint64_t r2_seen = device_log_count(lab.world, lab.dev("R2"));
+  lab.configure("R3", {"interface g0/0", "shutdown"});
+  lab.advance_seconds(45);
+  lab.expect_one_dr(4, 2, 3);
+
+  const std::string down =
+      "%OSPF-5-ADJCHG: Process 1, Nbr 3.3.3.3 on GigabitEthernet0/0 from FULL to DOWN, "
+      "Neighbor Down: Dead timer expired";
+  for (const auto& [router, seen, successor] :
+       {std::tuple{"R1", r1_seen, "2.2.2.2"}, std::tuple{"R2", r2_seen, "1.1.1.1"}}) {
+    SCOPED_TRACE(router);
+    const ConsoleLab::Lines log = device_log_console_after(lab.world, lab.dev(router), seen);
+    const std::string up = "%OSPF-5-ADJCHG: Process 1, Nbr " + std::string(successor) +
+                           " on GigabitEthernet0/0 from LOADING to FULL, Loading Done";
+    // Where the message is in the log, its time stamp aside.
+    const auto line = [&](const std::string& text) {
+      return std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.ends_with(text); }) -
+             log.begin();
+    };
+    const auto end = static_cast<std::ptrdiff_t>(log.size());
+    ASSERT_NE(line(down), end) << ConsoleLab::join(log);
+    ASSERT_NE(line(up), end) << ConsoleLab::join(log);
+    EXPECT_LT(line(down), line(up)) << ConsoleLab::join(log);
   }
 }
 
