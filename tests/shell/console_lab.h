@@ -20,7 +20,7 @@
 #include "shell/host/host_session.h"
 #include "shell/ios/ios_session.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 
 namespace qmx::test {
 

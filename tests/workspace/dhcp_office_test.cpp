@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "sim/kernel/world.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 #include "support/sanitizers.h"
 #include "workspace/archive.h"
 

@@ -5,8 +5,8 @@
 
 #include "gui/desktop/browser_url.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dns.h"
-#include "sim/services/tcp.h"
+#include "sim/services/dns/dns.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

@@ -6,9 +6,9 @@
 #include "base/text.h"
 #include "gui/desktop/browser_url.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dns.h"
-#include "sim/services/mail_service.h"
-#include "sim/services/tcp.h"
+#include "sim/services/dns/dns.h"
+#include "sim/services/applications/mail_service.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 #include "sim/kernel/world.h"
-#include "sim/services/traffic.h"
+#include "sim/services/applications/traffic.h"
 
 namespace qmx {
 

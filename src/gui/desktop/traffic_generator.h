@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sim/kernel/keys.h"
-#include "sim/services/traffic_records.h"
+#include "sim/services/applications/traffic_records.h"
 
 namespace qmx {
 

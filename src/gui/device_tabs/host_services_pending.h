@@ -5,4 +5,4 @@
 #include "shell/ios/gui_services.h"     // dhcp_status_text
 #include "sim/ipv6/host_ipv6.h"         // the IPv6 setting and its texts
 #include "sim/kernel/keys.h"
-#include "sim/services/dhcp_client.h"  // start_dhcp_request
+#include "sim/services/dhcp/dhcp_client.h"  // start_dhcp_request

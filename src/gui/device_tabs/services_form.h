@@ -11,7 +11,7 @@
 
 #include "pdu/addr.h"
 #include "sim/kernel/keys.h"
-#include "sim/services/aaa_service.h"
+#include "sim/services/login/aaa_service.h"
 
 namespace qmx {
 

@@ -9,7 +9,7 @@
 #include "sim/hooks.h"
 #include "sim/kernel/config_change.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 #include "sim/wireless/capwap.h"
 #include "sim/wireless/cloud_pairs.h"
 #include "sim/wireless/home_router.h"

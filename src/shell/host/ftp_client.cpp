@@ -6,8 +6,8 @@
 
 #include "base/text.h"
 #include "sim/kernel/world.h"
-#include "sim/services/ftp_service.h"
-#include "sim/services/tcp.h"
+#include "sim/services/applications/ftp_service.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

@@ -4,8 +4,8 @@
 #include "base/text.h"
 #include "shell/host/host_commands.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dns.h"
-#include "sim/services/tcp.h"
+#include "sim/services/dns/dns.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

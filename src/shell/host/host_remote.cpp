@@ -4,7 +4,7 @@
 #include "shell/host/host_commands.h"
 #include "shell/ios/remote_session.h"
 #include "sim/kernel/world.h"
-#include "sim/services/tcp.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

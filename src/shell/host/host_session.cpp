@@ -8,7 +8,7 @@
 #include "shell/ios/remote_session.h"
 #include "sim/ipv6/host_ipv6.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dns.h"
+#include "sim/services/dns/dns.h"
 
 namespace qmx {
 

@@ -7,7 +7,7 @@
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 
 namespace qmx {
 namespace {

@@ -5,7 +5,7 @@
 #include "shell/ios/remote_session.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
-#include "sim/services/vty_lines.h"
+#include "sim/services/login/vty_lines.h"
 
 namespace qmx {
 

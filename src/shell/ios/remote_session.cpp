@@ -5,8 +5,8 @@
 #include "shell/ios/pending_services.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
-#include "sim/services/tcp.h"
-#include "sim/services/vty_lines.h"
+#include "sim/services/tcp/tcp.h"
+#include "sim/services/login/vty_lines.h"
 
 namespace qmx {
 

@@ -21,8 +21,8 @@
 #include "sim/ipv6/dhcp6_records.h"
 #include "sim/ipv6/ipv6_records.h"
 #include "sim/routing/hsrp/hsrp_records.h"
-#include "sim/services/aaa_records.h"
-#include "sim/services/dhcp_records.h"
+#include "sim/services/login/aaa_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
 
 namespace qmx {
 

@@ -11,7 +11,7 @@
 #include "sim/kernel/config_change.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 
 namespace qmx {
 

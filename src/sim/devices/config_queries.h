@@ -16,9 +16,9 @@
 #include "sim/kernel/keys.h"
 #include "sim/routing/eigrp/eigrp_records.h"
 #include "sim/routing/ospf/ospf_records.h"
-#include "sim/services/aaa_records.h"
-#include "sim/services/dhcp_records.h"
-#include "sim/services/mail_records.h"
+#include "sim/services/login/aaa_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
+#include "sim/services/applications/mail_records.h"
 
 namespace qmx {
 

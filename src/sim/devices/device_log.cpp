@@ -13,7 +13,7 @@
 #include "sim/l2/lldp.h"
 #include "sim/routing/routing_interfaces.h"
 #include "sim/kernel/world.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx {
 namespace {

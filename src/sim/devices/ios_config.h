@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "record/schema.h"
-#include "sim/services/aaa_records.h"
+#include "sim/services/login/aaa_records.h"
 #include "sim/l2/lldp_records.h"
 #include "sim/services/logging_records.h"
-#include "sim/services/login_security_records.h"
-#include "sim/services/ntp_records.h"
+#include "sim/services/login/login_security_records.h"
+#include "sim/services/ntp/ntp_records.h"
 
 namespace qmx {
 

@@ -16,7 +16,7 @@
 #include "sim/kernel/world.h"
 #include "sim/routing/hsrp/hsrp_engine.h"
 #include "sim/routing/ospf/ospf.h"
-#include "sim/services/dhcp_server.h"
+#include "sim/services/dhcp/dhcp_server.h"
 
 namespace qmx {
 

@@ -8,7 +8,7 @@
 #include "sim/iot/iot.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/tcp.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

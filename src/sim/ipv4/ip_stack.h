@@ -14,7 +14,7 @@
 #include "record/schema.h"
 #include "sim/ipv4/acl_records.h"
 #include "sim/ipv4/arp.h"
-#include "sim/services/dhcp_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
 #include "sim/routing/eigrp/eigrp_records.h"
 #include "sim/ipv6/ipv6_records.h"
 #include "sim/ipv4/l3if.h"
@@ -25,7 +25,7 @@
 #include "sim/ipv4/route_cache.h"
 #include "sim/ipv6/route6_cache.h"
 #include "sim/ipv4/routes.h"
-#include "sim/services/tcp_records.h"
+#include "sim/services/tcp/tcp_records.h"
 
 namespace qmx {
 

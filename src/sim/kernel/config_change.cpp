@@ -11,7 +11,7 @@
 #include "sim/kernel/world.h"
 #include "sim/l2/vtp.h"
 #include "sim/routing/eigrp/eigrp_engine.h"
-#include "sim/services/dhcp_server.h"
+#include "sim/services/dhcp/dhcp_server.h"
 
 namespace qmx {
 

@@ -17,8 +17,8 @@
 #include "pdu/icmp.h"
 #include "pdu/tcp.h"
 #include "sim/kernel/keys.h"
-#include "sim/services/app_job.h"
-#include "sim/services/traffic_records.h"
+#include "sim/services/applications/app_job.h"
+#include "sim/services/applications/traffic_records.h"
 
 namespace qmx {
 

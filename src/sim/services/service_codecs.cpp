@@ -1,10 +1,10 @@
 // The services' records' readers and writers, compiled here once.
-#include "sim/services/aaa_records.h"
-#include "sim/services/dhcp_records.h"
-#include "sim/services/login_security_records.h"
-#include "sim/services/ntp_records.h"
+#include "sim/services/login/aaa_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
+#include "sim/services/login/login_security_records.h"
+#include "sim/services/ntp/ntp_records.h"
 #include "sim/services/services_records.h"
-#include "sim/services/tcp_records.h"
+#include "sim/services/tcp/tcp_records.h"
 
 QMX_RECORD_INSTANTIATE(qmx::Services);
 QMX_RECORD_INSTANTIATE(qmx::TcpTable);

@@ -5,7 +5,7 @@
 
 #include "pdu/file.h"
 #include "sim/devices/catalogue.h"
-#include "sim/services/mail_records.h"
+#include "sim/services/applications/mail_records.h"
 
 namespace qmx {
 

@@ -12,14 +12,14 @@
 #include "pdu/addr_record.h"
 #include "pdu/file.h"
 #include "record/schema.h"
-#include "sim/services/aaa_service.h"
+#include "sim/services/login/aaa_service.h"
 #include "sim/ipv6/dhcp6_records.h"
-#include "sim/services/dhcp_records.h"
-#include "sim/services/dns_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
+#include "sim/services/dns/dns_records.h"
 #include "sim/firewall/host_firewall_records.h"
 #include "sim/iot/iot_service_records.h"
 #include "sim/services/logging_records.h"
-#include "sim/services/mail_records.h"
+#include "sim/services/applications/mail_records.h"
 
 namespace qmx {
 

@@ -6,8 +6,8 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dhcp_client.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/dhcp/dhcp_client.h"
+#include "sim/services/applications/udp_service.h"
 #include "sim/wireless/wireless.h"
 
 namespace qmx {

@@ -7,7 +7,7 @@
 
 #include "sim/kernel/world.h"
 #include "sim/hooks.h"
-#include "sim/services/radius.h"
+#include "sim/services/login/radius.h"
 #include "sim/wireless/wireless.h"
 
 namespace qmx {

@@ -11,7 +11,7 @@
 
 #include "gui/app/archive_io.h"
 #include "gui/driven_window.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 #include "workspace/archive.h"
 
 namespace qmx {

@@ -5,9 +5,9 @@
 
 #include "gui/device_tabs/services_form.h"
 #include "sim/ipv4_fixture.h"
-#include "sim/services/dhcp_client.h"
-#include "sim/services/ntp.h"
-#include "sim/services/tcp.h"
+#include "sim/services/dhcp/dhcp_client.h"
+#include "sim/services/ntp/ntp.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "shell/firewall/fw_commands.h"
 #include "shell/ios/exec/device_reload.h"
 #include "shell/ios/running_config/running_config.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 
 namespace qmx::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "sim/ipv4/l3if.h"
 #include "sim/ipv4/routes.h"
 #include "sim/l2/etherchannel_records.h"
-#include "sim/services/dhcp_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
 
 namespace qmx {
 namespace {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "record/record.h"
-#include "sim/services/aaa_records.h"
+#include "sim/services/login/aaa_records.h"
 #include "sim/wireless/home_router_records.h"
 #include "sim/firewall/host_firewall_records.h"
 #include "sim/iot/iot_service_records.h"
 #include "sim/iot/iot_thing_records.h"
 #include "sim/ipv4/ip_stack.h"
-#include "sim/services/login_security_records.h"
-#include "sim/services/ntp_records.h"
+#include "sim/services/login/login_security_records.h"
+#include "sim/services/ntp/ntp_records.h"
 
 namespace qmx {
 namespace {

@@ -3,17 +3,17 @@
 #include <variant>
 
 #include "pdu/addr.h"
-#include "sim/services/aaa_records.h"
+#include "sim/services/login/aaa_records.h"
 #include "sim/ipv4/acl_records.h"
 #include "sim/wireless/home_router_records.h"
 #include "sim/ipv4/l3if.h"
 #include "sim/firewall/host_firewall_records.h"
-#include "sim/services/login_security_records.h"
+#include "sim/services/login/login_security_records.h"
 #include "sim/ipv4/nat_records.h"
-#include "sim/services/ntp_records.h"
+#include "sim/services/ntp/ntp_records.h"
 #include "sim/routing/rip/rip_records.h"
 #include "sim/ipv4/routes.h"
-#include "sim/services/tcp_records.h"
+#include "sim/services/tcp/tcp_records.h"
 
 namespace qmx {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/services/aaa_service.h"
+#include "sim/services/login/aaa_service.h"
 #include "sim/ipv6/dhcp6_records.h"
 #include "sim/l2/etherchannel_records.h"
 #include "sim/devices/ios_config.h"

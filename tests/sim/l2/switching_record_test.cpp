@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "record/record.h"
-#include "sim/services/aaa_service.h"
+#include "sim/services/login/aaa_service.h"
 #include "sim/l2/channel_group.h"
 #include "sim/ipv6/dhcp6_records.h"
 #include "sim/l2/etherchannel_records.h"

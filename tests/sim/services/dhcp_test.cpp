@@ -8,8 +8,8 @@
 
 #include "sim/ipv4/route_table.h"
 #include "sim/ipv4_fixture.h"
-#include "sim/services/dhcp_client.h"
-#include "sim/services/dhcp_server.h"
+#include "sim/services/dhcp/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_server.h"
 #include "support/sanitizers.h"
 
 namespace qmx::test {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "sim/ipv4_fixture.h"
-#include "sim/services/dns.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/dns/dns.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx::test {
 namespace {

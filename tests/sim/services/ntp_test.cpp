@@ -1,7 +1,7 @@
 // NTP between a router, a second router and a server: synchronisation, the
 // polling rhythm and the loss of a silent server, which server a client
 // keeps, masters, refusals, and the "*" of log timestamps.
-#include "sim/services/ntp.h"
+#include "sim/services/ntp/ntp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4_fixture.h"
 #include "sim/kernel/clock.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx::test {
 namespace {

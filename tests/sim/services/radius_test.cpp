@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/ipv4_fixture.h"
-#include "sim/services/radius.h"
+#include "sim/services/login/radius.h"
 
 namespace qmx::test {
 namespace {

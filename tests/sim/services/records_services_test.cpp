@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/devices/cloud_records.h"
-#include "sim/services/dhcp_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
 #include "sim/firewall/firewall_records.h"
 #include "sim/services/logging_records.h"
 #include "sim/services/services_records.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "sim/ipv4_fixture.h"
-#include "sim/services/ftp_service.h"
-#include "sim/services/http_service.h"
-#include "sim/services/mail_service.h"
-#include "sim/services/tcp.h"
+#include "sim/services/applications/ftp_service.h"
+#include "sim/services/applications/http_service.h"
+#include "sim/services/applications/mail_service.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx::test {
 

@@ -1,7 +1,7 @@
 // TFTP transfers between a router and a server: reads and writes against the
 // server's store, the repeats and time-out, answers that do not belong to
 // the transfer, and the flash arithmetic.
-#include "sim/services/tftp.h"
+#include "sim/services/applications/tftp.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/services/tcp_fixture.h"
-#include "sim/services/traffic.h"
+#include "sim/services/applications/traffic.h"
 
 namespace qmx::test {
 namespace {

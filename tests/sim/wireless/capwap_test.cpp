@@ -3,7 +3,7 @@
 // controller goes quiet.
 #include <gtest/gtest.h>
 
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 #include "sim/wireless/wireless_fixture.h"
 
 namespace qmx::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/hooks.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 #include "sim/wireless/home_router.h"
 #include "sim/wireless/wireless_fixture.h"
 

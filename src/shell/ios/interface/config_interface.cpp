@@ -8,7 +8,7 @@
 #include "sim/devices/device_defaults.h"
 #include "sim/kernel/world.h"
 #include "sim/l2/stp.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 
 namespace qmx {
 namespace {

@@ -5,8 +5,8 @@
 #include "shell/ios/console_services.h"
 #include "sim/devices/config_queries.h"
 #include "sim/kernel/world.h"
-#include "sim/services/radius.h"
-#include "sim/services/tcp.h"
+#include "sim/services/login/radius.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 namespace {

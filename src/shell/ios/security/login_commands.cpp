@@ -6,7 +6,7 @@
 #include "shell/ios/console_services.h"
 #include "shell/ios/security/secrets.h"
 #include "shell/ios/security/security_commands.h"
-#include "sim/services/login_block.h"
+#include "sim/services/login/login_block.h"
 
 namespace qmx {
 

@@ -13,8 +13,8 @@
 #include "shell/ios/grammar/tokenize.h"
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dhcp_client.h"
-#include "sim/services/dhcp_server.h"
+#include "sim/services/dhcp/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_server.h"
 
 namespace qmx {
 

@@ -10,7 +10,7 @@
 #include "shell/ios/command_context.h"
 #include "sim/kernel/clock.h"
 #include "sim/kernel/world.h"
-#include "sim/services/ntp.h"
+#include "sim/services/ntp/ntp.h"
 
 namespace qmx {
 

@@ -8,7 +8,7 @@
 #include "shell/ios/pending_services.h"
 #include "shell/ios/replay.h"
 #include "sim/kernel/world.h"
-#include "sim/services/tftp.h"
+#include "sim/services/applications/tftp.h"
 
 namespace qmx {
 

@@ -11,7 +11,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/login_block.h"
+#include "sim/services/login/login_block.h"
 
 namespace qmx {
 

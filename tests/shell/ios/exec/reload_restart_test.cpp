@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/console_lab.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 
 namespace qmx::test {
 namespace {

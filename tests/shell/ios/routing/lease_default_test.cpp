@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../console_lab.h"
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 
 namespace qmx::test {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "../../console_lab.h"
 #include "sim/kernel/jobs.h"
-#include "sim/services/tcp.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx::test {
 namespace {

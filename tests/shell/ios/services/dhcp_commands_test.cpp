@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "shell/session_fixture.h"
-#include "sim/services/dhcp_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
 
 namespace qmx::test {
 namespace {

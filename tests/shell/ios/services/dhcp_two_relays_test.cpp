@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../console_lab.h"
-#include "sim/services/dhcp_server.h"
+#include "sim/services/dhcp/dhcp_server.h"
 
 namespace qmx::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/services/dhcp_server.h"
+#include "sim/services/dhcp/dhcp_server.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx {
 

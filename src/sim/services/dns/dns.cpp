@@ -1,10 +1,10 @@
-#include "sim/services/dns.h"
+#include "sim/services/dns/dns.h"
 
 #include <string>
 
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx {
 

@@ -3,8 +3,8 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/tcp.h"
-#include "sim/services/tcp_dispatch.h"
+#include "sim/services/tcp/tcp.h"
+#include "sim/services/tcp/tcp_dispatch.h"
 
 namespace qmx {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/services/vty_lines.h"
+#include "sim/services/login/vty_lines.h"
 
 #include <algorithm>
 #include <utility>

@@ -11,7 +11,7 @@
 
 #include "pdu/ipv4.h"
 #include "sim/kernel/keys.h"
-#include "sim/services/traffic_records.h"
+#include "sim/services/applications/traffic_records.h"
 
 namespace qmx {
 

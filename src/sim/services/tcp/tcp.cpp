@@ -1,4 +1,4 @@
-#include "sim/services/tcp.h"
+#include "sim/services/tcp/tcp.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,8 +8,8 @@
 #include "sim/ipv4/ip_note_text.h"
 #include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
-#include "sim/services/ftp_service.h"
-#include "sim/services/tcp_dispatch.h"
+#include "sim/services/applications/ftp_service.h"
+#include "sim/services/tcp/tcp_dispatch.h"
 
 namespace qmx {
 

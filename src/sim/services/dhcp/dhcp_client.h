@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "sim/kernel/keys.h"
-#include "sim/services/dhcp_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
 
 namespace qmx {
 

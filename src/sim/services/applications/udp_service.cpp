@@ -1,15 +1,15 @@
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 #include <utility>
 
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_output.h"
 #include "sim/kernel/world.h"
-#include "sim/services/dhcp_client.h"
-#include "sim/services/dhcp_server.h"
-#include "sim/services/dns.h"
-#include "sim/services/radius.h"
-#include "sim/services/tftp.h"
+#include "sim/services/dhcp/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_server.h"
+#include "sim/services/dns/dns.h"
+#include "sim/services/login/radius.h"
+#include "sim/services/applications/tftp.h"
 
 namespace qmx {
 

@@ -1,4 +1,4 @@
-#include "sim/services/login_block.h"
+#include "sim/services/login/login_block.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "sim/services/dhcp_client.h"
+#include "sim/services/dhcp/dhcp_client.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,7 +11,7 @@
 #include "sim/ipv4/ip_output.h"
 #include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx {
 

@@ -17,7 +17,7 @@
 #include "pdu/tcp.h"
 #include "sim/kernel/jobs.h"
 #include "sim/kernel/keys.h"
-#include "sim/services/tcp_records.h"
+#include "sim/services/tcp/tcp_records.h"
 
 namespace qmx {
 

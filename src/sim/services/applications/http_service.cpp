@@ -1,4 +1,4 @@
-#include "sim/services/http_service.h"
+#include "sim/services/applications/http_service.h"
 
 #include <string>
 #include <utility>
@@ -6,8 +6,8 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/tcp.h"
-#include "sim/services/tcp_dispatch.h"
+#include "sim/services/tcp/tcp.h"
+#include "sim/services/tcp/tcp_dispatch.h"
 
 namespace qmx {
 

@@ -1,11 +1,11 @@
-#include "sim/services/traffic.h"
+#include "sim/services/applications/traffic.h"
 
 #include <utility>
 
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/tcp.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

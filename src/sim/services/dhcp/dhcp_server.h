@@ -14,7 +14,7 @@
 #include "pdu/addr.h"
 #include "pdu/udp_messages.h"
 #include "sim/kernel/keys.h"
-#include "sim/services/dhcp_records.h"
+#include "sim/services/dhcp/dhcp_records.h"
 
 namespace qmx {
 

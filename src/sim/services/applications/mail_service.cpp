@@ -1,4 +1,4 @@
-#include "sim/services/mail_service.h"
+#include "sim/services/applications/mail_service.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/tcp.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

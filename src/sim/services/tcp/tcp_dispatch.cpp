@@ -1,14 +1,14 @@
-#include "sim/services/tcp_dispatch.h"
+#include "sim/services/tcp/tcp_dispatch.h"
 
 #include <utility>
 
 #include "sim/hooks.h"
 #include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
-#include "sim/services/ftp_service.h"
-#include "sim/services/http_service.h"
-#include "sim/services/mail_service.h"
-#include "sim/services/tcp.h"
+#include "sim/services/applications/ftp_service.h"
+#include "sim/services/applications/http_service.h"
+#include "sim/services/applications/mail_service.h"
+#include "sim/services/tcp/tcp.h"
 
 namespace qmx {
 

@@ -1,4 +1,4 @@
-#include "sim/services/radius.h"
+#include "sim/services/login/radius.h"
 
 #include <string>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "sim/ipv4/ip_interface.h"
 #include "sim/ipv4/route_table.h"
 #include "sim/kernel/world.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/services/ntp.h"
+#include "sim/services/ntp/ntp.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,7 +7,7 @@
 #include "sim/hooks.h"
 #include "sim/kernel/clock.h"
 #include "sim/kernel/world.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx {
 

@@ -1,11 +1,11 @@
-#include "sim/services/tftp.h"
+#include "sim/services/applications/tftp.h"
 
 #include <string>
 #include <utility>
 
 #include "sim/hooks.h"
 #include "sim/kernel/world.h"
-#include "sim/services/udp_service.h"
+#include "sim/services/applications/udp_service.h"
 
 namespace qmx {
 
