@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "sim/hooks.h"
+#include "sim/ipv4/ip_interface.h"
 #include "sim/kernel/world.h"
 
 namespace qmx {
@@ -150,6 +151,12 @@ std::string port_interface_long_name(const World& world, DeviceKey dev, std::siz
 
 bool channel_group_in_use(const World& world, DeviceKey dev, uint16_t group) {
   return !channel_aggregated_members(world, dev, group).empty();
+}
+
+uint64_t channel_bundled_speed_kbps(const World& world, DeviceKey dev, uint16_t group) {
+  uint64_t sum = 0;
+  for (std::size_t m : channel_aggregated_members(world, dev, group)) sum += port_speed_kbps(world, dev, m);
+  return sum;
 }
 
 uint8_t channel_group_class(const World& world, DeviceKey dev, uint16_t group) {

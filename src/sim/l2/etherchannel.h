@@ -51,6 +51,10 @@ std::string port_interface_name(const World& world, DeviceKey dev, std::size_t p
 // name: what spanning tree's messages and shows call a port.
 std::string port_interface_long_name(const World& world, DeviceKey dev, std::size_t port);
 bool channel_group_in_use(const World& world, DeviceKey dev, uint16_t group);
+// What the bundled members of a group run at together, in kbit/s; 0 when
+// none is bundled. Spanning tree's cost and the interface shows both start
+// from it.
+uint64_t channel_bundled_speed_kbps(const World& world, DeviceKey dev, uint16_t group);
 // The protocol of a group by the mode of its first port: 0 none (On), 1 LACP,
 // 2 PAgP.
 uint8_t channel_group_class(const World& world, DeviceKey dev, uint16_t group);

@@ -142,14 +142,8 @@ uint32_t stp_port_cost(const World& world, DeviceKey dev, std::size_t port) {
   // Settings other than the port's own are its port-channel's: the channel
   // costs what its bundled members run at together.
   if (&settings != &p.l2) {
-    uint64_t sum = 0;
-    bool any = false;
-    for (std::size_t m : channel_member_ports(d.ports, p.l2.channel->id)) {
-      if (channel_member_state(world, dev, m) != ChannelMemberState::Aggregated) continue;
-      sum += port_speed_kbps(world, dev, m);
-      any = true;
-    }
-    return any ? bundle_cost(sum) : 100;
+    const uint64_t sum = channel_bundled_speed_kbps(world, dev, p.l2.channel->id);
+    return sum > 0 ? bundle_cost(sum) : 100;
   }
   if (runs_at_link_speed(p.name.kind)) return speed_cost(port_speed_kbps(world, dev, port));
   return kind_cost(p.name.kind);

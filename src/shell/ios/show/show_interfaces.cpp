@@ -60,8 +60,7 @@ MacAddr channel_mac(const Device& d, uint16_t group) {
 // What the bundled members run at together; an empty channel counts as one
 // FastEthernet link.
 uint32_t channel_bandwidth_kbps(const World& world, DeviceKey dev, uint16_t group) {
-  uint64_t sum = 0;
-  for (std::size_t m : channel_aggregated_members(world, dev, group)) sum += port_speed_kbps(world, dev, m);
+  const uint64_t sum = channel_bundled_speed_kbps(world, dev, group);
   if (sum == 0) return 100000;
   return static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
 }
