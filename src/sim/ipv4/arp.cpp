@@ -16,6 +16,11 @@ namespace {
 constexpr uint64_t kArpSpacing = 1'000'000;
 constexpr uint64_t kArpRetryDelay = 1'000'000;
 constexpr uint8_t kLastRetriedAttempt = 2;
+// How long after its last request a router still takes a next hop's silence
+// for an answer: past it, what it forwards there is dropped and the address
+// asked again, as for an address never asked, since the neighbour may be
+// back and only quiet.
+constexpr uint64_t kUnansweredMemory = 60'000'000;
 constexpr MacAddr kAllOnes{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 
 }  // namespace
@@ -56,7 +61,9 @@ bool arp_went_unanswered(const World& world, DeviceKey dev, Ipv4Addr target) {
   const IpStack* ip = ip_stack(world, dev);
   if (!ip) return false;
   const auto it = ip->arp_outstanding.find(target);
-  return it != ip->arp_outstanding.end() && world.clock - std::min(it->second, world.clock) >= kArpRetryDelay;
+  if (it == ip->arp_outstanding.end()) return false;
+  const uint64_t since = world.clock - std::min(it->second, world.clock);
+  return since >= kArpRetryDelay && since < kUnansweredMemory;
 }
 
 namespace {

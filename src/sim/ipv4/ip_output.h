@@ -35,7 +35,8 @@ void send_frame_on_interface(World& world, DeviceKey dev, std::size_t iface, Fra
 // Broadcasts an ARP request for `target`, at most one per second for one
 // address, and arms the retry timer.
 void send_arp_request(World& world, DeviceKey dev, std::size_t iface, Ipv4Addr target, uint8_t attempt);
-// A request for `target` went out and no answer came within the retry delay.
+// A request for `target` went out and no answer came within the retry delay,
+// and that request is recent: the silence of a minute ago tells nothing.
 bool arp_went_unanswered(const World& world, DeviceKey dev, Ipv4Addr target);
 // An ARP packet that routed ingress accepted on interface `iface`.
 void arp_received(World& world, DeviceKey dev, std::size_t iface, const ArpPacket& arp);

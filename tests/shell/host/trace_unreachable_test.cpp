@@ -89,5 +89,29 @@ TEST(TraceEndsAtUnreachable, ComputerAndRouterStopAtTheRouterThatReported) {
   }
 }
 
+// A router answers for a next hop that did not answer ARP only while the
+// failure is recent: a neighbour that came back and kept quiet for minutes
+// is asked again as any unknown one is, not reported unreachable.
+TEST(TraceEndsAtUnreachable, ANextHopBackAfterLongIsAskedAgainNotReported) {
+  EdgeLab lab;
+  lab.add("R2", "router-2g");
+  lab.link("R2", "Gi0/0", "SW2", "Fa0/3");
+  lab.configure("R2", {"interface g0/0", "ip address 192.168.2.2 255.255.255.0", "no shutdown", "exit",
+                       "ip route 0.0.0.0 0.0.0.0 192.168.2.1"});
+  (void)lab.type("R2", {"write memory"});
+  lab.world.set_power(lab.dev("R2"), false);
+  lab.advance_seconds(5);
+  const Lines down = lab.type("PC1", {"ping -n 2 192.168.2.2"});
+  EXPECT_TRUE(ConsoleLab::has(down, "Reply from 192.168.1.1: Destination host unreachable."))
+      << ConsoleLab::join(down);
+
+  lab.world.set_power(lab.dev("R2"), true);
+  lab.advance_seconds(600);
+  const Lines back = lab.type("PC1", {"ping -n 2 192.168.2.2"});
+  EXPECT_FALSE(ConsoleLab::has(back, "Reply from 192.168.1.1: Destination host unreachable."))
+      << ConsoleLab::join(back);
+  EXPECT_TRUE(ConsoleLab::has_prefix(back, "Reply from 192.168.2.2: bytes=32")) << ConsoleLab::join(back);
+}
+
 }  // namespace
 }  // namespace qmx::test
