@@ -219,6 +219,16 @@ void ospf_messages(World& world, DeviceKey dev, Device& d, bool report, std::vec
     // a BDR found dead before the new BDR becomes adjacent.
     for (const OspfAdjRow& r : before) {
       if (!r.full || full_in(rows, r)) continue;
+      // Still heard but no longer listed: the neighbour restarted and its
+      // Hello says so, long before any dead interval runs out.
+      const bool one_way = std::any_of(ospf.neighbors.begin(), ospf.neighbors.end(), [&](const OspfNeighbor& n) {
+        return n.router_id == r.rid && n.state == OspfNeighborState::Init && n.iface < d.l3->ifaces.size() &&
+               d.l3->ifaces[n.iface].name.to_text() == r.iface;
+      });
+      if (one_way) {
+        out.push_back(process + r.rid.to_text() + " on " + r.iface + " from FULL to INIT, 1-Way");
+        continue;
+      }
       // A neighbour on an interface that turned passive is dropped at once,
       // as on one that went down.
       const auto name = IfName::parse(r.iface);

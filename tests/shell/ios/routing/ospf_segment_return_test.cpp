@@ -189,6 +189,26 @@ TEST(OspfSegmentReturn, TheDrLeavesOutOfItsNetworkLsaARouterThatNoLongerListsIt)
   }
 }
 
+// A neighbour whose Hello stops listing this router has restarted: the
+// adjacency falls to Init at once, logged as such, long before any dead
+// interval could have run out.
+TEST(OspfSegmentReturn, ANeighbourThatForgetsTheRouterIsLoggedAsOneWay) {
+  SegmentLab lab(SegmentFamily::V4, 3);
+  lab.advance_seconds(60);
+  lab.type("R3", {"", "enable"});
+  lab.world.advance(500'000);
+  lab.type("R1", {"", "enable", "clear ip ospf process", "yes"});
+  ConsoleLab::Lines seen;
+  // Only R3's terminal is read, and it is read after every second.
+  for (int step = 0; step < 5; ++step) {
+    lab.world.advance(1'000'000);
+    for (const std::string& l : lab.type("R3", {""}))
+      if (l.find("%OSPF-5-ADJCHG") != std::string::npos) seen.push_back(l);
+  }
+  EXPECT_EQ(seen, ConsoleLab::Lines{"%OSPF-5-ADJCHG: Process 1, Nbr 1.1.1.1 on GigabitEthernet0/0 from FULL to INIT, "
+                                    "1-Way"});
+}
+
 // R1 and R2 on a serial link, OSPF or OSPFv3 on it and on a loopback each.
 struct SerialPair : ConsoleLab {
   SegmentFamily family;
