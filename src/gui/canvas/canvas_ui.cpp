@@ -568,6 +568,8 @@ std::optional<double> canvas_ui(App& app, const Rect& R) {
     const Note& n = app.drawings.notes[i];
     const std::string_view text = n.text.empty() ? std::string_view("Note") : std::string_view(n.text);
     const float px = 13.0f * std::max(z, 0.7f);
+    // Its editor may have changed it in place, keeping its length.
+    if (app.editing_note == i) app.text_layouts.forget(n.text);
     const TextLayouts::Found laid = app.text_layouts.get(*font, text, 220.0f * z / px);
     if (laid.fresh) want_glyphs(n.text);
     const ImVec2 ts = laid.layout.size(px);

@@ -351,6 +351,11 @@ EditChange apply_edit_change(App& app, EditChange c, KeyMap& map) {
           return EditChange{std::move(ch)};
         } else if constexpr (std::is_same_v<T, change::Drawings>) {
           app.drawings = ch.before;
+          // The assignment writes a note's text into the buffer it had, so a
+          // text of the same length looks unchanged to the layouts.
+          for (std::size_t i = 0; i < app.drawings.notes.size(); ++i)
+            if (i >= ch.after.notes.size() || ch.after.notes[i].text != app.drawings.notes[i].text)
+              app.text_layouts.forget(app.drawings.notes[i].text);
           return EditChange{change::Drawings{std::move(ch.after), std::move(ch.before)}};
         } else {
           change::Batch out;

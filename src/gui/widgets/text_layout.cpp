@@ -157,6 +157,15 @@ TextLayouts::Found TextLayouts::get(const ImFont& font, std::string_view text, f
   return {e.layout, true};
 }
 
+void TextLayouts::forget(std::string_view text) {
+  const auto from = reinterpret_cast<std::uintptr_t>(text.data());
+  const std::uintptr_t to = from + text.size();
+  std::erase_if(entries_, [&](const auto& kv) {
+    const auto at = reinterpret_cast<std::uintptr_t>(kv.first.data);
+    return at >= from && at <= to;
+  });
+}
+
 void TextLayouts::end_frame() {
   std::erase_if(entries_, [](const auto& kv) { return !kv.second.used; });
   for (auto& [key, entry] : entries_) entry.used = false;

@@ -44,7 +44,8 @@ void draw_text_layout(ImDrawList& dl, const ImFont& font, float font_size, ImVec
 // The layouts of the texts drawn in the last frames, found again by where the
 // text lies, its length, the font and the wrap ratio. A text edited in place
 // is noticed by a fingerprint of its bytes (all of them up to 64 KiB, a
-// spread sample of a longer one).
+// spread sample of a longer one); an edit a sample can miss, one that keeps
+// the length of a longer text, is told with forget().
 class TextLayouts {
  public:
   struct Found {
@@ -52,6 +53,9 @@ class TextLayouts {
     bool fresh;  // laid out just now
   };
   Found get(const ImFont& font, std::string_view text, float wrap_em);
+  // The layouts of `text` and of every part of it are laid out afresh when
+  // next asked for: its bytes may have changed where no fingerprint looks.
+  void forget(std::string_view text);
   // Once a frame: forgets the layouts that were not asked for since.
   void end_frame();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "gui/canvas/placing.h"
 #include "gui/canvas/view.h"
 #include "gui/theme/theme_colors.h"
+#include "gui/widgets/text_layout.h"
 #include "support/scratch_dir.h"
 
 namespace qmx {
@@ -157,6 +159,46 @@ TEST_F(CanvasFrame, CaptionsFollowRenamesMovesZoomPanAddsDeletesAndUndo) {
   undo(app);
   EXPECT_FLOAT_EQ(caption(long_name)->width(), shared->width());
   EXPECT_TRUE(widget_rect("caption:" + long_name + "-2"));
+}
+
+// A long note changed in place without a change of length, in its editor and
+// by the undo of that change, shows the lines of the text it holds: the bytes
+// changed lie where the fingerprint of a long text does not look.
+TEST_F(CanvasFrame, ALongNoteChangedInPlaceShowsItsNewLines) {
+  std::string text;
+  while (text.size() < 100'000) text += "the quick brown fox jumps over the lazy dog ";
+  text.resize(100'000);
+  app.drawings.notes.push_back(Note{text, Point{40, 40}});
+  const ImFont* font = nullptr;
+  auto frame = [&] { app_frame(0.02, 0.02, false, [&] { font = ImGui::GetFont(); }); };
+  // Whether the layout the canvas drew the note with is the note's own.
+  auto drawn_as_it_is = [&] {
+    const std::string& t = app.drawings.notes[0].text;
+    const float wrap = 220.0f / 13.0f;  // at zoom 1
+    const TextLayouts::Found drawn = app.text_layouts.get(*font, t, wrap);
+    EXPECT_FALSE(drawn.fresh) << "not the layout the canvas asked for";
+    return drawn.layout.starts == lay_out_text(*font, t, wrap).starts;
+  };
+  frame();
+  ASSERT_TRUE(drawn_as_it_is());
+  app.editing_note = 0;
+  frame();
+  commit_undo_step(app);
+  // As the editor writes a selection typed over: into the same buffer.
+  std::string& edited = app.drawings.notes[0].text;
+  const char* buffer = edited.data();
+  std::fill_n(edited.begin() + 50'000, 40, '\n');
+  ASSERT_EQ(edited.data(), buffer);
+  frame();
+  EXPECT_TRUE(drawn_as_it_is()) << "while edited";
+  app.editing_note.reset();
+  app.dirty.note_edit(EditScope::Workspace);
+  commit_undo_step(app);
+  undo(app);
+  ASSERT_EQ(app.drawings.notes[0].text, text);
+  ASSERT_EQ(app.drawings.notes[0].text.data(), buffer);
+  frame();
+  EXPECT_TRUE(drawn_as_it_is()) << "after the undo";
 }
 
 }  // namespace
